@@ -1,0 +1,99 @@
+#pragma once
+// Component: something attached to a game object. Behaviour adds `enabled` and the full set of
+// lifecycle hooks; every game component derives from Behaviour. Hooks are no-ops by default; see
+// frame.h for when each one runs.
+#include <string>
+#include <vector>
+
+#include "engine/runtime/object.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Collider;
+class Collider2D;
+struct Collision;
+struct Collision2D;
+class Routine;
+class RoutineHandle;
+
+class Component : public Object {
+ public:
+  GameObject* gameObject() const { return m_gameObject; }
+  Transform* transform() const;
+  const std::string& name() const override;
+  const std::string& tag() const;
+  bool CompareTag(const std::string& t) const;
+
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  template <class T>
+  T* GetComponentInParent() const;
+
+  // Components whose hooks also run in authoring mode. Engine components (colliders, bodies,
+  // renderers, cameras, UI) run always; game behaviours opt in.
+  virtual bool executeAlways() const { return true; }
+
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void FixedUpdate() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnTriggerEnter(Collider&) {}
+  virtual void OnTriggerStay(Collider&) {}
+  virtual void OnTriggerExit(Collider&) {}
+  virtual void OnCollisionEnter(const Collision&) {}
+  virtual void OnCollisionStay(const Collision&) {}
+  virtual void OnCollisionExit(const Collision&) {}
+  virtual void OnTriggerEnter2D(Collider2D&) {}
+  virtual void OnTriggerStay2D(Collider2D&) {}
+  virtual void OnTriggerExit2D(Collider2D&) {}
+  virtual void OnCollisionEnter2D(const Collision2D&) {}
+  virtual void OnCollisionExit2D(const Collision2D&) {}
+  // Called by the authoring tools when a field was edited, and on Reset.
+  virtual void OnValidate() {}
+  virtual void Reset() {}
+
+  // Whether hooks of this component may run now (authoring mode filters non-executeAlways ones).
+  bool HooksAllowed() const;
+  virtual bool isActiveAndEnabled() const;
+  bool awoken() const { return m_awoken; }
+
+ protected:
+  friend class GameObject;
+  friend class Runtime;
+  GameObject* m_gameObject = nullptr;
+  bool m_awoken = false;
+  bool m_enableCalled = false;  // OnEnable ran and OnDisable has not yet
+};
+
+class Behaviour : public Component {
+ public:
+  bool enabled() const { return m_enabled; }
+  void SetEnabled(bool value);
+  bool isActiveAndEnabled() const override;
+  bool executeAlways() const override { return false; }
+  bool started() const { return m_started; }
+
+  // Timed routines (implemented by engine_async; include engine/async/routine.h to use them).
+  RoutineHandle StartRoutine(Routine routine);
+  void StopRoutine(const RoutineHandle& handle);
+  void StopAllRoutines();
+
+ protected:
+  friend class Runtime;
+  friend class GameObject;
+  bool m_enabled = true;
+  bool m_started = false;
+  int m_registryIndex = -1;
+};
+
+}  // namespace engine

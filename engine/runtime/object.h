@@ -1,0 +1,83 @@
+#pragma once
+// Object: base of game objects and components. Each object owns a handle that outlives it, so
+// a Ref<T> reads null once its target is destroyed.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class GameObject;
+template <class T>
+class Ref;
+
+struct ObjectHandle {
+  class Object* target = nullptr;
+};
+
+class Object {
+ public:
+  Object();
+  virtual ~Object();
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+
+  uint64_t GetInstanceID() const { return m_instanceId; }
+  virtual const std::string& name() const = 0;
+
+  // Destroys obj at the end of the frame, or after `delay` seconds of game time.
+  static void Destroy(Object* obj, float delay = 0.0f);
+  // Destroys obj now (children first get OnDisable/OnDestroy like any destroy).
+  static void DestroyImmediate(Object* obj);
+  // Moves obj's root object to the persistent scene that survives scene loads.
+  static void DontDestroyOnLoad(Object* obj);
+
+  // First active and enabled component of type T in scene order (persistent objects included).
+  template <class T>
+  static T* FindObjectOfType(bool includeInactive = false);
+  template <class T>
+  static std::vector<T*> FindObjectsOfType(bool includeInactive = false);
+
+  const std::shared_ptr<ObjectHandle>& handle() const { return m_handle; }
+  bool isDestroying() const { return m_destroying; }
+
+ protected:
+  friend class Runtime;
+  friend class GameObject;
+  std::shared_ptr<ObjectHandle> m_handle;
+  uint64_t m_instanceId;
+  bool m_destroying = false;
+};
+
+// Weak handle to a scene object; reads as null once the target is destroyed.
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}  // NOLINT
+  Ref(T* target) {        // NOLINT: implicit like a pointer
+    if (target) {
+      m_handle = static_cast<const Object*>(target)->handle();
+      m_ptr = target;
+    }
+  }
+  template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+  Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}  // NOLINT
+
+  T* get() const { return (m_handle && m_handle->target) ? m_ptr : nullptr; }
+  T* operator->() const { return get(); }
+  T& operator*() const { return *get(); }
+  operator T*() const { return get(); }  // NOLINT
+  explicit operator bool() const { return get() != nullptr; }
+  void reset() {
+    m_handle.reset();
+    m_ptr = nullptr;
+  }
+
+ private:
+  std::shared_ptr<ObjectHandle> m_handle;
+  T* m_ptr = nullptr;
+};
+
+}  // namespace engine

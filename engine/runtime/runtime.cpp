@@ -1,0 +1,537 @@
+#include "engine/runtime/runtime.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <unordered_map>
+
+#include "engine/core/log.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/layer_mask.h"
+#include "engine/runtime/scene.h"
+#include "engine/runtime/time.h"
+
+namespace engine {
+
+namespace {
+
+struct Hook {
+  Runtime::HookId id;
+  int order;
+  std::function<void()> fn;
+};
+
+struct Delayed {
+  std::shared_ptr<ObjectHandle> handle;
+  float due;
+};
+
+struct State {
+  std::unique_ptr<Scene> active;
+  Scene persistent;
+  std::unordered_map<GameObject*, std::unique_ptr<GameObject>> objects;
+  std::vector<Behaviour*> behaviours;
+  std::vector<Ref<Behaviour>> pendingStart;
+  std::vector<Ref<Component>> batchQueue;
+  int batchDepth = 0;
+  std::vector<std::shared_ptr<ObjectHandle>> pendingDestroy;
+  std::vector<Delayed> delayed;
+  std::string pendingScene;
+  bool hasPendingScene = false;
+  std::map<FramePhase, std::vector<Hook>> hooks;
+  std::vector<std::pair<Runtime::HookId, std::function<void(bool)>>> resetHooks;
+  Runtime::HookId nextHookId = 0;
+  bool inFrame = false;
+  float fixedAccumulator = 0.0f;
+  Channel<Behaviour*> behaviourStopped;
+
+  State() {
+    active = std::make_unique<Scene>();
+    active->m_name = "Untitled";
+    persistent.m_name = "DontDestroyOnLoad";
+  }
+};
+
+State& S() {
+  static State state;
+  return state;
+}
+
+
+void RunHooks(FramePhase phase) {
+  auto it = S().hooks.find(phase);
+  if (it == S().hooks.end()) return;
+  // Copy: a hook may add or remove hooks.
+  std::vector<Hook> hooks = it->second;
+  for (const Hook& h : hooks) h.fn();
+}
+
+void WakeAndEnable(Component* c) {
+  if (!c->HooksAllowed() || c->isDestroying()) return;
+  GameObject* go = c->gameObject();
+  if (!go->activeInHierarchy()) return;
+  if (!c->awoken()) {
+    Runtime::OnAwake(c);
+    if (c->isDestroying() || !go->activeInHierarchy()) return;
+  }
+  Runtime::OnEnableIfNeeded(c);
+}
+
+void DisableHook(Component* c) { Runtime::OnDisableIfNeeded(c); }
+
+void CollectSubtree(GameObject* go, std::vector<GameObject*>& out) {
+  out.push_back(go);
+  for (Transform* c : go->transform()->children()) CollectSubtree(c->gameObject(), out);
+}
+
+void RefreshActive(GameObject* go, bool parentActive, std::vector<GameObject*>& turnedOn,
+                   std::vector<GameObject*>& turnedOff);
+
+void RemoveFromParentList(Transform* t) {
+  if (Transform* p = t->parent()) {
+    auto& list = const_cast<std::vector<Transform*>&>(p->children());
+    list.erase(std::remove(list.begin(), list.end(), t), list.end());
+  } else {
+    auto& roots = Runtime::SceneRoots(t->gameObject()->scene());
+    roots.erase(std::remove(roots.begin(), roots.end(), t), roots.end());
+  }
+}
+
+void DoSceneLoad(const std::string& name);
+
+}  // namespace
+
+// Private helpers reachable from the anonymous namespace through these static members.
+void Runtime::OnAwake(Component* c) {
+  c->m_awoken = true;
+  c->Awake();
+}
+
+void Runtime::OnEnableIfNeeded(Component* c) {
+  if (c->m_enableCalled || !c->isActiveAndEnabled() || !c->HooksAllowed()) return;
+  c->m_enableCalled = true;
+  c->OnEnable();
+}
+
+void Runtime::OnDisableIfNeeded(Component* c) {
+  if (!c->m_enableCalled) return;
+  c->m_enableCalled = false;
+  c->OnDisable();
+  if (auto* b = dynamic_cast<Behaviour*>(c)) S().behaviourStopped.Raise(b);
+}
+
+namespace {
+
+void RefreshActive(GameObject* go, bool parentActive, std::vector<GameObject*>& turnedOn,
+                   std::vector<GameObject*>& turnedOff) {
+  bool now = parentActive && go->activeSelf();
+  if (now != go->activeInHierarchy()) {
+    Runtime::SetActiveFlag(go, now);
+    (now ? turnedOn : turnedOff).push_back(go);
+  }
+  for (Transform* c : go->transform()->children()) RefreshActive(c->gameObject(), now, turnedOn, turnedOff);
+}
+
+void ApplyTransitions(const std::vector<GameObject*>& turnedOn, const std::vector<GameObject*>& turnedOff) {
+  for (GameObject* go : turnedOff)
+    for (size_t i = 0; i < go->components().size(); ++i) DisableHook(go->components()[i].get());
+  for (GameObject* go : turnedOn) {
+    for (size_t i = 0; i < go->components().size(); ++i) {
+      Component* c = go->components()[i].get();
+      if (S().batchDepth > 0)
+        S().batchQueue.emplace_back(c);
+      else
+        WakeAndEnable(c);
+    }
+  }
+}
+
+void DoSceneLoad(const std::string& name) {
+  State& s = S();
+  std::vector<Transform*> roots = s.active->m_roots;
+  for (Transform* r : roots) Runtime::DestroyNow(r->gameObject());
+  auto scene = std::make_unique<Scene>();
+  scene->m_name = name;
+  auto names = SceneManager::registeredScenes();
+  auto it = std::find(names.begin(), names.end(), name);
+  scene->m_buildIndex = it == names.end() ? -1 : static_cast<int>(it - names.begin());
+  s.active = std::move(scene);
+  Runtime::BuildActiveScene(name);
+  SceneManager::sceneLoaded().Raise(*s.active);
+}
+
+}  // namespace
+
+void Runtime::SetActiveFlag(GameObject* go, bool active) { go->m_activeInHierarchy = active; }
+
+std::vector<Transform*>& Runtime::SceneRoots(Scene* scene) { return scene ? scene->m_roots : S().active->m_roots; }
+
+Scene& Runtime::ActiveScene() { return *S().active; }
+Scene& Runtime::PersistentScene() { return S().persistent; }
+
+Channel<Behaviour*>& Runtime::behaviourStopped() { return S().behaviourStopped; }
+
+bool Runtime::isInFrame() { return S().inFrame; }
+int Runtime::liveObjectCount() { return static_cast<int>(S().objects.size()); }
+
+Runtime::HookId Runtime::AddHook(FramePhase phase, std::function<void()> fn, int order) {
+  HookId id = ++S().nextHookId;
+  auto& list = S().hooks[phase];
+  list.push_back({id, order, std::move(fn)});
+  std::stable_sort(list.begin(), list.end(), [](const Hook& a, const Hook& b) { return a.order < b.order; });
+  return id;
+}
+
+void Runtime::RemoveHook(HookId id) {
+  for (auto& [phase, list] : S().hooks)
+    list.erase(std::remove_if(list.begin(), list.end(), [id](const Hook& h) { return h.id == id; }), list.end());
+  auto& rh = S().resetHooks;
+  rh.erase(std::remove_if(rh.begin(), rh.end(), [id](const auto& h) { return h.first == id; }), rh.end());
+}
+
+Runtime::HookId Runtime::AddResetHook(std::function<void(bool)> fn) {
+  HookId id = ++S().nextHookId;
+  S().resetHooks.emplace_back(id, std::move(fn));
+  return id;
+}
+
+void Runtime::Register(GameObject* go, Transform* parent) {
+  State& s = S();
+  s.objects.emplace(go, std::unique_ptr<GameObject>(go));
+  Transform* t = go->transform();
+  if (parent) {
+    GameObject* pgo = parent->gameObject();
+    go->m_scene = pgo->m_scene;
+    t->m_parent = parent;
+    parent->m_children.push_back(t);
+    go->m_activeInHierarchy = pgo->activeInHierarchy() && go->activeSelf();
+  } else {
+    go->m_scene = s.active.get();
+    s.active->m_roots.push_back(t);
+    go->m_activeInHierarchy = go->activeSelf();
+  }
+}
+
+namespace {
+void SetSceneRecursive(GameObject* go, Scene* scene) {
+  Runtime::AssignScene(go, scene);
+  for (Transform* c : go->transform()->children()) SetSceneRecursive(c->gameObject(), scene);
+}
+}  // namespace
+
+void Runtime::AssignScene(GameObject* go, Scene* scene) { go->m_scene = scene; }
+
+void Runtime::Reparent(Transform* t, Transform* newParent) {
+  GameObject* go = t->gameObject();
+  RemoveFromParentList(t);
+  t->m_parent = newParent;
+  if (newParent) {
+    newParent->m_children.push_back(t);
+    if (newParent->gameObject()->scene() != go->scene()) SetSceneRecursive(go, newParent->gameObject()->scene());
+  } else {
+    SceneRoots(go->scene()).push_back(t);
+  }
+  std::vector<GameObject*> on, off;
+  RefreshActive(go, newParent ? newParent->gameObject()->activeInHierarchy() : true, on, off);
+  ApplyTransitions(on, off);
+}
+
+void Runtime::OnComponentAttached(Component* c) {
+  State& s = S();
+  if (auto* b = dynamic_cast<Behaviour*>(c)) {
+    b->m_registryIndex = static_cast<int>(s.behaviours.size());
+    s.behaviours.push_back(b);
+    s.pendingStart.emplace_back(b);
+  }
+  if (s.batchDepth > 0) {
+    s.batchQueue.emplace_back(c);
+    return;
+  }
+  WakeAndEnable(c);
+}
+
+void Runtime::BeginBatch() { ++S().batchDepth; }
+
+void Runtime::EndBatch() {
+  State& s = S();
+  if (s.batchDepth == 0 || --s.batchDepth > 0) return;
+  // Hooks may add components, which queue again only if a new batch opens.
+  std::vector<Ref<Component>> queue;
+  queue.swap(s.batchQueue);
+  for (auto& ref : queue)
+    if (Component* c = ref.get()) WakeAndEnable(c);
+}
+
+void Runtime::SetActive(GameObject* go, bool active) {
+  if (go->m_activeSelf == active) return;
+  go->m_activeSelf = active;
+  Transform* p = go->transform()->parent();
+  std::vector<GameObject*> on, off;
+  RefreshActive(go, p ? p->gameObject()->activeInHierarchy() : true, on, off);
+  ApplyTransitions(on, off);
+}
+
+void Runtime::SetBehaviourEnabled(Behaviour* b, bool enabled) {
+  if (b->m_enabled == enabled) return;
+  b->m_enabled = enabled;
+  if (enabled)
+    WakeAndEnable(b);
+  else
+    DisableHook(b);
+}
+
+void Runtime::DestroyLater(Object* obj, float delay) {
+  if (!obj) return;
+  if (delay <= 0.0f)
+    S().pendingDestroy.push_back(obj->handle());
+  else
+    S().delayed.push_back({obj->handle(), Time::time + delay});
+}
+
+void Runtime::Unregister(Component* c) {
+  State& s = S();
+  c->m_handle->target = nullptr;
+  if (auto* b = dynamic_cast<Behaviour*>(c); b && b->m_registryIndex >= 0) {
+    s.behaviours[static_cast<size_t>(b->m_registryIndex)] = nullptr;
+    b->m_registryIndex = -1;
+  }
+}
+
+void Runtime::DestroyNow(Object* obj) {
+  if (!obj || obj->m_destroying) return;
+  State& s = S();
+  if (auto* go = dynamic_cast<GameObject*>(obj)) {
+    std::vector<GameObject*> subtree;
+    CollectSubtree(go, subtree);
+    for (GameObject* g : subtree) {
+      g->m_destroying = true;
+      for (auto& c : g->m_components) c->m_destroying = true;
+    }
+    for (GameObject* g : subtree)
+      for (size_t i = 0; i < g->m_components.size(); ++i) DisableHook(g->m_components[i].get());
+    for (GameObject* g : subtree)
+      for (size_t i = 0; i < g->m_components.size(); ++i) {
+        Component* c = g->m_components[i].get();
+        if (c->m_awoken && c->HooksAllowed()) c->OnDestroy();
+      }
+    RemoveFromParentList(go->transform());
+    go->transform()->m_parent = nullptr;
+    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
+      GameObject* g = *it;
+      for (auto& c : g->m_components) Unregister(c.get());
+      g->m_handle->target = nullptr;
+      s.objects.erase(g);  // frees g and its components
+    }
+    return;
+  }
+  auto* c = dynamic_cast<Component*>(obj);
+  if (!c) return;
+  if (dynamic_cast<Transform*>(c)) {
+    Log::Error("Destroying the transform component is not permitted; destroy the game object instead.");
+    return;
+  }
+  c->m_destroying = true;
+  DisableHook(c);
+  if (c->m_awoken && c->HooksAllowed()) c->OnDestroy();
+  Unregister(c);
+  auto& list = c->m_gameObject->m_components;
+  auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
+  if (it != list.end()) list.erase(it);
+}
+
+void Runtime::MakePersistent(GameObject* go) {
+  GameObject* root = go->transform()->root()->gameObject();
+  if (root->scene() == &S().persistent) return;
+  RemoveFromParentList(root->transform());
+  SetSceneRecursive(root, &S().persistent);
+  S().persistent.m_roots.push_back(root->transform());
+}
+
+void Runtime::RequestSceneLoad(const std::string& name) {
+  if (!S().inFrame) {
+    DoSceneLoad(name);
+    return;
+  }
+  S().pendingScene = name;
+  S().hasPendingScene = true;
+}
+
+void Runtime::ForEachObjectInSceneOrder(const std::function<bool(GameObject*)>& visit) {
+  std::function<bool(Transform*)> walk = [&](Transform* t) {
+    if (!visit(t->gameObject())) return false;
+    for (size_t i = 0; i < t->children().size(); ++i)
+      if (!walk(t->children()[i])) return false;
+    return true;
+  };
+  for (Scene* scene : {S().active.get(), &S().persistent})
+    for (size_t i = 0; i < scene->m_roots.size(); ++i)
+      if (!walk(scene->m_roots[i])) return;
+}
+
+namespace {
+
+void FlushDestroys() {
+  State& s = S();
+  for (int guard = 0; guard < 64; ++guard) {
+    std::vector<std::shared_ptr<ObjectHandle>> now;
+    now.swap(s.pendingDestroy);
+    for (size_t i = 0; i < s.delayed.size();) {
+      if (s.delayed[i].due <= Time::time + 1e-6f) {
+        now.push_back(s.delayed[i].handle);
+        s.delayed.erase(s.delayed.begin() + static_cast<std::ptrdiff_t>(i));
+      } else {
+        ++i;
+      }
+    }
+    if (now.empty()) return;
+    for (auto& h : now)
+      if (h->target) Runtime::DestroyNow(h->target);
+  }
+}
+
+void CompactBehaviours() {
+  State& s = S();
+  size_t w = 0;
+  for (size_t r = 0; r < s.behaviours.size(); ++r) {
+    if (!s.behaviours[r]) continue;
+    s.behaviours[w] = s.behaviours[r];
+    Runtime::SetRegistryIndex(s.behaviours[w], static_cast<int>(w));
+    ++w;
+  }
+  s.behaviours.resize(w);
+}
+
+template <class F>
+void ForEachRunnable(F&& f) {
+  State& s = S();
+  for (size_t i = 0; i < s.behaviours.size(); ++i) {
+    Behaviour* b = s.behaviours[i];
+    if (!b || !b->started() || b->isDestroying() || !b->isActiveAndEnabled() || !b->HooksAllowed()) continue;
+    f(b);
+  }
+}
+
+}  // namespace
+
+void Runtime::SetRegistryIndex(Behaviour* b, int index) { b->m_registryIndex = index; }
+
+void Runtime::RunStartPass() {
+  State& s = S();
+  std::vector<Ref<Behaviour>> pending;
+  pending.swap(s.pendingStart);
+  std::vector<Ref<Behaviour>> keep;
+  for (auto& ref : pending) {
+    Behaviour* b = ref.get();
+    if (!b || b->m_started) continue;
+    if (b->m_awoken && b->isActiveAndEnabled() && b->HooksAllowed() && !b->isDestroying()) {
+      b->m_started = true;
+      b->Start();
+    } else {
+      keep.push_back(ref);
+    }
+  }
+  // Behaviours added during this pass were appended to s.pendingStart; they go after the kept ones.
+  keep.insert(keep.end(), s.pendingStart.begin(), s.pendingStart.end());
+  s.pendingStart.swap(keep);
+}
+
+void Runtime::Step(float dt) {
+  State& s = S();
+  if (dt < 0) dt = 0;
+  s.inFrame = true;
+  Time::frameCount++;
+  Time::unscaledDeltaTime = dt;
+  Time::deltaTime = std::min(dt, Time::maximumDeltaTime) * Time::timeScale;
+  Time::time += Time::deltaTime;
+  Time::unscaledTime += dt;
+
+  RunHooks(FramePhase::InputPoll);
+
+  const float frameDelta = Time::deltaTime;
+  s.fixedAccumulator += frameDelta;
+  int steps = 0;
+  while (Time::fixedDeltaTime > 0 && s.fixedAccumulator + 1e-6f >= Time::fixedDeltaTime) {
+    if (steps >= Time::maximumFixedStepsPerFrame) {
+      s.fixedAccumulator = 0.0f;  // drop what the cap could not run rather than spiral
+      break;
+    }
+    ++steps;
+    s.fixedAccumulator -= Time::fixedDeltaTime;
+    Time::fixedTime += Time::fixedDeltaTime;
+    Time::inFixedTimeStep = true;
+    Time::deltaTime = Time::fixedDeltaTime;
+    ForEachRunnable([](Behaviour* b) { b->FixedUpdate(); });
+    RunHooks(FramePhase::FixedSimulate);
+    RunHooks(FramePhase::FixedAfter);
+    Time::inFixedTimeStep = false;
+    Time::deltaTime = frameDelta;
+  }
+  if (s.fixedAccumulator < 0) s.fixedAccumulator = 0;
+
+  RunStartPass();
+  ForEachRunnable([](Behaviour* b) { b->Update(); });
+  RunHooks(FramePhase::Routines);
+  RunHooks(FramePhase::Continuations);
+  RunHooks(FramePhase::Tweens);
+  ForEachRunnable([](Behaviour* b) { b->LateUpdate(); });
+
+  FlushDestroys();
+  if (s.hasPendingScene) {
+    s.hasPendingScene = false;
+    std::string name = s.pendingScene;
+    DoSceneLoad(name);
+    FlushDestroys();
+  }
+  CompactBehaviours();
+  RunHooks(FramePhase::Render);
+  s.inFrame = false;
+}
+
+void Runtime::RunFor(float seconds, float dt) {
+  float start = Time::unscaledTime;
+  while (Time::unscaledTime - start + 1e-6f < seconds) Step(dt);
+}
+
+bool Runtime::RunUntil(const std::function<bool()>& pred, float maxSeconds, float dt) {
+  float start = Time::unscaledTime;
+  while (!pred()) {
+    if (Time::unscaledTime - start >= maxSeconds) return pred();
+    Step(dt);
+  }
+  return true;
+}
+
+void Runtime::BuildActiveScene(const std::string& name) {
+  ConstructionBatch batch;
+  SceneManager::RunRecipe(name);
+}
+
+void Runtime::Reset(bool authoring) {
+  State& s = S();
+  for (auto& [id, fn] : std::vector(s.resetHooks)) fn(true);
+  for (Scene* scene : {s.active.get(), &s.persistent}) {
+    std::vector<Transform*> roots = scene->m_roots;
+    for (Transform* r : roots) DestroyNow(r->gameObject());
+  }
+  s.objects.clear();
+  s.active = std::make_unique<Scene>();
+  s.active->m_name = "Untitled";
+  s.persistent.m_roots.clear();
+  s.behaviours.clear();
+  s.pendingStart.clear();
+  s.batchQueue.clear();
+  s.batchDepth = 0;
+  s.pendingDestroy.clear();
+  s.delayed.clear();
+  s.hasPendingScene = false;
+  s.fixedAccumulator = 0.0f;
+  s.inFrame = false;
+  Time::ResetClock();
+  Application::isPlaying = !authoring;
+  Application::targetFrameRate = -1;
+  Application::quitRequested = false;
+  LayerMask::ResetNames();
+  for (auto& [id, fn] : std::vector(s.resetHooks)) fn(false);
+}
+
+}  // namespace engine

@@ -1,0 +1,222 @@
+#include "engine/runtime/transform.h"
+
+#include <algorithm>
+
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/runtime.h"
+
+namespace engine {
+
+Transform::~Transform() = default;
+
+void Transform::MarkChanged() {
+  hasChanged = true;
+  OnTransformChanged();
+  for (Transform* c : m_children) c->MarkChanged();
+}
+
+void Transform::SetLocalPosition(const Vector3& p) {
+  m_localPosition = p;
+  MarkChanged();
+}
+void Transform::SetLocalRotation(const Quaternion& r) {
+  m_localRotation = Quaternion::Normalize(r);
+  MarkChanged();
+}
+void Transform::SetLocalScale(const Vector3& s) {
+  m_localScale = s;
+  MarkChanged();
+}
+void Transform::SetLocalPositionAndRotation(const Vector3& p, const Quaternion& r) {
+  m_localPosition = p;
+  m_localRotation = Quaternion::Normalize(r);
+  MarkChanged();
+}
+
+Vector3 Transform::position() const {
+  return m_parent ? m_parent->TransformPoint(m_localPosition) : m_localPosition;
+}
+
+Quaternion Transform::rotation() const {
+  return m_parent ? m_parent->rotation() * m_localRotation : m_localRotation;
+}
+
+Vector3 Transform::lossyScale() const {
+  return m_parent ? Vector3::Scale(m_parent->lossyScale(), m_localScale) : m_localScale;
+}
+
+void Transform::SetPosition(const Vector3& p) {
+  SetLocalPosition(m_parent ? m_parent->InverseTransformPoint(p) : p);
+}
+
+void Transform::SetRotation(const Quaternion& r) {
+  SetLocalRotation(m_parent ? Quaternion::Inverse(m_parent->rotation()) * r : r);
+}
+
+void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& r) {
+  if (m_parent)
+    SetLocalPositionAndRotation(m_parent->InverseTransformPoint(p), Quaternion::Inverse(m_parent->rotation()) * r);
+  else
+    SetLocalPositionAndRotation(p, r);
+}
+
+Matrix4x4 Transform::localToWorldMatrix() const {
+  Matrix4x4 local = Matrix4x4::TRS(m_localPosition, m_localRotation, m_localScale);
+  return m_parent ? m_parent->localToWorldMatrix() * local : local;
+}
+
+Vector3 Transform::TransformPoint(const Vector3& p) const {
+  Vector3 local = m_localPosition + m_localRotation * Vector3::Scale(m_localScale, p);
+  return m_parent ? m_parent->TransformPoint(local) : local;
+}
+
+Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
+  Vector3 inParent = m_parent ? m_parent->InverseTransformPoint(p) : p;
+  Vector3 v = Quaternion::Inverse(m_localRotation) * (inParent - m_localPosition);
+  auto safeDiv = [](float a, float b) { return b != 0.0f ? a / b : 0.0f; };
+  return {safeDiv(v.x, m_localScale.x), safeDiv(v.y, m_localScale.y), safeDiv(v.z, m_localScale.z)};
+}
+
+Vector3 Transform::TransformVector(const Vector3& v) const {
+  return TransformPoint(v) - TransformPoint(Vector3::zero());
+}
+
+Vector3 Transform::InverseTransformVector(const Vector3& v) const {
+  return InverseTransformPoint(v + position()) - InverseTransformPoint(position());
+}
+
+void Transform::Translate(const Vector3& t, Space space) {
+  SetPosition(position() + (space == Space::Self ? TransformDirection(t) : t));
+}
+
+void Transform::Rotate(const Vector3& eulers, Space space) {
+  Quaternion q = Quaternion::Euler(eulers);
+  if (space == Space::Self)
+    SetLocalRotation(m_localRotation * q);
+  else
+    SetRotation(q * rotation());
+}
+
+void Transform::Rotate(const Vector3& axis, float angleDeg, Space space) {
+  if (space == Space::Self)
+    SetLocalRotation(m_localRotation * Quaternion::AngleAxis(angleDeg, axis));
+  else
+    SetRotation(Quaternion::AngleAxis(angleDeg, axis) * rotation());
+}
+
+void Transform::RotateAround(const Vector3& point, const Vector3& axis, float angleDeg) {
+  Quaternion q = Quaternion::AngleAxis(angleDeg, axis);
+  SetPositionAndRotation(point + q * (position() - point), q * rotation());
+}
+
+void Transform::LookAt(const Vector3& worldPosition, const Vector3& worldUp) {
+  Vector3 dir = worldPosition - position();
+  if (dir.sqrMagnitude() < 1e-12f) return;
+  SetRotation(Quaternion::LookRotation(dir, worldUp));
+}
+
+Transform* Transform::root() const {
+  const Transform* t = this;
+  while (t->m_parent) t = t->m_parent;
+  return const_cast<Transform*>(t);
+}
+
+int Transform::GetSiblingIndex() const {
+  const std::vector<Transform*>& list = m_parent ? m_parent->m_children : Runtime::SceneRoots(gameObject()->scene());
+  auto it = std::find(list.begin(), list.end(), this);
+  return it == list.end() ? 0 : static_cast<int>(it - list.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+  std::vector<Transform*>& list = m_parent ? m_parent->m_children : Runtime::SceneRoots(gameObject()->scene());
+  auto it = std::find(list.begin(), list.end(), this);
+  if (it == list.end()) return;
+  list.erase(it);
+  index = std::clamp(index, 0, static_cast<int>(list.size()));
+  list.insert(list.begin() + index, this);
+}
+
+void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+
+Transform* Transform::Find(const std::string& path) const {
+  size_t slash = path.find('/');
+  std::string head = path.substr(0, slash);
+  for (Transform* c : m_children) {
+    if (c->gameObject()->name() == head) {
+      if (slash == std::string::npos) return c;
+      if (Transform* deeper = c->Find(path.substr(slash + 1))) return deeper;
+    }
+  }
+  return nullptr;
+}
+
+bool Transform::IsChildOf(const Transform& other) const {
+  for (const Transform* t = this; t; t = t->m_parent)
+    if (t == &other) return true;
+  return false;
+}
+
+void Transform::DetachChildren() {
+  while (!m_children.empty()) m_children.back()->SetParent(nullptr, true);
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+  if (newParent == m_parent) return;
+  if (newParent && newParent->IsChildOf(*this)) return;  // would make a cycle
+  Vector3 wp = position();
+  Quaternion wr = rotation();
+  Vector3 ws = lossyScale();
+  Runtime::Reparent(this, newParent);
+  if (worldPositionStays) {
+    Vector3 ps = newParent ? newParent->lossyScale() : Vector3::one();
+    auto safeDiv = [](float a, float b) { return b != 0.0f ? a / b : 0.0f; };
+    m_localScale = {safeDiv(ws.x, ps.x), safeDiv(ws.y, ps.y), safeDiv(ws.z, ps.z)};
+    m_localRotation = newParent ? Quaternion::Inverse(newParent->rotation()) * wr : wr;
+    m_localPosition = newParent ? newParent->InverseTransformPoint(wp) : wp;
+  }
+  MarkChanged();
+}
+
+// --- RectTransform ---
+
+Vector2 RectTransform::parentSize() const {
+  if (m_hasRootSize) return m_rootSize;
+  if (auto* p = dynamic_cast<RectTransform*>(parent())) return p->rect().size();
+  return m_rootSize;
+}
+
+Rect RectTransform::rect() const {
+  Vector2 ps = parentSize();
+  float w = ps.x * (anchorMax.x - anchorMin.x) + sizeDelta.x;
+  float h = ps.y * (anchorMax.y - anchorMin.y) + sizeDelta.y;
+  if (m_hasRootSize) {
+    w = m_rootSize.x;
+    h = m_rootSize.y;
+  }
+  return {-pivot.x * w, -pivot.y * h, w, h};
+}
+
+void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
+  Vector2 ps = parentSize();
+  if (axis == 0)
+    sizeDelta.x = size - ps.x * (anchorMax.x - anchorMin.x);
+  else
+    sizeDelta.y = size - ps.y * (anchorMax.y - anchorMin.y);
+}
+
+void RectTransform::ApplyLayout() {
+  if (m_hasRootSize) return;
+  auto* p = dynamic_cast<RectTransform*>(parent());
+  if (!p) return;
+  Rect pr = p->rect();
+  Rect r = rect();
+  // Anchor reference point in the parent's local space, then offset by anchoredPosition, with the
+  // pivot shift for stretched anchors.
+  Vector2 anchorRef{pr.x + pr.width * (anchorMin.x + (anchorMax.x - anchorMin.x) * pivot.x),
+                    pr.y + pr.height * (anchorMin.y + (anchorMax.y - anchorMin.y) * pivot.y)};
+  (void)r;
+  Vector3 lp = localPosition();
+  SetLocalPosition({anchorRef.x + anchoredPosition.x, anchorRef.y + anchoredPosition.y, lp.z});
+}
+
+}  // namespace engine
