@@ -17,7 +17,7 @@ function(crestrun_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABEL}"
-    ENVIRONMENT "CRESTRUN_ASSETS=${PROJECT_SOURCE_DIR}/assets;CRESTRUN_TEST_OUT=${PROJECT_BINARY_DIR}/test-out")
+    ENVIRONMENT "CRESTRUN_ASSETS=${PROJECT_SOURCE_DIR}/assets;CRESTRUN_TEST_OUT=${PROJECT_BINARY_DIR}/test-out;CRESTRUN_LOG_QUIET=1")
 endfunction()
 
 # crestrun_bench(NAME SOURCES... DEPS libs...) builds one Google Benchmark program.

@@ -118,6 +118,10 @@ T* Component::GetComponent() const {
   return m_gameObject->GetComponent<T>();
 }
 template <class T>
+std::vector<T*> Component::GetComponents() const {
+  return m_gameObject->GetComponents<T>();
+}
+template <class T>
 T* Component::GetComponentInChildren(bool includeInactive) const {
   return m_gameObject->GetComponentInChildren<T>(includeInactive);
 }

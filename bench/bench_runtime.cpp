@@ -1,0 +1,50 @@
+// Cost of one frame over many updating objects, and of a type query over them.
+#include <benchmark/benchmark.h>
+
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/runtime.h"
+#include "engine/runtime/time.h"
+
+using namespace engine;
+
+namespace {
+
+class Drifter : public Behaviour {
+ public:
+  void Update() override { m_phase += Time::deltaTime; }
+  float m_phase = 0;
+};
+
+class Marker : public Behaviour {};
+
+void Populate(int count) {
+  Runtime::Reset();
+  for (int i = 0; i < count; ++i) {
+    GameObject* go = GameObject::Create("obj");
+    go->transform()->SetPosition({static_cast<float>(i % 100), 0, static_cast<float>(i / 100)});
+    go->AddComponent<Drifter>();
+  }
+  Runtime::Step(1 / 60.0f);  // starts every behaviour
+}
+
+void BM_FrameOverObjects(benchmark::State& state) {
+  Populate(static_cast<int>(state.range(0)));
+  for (auto _ : state) Runtime::Step(1 / 60.0f);
+  state.counters["ns_per_object"] =
+      benchmark::Counter(static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
+                                                                  benchmark::Counter::kInvert);
+  Runtime::Reset();
+}
+BENCHMARK(BM_FrameOverObjects)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_FindObjectOfTypeLastOfMany(benchmark::State& state) {
+  Populate(static_cast<int>(state.range(0)));
+  GameObject::Create("target")->AddComponent<Marker>();
+  for (auto _ : state) benchmark::DoNotOptimize(Object::FindObjectOfType<Marker>());
+  Runtime::Reset();
+}
+BENCHMARK(BM_FindObjectOfTypeLastOfMany)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

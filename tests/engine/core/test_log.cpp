@@ -1,0 +1,21 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/log.h"
+
+using namespace engine;
+
+TEST(Log, CapturesSeeExactLinesWithLevels) {
+  LogCapture outer;
+  {
+    LogCapture inner;
+    Log::Info("Process::Performing::Boot");
+    Log::Warning("ERROR: Insufficient currency for upgrade!");
+    EXPECT_TRUE(inner.Contains(LogLevel::Info, "Process::Performing::Boot"));
+    EXPECT_TRUE(inner.Contains(LogLevel::Warning, "ERROR: Insufficient currency for upgrade!"));
+    EXPECT_FALSE(inner.Contains("Process::Performing"));
+    EXPECT_TRUE(inner.ContainsFragment("Performing"));
+  }
+  Log::Error("after");
+  EXPECT_EQ(outer.entries().size(), 3u);
+  EXPECT_EQ(outer.Count(LogLevel::Error), 1);
+}

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/log.h"
+#include "engine/runtime/runtime.h"
+#include "engine/runtime/scene.h"
+#include "engine/runtime/template.h"
+#include "engine/runtime/time.h"
+#include "recorder.h"
+
+using namespace engine;
+using testing_rt::Journal;
+using testing_rt::Recorder;
+
+namespace {
+class DestroyAndScenes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Runtime::Reset();
+    Time::fixedDeltaTime = 10.0f;  // keep fixed steps out of the journals
+    Journal().clear();
+  }
+  void TearDown() override { Runtime::Reset(); }
+};
+}  // namespace
+
+TEST_F(DestroyAndScenes, DestroyTakesEffectAtTheEndOfTheFrameAndNullsRefs) {
+  GameObject* parent = GameObject::Create("parent");
+  GameObject* child = GameObject::Create("child", parent->transform());
+  Ref<Recorder> childRec = child->AddComponent<Recorder>("child");
+  Ref<GameObject> parentRef = parent;
+  Object::Destroy(parent);
+  EXPECT_TRUE(parentRef);  // still there until the frame ends
+  EXPECT_TRUE(childRec);
+  Runtime::Step(1 / 60.0f);
+  EXPECT_FALSE(parentRef);
+  EXPECT_FALSE(childRec);  // children go with their parent
+  EXPECT_EQ(childRec.get(), nullptr);
+  EXPECT_EQ(Runtime::liveObjectCount(), 0);
+}
+
+TEST_F(DestroyAndScenes, DelayedAndImmediateDestroy) {
+  Ref<GameObject> later = GameObject::Create("later");
+  Ref<GameObject> now = GameObject::Create("now");
+  Object::Destroy(later.get(), 0.5f);
+  Object::DestroyImmediate(now.get());
+  EXPECT_FALSE(now);
+  Runtime::RunFor(0.45f, 0.05f);
+  EXPECT_TRUE(later);
+  Runtime::RunFor(0.1f, 0.05f);
+  EXPECT_FALSE(later);
+
+  // The delay is game time: paused time never gets there.
+  Ref<GameObject> paused = GameObject::Create("paused");
+  Object::Destroy(paused.get(), 0.1f);
+  Time::timeScale = 0.0f;
+  Runtime::RunFor(1.0f, 0.05f);
+  EXPECT_TRUE(paused);
+  Time::timeScale = 1.0f;
+  Runtime::RunFor(0.2f, 0.05f);
+  EXPECT_FALSE(paused);
+}
+
+TEST_F(DestroyAndScenes, DestroyingAComponentLeavesItsObject) {
+  GameObject* go = GameObject::Create("a");
+  Ref<Recorder> rec = go->AddComponent<Recorder>("r");
+  Runtime::Step(1 / 60.0f);
+  Journal().clear();
+  Object::Destroy(rec.get());
+  Runtime::Step(1 / 60.0f);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"r.Update", "r.LateUpdate", "r.OnDisable", "r.OnDestroy"}));
+  EXPECT_FALSE(rec);
+  EXPECT_EQ(go->GetComponent<Recorder>(), nullptr);
+  LogCapture log;
+  Object::DestroyImmediate(go->transform());  // refused with an error, nothing destroyed
+  EXPECT_EQ(log.Count(LogLevel::Error), 1);
+  EXPECT_NE(go->transform(), nullptr);
+}
+
+TEST_F(DestroyAndScenes, SceneLoadKeepsPersistentObjectsAndAnnouncesAfterAwake) {
+  SceneManager::Register("Level A", [] { GameObject::Create("thing A")->AddComponent<Recorder>("a"); });
+  SceneManager::Register("Level B", [] { GameObject::Create("thing B")->AddComponent<Recorder>("b"); });
+  std::vector<std::string> loaded;
+  auto sub = SceneManager::sceneLoaded().Add([&](Scene& s) {
+    loaded.push_back(s.name());
+    Journal().push_back("loaded " + s.name());
+  });
+
+  SceneManager::LoadScene("Level A");
+  GameObject* keeper = GameObject::Create("keeper");
+  Ref<Recorder> keeperRec = keeper->AddComponent<Recorder>("keeper");
+  Object::DontDestroyOnLoad(keeper);
+  Ref<GameObject> thingA = GameObject::Find("thing A");
+  ASSERT_TRUE(thingA);
+
+  Journal().clear();
+  // Requested during a frame, the load happens at the frame's end.
+  keeperRec->onUpdate = [](Recorder&) { SceneManager::LoadScene("Level B"); };
+  Runtime::Step(1 / 60.0f);
+  keeperRec->onUpdate = nullptr;
+  EXPECT_EQ(SceneManager::GetActiveScene().name(), "Level B");
+  EXPECT_FALSE(thingA);
+  EXPECT_TRUE(keeperRec);
+  EXPECT_NE(GameObject::Find("thing B"), nullptr);
+  const auto& j = Journal();
+  auto pos = [&](const std::string& s) { return std::find(j.begin(), j.end(), s) - j.begin(); };
+  EXPECT_LT(pos("a.OnDestroy"), pos("b.Awake"));
+  EXPECT_LT(pos("b.OnEnable"), pos("loaded Level B"));
+  EXPECT_EQ(loaded, (std::vector<std::string>{"Level A", "Level B"}));
+  EXPECT_EQ(SceneManager::GetActiveScene().buildIndex(), 1);
+
+  LogCapture log;
+  SceneManager::LoadScene("No Such Level");
+  EXPECT_EQ(log.Count(LogLevel::Error), 1);
+  EXPECT_EQ(SceneManager::GetActiveScene().name(), "Level B");
+  SceneManager::sceneLoaded().Remove(sub);
+}
+
+TEST_F(DestroyAndScenes, TemplatesBuildFreshCopiesWithRootValues) {
+  Template t;
+  t.name = "Crate";
+  t.localScale = {2, 2, 2};
+  t.build = [] {
+    GameObject* root = GameObject::Create("Crate");
+    root->AddComponent<Recorder>("crate");
+    Journal().push_back("built");
+    return root;
+  };
+  GameObject* parent = GameObject::Create("holder");
+  parent->transform()->SetPosition({10, 0, 0});
+  GameObject* a = Instantiate(t, parent->transform());
+  GameObject* b = Instantiate(t, Vector3{1, 2, 3}, Quaternion::identity());
+  EXPECT_NE(a, b);
+  EXPECT_EQ(a->transform()->parent(), parent->transform());
+  EXPECT_EQ(a->transform()->position(), Vector3(10, 0, 0));
+  EXPECT_EQ(a->transform()->localScale(), Vector3(2, 2, 2));
+  EXPECT_EQ(b->transform()->position(), Vector3(1, 2, 3));
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"built", "crate.Awake", "crate.OnEnable", "built", "crate.Awake",
+                                                 "crate.OnEnable"}));
+  TemplateRegistry::Register(t);
+  ASSERT_NE(TemplateRegistry::Find("Crate"), nullptr);
+  EXPECT_EQ(TemplateRegistry::Find("Crate")->localScale, Vector3(2, 2, 2));
+  EXPECT_EQ(TemplateRegistry::Find("Nope"), nullptr);
+}

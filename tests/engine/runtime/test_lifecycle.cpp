@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include "engine/runtime/runtime.h"
+#include "engine/runtime/time.h"
+#include "recorder.h"
+
+using namespace engine;
+using testing_rt::Journal;
+using testing_rt::Recorder;
+
+namespace {
+
+class Lifecycle : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Runtime::Reset();
+    Journal().clear();
+    Time::fixedDeltaTime = 1.0f;  // no fixed steps at 60 fps frames unless a test asks
+  }
+  void TearDown() override { Runtime::Reset(); }
+  static std::vector<std::string> Take() {
+    auto j = Journal();
+    Journal().clear();
+    return j;
+  }
+};
+
+using Lines = std::vector<std::string>;
+
+struct Scenario {
+  const char* name;
+  std::function<void()> act;  // runs with an empty journal
+  Lines expected;
+};
+
+}  // namespace
+
+TEST_F(Lifecycle, OrderOfHooksInTheUsualScenarios) {
+  const std::vector<Scenario> scenarios = {
+      {"add to active object, then two frames",
+       [] {
+         GameObject::Create("a")->AddComponent<Recorder>("r");
+         Runtime::Step(1 / 60.0f);
+         Runtime::Step(1 / 60.0f);
+       },
+       {"r.Awake", "r.OnEnable", "r.Start", "r.Update", "r.LateUpdate", "r.Update", "r.LateUpdate"}},
+      {"add to inactive object: nothing until activated",
+       [] {
+         GameObject* go = GameObject::Create("a");
+         go->SetActive(false);
+         go->AddComponent<Recorder>("r");
+         Runtime::Step(1 / 60.0f);
+         Journal().push_back("--activate");
+         go->SetActive(true);
+         Runtime::Step(1 / 60.0f);
+       },
+       {"--activate", "r.Awake", "r.OnEnable", "r.Start", "r.Update", "r.LateUpdate"}},
+      {"deactivate and reactivate: no second Awake or Start",
+       [] {
+         GameObject* go = GameObject::Create("a");
+         go->AddComponent<Recorder>("r");
+         Runtime::Step(1 / 60.0f);
+         go->SetActive(false);
+         Runtime::Step(1 / 60.0f);
+         go->SetActive(true);
+       },
+       {"r.Awake", "r.OnEnable", "r.Start", "r.Update", "r.LateUpdate", "r.OnDisable", "r.OnEnable"}},
+      {"deactivating a parent disables the child's components",
+       [] {
+         GameObject* parent = GameObject::Create("p");
+         GameObject* child = GameObject::Create("c", parent->transform());
+         child->AddComponent<Recorder>("c");
+         parent->SetActive(false);
+         EXPECT_FALSE(child->activeInHierarchy());
+         EXPECT_TRUE(child->activeSelf());
+         Runtime::Step(1 / 60.0f);
+       },
+       {"c.Awake", "c.OnEnable", "c.OnDisable"}},
+      {"destroy during Update: hooks until the frame ends, then OnDisable and OnDestroy",
+       [] {
+         GameObject* go = GameObject::Create("a");
+         auto* r = go->AddComponent<Recorder>("r");
+         r->onUpdate = [](Recorder& self) { Object::Destroy(self.gameObject()); };
+         Runtime::Step(1 / 60.0f);
+         Runtime::Step(1 / 60.0f);
+       },
+       {"r.Awake", "r.OnEnable", "r.Start", "r.Update", "r.LateUpdate", "r.OnDisable", "r.OnDestroy"}},
+      {"component added during Start starts on the next frame",
+       [] {
+         GameObject* go = GameObject::Create("a");
+         auto* r = go->AddComponent<Recorder>("r");
+         r->onStart = [](Recorder& self) { self.gameObject()->AddComponent<Recorder>("late"); };
+         Runtime::Step(1 / 60.0f);
+         Runtime::Step(1 / 60.0f);
+       },
+       {"r.Awake", "r.OnEnable", "r.Start", "late.Awake", "late.OnEnable", "r.Update", "r.LateUpdate",
+        "late.Start", "r.Update", "late.Update", "r.LateUpdate", "late.LateUpdate"}},
+      {"component added during Update waits for the next frame's Start",
+       [] {
+         GameObject* go = GameObject::Create("a");
+         auto* r = go->AddComponent<Recorder>("r");
+         r->onUpdate = [](Recorder& self) {
+           if (!self.GetComponents<Recorder>().back()->id().starts_with("late"))
+             self.gameObject()->AddComponent<Recorder>("late");
+         };
+         Runtime::Step(1 / 60.0f);
+         Runtime::Step(1 / 60.0f);
+       },
+       {"r.Awake", "r.OnEnable", "r.Start", "r.Update", "late.Awake", "late.OnEnable", "r.LateUpdate",
+        "late.Start", "r.Update", "late.Update", "r.LateUpdate", "late.LateUpdate"}},
+      {"disabled behaviour is awoken but neither enabled nor started",
+       [] {
+         GameObject* go = GameObject::Create("a");
+         go->SetActive(false);
+         auto* r = go->AddComponent<Recorder>("r");
+         r->SetEnabled(false);
+         go->SetActive(true);
+         Runtime::Step(1 / 60.0f);
+         Journal().push_back("--enable");
+         r->SetEnabled(true);
+         Runtime::Step(1 / 60.0f);
+       },
+       {"r.Awake", "--enable", "r.OnEnable", "r.Start", "r.Update", "r.LateUpdate"}},
+      {"inside a construction batch Awake waits until the tree is built",
+       [] {
+         ConstructionBatch batch;
+         GameObject* go = GameObject::Create("a");
+         go->AddComponent<Recorder>("first");
+         Journal().push_back("--built first");
+         go->AddComponent<Recorder>("second");
+       },
+       {"--built first", "first.Awake", "first.OnEnable", "second.Awake", "second.OnEnable"}},
+  };
+  for (const Scenario& s : scenarios) {
+    Runtime::Reset();
+    Time::fixedDeltaTime = 1.0f;
+    Journal().clear();
+    s.act();
+    EXPECT_EQ(Take(), s.expected) << s.name;
+  }
+}
+
+TEST_F(Lifecycle, FrameOrderOfPhasesAndHooks) {
+  Time::fixedDeltaTime = 1 / 60.0f;
+  GameObject::Create("a")->AddComponent<Recorder>("r");
+  std::vector<Runtime::HookId> ids;
+  for (auto [phase, label] : std::vector<std::pair<FramePhase, const char*>>{
+           {FramePhase::InputPoll, "input"}, {FramePhase::FixedSimulate, "simulate"},
+           {FramePhase::FixedAfter, "fixedAfter"}, {FramePhase::Routines, "routines"},
+           {FramePhase::Continuations, "continuations"}, {FramePhase::Tweens, "tweens"},
+           {FramePhase::Render, "render"}})
+    ids.push_back(Runtime::AddHook(phase, [label = std::string(label)] { Journal().push_back(label); }));
+  Runtime::Step(1 / 60.0f);  // first frame: starts the recorder after the fixed step
+  Journal().clear();
+  Runtime::Step(1 / 60.0f);
+  EXPECT_EQ(Take(), (Lines{"input", "r.FixedUpdate", "simulate", "fixedAfter", "r.Update", "routines",
+                           "continuations", "tweens", "r.LateUpdate", "render"}));
+  for (auto id : ids) Runtime::RemoveHook(id);
+  Runtime::Step(1 / 60.0f);
+  EXPECT_EQ(Take(), (Lines{"r.FixedUpdate", "r.Update", "r.LateUpdate"}));
+}
+
+TEST_F(Lifecycle, AuthoringModeRunsOnlyExecuteAlwaysComponents) {
+  class Always : public Recorder {
+   public:
+    using Recorder::Recorder;
+    bool executeAlways() const override { return true; }
+  };
+  Runtime::Reset(/*authoring=*/true);
+  EXPECT_FALSE(Application::isPlaying);
+  GameObject* go = GameObject::Create("a");
+  go->AddComponent<Recorder>("game");
+  go->AddComponent<Always>("tool");
+  Runtime::Step(1 / 60.0f);
+  EXPECT_EQ(Take(), (Lines{"tool.Awake", "tool.OnEnable", "tool.Start", "tool.Update", "tool.LateUpdate"}));
+  Runtime::Reset();
+  EXPECT_TRUE(Application::isPlaying);
+}
+
+TEST_F(Lifecycle, FindObjectOfTypeSeesActiveEnabledComponentsInSceneOrder) {
+  GameObject* a = GameObject::Create("a");
+  GameObject* b = GameObject::Create("b");
+  GameObject* bChild = GameObject::Create("b1", b->transform());
+  GameObject* c = GameObject::Create("c");
+  auto* ra = a->AddComponent<Recorder>("ra");
+  auto* rb1 = bChild->AddComponent<Recorder>("rb1");
+  auto* rc = c->AddComponent<Recorder>("rc");
+  EXPECT_EQ(Object::FindObjectOfType<Recorder>(), ra);
+  ra->SetEnabled(false);
+  EXPECT_EQ(Object::FindObjectOfType<Recorder>(), rb1);
+  b->SetActive(false);
+  EXPECT_EQ(Object::FindObjectOfType<Recorder>(), rc);
+  EXPECT_EQ(Object::FindObjectOfType<Recorder>(/*includeInactive=*/true), ra);
+  // Persistent objects are found too, after the scene's.
+  GameObject* keeper = GameObject::Create("keeper");
+  auto* rk = keeper->AddComponent<Recorder>("rk");
+  Object::DontDestroyOnLoad(keeper);
+  EXPECT_EQ(Object::FindObjectsOfType<Recorder>(), (std::vector<Recorder*>{rc, rk}));
+
+  // Children and sibling order.
+  b->SetActive(true);
+  GameObject* b2 = GameObject::Create("b2", b->transform());
+  b2->SetActive(false);
+  b2->AddComponent<Recorder>("rb2");
+  EXPECT_EQ(b->GetComponentsInChildren<Recorder>().size(), 1u);
+  EXPECT_EQ(b->GetComponentsInChildren<Recorder>(true).size(), 2u);
+  EXPECT_EQ(b2->transform()->GetSiblingIndex(), 1);
+  b2->transform()->SetAsFirstSibling();
+  EXPECT_EQ(b2->transform()->GetSiblingIndex(), 0);
+  EXPECT_EQ(bChild->transform()->GetSiblingIndex(), 1);
+  EXPECT_EQ(c->transform()->GetSiblingIndex(), 2);
+  EXPECT_EQ(b->transform()->Find("b1"), bChild->transform());
+
+  a->SetTag("Finish");
+  c->SetTag("Finish");
+  EXPECT_EQ(GameObject::FindWithTag("Finish"), a);
+  a->SetActive(false);
+  EXPECT_EQ(GameObject::FindWithTag("Finish"), c);
+  EXPECT_EQ(GameObject::FindWithTag("Nothing"), nullptr);
+}
