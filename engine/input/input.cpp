@@ -1,0 +1,90 @@
+#include "engine/input/input.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/input/screen.h"
+#include "engine/runtime/runtime.h"
+
+namespace engine {
+namespace {
+struct InputState {
+  std::unique_ptr<InputBackend> backend;
+  InputSample current;
+  bool previousButtons[3] = {false, false, false};
+  std::vector<KeyCode> previousKeys;
+  bool quit = false;
+  bool hooked = false;
+};
+InputState& S() {
+  static InputState s;
+  return s;
+}
+bool Holds(const std::vector<KeyCode>& keys, KeyCode k) { return std::find(keys.begin(), keys.end(), k) != keys.end(); }
+bool ValidButton(int b) { return b >= 0 && b < 3; }
+}  // namespace
+
+void Input::EnsureHooks() {
+  if (S().hooked) return;
+  S().hooked = true;
+  Runtime::AddHook(FramePhase::InputPoll, [] { Input::Poll(); }, 0);
+  Runtime::AddResetHook([](bool before) {
+    if (before) return;
+    InputState& s = S();
+    s.current = InputSample{};
+    s.previousButtons[0] = s.previousButtons[1] = s.previousButtons[2] = false;
+    s.previousKeys.clear();
+    s.quit = false;
+    Screen::ResetToDefaults();
+  });
+}
+
+void Input::Poll() {
+  EnsureHooks();
+  InputState& s = S();
+  for (int i = 0; i < 3; ++i) s.previousButtons[i] = s.current.mouseButtons[i];
+  s.previousKeys = s.current.keysHeld;
+  InputSample next;
+  next.mousePosition = s.current.mousePosition;  // a backend that does not move the mouse keeps it
+  if (s.backend) s.backend->Poll(next);
+  if (next.quitRequested) s.quit = true;
+  s.current = std::move(next);
+}
+
+void Input::SetBackend(std::unique_ptr<InputBackend> backend) {
+  EnsureHooks();
+  S().backend = std::move(backend);
+}
+InputBackend* Input::backend() { return S().backend.get(); }
+
+int Input::touchCount() { return static_cast<int>(S().current.touches.size()); }
+const std::vector<Touch>& Input::touches() { return S().current.touches; }
+Touch Input::GetTouch(int index) {
+  const auto& t = S().current.touches;
+  if (index < 0 || index >= static_cast<int>(t.size())) {
+    Log::Error("Input::GetTouch: index " + std::to_string(index) + " out of range (" + std::to_string(t.size()) +
+               " touches)");
+    return Touch{};
+  }
+  return t[static_cast<size_t>(index)];
+}
+
+Vector3 Input::mousePosition() {
+  Vector2 p = S().current.mousePosition;
+  return {p.x, p.y, 0};
+}
+bool Input::GetMouseButton(int b) { return ValidButton(b) && S().current.mouseButtons[b]; }
+bool Input::GetMouseButtonDown(int b) { return ValidButton(b) && S().current.mouseButtons[b] && !S().previousButtons[b]; }
+bool Input::GetMouseButtonUp(int b) { return ValidButton(b) && !S().current.mouseButtons[b] && S().previousButtons[b]; }
+
+bool Input::GetKey(KeyCode k) { return Holds(S().current.keysHeld, k); }
+bool Input::GetKeyDown(KeyCode k) { return Holds(S().current.keysHeld, k) && !Holds(S().previousKeys, k); }
+bool Input::GetKeyUp(KeyCode k) { return !Holds(S().current.keysHeld, k) && Holds(S().previousKeys, k); }
+bool Input::anyKey() {
+  const InputSample& c = S().current;
+  return !c.keysHeld.empty() || c.mouseButtons[0] || c.mouseButtons[1] || c.mouseButtons[2] || !c.touches.empty();
+}
+bool Input::quitRequested() { return S().quit; }
+
+}  // namespace engine

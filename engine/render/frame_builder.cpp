@@ -1,0 +1,98 @@
+#include "engine/render/frame_builder.h"
+
+#include <algorithm>
+
+#include "engine/render/camera.h"
+#include "engine/render/immediate.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/registry.h"
+#include "engine/render/render_settings.h"
+#include "engine/render/world_bounds.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/runtime.h"
+
+namespace engine {
+
+ImmediateSource::ImmediateSource() { Registry<ImmediateSource>::Add(this); }
+ImmediateSource::~ImmediateSource() { Registry<ImmediateSource>::Remove(this); }
+
+void AppendTerrain(const Camera& camera, const Frustum& frustum, CameraPass& pass, RenderStats& stats);
+
+namespace {
+bool InMask(int mask, int layer) { return layer >= 0 && layer < 32 && (mask & (1 << layer)) != 0; }
+
+void AppendMeshes(const Camera& camera, const Frustum& frustum, CameraPass& pass, RenderStats& stats) {
+  Runtime::ForEachObjectInSceneOrder([&](GameObject* go) {
+    if (!go->activeInHierarchy() || !InMask(camera.cullingMask, go->layer())) return true;
+    MeshRenderer* r = go->GetComponent<MeshRenderer>();
+    if (!r || !r->enabled()) return true;
+    MeshFilter* f = go->GetComponent<MeshFilter>();
+    if (!f || !f->sharedMesh() || f->sharedMesh()->triangles.empty()) return true;
+    const Material& mat = *r->sharedMaterial();
+    DrawItem item;
+    item.mesh = f->sharedMesh().get();
+    item.model = go->transform()->localToWorldMatrix();
+    Bounds wb = TransformBounds(item.mesh->bounds(), item.model);
+    if (!frustum.Intersects(wb)) {
+      ++stats.culledMeshes;
+      return true;
+    }
+    item.color = mat.color;
+    item.texture = mat.mainTexture.get();
+    item.lit = mat.shader == ShaderKind::Lit;
+    item.transparent = mat.transparent();
+    item.sortDepth = pass.view.MultiplyPoint3x4(wb.center).z;
+    (item.transparent ? pass.transparent : pass.opaque).push_back(item);
+    ++stats.meshDraws;
+    return true;
+  });
+  std::stable_sort(pass.transparent.begin(), pass.transparent.end(),
+                   [](const DrawItem& a, const DrawItem& b) { return a.sortDepth > b.sortDepth; });
+}
+}  // namespace
+
+void BuildCameraPasses(FrameData& frame, RenderStats& stats) {
+  const RenderSettings& rs = RenderSettings::current();
+  Vector3 lightDir = rs.defaultLightDirection.normalized();
+  Color lightColor = rs.defaultLightColor;
+  if (Light* l = Light::active()) {
+    lightDir = l->transform()->forward();
+    lightColor = l->color * l->intensity;
+  }
+  for (Camera* cam : Camera::allCameras()) {
+    CameraPass pass;
+    pass.target = cam->targetTexture.get();
+    Rect pr = cam->pixelRect();
+    pass.viewportX = static_cast<int>(pr.x);
+    pass.viewportY = static_cast<int>(pr.y);
+    pass.viewportW = cam->pixelWidth();
+    pass.viewportH = cam->pixelHeight();
+    pass.clearColor = cam->clearFlags == CameraClearFlags::Skybox || cam->clearFlags == CameraClearFlags::SolidColor;
+    pass.clearDepth = cam->clearFlags != CameraClearFlags::Nothing;
+    pass.drawSky = cam->clearFlags == CameraClearFlags::Skybox;
+    pass.background = cam->backgroundColor;
+    pass.skyTop = rs.skyTopColor;
+    pass.skyHorizon = rs.skyHorizonColor;
+    pass.skyBottom = rs.skyBottomColor;
+    pass.view = cam->worldToCameraMatrix();
+    pass.projection = cam->projectionMatrix();
+    pass.cameraPosition = cam->transform()->position();
+    pass.lightDirection = lightDir;
+    pass.lightColor = lightColor;
+    pass.ambient = rs.ambientLight;
+    pass.fog = rs.fog;
+    pass.fogColor = rs.fogColor;
+    pass.fogStart = rs.fogStartDistance;
+    pass.fogEnd = rs.fogEndDistance;
+    Frustum frustum = Frustum::FromMatrix(pass.projection * pass.view);
+    AppendTerrain(*cam, frustum, pass, stats);
+    AppendMeshes(*cam, frustum, pass, stats);
+    for (ImmediateSource* src : Registry<ImmediateSource>::all())
+      if (src->drawsNow() && InMask(cam->cullingMask, src->layerOfSource())) src->AppendGeometry(*cam, pass, stats);
+    frame.passes.push_back(std::move(pass));
+    ++stats.cameras;
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,650 @@
+// The OpenGL 3.3 core device, shared by the offscreen (surfaceless EGL) and window (SDL)
+// backends. Every frame is drawn into an offscreen framebuffer of the screen's size, so
+// screenshots read the same pixels with or without a window; a window then gets a copy.
+#include <SDL.h>
+#include <epoxy/egl.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/input/screen.h"
+#include "engine/render/mesh.h"
+#include "engine/render/render_device.h"
+
+namespace engine {
+namespace {
+
+const char* kMeshVS = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec2 aUV;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec4 vColor;
+out vec2 vUV;
+void main() {
+  vec4 w = uModel * vec4(aPos, 1.0);
+  vWorld = w.xyz;
+  vColor = aColor;
+  vUV = aUV;
+  gl_Position = uViewProj * w;
+}
+)";
+
+const char* kMeshFS = R"(#version 330 core
+in vec3 vWorld;
+in vec4 vColor;
+in vec2 vUV;
+uniform vec4 uColor;
+uniform sampler2D uTex;
+uniform int uLit;
+uniform vec3 uCamPos;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform int uFog;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+out vec4 fragColor;
+void main() {
+  vec4 base = uColor * vColor * texture(uTex, vUV);
+  vec3 rgb = base.rgb;
+  if (uLit == 1) {
+    // One normal per face, from the screen-space slope of the surface: the flat low-poly look.
+    vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
+    if (dot(n, uCamPos - vWorld) < 0.0) n = -n;
+    float diffuse = max(dot(n, -uLightDir), 0.0);
+    float rim = 0.08 * (1.0 - max(dot(n, normalize(uCamPos - vWorld)), 0.0));
+    rgb = rgb * (uAmbient + uLightColor * diffuse) + vec3(rim);
+  }
+  if (uFog == 1) {
+    float d = length(vWorld - uCamPos);
+    float f = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+    rgb = mix(rgb, uFogColor, f * f * (3.0 - 2.0 * f));
+  }
+  fragColor = vec4(rgb, base.a);
+}
+)";
+
+const char* kSkyVS = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+  vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+  vNdc = p;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFS = R"(#version 330 core
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uCamPos;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uBottom;
+out vec4 fragColor;
+void main() {
+  vec4 farPoint = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+  vec4 nearPoint = uInvViewProj * vec4(vNdc, -1.0, 1.0);
+  vec3 dir = normalize(farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w);
+  float t = dir.y;
+  vec3 c = t >= 0.0 ? mix(uHorizon, uTop, pow(clamp(t, 0.0, 1.0), 0.55))
+                    : mix(uHorizon, uBottom, pow(clamp(-t, 0.0, 1.0), 0.4));
+  fragColor = vec4(c, 1.0);
+}
+)";
+
+const char* k2DVS = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUV;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUV;
+out vec4 vColor;
+void main() {
+  vUV = aUV;
+  vColor = aColor;
+  gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* k2DFS = R"(#version 330 core
+in vec2 vUV;
+in vec4 vColor;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() { fragColor = vColor * texture(uTex, vUV); }
+)";
+
+GLuint Compile(GLenum type, const char* src) {
+  GLuint s = glCreateShader(type);
+  glShaderSource(s, 1, &src, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048];
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    Log::Error(std::string("Renderer: shader does not compile: ") + log);
+  }
+  return s;
+}
+
+GLuint Link(const char* vs, const char* fs) {
+  GLuint p = glCreateProgram();
+  GLuint v = Compile(GL_VERTEX_SHADER, vs), f = Compile(GL_FRAGMENT_SHADER, fs);
+  glAttachShader(p, v);
+  glAttachShader(p, f);
+  glLinkProgram(p);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048];
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    Log::Error(std::string("Renderer: shader program does not link: ") + log);
+  }
+  return p;
+}
+
+struct MeshVertex {
+  float pos[3];
+  float color[4];
+  float uv[2];
+};
+
+struct GpuMesh {
+  GLuint vao = 0, vbo = 0, ebo = 0;
+  GLsizei count = 0;
+  uint64_t version = 0;
+};
+struct GpuTexture {
+  GLuint tex = 0;
+  uint64_t pixelVersion = 0, samplerVersion = 0;
+  int w = 0, h = 0;
+};
+struct GpuTarget {
+  GLuint fbo = 0, color = 0, depth = 0;
+  int w = 0, h = 0;
+};
+
+class GlDevice final : public RenderDevice {
+ public:
+  GlDevice(RenderBackend backend, EGLDisplay dpy, EGLContext ctx, SDL_Window* window, SDL_GLContext glctx)
+      : m_backend(backend), m_dpy(dpy), m_ctx(ctx), m_window(window), m_glctx(glctx) {
+    m_meshProgram = Link(kMeshVS, kMeshFS);
+    m_skyProgram = Link(kSkyVS, kSkyFS);
+    m_2dProgram = Link(k2DVS, k2DFS);
+    glGenVertexArrays(1, &m_emptyVao);
+    glGenVertexArrays(1, &m_streamVao);
+    glGenBuffers(1, &m_streamVbo);
+    glBindVertexArray(m_streamVao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_streamVbo);
+    SetMeshAttributes();
+    glGenVertexArrays(1, &m_2dVao);
+    glGenBuffers(1, &m_2dVbo);
+    glBindVertexArray(m_2dVao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_2dVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UIVertex), reinterpret_cast<void*>(offsetof(UIVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UIVertex), reinterpret_cast<void*>(offsetof(UIVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UIVertex), reinterpret_cast<void*>(offsetof(UIVertex, color)));
+    glBindVertexArray(0);
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &m_white);
+    glBindTexture(GL_TEXTURE_2D, m_white);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  }
+
+  ~GlDevice() override {
+    for (auto& [id, m] : m_meshes) FreeMesh(m);
+    for (auto& [id, t] : m_textures) glDeleteTextures(1, &t.tex);
+    for (auto& [id, t] : m_targets) FreeTarget(t);
+    FreeTarget(m_screen);
+    glDeleteTextures(1, &m_white);
+    glDeleteBuffers(1, &m_streamVbo);
+    glDeleteBuffers(1, &m_2dVbo);
+    GLuint vaos[3] = {m_emptyVao, m_streamVao, m_2dVao};
+    glDeleteVertexArrays(3, vaos);
+    glDeleteProgram(m_meshProgram);
+    glDeleteProgram(m_skyProgram);
+    glDeleteProgram(m_2dProgram);
+    if (m_window) {
+      SDL_GL_DeleteContext(m_glctx);
+      SDL_DestroyWindow(m_window);
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    } else {
+      eglMakeCurrent(m_dpy, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+      eglDestroyContext(m_dpy, m_ctx);
+      eglTerminate(m_dpy);
+      eglReleaseThread();
+    }
+  }
+
+  bool hasPixels() const override { return true; }
+
+  void Draw(const FrameData& frame, RenderStats& stats) override {
+    (void)stats;
+    EnsureTarget(m_screen, frame.width, frame.height, true);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_screen.fbo);
+    glViewport(0, 0, frame.width, frame.height);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (const CameraPass& pass : frame.passes) DrawPass(pass, frame);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_screen.fbo);
+    glViewport(0, 0, frame.width, frame.height);
+    if (frame.batches2D) Draw2D(*frame.batches2D, frame.width, frame.height);
+    m_haveFrame = true;
+  }
+
+  void Present() override {
+    if (!m_window || !m_haveFrame) return;
+    int dw = 0, dh = 0;
+    SDL_GL_GetDrawableSize(m_window, &dw, &dh);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_screen.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, m_screen.w, m_screen.h, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    SDL_GL_SwapWindow(m_window);
+  }
+
+  std::shared_ptr<Texture2D> ReadScreen() override {
+    if (!m_haveFrame || !m_screen.fbo) return nullptr;
+    auto tex = std::make_shared<Texture2D>(m_screen.w, m_screen.h);
+    std::vector<Color32> px(static_cast<size_t>(m_screen.w) * static_cast<size_t>(m_screen.h));
+    glBindFramebuffer(GL_FRAMEBUFFER, m_screen.fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, m_screen.w, m_screen.h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    tex->SetPixels32(px);
+    return tex;
+  }
+
+  void ReadTarget(const RenderTexture& rt, std::vector<Color32>& out) override {
+    auto it = m_targets.find(rt.id());
+    if (it == m_targets.end()) return;
+    out.resize(static_cast<size_t>(it->second.w) * static_cast<size_t>(it->second.h));
+    glBindFramebuffer(GL_FRAMEBUFFER, it->second.fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, it->second.w, it->second.h, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+  }
+
+  void Forget(uint64_t id) override {
+    if (auto it = m_textures.find(id); it != m_textures.end()) {
+      glDeleteTextures(1, &it->second.tex);
+      m_textures.erase(it);
+    }
+    if (auto it = m_targets.find(id); it != m_targets.end()) {
+      FreeTarget(it->second);
+      m_targets.erase(it);
+    }
+  }
+  void ForgetMesh(uint64_t id) override {
+    if (auto it = m_meshes.find(id); it != m_meshes.end()) {
+      FreeMesh(it->second);
+      m_meshes.erase(it);
+    }
+  }
+
+ private:
+  static void SetMeshAttributes() {
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, pos)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+  }
+  static void FreeMesh(GpuMesh& m) {
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ebo);
+    glDeleteVertexArrays(1, &m.vao);
+  }
+  static void FreeTarget(GpuTarget& t) {
+    if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
+    if (t.color) glDeleteTextures(1, &t.color);
+    if (t.depth) glDeleteRenderbuffers(1, &t.depth);
+    t = {};
+  }
+
+  void EnsureTarget(GpuTarget& t, int w, int h, bool depth) {
+    if (t.fbo && t.w == w && t.h == h) return;
+    FreeTarget(t);
+    t.w = w;
+    t.h = h;
+    glGenFramebuffers(1, &t.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glGenTextures(1, &t.color);
+    glBindTexture(GL_TEXTURE_2D, t.color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+    if (depth) {
+      glGenRenderbuffers(1, &t.depth);
+      glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    }
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+      Log::Error("Renderer: framebuffer " + std::to_string(w) + "x" + std::to_string(h) + " is incomplete");
+  }
+
+  GLuint TextureFor(const Texture* t) {
+    if (!t) return m_white;
+    if (auto* rt = dynamic_cast<const RenderTexture*>(t)) {
+      auto target = m_targets.find(rt->id());
+      if (rt->drawnOnDevice() && target != m_targets.end()) return target->second.color;
+    }
+    GpuTexture& g = m_textures[t->id()];
+    if (!g.tex) glGenTextures(1, &g.tex);
+    glBindTexture(GL_TEXTURE_2D, g.tex);
+    if (g.pixelVersion != t->pixelVersion() || g.w != t->width() || g.h != t->height()) {
+      const std::vector<Color32>& px = t->pixels32();
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+      if (t->filterMode() == FilterMode::Trilinear) glGenerateMipmap(GL_TEXTURE_2D);
+      g.pixelVersion = t->pixelVersion();
+      g.w = t->width();
+      g.h = t->height();
+      g.samplerVersion = 0;
+    }
+    if (g.samplerVersion != t->samplerVersion()) {
+      GLint mag = t->filterMode() == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
+      GLint min = t->filterMode() == FilterMode::Trilinear ? GL_LINEAR_MIPMAP_LINEAR : mag;
+      if (t->filterMode() == FilterMode::Trilinear) glGenerateMipmap(GL_TEXTURE_2D);
+      GLint wrap = t->wrapMode() == TextureWrapMode::Clamp    ? GL_CLAMP_TO_EDGE
+                   : t->wrapMode() == TextureWrapMode::Mirror ? GL_MIRRORED_REPEAT
+                                                              : GL_REPEAT;
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+      g.samplerVersion = t->samplerVersion();
+    }
+    return g.tex;
+  }
+
+  GpuMesh& MeshFor(const Mesh& mesh) {
+    GpuMesh& g = m_meshes[mesh.id()];
+    if (g.version == mesh.version()) return g;
+    if (!g.vao) {
+      glGenVertexArrays(1, &g.vao);
+      glGenBuffers(1, &g.vbo);
+      glGenBuffers(1, &g.ebo);
+    }
+    std::vector<MeshVertex> v(mesh.vertices.size());
+    for (size_t i = 0; i < v.size(); ++i) {
+      const Vector3& p = mesh.vertices[i];
+      Color c = i < mesh.colors.size() ? mesh.colors[i] : Color::white();
+      Vector2 uv = i < mesh.uv.size() ? mesh.uv[i] : Vector2{};
+      v[i] = {{p.x, p.y, p.z}, {c.r, c.g, c.b, c.a}, {uv.x, uv.y}};
+    }
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(MeshVertex)), v.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.triangles.size() * sizeof(uint32_t)),
+                 mesh.triangles.data(), GL_STATIC_DRAW);
+    SetMeshAttributes();
+    glBindVertexArray(0);
+    g.count = static_cast<GLsizei>(mesh.triangles.size());
+    g.version = mesh.version();
+    return g;
+  }
+
+  GLint U(GLuint program, const char* name) {
+    auto key = std::make_pair(program, std::string(name));
+    auto it = m_uniforms.find(key);
+    if (it != m_uniforms.end()) return it->second;
+    GLint loc = glGetUniformLocation(program, name);
+    m_uniforms.emplace(key, loc);
+    return loc;
+  }
+
+  void DrawPass(const CameraPass& pass, const FrameData& frame) {
+    if (pass.target) {
+      GpuTarget& t = m_targets[pass.target->id()];
+      EnsureTarget(t, pass.target->width(), pass.target->height(), true);
+      glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    } else {
+      glBindFramebuffer(GL_FRAMEBUFFER, m_screen.fbo);
+    }
+    (void)frame;
+    glViewport(pass.viewportX, pass.viewportY, pass.viewportW, pass.viewportH);
+    glScissor(pass.viewportX, pass.viewportY, pass.viewportW, pass.viewportH);
+    glEnable(GL_SCISSOR_TEST);
+    GLbitfield clear = 0;
+    if (pass.clearColor) {
+      glClearColor(pass.background.r, pass.background.g, pass.background.b, pass.background.a);
+      clear |= GL_COLOR_BUFFER_BIT;
+    }
+    if (pass.clearDepth) clear |= GL_DEPTH_BUFFER_BIT;
+    glDepthMask(GL_TRUE);
+    if (clear) glClear(clear);
+    Matrix4x4 viewProj = pass.projection * pass.view;
+    glDisable(GL_CULL_FACE);
+
+    if (pass.drawSky) {
+      glDisable(GL_DEPTH_TEST);
+      glDisable(GL_BLEND);
+      glUseProgram(m_skyProgram);
+      glUniformMatrix4fv(U(m_skyProgram, "uInvViewProj"), 1, GL_FALSE, viewProj.inverse().data());
+      glUniform3f(U(m_skyProgram, "uTop"), pass.skyTop.r, pass.skyTop.g, pass.skyTop.b);
+      glUniform3f(U(m_skyProgram, "uHorizon"), pass.skyHorizon.r, pass.skyHorizon.g, pass.skyHorizon.b);
+      glUniform3f(U(m_skyProgram, "uBottom"), pass.skyBottom.r, pass.skyBottom.g, pass.skyBottom.b);
+      glBindVertexArray(m_emptyVao);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glUseProgram(m_meshProgram);
+    glUniformMatrix4fv(U(m_meshProgram, "uViewProj"), 1, GL_FALSE, viewProj.data());
+    glUniform3f(U(m_meshProgram, "uCamPos"), pass.cameraPosition.x, pass.cameraPosition.y, pass.cameraPosition.z);
+    Vector3 l = pass.lightDirection.normalized();
+    glUniform3f(U(m_meshProgram, "uLightDir"), l.x, l.y, l.z);
+    glUniform3f(U(m_meshProgram, "uLightColor"), pass.lightColor.r, pass.lightColor.g, pass.lightColor.b);
+    glUniform3f(U(m_meshProgram, "uAmbient"), pass.ambient.r, pass.ambient.g, pass.ambient.b);
+    glUniform1i(U(m_meshProgram, "uFog"), pass.fog ? 1 : 0);
+    glUniform3f(U(m_meshProgram, "uFogColor"), pass.fogColor.r, pass.fogColor.g, pass.fogColor.b);
+    glUniform2f(U(m_meshProgram, "uFogRange"), pass.fogStart, pass.fogEnd);
+    glUniform1i(U(m_meshProgram, "uTex"), 0);
+    glActiveTexture(GL_TEXTURE0);
+
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    for (const DrawItem& item : pass.opaque) DrawItemNow(item);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (const DrawItem& item : pass.transparent) DrawItemNow(item);
+
+    Matrix4x4 identity;
+    glUniformMatrix4fv(U(m_meshProgram, "uModel"), 1, GL_FALSE, identity.data());
+    glUniform4f(U(m_meshProgram, "uColor"), 1, 1, 1, 1);
+    glUniform1i(U(m_meshProgram, "uLit"), 0);
+    glBindVertexArray(m_streamVao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_streamVbo);
+    std::vector<MeshVertex> verts;
+    for (const ImmediateBatch& b : pass.immediate) {
+      if (b.vertices.empty()) continue;
+      if (b.additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+      else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      verts.resize(b.vertices.size());
+      for (size_t i = 0; i < verts.size(); ++i) {
+        const ImmediateVertex& s = b.vertices[i];
+        verts[i] = {{s.position.x, s.position.y, s.position.z}, {s.color.r, s.color.g, s.color.b, s.color.a}, {s.uv.x, s.uv.y}};
+      }
+      glBindTexture(GL_TEXTURE_2D, TextureFor(b.texture));
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(MeshVertex)), verts.data(), GL_STREAM_DRAW);
+      glDrawArrays(b.lines ? GL_LINES : GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size()));
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
+    if (pass.target) const_cast<RenderTexture*>(pass.target)->MarkDrawnOnDevice();
+  }
+
+  void DrawItemNow(const DrawItem& item) {
+    GpuMesh& g = MeshFor(*item.mesh);
+    if (g.count == 0) return;
+    glUniformMatrix4fv(U(m_meshProgram, "uModel"), 1, GL_FALSE, item.model.data());
+    glUniform4f(U(m_meshProgram, "uColor"), item.color.r, item.color.g, item.color.b, item.color.a);
+    glUniform1i(U(m_meshProgram, "uLit"), item.lit ? 1 : 0);
+    glBindTexture(GL_TEXTURE_2D, TextureFor(item.texture));
+    glBindVertexArray(g.vao);
+    glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+  }
+
+  void Draw2D(const std::vector<Batch2D>& batches, int w, int h) {
+    if (batches.empty()) return;
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(m_2dProgram);
+    glUniform2f(U(m_2dProgram, "uScreen"), static_cast<float>(w), static_cast<float>(h));
+    glUniform1i(U(m_2dProgram, "uTex"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(m_2dVao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_2dVbo);
+    for (const Batch2D& b : batches) {
+      if (b.vertices.empty()) continue;
+      if (b.clipped) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(static_cast<GLint>(std::floor(b.clip.x)), static_cast<GLint>(std::floor(b.clip.y)),
+                  static_cast<GLsizei>(std::ceil(b.clip.width)), static_cast<GLsizei>(std::ceil(b.clip.height)));
+      } else {
+        glDisable(GL_SCISSOR_TEST);
+      }
+      glBindTexture(GL_TEXTURE_2D, TextureFor(b.texture));
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.vertices.size() * sizeof(UIVertex)), b.vertices.data(),
+                   GL_STREAM_DRAW);
+      glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(b.vertices.size()));
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+  }
+
+  struct PairHash {
+    size_t operator()(const std::pair<GLuint, std::string>& p) const {
+      return std::hash<std::string>()(p.second) ^ (static_cast<size_t>(p.first) << 20);
+    }
+  };
+
+  RenderBackend m_backend;
+  EGLDisplay m_dpy;
+  EGLContext m_ctx;
+  SDL_Window* m_window;
+  SDL_GLContext m_glctx;
+  GLuint m_meshProgram = 0, m_skyProgram = 0, m_2dProgram = 0;
+  GLuint m_emptyVao = 0, m_streamVao = 0, m_streamVbo = 0, m_2dVao = 0, m_2dVbo = 0, m_white = 0;
+  GpuTarget m_screen;
+  bool m_haveFrame = false;
+  std::unordered_map<uint64_t, GpuMesh> m_meshes;
+  std::unordered_map<uint64_t, GpuTexture> m_textures;
+  std::unordered_map<uint64_t, GpuTarget> m_targets;
+  std::unordered_map<std::pair<GLuint, std::string>, GLint, PairHash> m_uniforms;
+};
+
+std::unique_ptr<RenderDevice> CreateOffscreen() {
+  if (!epoxy_has_egl()) {
+    Log::Error("Renderer: EGL is not available");
+    return nullptr;
+  }
+  EGLDisplay dpy = EGL_NO_DISPLAY;
+  if (epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_MESA_platform_surfaceless"))
+    dpy = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+  if (dpy == EGL_NO_DISPLAY) {
+    Log::Error("Renderer: no surfaceless EGL display (EGL_MESA_platform_surfaceless missing)");
+    return nullptr;
+  }
+  EGLint major = 0, minor = 0;
+  if (!eglInitialize(dpy, &major, &minor)) {
+    Log::Error("Renderer: eglInitialize failed");
+    return nullptr;
+  }
+  if (!eglBindAPI(EGL_OPENGL_API)) {
+    Log::Error("Renderer: EGL has no desktop OpenGL");
+    eglTerminate(dpy);
+    return nullptr;
+  }
+  EGLConfig config = nullptr;
+  EGLint count = 0;
+  const EGLint configAttribs[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_SURFACE_TYPE, 0, EGL_NONE};
+  const bool noConfig = epoxy_has_egl_extension(dpy, "EGL_KHR_no_config_context");
+  if (!noConfig && (!eglChooseConfig(dpy, configAttribs, &config, 1, &count) || count == 0)) {
+    Log::Error("Renderer: no EGL config for an OpenGL context");
+    eglTerminate(dpy);
+    return nullptr;
+  }
+  const EGLint ctxAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
+                               EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
+  EGLContext ctx = eglCreateContext(dpy, noConfig ? EGL_NO_CONFIG_KHR : config, EGL_NO_CONTEXT, ctxAttribs);
+  if (ctx == EGL_NO_CONTEXT) {
+    Log::Error("Renderer: cannot create an OpenGL 3.3 core context");
+    eglTerminate(dpy);
+    return nullptr;
+  }
+  if (!eglMakeCurrent(dpy, EGL_NO_SURFACE, EGL_NO_SURFACE, ctx)) {
+    Log::Error("Renderer: cannot make the surfaceless context current");
+    eglDestroyContext(dpy, ctx);
+    eglTerminate(dpy);
+    return nullptr;
+  }
+  return std::make_unique<GlDevice>(RenderBackend::Offscreen, dpy, ctx, nullptr, nullptr);
+}
+
+std::unique_ptr<RenderDevice> CreateWindowed(int width, int height, const std::string& title) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    Log::Error(std::string("Renderer: no window system: ") + SDL_GetError());
+    return nullptr;
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_Window* w = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                   SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!w) {
+    Log::Error(std::string("Renderer: cannot open a window: ") + SDL_GetError());
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
+  SDL_GLContext ctx = SDL_GL_CreateContext(w);
+  if (!ctx) {
+    Log::Error(std::string("Renderer: cannot create an OpenGL 3.3 context: ") + SDL_GetError());
+    SDL_DestroyWindow(w);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
+  SDL_GL_SetSwapInterval(1);
+  int dw = width, dh = height;
+  SDL_GL_GetDrawableSize(w, &dw, &dh);
+  Screen::SetResolution(dw, dh);
+  return std::make_unique<GlDevice>(RenderBackend::Window, EGL_NO_DISPLAY, EGL_NO_CONTEXT, w, ctx);
+}
+
+}  // namespace
+
+std::unique_ptr<RenderDevice> CreateGlDevice(RenderBackend backend, int width, int height, const std::string& title) {
+  if (backend == RenderBackend::Window) return CreateWindowed(width, height, title);
+  return CreateOffscreen();
+}
+
+}  // namespace engine

@@ -1,0 +1,20 @@
+#include "engine/render/light.h"
+
+#include "engine/render/registry.h"
+#include "engine/render/renderer.h"
+
+namespace engine {
+
+Light::Light() {
+  Registry<Light>::Add(this);
+  Renderer::EnsureHooks();
+}
+Light::~Light() { Registry<Light>::Remove(this); }
+
+Light* Light::active() {
+  for (Light* l : Registry<Light>::all())
+    if (!l->isDestroying() && l->isActiveAndEnabled()) return l;
+  return nullptr;
+}
+
+}  // namespace engine

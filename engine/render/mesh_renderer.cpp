@@ -1,0 +1,39 @@
+#include "engine/render/mesh_renderer.h"
+
+#include "engine/render/registry.h"
+#include "engine/render/renderer.h"
+#include "engine/render/world_bounds.h"
+#include "engine/runtime/game_object.h"
+
+namespace engine {
+
+MeshRenderer::MeshRenderer() : MeshRenderer(Material::Create()) {}
+MeshRenderer::MeshRenderer(std::shared_ptr<Material> material) : m_material(std::move(material)) {
+  if (!m_material) m_material = Material::Create();
+  Renderer::EnsureHooks();
+}
+
+Material& MeshRenderer::material() {
+  if (!m_ownsMaterial) {
+    m_material = m_material->Clone();
+    m_ownsMaterial = true;
+  }
+  return *m_material;
+}
+
+Bounds MeshRenderer::bounds() const {
+  MeshFilter* filter = GetComponent<MeshFilter>();
+  Matrix4x4 model = transform()->localToWorldMatrix();
+  if (!filter || !filter->sharedMesh()) return Bounds{transform()->position(), Vector3::zero()};
+  return TransformBounds(filter->sharedMesh()->bounds(), model);
+}
+
+GameObject* CreatePrimitive(PrimitiveType type, const Color& color, const std::string& name, Transform* parent) {
+  static const char* kNames[] = {"Cube", "Sphere", "Cylinder", "Cone", "Capsule", "Plane", "Quad"};
+  GameObject* go = GameObject::Create(name.empty() ? kNames[static_cast<int>(type)] : name, parent);
+  go->AddComponent<MeshFilter>(Mesh::Primitive(type));
+  go->AddComponent<MeshRenderer>(Material::Create(ShaderKind::Lit, color));
+  return go;
+}
+
+}  // namespace engine

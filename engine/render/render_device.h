@@ -1,0 +1,93 @@
+#pragma once
+// RenderDevice: the backend that executes a collected frame (module-internal). The renderer
+// turns the scene into a FrameData; the device only draws what it is given, so every decision
+// (culling, sorting, batching) is made once, in code the null backend runs too.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/color.h"
+#include "engine/core/matrix4x4.h"
+#include "engine/render/renderer.h"
+#include "engine/render/texture.h"
+
+namespace engine {
+
+class Mesh;
+
+struct DrawItem {
+  const Mesh* mesh = nullptr;
+  Matrix4x4 model;
+  Color color = Color::white();
+  const Texture* texture = nullptr;
+  bool lit = true;
+  bool transparent = false;
+  bool isTerrain = false;
+  float sortDepth = 0;  // view depth, for transparent ordering
+};
+
+// Triangles built on the CPU each frame (particles, trails, sprites, debug shapes), world space.
+struct ImmediateVertex {
+  Vector3 position;
+  Vector2 uv;
+  Color color;
+};
+struct ImmediateBatch {
+  const Texture* texture = nullptr;
+  bool lines = false;      // line list instead of triangles
+  bool additive = false;
+  std::vector<ImmediateVertex> vertices;
+};
+
+struct CameraPass {
+  RenderTexture* target = nullptr;  // nullptr: the screen
+  int viewportX = 0, viewportY = 0, viewportW = 0, viewportH = 0;  // pixels of the target
+  bool clearColor = true, clearDepth = true, drawSky = true;
+  Color background;
+  Color skyTop, skyHorizon, skyBottom;
+  Matrix4x4 view, projection;
+  Vector3 cameraPosition;
+  Vector3 lightDirection;  // towards where the light travels
+  Color lightColor;
+  Color ambient;
+  bool fog = false;
+  Color fogColor;
+  float fogStart = 0, fogEnd = 0;
+  std::vector<DrawItem> opaque;
+  std::vector<DrawItem> transparent;
+  std::vector<ImmediateBatch> immediate;
+};
+
+struct FrameData {
+  int width = 0, height = 0;  // screen pixels
+  std::vector<CameraPass> passes;
+  const std::vector<Batch2D>* batches2D = nullptr;
+};
+
+class RenderDevice {
+ public:
+  virtual ~RenderDevice() = default;
+  virtual bool hasPixels() const = 0;
+  virtual void Draw(const FrameData& frame, RenderStats& stats) = 0;
+  virtual void Present() {}
+  virtual std::shared_ptr<Texture2D> ReadScreen() = 0;
+  virtual void ReadTarget(const RenderTexture& rt, std::vector<Color32>& out) = 0;
+  virtual void Forget(uint64_t textureId) = 0;
+  virtual void ForgetMesh(uint64_t meshId) = 0;
+
+  static RenderDevice* current();
+  static void SetCurrent(std::unique_ptr<RenderDevice> device);
+
+  // Entry points used by textures; they are safe with no device.
+  static void ForgetTexture(uint64_t textureId);
+  static void ForgetMeshId(uint64_t meshId);
+  static void ReadBack(const RenderTexture& rt, std::vector<Color32>& out);
+  static std::shared_ptr<Texture2D> CaptureScreen();
+};
+
+// Starts the GL device (offscreen EGL or an SDL window); nullptr with a logged reason on failure.
+std::unique_ptr<RenderDevice> CreateGlDevice(RenderBackend backend, int width, int height, const std::string& title);
+
+bool WritePng(const std::string& path, int width, int height, const std::vector<Color32>& bottomUp);
+
+}  // namespace engine

@@ -1,0 +1,98 @@
+#pragma once
+// Renderer: the graphics device front. It draws every enabled camera in the runtime's Render
+// phase (cameras by depth, each with its sky, terrain, meshes, particles, trails, sprites and
+// debug lines), then the screen-space 2D layer on top. On the null backend nothing is drawn, but
+// the frame is still collected (culling, 2D batching) so tests can inspect it.
+//
+// The 2D layer is the entry point for UI: positions are screen pixels with the origin at the
+// bottom-left and y up (the same space as Input positions). Draws keep their submission order;
+// consecutive draws with the same texture and clip rectangle are merged into one batch. Textures
+// passed in must stay alive until the frame has been rendered. Submit either during the frame
+// (Update, LateUpdate, a Render hook with an order below Renderer::kRenderHookOrder) or from a
+// handler of drawOverlay(), which is raised just before the 2D layer is drawn.
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/core/channel.h"
+#include "engine/core/color.h"
+#include "engine/core/rect.h"
+#include "engine/core/vector2.h"
+#include "engine/render/texture.h"
+
+namespace engine {
+
+class Camera;
+
+enum class RenderBackend { Null, Offscreen, Window };
+
+struct UIVertex {
+  Vector2 position;  // screen pixels, bottom-left origin
+  Vector2 uv;
+  Color color;
+};
+
+struct Batch2D {
+  const Texture* texture = nullptr;  // nullptr: plain colour
+  bool clipped = false;
+  Rect clip;                         // screen pixels, when clipped
+  std::vector<UIVertex> vertices;    // triangles, three per triangle
+};
+
+struct RenderStats {
+  int cameras = 0;
+  int meshDraws = 0;
+  int culledMeshes = 0;
+  int terrainChunksDrawn = 0;
+  int terrainChunksCulled = 0;
+  int particles = 0;
+  int batches2D = 0;
+  int triangles2D = 0;
+};
+
+class Renderer {
+ public:
+  static constexpr int kRenderHookOrder = 1000;
+
+  // Starts a device. Offscreen uses surfaceless EGL (no display needed); Window opens an SDL
+  // window. Returns false, logs why and stays on the null backend when the device cannot start.
+  static bool Initialize(RenderBackend backend, int width, int height, const std::string& title = "Crestrun");
+  static void Shutdown();
+  static RenderBackend backend();
+  static bool hasDevice();
+  // Presents the frame of a window (no-op offscreen / null); called by the window loop.
+  static void Present();
+
+  // --- screen-space 2D layer ---
+  static void DrawQuad2D(const Rect& rect, const Color& color, const Texture* texture = nullptr,
+                         const Rect& uv = {0, 0, 1, 1});
+  // Corners counter-clockwise from bottom-left.
+  static void DrawQuad2D(const Vector2 (&corners)[4], const Vector2 (&uvs)[4], const Color& color,
+                         const Texture* texture);
+  // Arbitrary triangles (e.g. radial fills); a count that is not a multiple of three drops the tail.
+  static void DrawTriangles2D(std::span<const UIVertex> vertices, const Texture* texture);
+  // Clip rectangles nest: a pushed rectangle is intersected with the current one.
+  static void PushClipRect(const Rect& screenRect);
+  static void PopClipRect();
+  static Channel<>& drawOverlay();
+  // The 2D batches of the frame being collected (after Render: of the last frame).
+  static const std::vector<Batch2D>& batches2D();
+
+  // --- frame ---
+  // Renders one frame now (the Render hook calls this); tests and tools may call it directly.
+  static void RenderFrame();
+  static const RenderStats& stats();
+  // Writes the last rendered frame as PNG. False (with a logged error) on the null backend or
+  // when the file cannot be written.
+  static bool Screenshot(const std::string& path);
+  // The last rendered frame's pixels (nullptr on the null backend).
+  static std::shared_ptr<Texture2D> CaptureScreen();
+
+  // Makes sure the module's frame hook and reset hook are installed; every render component
+  // calls it on creation.
+  static void EnsureHooks();
+};
+
+}  // namespace engine

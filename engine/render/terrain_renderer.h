@@ -1,0 +1,62 @@
+#pragma once
+// TerrainRenderer: draws a heightmap terrain as flat-shaded chunks coloured by height and slope.
+// Each chunk is culled against the camera's view on its own. The heights come from the
+// TerrainData given here or, when none is given, from a Terrain on the same object; the chunks
+// rebuild when the data reports a change (only the chunks of the changed block).
+#include <memory>
+#include <vector>
+
+#include "engine/core/bounds.h"
+#include "engine/core/color.h"
+#include "engine/physics/terrain_data.h"
+#include "engine/render/mesh.h"
+#include "engine/runtime/component.h"
+
+namespace engine {
+
+class TerrainRenderer : public Behaviour {
+ public:
+  TerrainRenderer();
+  ~TerrainRenderer() override;
+  bool executeAlways() const override { return true; }
+
+  void SetTerrainData(std::shared_ptr<TerrainData> data);
+  std::shared_ptr<TerrainData> terrainData() const;
+
+  // Quads per chunk side; a change rebuilds every chunk.
+  int chunkQuads() const { return m_chunkQuads; }
+  void SetChunkQuads(int quads);
+
+  // Colours by height fraction (low, mid, high) and for steep faces.
+  Color lowColor{0.83f, 0.76f, 0.55f, 1.0f};
+  Color midColor{0.42f, 0.68f, 0.33f, 1.0f};
+  Color highColor{0.93f, 0.95f, 0.97f, 1.0f};
+  Color steepColor{0.52f, 0.47f, 0.42f, 1.0f};
+
+  struct Chunk {
+    std::shared_ptr<Mesh> mesh;
+    Bounds localBounds;
+    int col0 = 0, row0 = 0;  // first sample
+    bool dirty = true;
+  };
+  // Brings the chunks up to date with the data (the renderer calls it before drawing).
+  const std::vector<Chunk>& UpdatedChunks();
+
+ private:
+  void Rebind();
+  void BuildChunk(Chunk& c, const TerrainData& data);
+  void MarkBlock(int x, int y, int w, int h);
+
+  std::shared_ptr<TerrainData> m_data;
+  std::weak_ptr<TerrainData> m_bound;
+  TerrainData::ListenerId m_listener = 0;
+  bool m_hasListener = false;
+  uint64_t m_builtRevision = ~uint64_t{0};
+  int m_builtResolution = 0;
+  Vector3 m_builtSize;
+  int m_chunkQuads = 32;
+  bool m_allDirty = true;
+  std::vector<Chunk> m_chunks;
+};
+
+}  // namespace engine

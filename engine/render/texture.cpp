@@ -1,0 +1,242 @@
+#include "engine/render/texture.h"
+
+#include <stb/stb_image_write.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/render/render_device.h"
+
+namespace engine {
+namespace {
+std::atomic<uint64_t> g_nextTextureId{1};
+
+int Wrap(int v, int size, TextureWrapMode mode) {
+  switch (mode) {
+    case TextureWrapMode::Clamp: return std::clamp(v, 0, size - 1);
+    case TextureWrapMode::Repeat: {
+      int m = v % size;
+      return m < 0 ? m + size : m;
+    }
+    case TextureWrapMode::Mirror: {
+      int period = 2 * size;
+      int m = v % period;
+      if (m < 0) m += period;
+      return m < size ? m : period - 1 - m;
+    }
+  }
+  return 0;
+}
+
+Color ToColor(Color32 c) { return Color::FromBytes(c.r, c.g, c.b, c.a); }
+
+int SafeSize(int v, const char* what) {
+  if (v >= 1) return v;
+  Log::Error(std::string("Texture: ") + what + " " + std::to_string(v) + " is below 1; using 1");
+  return 1;
+}
+
+struct TemporaryPool {
+  std::vector<std::unique_ptr<RenderTexture>> textures;
+};
+TemporaryPool& Pool() {
+  static TemporaryPool p;
+  return p;
+}
+}  // namespace
+
+RenderTexture* RenderTexture::active = nullptr;
+
+Texture::Texture(int width, int height)
+    : m_width(SafeSize(width, "width")), m_height(SafeSize(height, "height")), m_id(g_nextTextureId++) {}
+
+Texture::~Texture() { RenderDevice::ForgetTexture(m_id); }
+
+Color Texture::Sample(Vector2 uv) const {
+  const std::vector<Color32>& px = pixels32();
+  auto at = [&](int x, int y) {
+    return ToColor(px[static_cast<size_t>(Wrap(y, m_height, m_wrap)) * static_cast<size_t>(m_width) +
+                      static_cast<size_t>(Wrap(x, m_width, m_wrap))]);
+  };
+  float fx = uv.x * static_cast<float>(m_width) - 0.5f;
+  float fy = uv.y * static_cast<float>(m_height) - 0.5f;
+  if (m_filter == FilterMode::Point) return at(static_cast<int>(std::floor(fx + 0.5f)), static_cast<int>(std::floor(fy + 0.5f)));
+  int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(std::floor(fy));
+  float tx = fx - static_cast<float>(x0), ty = fy - static_cast<float>(y0);
+  Color bottom = Color::LerpUnclamped(at(x0, y0), at(x0 + 1, y0), tx);
+  Color top = Color::LerpUnclamped(at(x0, y0 + 1), at(x0 + 1, y0 + 1), tx);
+  return Color::LerpUnclamped(bottom, top, ty);
+}
+
+// ---------------------------------------------------------------- Texture2D
+
+Texture2D::Texture2D(int width, int height) : Texture(width, height) {
+  m_pixels.assign(static_cast<size_t>(m_width) * static_cast<size_t>(m_height), Color32{255, 255, 255, 255});
+}
+
+std::shared_ptr<Texture2D> Texture2D::whiteTexture() {
+  static std::shared_ptr<Texture2D> white = [] {
+    auto t = std::make_shared<Texture2D>(4, 4);
+    t->SetName("white");
+    return t;
+  }();
+  return white;
+}
+
+Color32 Texture2D::GetPixel32(int x, int y) const {
+  return m_pixels[static_cast<size_t>(Wrap(y, m_height, m_wrap)) * static_cast<size_t>(m_width) +
+                  static_cast<size_t>(Wrap(x, m_width, m_wrap))];
+}
+Color Texture2D::GetPixel(int x, int y) const { return ToColor(GetPixel32(x, y)); }
+
+void Texture2D::SetPixel(int x, int y, const Color& c) {
+  if (x < 0 || y < 0 || x >= m_width || y >= m_height) return;
+  m_pixels[static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x)] = c.ToColor32();
+}
+
+std::vector<Color> Texture2D::GetPixels() const {
+  std::vector<Color> out;
+  out.reserve(m_pixels.size());
+  for (Color32 c : m_pixels) out.push_back(ToColor(c));
+  return out;
+}
+
+bool Texture2D::SetPixels(const std::vector<Color>& colors) {
+  if (colors.size() != m_pixels.size()) {
+    Log::Error("Texture2D::SetPixels: " + std::to_string(colors.size()) + " colours for a " + std::to_string(m_width) +
+               "x" + std::to_string(m_height) + " texture");
+    return false;
+  }
+  for (size_t i = 0; i < colors.size(); ++i) m_pixels[i] = colors[i].ToColor32();
+  return true;
+}
+
+bool Texture2D::SetPixels32(const std::vector<Color32>& colors) {
+  if (colors.size() != m_pixels.size()) {
+    Log::Error("Texture2D::SetPixels32: " + std::to_string(colors.size()) + " colours for a " +
+               std::to_string(m_width) + "x" + std::to_string(m_height) + " texture");
+    return false;
+  }
+  m_pixels = colors;
+  return true;
+}
+
+void Texture2D::ReadPixels(const Rect& source, int destX, int destY) {
+  const RenderTexture* src = RenderTexture::active;
+  std::shared_ptr<Texture2D> screen;
+  const std::vector<Color32>* px = nullptr;
+  int sw = 0, sh = 0;
+  if (src) {
+    px = &src->pixels32();
+    sw = src->width();
+    sh = src->height();
+  } else {
+    screen = RenderDevice::CaptureScreen();
+    if (!screen) {
+      Log::Error("Texture2D::ReadPixels: no active render texture and no screen to read");
+      return;
+    }
+    px = &screen->pixels32();
+    sw = screen->width();
+    sh = screen->height();
+  }
+  int x0 = static_cast<int>(source.x), y0 = static_cast<int>(source.y);
+  int w = static_cast<int>(source.width), h = static_cast<int>(source.height);
+  for (int y = 0; y < h; ++y) {
+    int sy = y0 + y, dy = destY + y;
+    if (sy < 0 || sy >= sh || dy < 0 || dy >= m_height) continue;
+    for (int x = 0; x < w; ++x) {
+      int sx = x0 + x, dx = destX + x;
+      if (sx < 0 || sx >= sw || dx < 0 || dx >= m_width) continue;
+      m_pixels[static_cast<size_t>(dy) * static_cast<size_t>(m_width) + static_cast<size_t>(dx)] =
+          (*px)[static_cast<size_t>(sy) * static_cast<size_t>(sw) + static_cast<size_t>(sx)];
+    }
+  }
+}
+
+void Texture2D::Apply() { ++m_pixelVersion; }
+
+bool WritePng(const std::string& path, int width, int height, const std::vector<Color32>& bottomUp) {
+  std::vector<uint8_t> rows(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+  for (int y = 0; y < height; ++y) {
+    const Color32* src = bottomUp.data() + static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width);
+    uint8_t* dst = rows.data() + static_cast<size_t>(y) * static_cast<size_t>(width) * 4;
+    for (int x = 0; x < width; ++x) {
+      dst[x * 4 + 0] = src[x].r;
+      dst[x * 4 + 1] = src[x].g;
+      dst[x * 4 + 2] = src[x].b;
+      dst[x * 4 + 3] = src[x].a;
+    }
+  }
+  if (!stbi_write_png(path.c_str(), width, height, 4, rows.data(), width * 4)) {
+    Log::Error("PNG: cannot write " + path);
+    return false;
+  }
+  return true;
+}
+
+bool Texture2D::EncodeToPNG(const std::string& path) const { return WritePng(path, m_width, m_height, m_pixels); }
+
+// ---------------------------------------------------------------- RenderTexture
+
+RenderTexture::RenderTexture(int width, int height, int depthBits) : Texture(width, height), m_depth(depthBits) {
+  m_pixels.assign(static_cast<size_t>(m_width) * static_cast<size_t>(m_height), Color32{0, 0, 0, 0});
+  m_wrap = TextureWrapMode::Clamp;
+}
+
+RenderTexture::~RenderTexture() {
+  if (active == this) active = nullptr;
+}
+
+RenderTexture* RenderTexture::GetTemporary(int width, int height, int depthBits) {
+  for (auto& rt : Pool().textures)
+    if (!rt->m_temporaryInUse && rt->width() == width && rt->height() == height && rt->depth() == depthBits) {
+      rt->m_temporaryInUse = true;
+      return rt.get();
+    }
+  Pool().textures.push_back(std::make_unique<RenderTexture>(width, height, depthBits));
+  Pool().textures.back()->m_temporaryInUse = true;
+  return Pool().textures.back().get();
+}
+
+void RenderTexture::ReleaseTemporary(RenderTexture* rt) {
+  if (!rt) return;
+  for (auto& p : Pool().textures)
+    if (p.get() == rt) {
+      p->m_temporaryInUse = false;
+      if (active == rt) active = nullptr;
+      return;
+    }
+  Log::Warning("RenderTexture::ReleaseTemporary: not a temporary render texture");
+}
+
+const std::vector<Color32>& RenderTexture::pixels32() const {
+  if (m_deviceNewer) {
+    RenderDevice::ReadBack(*this, m_pixels);
+    m_deviceNewer = false;
+  }
+  return m_pixels;
+}
+
+void RenderTexture::WritePixels(std::vector<Color32> pixels) {
+  if (pixels.size() != m_pixels.size()) {
+    Log::Error("RenderTexture::WritePixels: wrong pixel count");
+    return;
+  }
+  m_pixels = std::move(pixels);
+  m_deviceNewer = false;
+  ++m_pixelVersion;
+}
+
+void RenderTexture::Clear(const Color& c) {
+  std::fill(m_pixels.begin(), m_pixels.end(), c.ToColor32());
+  m_deviceNewer = false;
+  ++m_pixelVersion;
+}
+
+void RenderTexture::MarkDrawnOnDevice() { m_deviceNewer = true; }
+
+}  // namespace engine
