@@ -6,7 +6,7 @@
 
 namespace Zestkit::Test {
 
-ENGINE_ENUM(TestEnum, Value0, Value1, Value2);
+ENGINE_ENUM(TestEnum, Value0, Value1, Value2)
 
 class TestEnumStringGenerators : public engine::Behaviour {
  public:

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/runtime/game_object.h"
 #include "framework_fixture.h"
 #include "game/framework/enum_utilities.h"
 #include "game/framework/test_components.h"
