@@ -1,0 +1,42 @@
+#pragma once
+// Shared fixture pieces for the preference tests: a clean runtime, an in-memory store, and a
+// scratch folder per test under the build's test-out directory.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/core/random.h"
+#include "engine/prefs/player_prefs.h"
+#include "engine/runtime/runtime.h"
+
+namespace prefs_test {
+
+inline std::filesystem::path ScratchDir() {
+  const char* out = std::getenv("CRESTRUN_TEST_OUT");
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string(info->test_suite_name()) + "." + info->name();
+  for (char& c : name)
+    if (c == '/') c = '_';
+  auto dir = std::filesystem::path(out && *out ? out : "/tmp/crestrun-test-out") / "prefs" / name;
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+class PrefsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Runtime::Reset();
+    engine::Random::InitState(20261222);
+    engine::PlayerPrefs::UseMemory();
+  }
+  void TearDown() override {
+    // Leaves no file open for the next test.
+    engine::PlayerPrefs::UseMemory();
+    engine::Runtime::Reset();
+  }
+};
+
+}  // namespace prefs_test

@@ -1,0 +1,97 @@
+// A writer process killed with SIGKILL at random moments never loses a write whose Save had
+// returned, and never leaves a store that fails to open or holds half a transaction.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "prefs_test_support.h"
+
+namespace {
+
+using engine::LogCapture;
+using engine::LogLevel;
+using engine::PlayerPrefs;
+
+std::string ValueKey(int round, int32_t i) { return "r" + std::to_string(round) + "_" + std::to_string(i); }
+std::string LastKey(int round) { return "last_" + std::to_string(round); }
+
+// Child body: saves one value key and the round's counter per transaction, then reports the
+// number on the pipe. Never returns: _exit skips the test framework's and sanitizers' exit work.
+[[noreturn]] void RunWriter(const std::string& path, int round, int fd) {
+  engine::Log::SetConsoleEnabled(false);
+  PlayerPrefs::UseFile(path);
+  for (int32_t i = 0;; ++i) {
+    PlayerPrefs::SetInt(ValueKey(round, i), i);
+    PlayerPrefs::SetInt(LastKey(round), i);
+    PlayerPrefs::SetString("blob", std::string(static_cast<size_t>(i % 5000), 'b'));  // varies the page count
+    if (!PlayerPrefs::Save()) _exit(3);
+    if (write(fd, &i, sizeof i) != static_cast<ssize_t>(sizeof i)) _exit(4);
+  }
+}
+
+// Everything the child acknowledged before dying.
+int32_t LastAcknowledged(int fd) {
+  int32_t last = -1, v = 0;
+  ssize_t n;
+  while ((n = read(fd, &v, sizeof v)) == static_cast<ssize_t>(sizeof v) || (n < 0 && errno == EINTR))
+    if (n > 0) last = v;
+  return last;
+}
+
+class PrefsDurabilityTest : public prefs_test::PrefsTest {};
+
+TEST_F(PrefsDurabilityTest, KilledWriterLosesNoAcknowledgedSave) {
+  const std::string path = (prefs_test::ScratchDir() / "prefs.sqlite3").string();
+  constexpr int kRounds = 20;
+  int totalAcknowledged = 0;
+  std::vector<int32_t> acknowledgedByRound;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(fds[0]);
+      RunWriter(path, round, fds[1]);
+    }
+    close(fds[1]);
+    // Kill somewhere between start-up and many saves in, at a different moment each round.
+    usleep(static_cast<useconds_t>(engine::Random::Range(2000, 60000)));
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "writer stopped by itself with status " << status;
+    const int32_t acknowledged = LastAcknowledged(fds[0]);
+    close(fds[0]);
+    totalAcknowledged += acknowledged + 1;
+    acknowledgedByRound.push_back(acknowledged);
+
+    LogCapture log;
+    PlayerPrefs::UseFile(path);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0) << "the store did not open cleanly";
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+    const int last = PlayerPrefs::GetInt(LastKey(round), -1);
+    // The kill may land after a commit but before its acknowledgement, never the other way.
+    EXPECT_GE(last, acknowledged);
+    EXPECT_LE(last, acknowledged + 1);
+    for (int32_t i = 0; i <= last; ++i) ASSERT_EQ(PlayerPrefs::GetInt(ValueKey(round, i), -1), i) << "key " << i;
+    // Nothing beyond the counter: each save's two keys landed together or not at all.
+    EXPECT_FALSE(PlayerPrefs::HasKey(ValueKey(round, last + 1)));
+    for (int earlier = 0; earlier < round; ++earlier)
+      EXPECT_GE(PlayerPrefs::GetInt(LastKey(earlier), -1), acknowledgedByRound[static_cast<size_t>(earlier)])
+          << "round " << earlier << " lost saves";
+    PlayerPrefs::UseMemory();
+  }
+  // The kills must have landed mid-stream, not all before the first save.
+  EXPECT_GT(totalAcknowledged, kRounds);
+}
+
+}  // namespace

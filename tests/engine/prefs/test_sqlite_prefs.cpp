@@ -1,0 +1,276 @@
+// The SQLite file store: round trips, and recovery from files that are not valid stores.
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "engine/core/log.h"
+#include "prefs_test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::LogCapture;
+using engine::LogLevel;
+using engine::PlayerPrefs;
+
+class SqlitePrefsTest : public prefs_test::PrefsTest {
+ protected:
+  void SetUp() override {
+    PrefsTest::SetUp();
+    dir = prefs_test::ScratchDir();
+    path = (dir / "prefs.sqlite3").string();
+  }
+  // Opens the file again as the next run of the game would.
+  void Reopen() {
+    PlayerPrefs::UseMemory();
+    PlayerPrefs::UseFile(path);
+  }
+  std::vector<fs::path> AsideFiles() const {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::directory_iterator(dir))
+      if (e.path().filename().string().find(".corrupt-") != std::string::npos) out.push_back(e.path());
+    return out;
+  }
+  fs::path dir;
+  std::string path;
+};
+
+void Sql(const std::string& file, const char* sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  char* err = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
+  sqlite3_free(err);
+  sqlite3_close(db);
+}
+
+void WriteBytes(const fs::path& p, const std::string& bytes) {
+  std::ofstream(p, std::ios::binary) << bytes;
+}
+
+std::string ReadBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void MakeValidStore(const std::string& path, int keys) {
+  PlayerPrefs::UseFile(path);
+  for (int i = 0; i < keys; ++i) PlayerPrefs::SetString("key" + std::to_string(i), std::string(200, 'x'));
+  PlayerPrefs::SetInt("Currency", 5);
+  ASSERT_TRUE(PlayerPrefs::Save());
+  PlayerPrefs::UseMemory();
+}
+
+TEST_F(SqlitePrefsTest, SavedValuesOfEveryTypeSurviveReopening) {
+  // Keys and values that would break a statement built by pasting text are stored verbatim.
+  const std::string trickyKey = "Car_'0'_\"Purchased\"; DROP TABLE prefs; --";
+  const std::string trickyValue = std::string("line1\nline2 \xC3\xA9 '; --") + '\0' + "tail";
+  PlayerPrefs::UseFile(path);
+  PlayerPrefs::SetInt("Currency", -2147483647 - 1);
+  PlayerPrefs::SetInt("levelNumber", 2147483647);
+  PlayerPrefs::SetFloat("volume", 0.1f);
+  PlayerPrefs::SetString(trickyKey, trickyValue);
+  PlayerPrefs::SetString("empty", "");
+  ASSERT_TRUE(PlayerPrefs::Save());
+
+  Reopen();
+  EXPECT_EQ(PlayerPrefs::GetInt("Currency"), -2147483647 - 1);
+  EXPECT_EQ(PlayerPrefs::GetInt("levelNumber"), 2147483647);
+  EXPECT_EQ(PlayerPrefs::GetFloat("volume"), 0.1f);
+  EXPECT_EQ(PlayerPrefs::GetString(trickyKey), trickyValue);
+  EXPECT_TRUE(PlayerPrefs::HasKey("empty"));
+  EXPECT_EQ(PlayerPrefs::GetString("empty", "default"), "");
+}
+
+TEST_F(SqlitePrefsTest, OnlySavedChangesReachTheFile) {
+  PlayerPrefs::UseFile(path);
+  PlayerPrefs::SetInt("a", 1);
+  PlayerPrefs::SetInt("b", 2);
+  ASSERT_TRUE(PlayerPrefs::Save());
+  PlayerPrefs::SetInt("a", 10);
+  PlayerPrefs::DeleteKey("b");
+  PlayerPrefs::SetInt("c", 3);
+  Reopen();  // no Save: the last three changes are lost, as the player would expect after a crash
+  EXPECT_EQ(PlayerPrefs::GetInt("a"), 1);
+  EXPECT_EQ(PlayerPrefs::GetInt("b"), 2);
+  EXPECT_FALSE(PlayerPrefs::HasKey("c"));
+}
+
+TEST_F(SqlitePrefsTest, TypeReplacementDeletesAndDeleteAllPersist) {
+  PlayerPrefs::UseFile(path);
+  PlayerPrefs::SetInt("k", 1);
+  PlayerPrefs::SetInt("gone", 1);
+  PlayerPrefs::SetInt("other", 1);
+  ASSERT_TRUE(PlayerPrefs::Save());
+  PlayerPrefs::SetString("k", "text");
+  PlayerPrefs::DeleteKey("gone");
+  ASSERT_TRUE(PlayerPrefs::Save());
+  Reopen();
+  EXPECT_EQ(PlayerPrefs::GetInt("k", -1), -1);
+  EXPECT_EQ(PlayerPrefs::GetString("k"), "text");
+  EXPECT_FALSE(PlayerPrefs::HasKey("gone"));
+  EXPECT_TRUE(PlayerPrefs::HasKey("other"));
+
+  PlayerPrefs::DeleteAll();
+  PlayerPrefs::SetInt("fresh", 4);
+  ASSERT_TRUE(PlayerPrefs::Save());
+  Reopen();
+  EXPECT_FALSE(PlayerPrefs::HasKey("other"));
+  EXPECT_EQ(PlayerPrefs::GetInt("fresh"), 4);
+}
+
+TEST_F(SqlitePrefsTest, CreatesMissingFolders) {
+  path = (dir / "a" / "b" / "prefs.sqlite3").string();
+  PlayerPrefs::UseFile(path);
+  PlayerPrefs::SetInt("x", 1);
+  ASSERT_TRUE(PlayerPrefs::Save());
+  Reopen();
+  EXPECT_EQ(PlayerPrefs::GetInt("x"), 1);
+}
+
+// Rows the game cannot use are skipped with a warning; the good rows still load and the file
+// is kept, since the store as a whole is sound.
+TEST_F(SqlitePrefsTest, UnusableRowsAreSkippedWithAWarning) {
+  PlayerPrefs::UseFile(path);
+  PlayerPrefs::SetInt("good", 5);
+  ASSERT_TRUE(PlayerPrefs::Save());
+  PlayerPrefs::UseMemory();
+  Sql(path,
+      "INSERT INTO prefs VALUES('huge', 0, 9000000000);"
+      "INSERT INTO prefs VALUES('odd', 9, 1);"
+      "INSERT INTO prefs VALUES('mistyped', 0, 'text');");
+  LogCapture log;
+  PlayerPrefs::UseFile(path);
+  EXPECT_EQ(PlayerPrefs::GetInt("good"), 5);
+  EXPECT_FALSE(PlayerPrefs::HasKey("huge"));
+  EXPECT_FALSE(PlayerPrefs::HasKey("odd"));
+  EXPECT_FALSE(PlayerPrefs::HasKey("mistyped"));
+  EXPECT_EQ(log.Count(LogLevel::Warning), 3);
+  EXPECT_EQ(log.Count(LogLevel::Error), 0);
+  EXPECT_TRUE(AsideFiles().empty());
+}
+
+struct BadFileCase {
+  const char* name;
+  std::function<void(const std::string& path)> make;
+  bool needsNonRoot = false;
+};
+
+class BadStoreFileTest : public SqlitePrefsTest, public ::testing::WithParamInterface<BadFileCase> {};
+
+// Every kind of unusable file ends the same way: a logged error, the file moved aside intact,
+// and a fresh store that works and persists.
+TEST_P(BadStoreFileTest, IsMovedAsideAndAFreshStoreOpens) {
+  const BadFileCase& c = GetParam();
+  if (c.needsNonRoot && geteuid() == 0) GTEST_SKIP() << "permissions do not apply to root";
+  c.make(path);
+  const bool isFile = fs::is_regular_file(path);
+  const std::string original = isFile ? ReadBytes(path) : "";
+
+  LogCapture log;
+  PlayerPrefs::UseFile(path);
+  EXPECT_EQ(log.Count(LogLevel::Error), 1);
+  EXPECT_TRUE(log.ContainsFragment("is not a valid store")) << c.name;
+  EXPECT_FALSE(PlayerPrefs::HasKey("Currency"));
+
+  const auto aside = AsideFiles();
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_TRUE(log.ContainsFragment(aside[0].string()));
+  if (isFile) {
+    fs::permissions(aside[0], fs::perms::owner_all);
+    EXPECT_TRUE(ReadBytes(aside[0]) == original) << "the moved file was changed";
+  }
+
+  PlayerPrefs::SetInt("Currency", 77);
+  ASSERT_TRUE(PlayerPrefs::Save());
+  log.Clear();
+  Reopen();
+  EXPECT_EQ(PlayerPrefs::GetInt("Currency"), 77);
+  EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadStoreFileTest,
+    ::testing::Values(
+        BadFileCase{"garbage", [](const std::string& p) { WriteBytes(p, std::string(4096, '\x5a') + "garbage"); }},
+        BadFileCase{"truncated",
+                    [](const std::string& p) {
+                      MakeValidStore(p, 400);
+                      fs::resize_file(p, fs::file_size(p) / 3);
+                    }},
+        BadFileCase{"header only",
+                    [](const std::string& p) {
+                      MakeValidStore(p, 10);
+                      fs::resize_file(p, 100);
+                    }},
+        BadFileCase{"other schema",
+                    [](const std::string& p) { Sql(p, "CREATE TABLE scores(name TEXT, points INTEGER);"); }},
+        BadFileCase{"our id, wrong columns",
+                    [](const std::string& p) {
+                      Sql(p, "PRAGMA application_id=1129465171; PRAGMA user_version=1; CREATE TABLE prefs(k, v);");
+                    }},
+        BadFileCase{"newer version",
+                    [](const std::string& p) {
+                      MakeValidStore(p, 1);
+                      Sql(p, "PRAGMA user_version=2;");
+                    }},
+        BadFileCase{"a folder", [](const std::string& p) { fs::create_directories(fs::path(p) / "inner"); }},
+        BadFileCase{"unreadable",
+                    [](const std::string& p) {
+                      MakeValidStore(p, 1);
+                      fs::permissions(p, fs::perms::none);
+                    },
+                    true}),
+    [](const auto& info) {
+      std::string n = info.param.name;
+      for (char& ch : n)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      return n;
+    });
+
+TEST_F(SqlitePrefsTest, EmptyFileIsAFreshStoreNotAnError) {
+  WriteBytes(path, "");
+  LogCapture log;
+  PlayerPrefs::UseFile(path);
+  PlayerPrefs::SetInt("x", 1);
+  ASSERT_TRUE(PlayerPrefs::Save());
+  EXPECT_EQ(log.Count(LogLevel::Error), 0);
+  EXPECT_TRUE(AsideFiles().empty());
+}
+
+// A corrupt store's leftover WAL must not survive next to the fresh store, where it would be
+// replayed into it.
+TEST_F(SqlitePrefsTest, LeftoverJournalDoesNotFollowIntoTheFreshStore) {
+  MakeValidStore(path, 300);
+  fs::resize_file(path, fs::file_size(path) / 2);
+  const std::string staleWal = std::string(8192, '\x02');
+  WriteBytes(path + "-wal", staleWal);
+  LogCapture log;
+  PlayerPrefs::UseFile(path);
+  EXPECT_EQ(log.Count(LogLevel::Error), 1);
+  PlayerPrefs::SetInt("x", 1);
+  ASSERT_TRUE(PlayerPrefs::Save());
+  EXPECT_FALSE(fs::exists(path + "-wal") && ReadBytes(path + "-wal") == staleWal);
+  Reopen();
+  EXPECT_EQ(PlayerPrefs::GetInt("x"), 1);
+  EXPECT_FALSE(PlayerPrefs::HasKey("key0"));
+}
+
+// When the folder cannot be written at all the game still runs, on memory, and says so.
+TEST_F(SqlitePrefsTest, UnwritableLocationFallsBackToMemory) {
+  const fs::path blocker = dir / "not-a-folder";
+  WriteBytes(blocker, "x");
+  path = (blocker / "prefs.sqlite3").string();
+  LogCapture log;
+  PlayerPrefs::UseFile(path);
+  EXPECT_GE(log.Count(LogLevel::Error), 1);
+  PlayerPrefs::SetInt("x", 3);
+  EXPECT_TRUE(PlayerPrefs::Save());
+  EXPECT_EQ(PlayerPrefs::GetInt("x"), 3);
+  EXPECT_NE(PlayerPrefs::backend().Describe().find("memory"), std::string::npos);
+}
+
+}  // namespace
