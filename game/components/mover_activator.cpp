@@ -1,0 +1,52 @@
+#include "game/components/mover_activator.h"
+
+#include "engine/runtime/game_object.h"
+#include "game/components/utils.h"
+
+void MoverActivator::Awake() {
+  timer = Timer::AddTimer(transform(), "timer");
+  timer->TimerComplete.Call([this](engine::Object*, const Zestkit::Data::EventArgs&) { OnTimerComplete(); });
+}
+
+void MoverActivator::Start() { Reset(); }
+
+void MoverActivator::Reset() {
+  state = State::Inactive;
+  hasReseted = true;
+  currentStartDuration = StartDuration.Random();
+  moverList.clear();
+  for (Mover* m : gameObject()->GetComponents<Mover>()) moverList.emplace_back(m);
+  for (auto& m : moverList) {
+    if (!m) continue;
+    m->Reset();
+    m->UpdatePos(currentStartDuration);
+  }
+  Activate();
+}
+
+void MoverActivator::Activate() {
+  if (!timer) return;
+  timer->Reset(MoveDuration + Utils::RandomMod(MoveDurationRange), currentStartDuration, Repeat);
+  state = State::Active;
+}
+
+void MoverActivator::FixedUpdate() {
+  if (!hasReseted) Reset();
+  if (timer && timer->Active()) {
+    const float ratio = timer->Ratio();
+    for (auto& m : moverList)
+      if (m) m->UpdatePos(ratio);
+  }
+}
+
+void MoverActivator::OnTimerComplete() {
+  for (auto& m : moverList)
+    if (m) m->UpdatePos(1.0f);
+  if (!Repeat) state = State::Complete;
+}
+
+void MoverActivator::OnDestroy() {
+  // The timer's object is a child and goes with this one; the handler must not outlive us when the
+  // timer is kept elsewhere.
+  if (timer) Object::Destroy(timer->gameObject());
+}

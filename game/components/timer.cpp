@@ -1,0 +1,77 @@
+#include "game/components/timer.h"
+
+#include <algorithm>
+
+#include "engine/core/mathf.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/time.h"
+
+using engine::Time;
+
+Timer* Timer::AddTimer(engine::Transform* tar, const std::string& timerName) {
+  engine::GameObject* go = engine::GameObject::Create(timerName);
+  go->transform()->SetParent(tar, true);
+  return go->AddComponent<Timer>();
+}
+
+float Timer::Ratio() const {
+  if (duration == 0.0f || state == State::Stopped) return 0.0f;
+  if (state == State::Paused) return pauseRatio;
+  return engine::Mathf::Clamp01((Time::time - startTime) / duration);
+}
+
+void Timer::Stop() {
+  state = State::Stopped;
+  duration = 0.0f;
+}
+
+void Timer::Reset(float _duration, float autoCompletePercent, bool _repeat) {
+  if (_duration != -1.0f) duration = _duration;
+  Repeat = _repeat;
+  startTime = Time::time - duration * autoCompletePercent;
+  if (duration != 0.0f) state = State::Active;
+}
+
+void Timer::Pause(float _duration) {
+  PauseDuration = _duration > 0.0f ? _duration : 0.0f;
+  pauseStartTime = Time::time;
+  pauseRatio = Ratio();
+  state = State::Paused;
+}
+
+void Timer::Resume() {
+  startTime = Time::time - pauseRatio * duration;
+  if (duration != 0.0f) state = State::Active;
+}
+
+void Timer::ChangeSpeed(float newFactor) {
+  const float factor = std::max(0.0001f, newFactor);
+  // The duration at factor 1 is taken while the timer still runs at factor 1, so repeated changes
+  // scale from it rather than compounding, and a change to factor 1 from 1 keeps the duration
+  // instead of dividing a never-set origDuration.
+  if (currentFactor == 1.0f) origDuration = duration;
+  const float ratio = Ratio();
+  currentFactor = factor;
+  duration = origDuration / factor;
+  startTime = Time::time - ratio * duration;
+  if (duration != 0.0f) state = State::Active;
+}
+
+void Timer::Update() {
+  if (state == State::Stopped) return;
+  if (duration == 0.0f) {
+    state = State::Stopped;
+    return;
+  }
+  if (state == State::Paused && PauseDuration > 0.0f && Time::time - pauseStartTime > PauseDuration) Resume();
+  if (Ratio() >= 1.0f) {
+    if (Repeat) {
+      startTime = Time::time;
+      state = State::Active;
+    } else {
+      duration = 0.0f;
+      state = State::Stopped;
+    }
+    TimerComplete.Send(this);
+  }
+}

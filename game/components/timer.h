@@ -1,0 +1,39 @@
+#pragma once
+// Timer: a cycle of `duration` seconds of game time with pause, resume and speed change. The ratio
+// runs from 0 to 1 over a cycle; TimerComplete is raised at the end of each cycle.
+#include <string>
+
+#include "engine/runtime/component.h"
+#include "game/framework/event.h"
+
+class Timer : public engine::Behaviour {
+ public:
+  enum class State { Active = 0, Stopped = 1, Paused = 2 };
+
+  Zestkit::Data::Event TimerComplete;
+  float duration = 0.0f;       // seconds of game time per cycle
+  float PauseDuration = 0.0f;  // seconds; 0 = paused until Resume
+  bool Repeat = false;
+  float startTime = 0.0f;  // game time at which the current cycle (virtually) began
+  State state = State::Stopped;
+  float pauseStartTime = 0.0f;
+  float pauseRatio = 0.0f;
+  float currentFactor = 1.0f;  // speed factor
+  float origDuration = 0.0f;   // seconds per cycle at speed factor 1
+
+  // An empty object named timerName under tar (world placement kept) carrying a new Timer.
+  static Timer* AddTimer(engine::Transform* tar, const std::string& timerName);
+
+  float Ratio() const;
+  bool Active() const { return state != State::Stopped; }
+  void Stop();
+  // _duration -1 keeps the current duration; the cycle starts autoCompletePercent done.
+  void Reset(float _duration, float autoCompletePercent = 0.0f, bool _repeat = false);
+  // _duration <= 0 pauses until Resume.
+  void Pause(float _duration = 0.0f);
+  void Resume();
+  // Keeps the current ratio; the factor is at least 0.0001.
+  void ChangeSpeed(float newFactor);
+
+  void Update() override;
+};
