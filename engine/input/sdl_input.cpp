@@ -44,6 +44,7 @@ struct SdlInput::Impl {
     bool ended = false;
     bool canceled = false;
     bool began = true;
+    bool endNextFrame = false;  // pressed and lifted within one frame: Began now, Ended next
   };
   std::vector<Finger> fingers;
   std::vector<KeyCode> keys;
@@ -90,13 +91,19 @@ void SdlInput::Poll(InputSample& sample) {
   for (auto& f : s.fingers) {
     f.last = f.position;
     f.began = false;
+    if (f.endNextFrame) f.ended = true;
+    f.endNextFrame = false;
   }
+  auto lift = [](Impl::Finger& f) {
+    if (f.began) f.endNextFrame = true;
+    else f.ended = true;
+  };
   auto press = [&](int id, Vector2 p) {
     if (Impl::Finger* f = s.Find(id)) {
       f->position = p;
       return;
     }
-    s.fingers.push_back({id, p, p, false, false, true});
+    s.fingers.push_back({id, p, p, false, false, true, false});
   };
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
@@ -133,7 +140,7 @@ void SdlInput::Poll(InputSample& sample) {
           if (down) press(kMouseFinger, s.mouse);
           else if (Impl::Finger* f = s.Find(kMouseFinger)) {
             f->position = s.mouse;
-            f->ended = true;
+            lift(*f);
           }
         }
         break;
@@ -148,7 +155,7 @@ void SdlInput::Poll(InputSample& sample) {
         else if (Impl::Finger* f = s.Find(id)) {
           f->position = p;
           if (e.type == SDL_FINGERUP) {
-            f->ended = true;
+            lift(*f);
             s.fingerIds.erase(std::remove_if(s.fingerIds.begin(), s.fingerIds.end(), [&](auto& m) { return m.second == id; }),
                               s.fingerIds.end());
           }
