@@ -1,24 +1,449 @@
+// JSON reading and writing of records through their field tables, and the assets folder.
 #include "engine/assets/assets.h"
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/core/log.h"
+#include "engine/runtime/runtime.h"
 
 namespace engine {
 
-std::filesystem::path Assets::Root() { return "assets"; }
-void Assets::SetRoot(const std::filesystem::path&) {}
-std::filesystem::path Assets::Resolve(std::string_view path) { return Root() / path; }
-void Assets::ClearCache() {}
-std::string Assets::ReadText(std::string_view path) { throw AssetError(std::string(path), "", "not implemented"); }
-void Assets::LoadInto(const RecordType&, void*, std::string_view path) {
-  throw AssetError(std::string(path), "", "not implemented");
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+// ---- the assets folder ---------------------------------------------------------------------
+
+fs::path& RootOverride() {
+  static fs::path root;
+  return root;
 }
-void Assets::FromJsonInto(const RecordType&, void*, std::string_view, std::string_view source) {
-  throw AssetError(std::string(source), "", "not implemented");
+
+fs::path SearchNextToExecutable() {
+  std::error_code ec;
+  fs::path dir = fs::read_symlink("/proc/self/exe", ec).parent_path();
+  for (; !ec && !dir.empty(); dir = dir.parent_path()) {
+    if (fs::is_directory(dir / "assets", ec)) return dir / "assets";
+    if (dir == dir.root_path()) break;
+  }
+  return "assets";
 }
-std::string Assets::ToJsonFrom(const RecordType&, const void*, int) { return "{}"; }
-void Assets::SaveFrom(const RecordType&, const void*, std::string_view path) {
-  throw AssetError(std::string(path), "", "not implemented");
+
+// ---- reading -------------------------------------------------------------------------------
+
+struct Reader {
+  std::string file;
+
+  [[noreturn]] void Error(const std::string& pointer, const std::string& problem) const {
+    throw AssetError(file, pointer.empty() ? "/" : pointer, problem);
+  }
+};
+
+std::string Found(const Json& j) {
+  std::string text = j.dump();
+  if (text.size() > 40) text = text.substr(0, 37) + "...";
+  if (j.is_null()) return "null";
+  return std::string(j.type_name()) + " " + text;
 }
-std::shared_ptr<const void> Assets::GetShared(const RecordType&, std::string_view path) {
-  throw AssetError(std::string(path), "", "not implemented");
+
+std::string Child(const std::string& pointer, const std::string& name) {
+  std::string escaped;
+  for (char c : name) {
+    if (c == '~') escaped += "~0";
+    else if (c == '/') escaped += "~1";
+    else escaped += c;
+  }
+  return pointer + "/" + escaped;
 }
+
+std::string Child(const std::string& pointer, size_t index) { return pointer + "/" + std::to_string(index); }
+
+float ReadFloat(const Reader& r, const Json& j, const std::string& pointer) {
+  if (!j.is_number()) r.Error(pointer, "expected float, found " + Found(j));
+  return j.get<float>();
+}
+
+const char* WrapName(WrapMode m) {
+  switch (m) {
+    case WrapMode::Clamp: return "Clamp";
+    case WrapMode::Loop: return "Loop";
+    case WrapMode::PingPong: return "PingPong";
+  }
+  return "Clamp";
+}
+
+WrapMode ReadWrap(const Reader& r, const Json& j, const std::string& pointer) {
+  for (WrapMode m : {WrapMode::Clamp, WrapMode::Loop, WrapMode::PingPong})
+    if (j.is_string() && j.get<std::string>() == WrapName(m)) return m;
+  r.Error(pointer, "expected wrap mode Clamp, Loop or PingPong, found " + Found(j));
+}
+
+AnimationCurve ReadCurve(const Reader& r, const Json& j, const std::string& pointer) {
+  const Json* keys = &j;
+  std::string keysPointer = pointer;
+  if (j.is_object()) {
+    auto it = j.find("keys");
+    if (it == j.end()) r.Error(pointer, "expected AnimationCurve with \"keys\", found " + Found(j));
+    keys = &*it;
+    keysPointer = Child(pointer, "keys");
+    for (auto m = j.begin(); m != j.end(); ++m)
+      if (m.key() != "keys" && m.key() != "preWrapMode" && m.key() != "postWrapMode")
+        r.Error(Child(pointer, m.key()), "unknown AnimationCurve member");
+  }
+  if (!keys->is_array()) r.Error(keysPointer, "expected array of keys, found " + Found(*keys));
+  std::vector<Keyframe> frames;
+  for (size_t i = 0; i < keys->size(); ++i) {
+    const Json& k = (*keys)[i];
+    const std::string kp = Child(keysPointer, i);
+    if (!k.is_object()) r.Error(kp, "expected key {time, value, inTangent, outTangent}, found " + Found(k));
+    Keyframe f;
+    for (auto m = k.begin(); m != k.end(); ++m) {
+      const std::string mp = Child(kp, m.key());
+      if (m.key() == "time") f.time = ReadFloat(r, *m, mp);
+      else if (m.key() == "value") f.value = ReadFloat(r, *m, mp);
+      else if (m.key() == "inTangent") f.inTangent = ReadFloat(r, *m, mp);
+      else if (m.key() == "outTangent") f.outTangent = ReadFloat(r, *m, mp);
+      else r.Error(mp, "unknown key member (time, value, inTangent, outTangent)");
+    }
+    frames.push_back(f);
+  }
+  AnimationCurve curve(std::move(frames));
+  if (j.is_object()) {
+    if (auto it = j.find("preWrapMode"); it != j.end()) curve.SetPreWrapMode(ReadWrap(r, *it, Child(pointer, "preWrapMode")));
+    if (auto it = j.find("postWrapMode"); it != j.end())
+      curve.SetPostWrapMode(ReadWrap(r, *it, Child(pointer, "postWrapMode")));
+  }
+  return curve;
+}
+
+// Reads 2 to 4 named or positional float components into `out` (missing names keep theirs).
+void ReadComponents(const Reader& r, const Json& j, const std::string& pointer, const std::string& expected,
+                    std::initializer_list<const char*> names, size_t minArray, float* out[]) {
+  const size_t count = names.size();
+  if (j.is_array()) {
+    if (j.size() < minArray || j.size() > count) r.Error(pointer, "expected " + expected + ", found " + Found(j));
+    for (size_t i = 0; i < j.size(); ++i) *out[i] = ReadFloat(r, j[i], Child(pointer, i));
+    return;
+  }
+  if (!j.is_object()) r.Error(pointer, "expected " + expected + ", found " + Found(j));
+  for (auto m = j.begin(); m != j.end(); ++m) {
+    size_t i = 0;
+    for (const char* n : names) {
+      if (m.key() == n) break;
+      ++i;
+    }
+    if (i == count) r.Error(Child(pointer, m.key()), "unknown member of " + expected);
+    *out[i] = ReadFloat(r, *m, Child(pointer, m.key()));
+  }
+}
+
+FieldValue ReadScalar(const Reader& r, const TypeInfo& type, const Json& j, const std::string& pointer,
+                      FieldValue current) {
+  const std::string expected = "expected " + TypeName(type) + ", found " + Found(j);
+  switch (type.kind) {
+    case FieldKind::Int: {
+      if (j.is_number_integer()) {
+        const long long v = j.is_number_unsigned() && j.get<unsigned long long>() > LLONG_MAX ? LLONG_MAX : j.get<long long>();
+        if (v < INT_MIN || v > INT_MAX) r.Error(pointer, "int out of range: " + j.dump());
+        return v;
+      }
+      if (j.is_number_float()) {
+        const double d = j.get<double>();
+        if (std::floor(d) == d && d >= INT_MIN && d <= INT_MAX) return static_cast<long long>(d);
+      }
+      r.Error(pointer, expected);
+    }
+    case FieldKind::Float:
+      if (!j.is_number()) r.Error(pointer, expected);
+      return j.get<double>();
+    case FieldKind::Bool:
+      if (!j.is_boolean()) r.Error(pointer, expected);
+      return j.get<bool>();
+    case FieldKind::String:
+      if (!j.is_string()) r.Error(pointer, expected);
+      return j.get<std::string>();
+    case FieldKind::Reference:
+      if (j.is_null()) return std::string();
+      if (!j.is_string()) r.Error(pointer, "expected " + TypeName(type) + " (a string), found " + Found(j));
+      return j.get<std::string>();
+    case FieldKind::Enum: {
+      const EnumInfo& info = *type.enumInfo;
+      std::string names;
+      for (const auto& e : info.entries()) names += (names.empty() ? "" : ", ") + e.name;
+      if (j.is_string()) {
+        if (auto v = info.ValueOf(j.get<std::string>())) return *v;
+        r.Error(pointer, "expected " + info.typeName() + " (one of " + names + "), found " + Found(j));
+      }
+      if (j.is_number_integer()) {
+        const long long v = j.get<long long>();
+        if (info.Contains(v)) return v;
+        r.Error(pointer, "expected " + info.typeName() + " (one of " + names + "), found out-of-range value " + j.dump());
+      }
+      r.Error(pointer, "expected " + info.typeName() + " (one of " + names + "), found " + Found(j));
+    }
+    case FieldKind::Vector2: {
+      Vector2 v = std::get<Vector2>(current);
+      float* out[] = {&v.x, &v.y};
+      ReadComponents(r, j, pointer, "Vector2 {x, y}", {"x", "y"}, 2, out);
+      return v;
+    }
+    case FieldKind::Vector3: {
+      Vector3 v = std::get<Vector3>(current);
+      float* out[] = {&v.x, &v.y, &v.z};
+      ReadComponents(r, j, pointer, "Vector3 {x, y, z}", {"x", "y", "z"}, 3, out);
+      return v;
+    }
+    case FieldKind::Color: {
+      if (j.is_string()) {
+        if (auto c = Color::FromHex(j.get<std::string>())) return *c;
+        r.Error(pointer, "expected Color \"#RRGGBB[AA]\", found " + Found(j));
+      }
+      Color c = std::get<Color>(current);
+      if (j.is_array()) c.a = 1.0f;
+      float* out[] = {&c.r, &c.g, &c.b, &c.a};
+      ReadComponents(r, j, pointer, "Color {r, g, b, a}", {"r", "g", "b", "a"}, 3, out);
+      return c;
+    }
+    case FieldKind::Curve:
+      return ReadCurve(r, j, pointer);
+    case FieldKind::Record:
+    case FieldKind::List:
+      break;
+  }
+  r.Error(pointer, expected);
+}
+
+void ReadRecord(const Reader& r, const RecordType& type, void* record, const Json& j, const std::string& pointer);
+
+void ReadValue(const Reader& r, const TypeInfo& type, void* addr, const Json& j, const std::string& pointer) {
+  if (type.kind == FieldKind::Record) {
+    ReadRecord(r, type.record(), addr, j, pointer);
+  } else if (type.kind == FieldKind::List) {
+    if (!j.is_array()) r.Error(pointer, "expected " + TypeName(type) + " (an array), found " + Found(j));
+    type.resize(addr, 0);  // fresh elements, not the defaults' leftovers
+    type.resize(addr, j.size());
+    const TypeInfo& element = type.element();
+    for (size_t i = 0; i < j.size(); ++i) ReadValue(r, element, type.at(addr, i), j[i], Child(pointer, i));
+  } else {
+    type.set(addr, ReadScalar(r, type, j, pointer, type.get(addr)));
+  }
+}
+
+void ReadRecord(const Reader& r, const RecordType& type, void* record, const Json& j, const std::string& pointer) {
+  if (!j.is_object()) r.Error(pointer, "expected " + type.name() + " (an object), found " + Found(j));
+  for (auto m = j.begin(); m != j.end(); ++m) {
+    const std::string mp = Child(pointer, m.key());
+    const FieldInfo* f = type.Find(m.key());
+    if (!f) {
+      Log::Warning(r.file + ": " + mp + ": unknown field \"" + m.key() + "\" in " + type.name() + " ignored");
+      continue;
+    }
+    if (void* addr = f->Address(record)) {
+      ReadValue(r, f->type(), addr, *m, mp);
+    } else if (!f->Set(record, ReadScalar(r, f->type(), *m, mp, f->Get(record)))) {
+      r.Error(mp, "value " + m->dump() + " rejected by " + f->name());
+    }
+  }
+}
+
+// "line L, column C" of a 1-based byte offset.
+std::string LineColumn(std::string_view text, size_t byte) {
+  size_t line = 1, column = 1;
+  const size_t end = std::min(byte > 0 ? byte - 1 : 0, text.size());
+  for (size_t i = 0; i < end; ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+  }
+  return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+// nlohmann's message without its own prefix and position.
+std::string SyntaxProblem(const std::string& what) {
+  std::string msg = what;
+  if (auto p = msg.find("] "); p != std::string::npos) msg = msg.substr(p + 2);
+  if (auto p = msg.find("column "); p != std::string::npos)
+    if (auto colon = msg.find(": ", p); colon != std::string::npos) msg = msg.substr(colon + 2);
+  return msg;
+}
+
+// ---- writing -------------------------------------------------------------------------------
+
+Json WriteRecord(const RecordType& type, const void* record);
+
+Json WriteScalar(const TypeInfo& type, const FieldValue& v) {
+  switch (type.kind) {
+    case FieldKind::Int: return std::get<long long>(v);
+    case FieldKind::Float: return static_cast<float>(std::get<double>(v));
+    case FieldKind::Bool: return std::get<bool>(v);
+    case FieldKind::String: return std::get<std::string>(v);
+    case FieldKind::Reference: {
+      const auto& s = std::get<std::string>(v);
+      return s.empty() ? Json(nullptr) : Json(s);
+    }
+    case FieldKind::Enum: {
+      const long long n = std::get<long long>(v);
+      if (const std::string* name = type.enumInfo->NameOf(n)) return *name;
+      return n;
+    }
+    case FieldKind::Vector2: {
+      const auto& x = std::get<Vector2>(v);
+      return Json{{"x", x.x}, {"y", x.y}};
+    }
+    case FieldKind::Vector3: {
+      const auto& x = std::get<Vector3>(v);
+      return Json{{"x", x.x}, {"y", x.y}, {"z", x.z}};
+    }
+    case FieldKind::Color: {
+      const auto& c = std::get<Color>(v);
+      return Json{{"r", c.r}, {"g", c.g}, {"b", c.b}, {"a", c.a}};
+    }
+    case FieldKind::Curve: {
+      const auto& c = std::get<AnimationCurve>(v);
+      Json keys = Json::array();
+      for (const Keyframe& k : c.keys())
+        keys.push_back(Json{{"time", k.time}, {"value", k.value}, {"inTangent", k.inTangent}, {"outTangent", k.outTangent}});
+      return Json{{"keys", keys}, {"preWrapMode", WrapName(c.preWrapMode())}, {"postWrapMode", WrapName(c.postWrapMode())}};
+    }
+    default: return nullptr;
+  }
+}
+
+Json WriteValue(const TypeInfo& type, const void* addr) {
+  if (type.kind == FieldKind::Record) return WriteRecord(type.record(), addr);
+  if (type.kind == FieldKind::List) {
+    Json arr = Json::array();
+    const TypeInfo& element = type.element();
+    for (size_t i = 0, n = type.size(addr); i < n; ++i) arr.push_back(WriteValue(element, type.at(const_cast<void*>(addr), i)));
+    return arr;
+  }
+  return WriteScalar(type, type.get(addr));
+}
+
+Json WriteRecord(const RecordType& type, const void* record) {
+  Json obj = Json::object();
+  for (const FieldInfo& f : type.fields()) {
+    if (const void* addr = f.Address(record)) obj[f.name()] = WriteValue(f.type(), addr);
+    else obj[f.name()] = WriteScalar(f.type(), f.Get(record));
+  }
+  return obj;
+}
+
+// ---- shared instances ----------------------------------------------------------------------
+
+struct Cache {
+  std::map<std::pair<const RecordType*, std::string>, std::shared_ptr<const void>> entries;
+  bool hooked = false;
+};
+
+Cache& TheCache() {
+  static Cache cache;
+  return cache;
+}
+
+}  // namespace
+
+fs::path Assets::Root() {
+  if (!RootOverride().empty()) return RootOverride();
+  if (const char* env = std::getenv("CRESTRUN_ASSETS"); env && *env) return env;
+  static const fs::path found = SearchNextToExecutable();
+  return found;
+}
+
+void Assets::SetRoot(const fs::path& root) { RootOverride() = root; }
+
+fs::path Assets::Resolve(std::string_view path) {
+  const fs::path p(path);
+  return p.is_absolute() ? p : Root() / p;
+}
+
+std::string Assets::ReadText(std::string_view path) {
+  const fs::path full = Resolve(path);
+  std::error_code ec;
+  if (!fs::exists(full, ec)) throw AssetError(std::string(path), "", "file not found (looked for " + full.string() + ")");
+  if (fs::is_directory(full, ec)) throw AssetError(std::string(path), "", "is a folder, not a file");
+  std::ifstream in(full, std::ios::binary);
+  if (!in) throw AssetError(std::string(path), "", std::string("cannot be read: ") + std::strerror(errno));
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) throw AssetError(std::string(path), "", "read failed");
+  return text.str();
+}
+
+void Assets::FromJsonInto(const RecordType& type, void* record, std::string_view json, std::string_view source) {
+  Reader r{std::string(source)};
+  Json j;
+  try {
+    j = Json::parse(json.begin(), json.end());
+  } catch (const nlohmann::json::parse_error& e) {
+    throw AssetError(r.file, LineColumn(json, e.byte), "syntax error: " + SyntaxProblem(e.what()));
+  }
+  try {
+    ReadRecord(r, type, record, j, "");
+  } catch (const nlohmann::json::exception& e) {
+    // The checks above should leave nothing for the library to object to; if one slips
+    // through it is still reported against the file.
+    throw AssetError(r.file, "", e.what());
+  }
+}
+
+void Assets::LoadInto(const RecordType& type, void* record, std::string_view path) {
+  const std::string text = ReadText(path);
+  FromJsonInto(type, record, text, path);
+}
+
+std::string Assets::ToJsonFrom(const RecordType& type, const void* record, int indent) {
+  return WriteRecord(type, record).dump(indent) + (indent >= 0 ? "\n" : "");
+}
+
+void Assets::SaveFrom(const RecordType& type, const void* record, std::string_view path) {
+  const fs::path full = Resolve(path);
+  const std::string text = ToJsonFrom(type, record, 2);
+  std::error_code ec;
+  if (full.has_parent_path()) fs::create_directories(full.parent_path(), ec);
+  const fs::path tmp = full.string() + ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.flush();
+    if (!out) throw AssetError(std::string(path), "", "cannot be written (" + tmp.string() + ")");
+  }
+  fs::rename(tmp, full, ec);
+  if (ec) {
+    fs::remove(tmp, ec);
+    throw AssetError(std::string(path), "", "cannot be replaced: " + ec.message());
+  }
+}
+
+std::shared_ptr<const void> Assets::GetShared(const RecordType& type, std::string_view path) {
+  Cache& cache = TheCache();
+  if (!cache.hooked) {
+    cache.hooked = true;
+    // Scenes built after a reset may point the assets folder elsewhere; holders keep theirs.
+    Runtime::AddResetHook([](bool before) {
+      if (!before) TheCache().entries.clear();
+    });
+  }
+  auto key = std::make_pair(&type, Resolve(path).lexically_normal().string());
+  if (auto it = cache.entries.find(key); it != cache.entries.end()) return it->second;
+  std::shared_ptr<void> fresh(type.create(), type.destroy);
+  LoadInto(type, fresh.get(), path);
+  cache.entries.emplace(std::move(key), fresh);
+  return fresh;
+}
+
+void Assets::ClearCache() { TheCache().entries.clear(); }
 
 }  // namespace engine
