@@ -1,0 +1,384 @@
+#include "game/progression/upgrades_manager.h"
+
+#include <fmt/format.h>
+
+#include <limits>
+
+#include "engine/core/log.h"
+#include "engine/core/mathf.h"
+#include "engine/core/random.h"
+#include "engine/runtime/game_object.h"
+#include "game/audio/audio_manager.h"
+#include "game/driving/player_controls.h"
+#include "game/flow/game_manager.h"
+#include "game/flow/level_service.h"
+#include "game/progression/progression_keys.h"
+#include "game/framework/pref_store.h"
+#include "game/screens/menu_view.h"
+#include "game/screens/shop_view.h"
+#include "game/screens/ui_upgrades.h"
+#include "game/screens/win_view.h"
+
+using engine::Log;
+using engine::Mathf;
+using Prefs = MGPrefStore;
+using namespace progression_keys;
+
+int ClampStoredIndex(int value, int count, std::string_view what) {
+  if (count <= 0) return 0;
+  const int clamped = Mathf::Clamp(value, 0, count - 1);
+  if (clamped != value)
+    Log::Warning(fmt::format("{} {} is outside 0..{}; using {}", what, value, count - 1, clamped));
+  return clamped;
+}
+
+namespace {
+const char* TypeName(UpgradeType type) {
+  switch (type) {
+    case UpgradeType::Engine: return "Engine";
+    case UpgradeType::Suspension: return "Suspension";
+    case UpgradeType::Steering: return "Steering";
+  }
+  return "";
+}
+
+std::string UpgradeKey(UpgradeType type, int car) {
+  switch (type) {
+    case UpgradeType::Engine: return car_keys::UpgradeEngine(car);
+    case UpgradeType::Suspension: return car_keys::UpgradeSuspension(car);
+    case UpgradeType::Steering: return car_keys::UpgradeSteering(car);
+  }
+  return {};
+}
+}  // namespace
+
+// --- life ---
+
+void UpgradesManager::Awake() {
+  if (!Instance)
+    Instance = this;
+  else
+    Destroy(gameObject());
+  DontDestroyOnLoad(gameObject());
+  if (!m_upgradeData) {
+    Log::Error("UpgradesManager has no progression tables; using empty ones");
+    m_upgradeData = std::make_shared<UpgradeData>();
+  }
+  GetCurrencyAndUpgrades();
+  if (AssignValuesViaFormula) {
+    AssignUpgradeDataValuesByFormula2(UpgradeType::Engine);
+    AssignUpgradeDataValuesByFormula2(UpgradeType::Steering);
+    AssignUpgradeDataValuesByFormula2(UpgradeType::Suspension);
+    AssignCashRewardValuesByFormula();
+  }
+}
+
+void UpgradesManager::OnEnable() {
+  using M = UpgradesManager;
+  UI_Upgrades::UpdateUpgradesData.Add(this, &M::GetCurrencyAndUpgrades);
+  UI_Upgrades::AddCurrency.Add(this, static_cast<void (M::*)(int)>(&M::AddCurrency));
+  UI_Upgrades::DoUpgrade.Add(this, &M::DoUpgrade);
+  UI_Upgrades::DoDowngrade.Add(this, &M::DoDowngrade);
+  UI_Upgrades::SwapCar.Add(this, &M::SwapCarIncrement);
+  LevelService::AddCurrency.Add(this, static_cast<void (M::*)(CashType, int, bool)>(&M::AddCurrency));
+  MenuView::DoUpgrade.Add(this, &M::DoUpgrade);
+  MenuView::UpdateUpgradesData.Add(this, &M::GetCurrencyAndUpgrades);
+  ShopView::CheckCar.Add(this, &M::CheckCar);
+  WinView::UnlockCar.Add(this, &M::UnlockCar);
+  WinView::PurchaseCar.Add(this, &M::PurchaseCar);
+  WinView::SwapCar.Add(this, &M::SelectCar);
+  WinView::AddCurrency.Add(this, static_cast<void (M::*)(CashType, int, bool)>(&M::AddCurrency));
+  WinView::CheckCar.Add(this, &M::CheckCar);
+  ShopView::PurchaseCar.Add(this, &M::PurchaseCar);
+  ShopView::SwapCar.Add(this, &M::SelectCar);
+  PlayerControls::AskForCarParams.Add(this, static_cast<void (M::*)()>(&M::UpdateCurrentUpgradeState));
+}
+
+void UpgradesManager::OnDisable() {
+  using M = UpgradesManager;
+  UI_Upgrades::UpdateUpgradesData.Remove(this, &M::GetCurrencyAndUpgrades);
+  UI_Upgrades::AddCurrency.Remove(this, static_cast<void (M::*)(int)>(&M::AddCurrency));
+  UI_Upgrades::DoUpgrade.Remove(this, &M::DoUpgrade);
+  UI_Upgrades::DoDowngrade.Remove(this, &M::DoDowngrade);
+  UI_Upgrades::SwapCar.Remove(this, &M::SwapCarIncrement);
+  LevelService::AddCurrency.Remove(this, static_cast<void (M::*)(CashType, int, bool)>(&M::AddCurrency));
+  MenuView::DoUpgrade.Remove(this, &M::DoUpgrade);
+  MenuView::UpdateUpgradesData.Remove(this, &M::GetCurrencyAndUpgrades);
+  ShopView::CheckCar.Remove(this, &M::CheckCar);
+  WinView::UnlockCar.Remove(this, &M::UnlockCar);
+  WinView::PurchaseCar.Remove(this, &M::PurchaseCar);
+  WinView::SwapCar.Remove(this, &M::SelectCar);
+  WinView::AddCurrency.Remove(this, static_cast<void (M::*)(CashType, int, bool)>(&M::AddCurrency));
+  WinView::CheckCar.Remove(this, &M::CheckCar);
+  ShopView::PurchaseCar.Remove(this, &M::PurchaseCar);
+  ShopView::SwapCar.Remove(this, &M::SelectCar);
+  PlayerControls::AskForCarParams.Remove(this, static_cast<void (M::*)()>(&M::UpdateCurrentUpgradeState));
+}
+
+void UpgradesManager::Update() {
+  if (purchaseAllCars) {
+    purchaseAllCars = false;
+    PurchaseAllCarsDebug();
+  }
+}
+
+void UpgradesManager::PlayAudioOnce(AudioType type) {
+  if (AudioManager::Instance) AudioManager::Instance->PlayAudioOnce(type);
+}
+
+void UpgradesManager::ReportUpgrade(UpgradeType type, int level) {
+  if (GameManager::Instance) GameManager::Instance->AnalyticUpgrade(type, level);
+}
+
+void UpgradesManager::ReportCarSelected(int carNumber) {
+  if (GameManager::Instance) GameManager::Instance->AnalyticCarUnlocked(carNumber);
+}
+
+// --- load, reset, first run ---
+
+void UpgradesManager::GetCurrencyAndUpgrades() {
+  if (Prefs::GetBool(kResetUpgradeData, false)) ClearUpgradeData();
+  if (!Prefs::GetBool(kFirstRunDone, false)) FirstRunSetup();
+  m_upgradeData->UpdateCarValues();
+  m_currency = Prefs::GetInt(kCurrency, 0);
+  const int cars = static_cast<int>(m_upgradeData->CarsData().size());
+  m_currentCar = ClampStoredIndex(Prefs::GetInt(kCurrentCar, 0), cars, "Stored car index");
+  const CarData* car = SelectedCar();
+  if (!car) {
+    m_upgrade_engine = m_upgrade_suspension = m_upgrade_steering = 0;
+    return;
+  }
+  m_upgrade_engine = ClampStoredIndex(Prefs::GetInt(car_keys::UpgradeEngine(m_currentCar), car->Min_Upgrade_Engine()),
+                                      TableSize(UpgradeType::Engine), "Stored engine tier");
+  m_upgrade_suspension =
+      ClampStoredIndex(Prefs::GetInt(car_keys::UpgradeSuspension(m_currentCar), car->Min_Upgrade_Suspension()),
+                       TableSize(UpgradeType::Suspension), "Stored suspension tier");
+  m_upgrade_steering =
+      ClampStoredIndex(Prefs::GetInt(car_keys::UpgradeSteering(m_currentCar), car->Min_Upgrade_Steering()),
+                       TableSize(UpgradeType::Steering), "Stored steering tier");
+}
+
+void UpgradesManager::ClearUpgradeData() {
+  Prefs::SetBool(kResetUpgradeData, false);
+  Prefs::SetBool(kFirstRunDone, false);
+  Prefs::SetInt(kCurrency, 0);
+  const auto& cars = m_upgradeData->CarsData();
+  for (size_t i = 0; i < cars.size(); ++i) {
+    const int car = static_cast<int>(i);
+    Prefs::SetBool(car_keys::Purchased(car), false);
+    Prefs::SetBool(car_keys::Unlocked(car), false);
+    Prefs::SetInt(car_keys::UpgradeEngine(car), cars[i].Min_Upgrade_Engine());
+    Prefs::SetInt(car_keys::UpgradeSuspension(car), cars[i].Min_Upgrade_Suspension());
+    Prefs::SetInt(car_keys::UpgradeSteering(car), cars[i].Min_Upgrade_Steering());
+  }
+}
+
+void UpgradesManager::FirstRunSetup() {
+  m_upgradeData->UpdateUpgradeTiersAndNames();
+  Prefs::SetBool(kFirstRunDone, true);
+  Prefs::SetBool(car_keys::Purchased(0), true);
+  Prefs::SetBool(car_keys::Unlocked(0), true);
+  Prefs::SetInt(kCurrentCar, 0);
+  Prefs::SetInt(kNextCarToUnlock, 1);
+}
+
+void UpgradesManager::LogUpgradeData() const {
+  Log::Info("Currency: " + std::to_string(m_currency));
+  Log::Info("Upgrade_Engine: " + std::to_string(m_upgrade_engine));
+  Log::Info("Upgrade_Suspension: " + std::to_string(m_upgrade_suspension));
+  Log::Info("Upgrade_Steering: " + std::to_string(m_upgrade_steering));
+}
+
+void UpgradesManager::PurchaseAllCarsDebug() {
+  for (size_t i = 0; i < m_upgradeData->CarsData().size(); ++i) {
+    Prefs::SetBool(car_keys::Unlocked(static_cast<int>(i)), true);
+    Prefs::SetBool(car_keys::Purchased(static_cast<int>(i)), true);
+  }
+}
+
+// --- wallet ---
+
+void UpgradesManager::SetCurrency(long long value) {
+  // A stored wallet near the integer limits must not overflow when money is added.
+  constexpr long long lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+  m_currency = static_cast<int>(value < lo ? lo : (value > hi ? hi : value));
+}
+
+void UpgradesManager::AddCurrency(int value) {
+  SetCurrency(static_cast<long long>(m_currency) + value);
+  Prefs::SetInt(kCurrency, m_currency);
+  LogUpgradeData();
+}
+
+void UpgradesManager::AddCurrency(CashType type, int levelNo, bool withMultiplier) {
+  const long long multiplier = withMultiplier ? 3 : 1;
+  const auto& rows = m_upgradeData->LevelsCashData();
+  long long gain = 0;
+  if (levelNo >= 0 && levelNo < static_cast<int>(rows.size())) {
+    const LevelCashData& row = rows[static_cast<size_t>(levelNo)];
+    if (type == CashType::Pickup)
+      gain = static_cast<long long>(row.CashOnPickup()) +
+             engine::Random::Range(row.MinRangePickup(), row.MaxRangePickup());
+    else
+      gain = static_cast<long long>(row.CashOnLevelFinish()) * multiplier;
+  } else {
+    const int reward = upgrade_formulas::LevelRewardByFormula(levelNo, m_baseLevelReward, m_incrementLevelReward);
+    if (type == CashType::Pickup)
+      gain = Mathf::RoundToInt(static_cast<float>(reward) * m_pickupsRewardMultiplier);
+    else
+      gain = static_cast<long long>(reward) * multiplier;
+  }
+  SetCurrency(m_currency + gain);
+  Prefs::SetInt(kCurrency, m_currency);
+  LogUpgradeData();
+}
+
+int UpgradesManager::GetLevelFinishRewardInfo(int levelNo) const {
+  const auto& rows = m_upgradeData->LevelsCashData();
+  if (levelNo >= 0 && levelNo < static_cast<int>(rows.size()))
+    return rows[static_cast<size_t>(levelNo)].CashOnLevelFinish();
+  return upgrade_formulas::LevelRewardByFormula(levelNo, m_baseLevelReward, m_incrementLevelReward);
+}
+
+// --- tiers ---
+
+int* UpgradesManager::LevelOf(UpgradeType type) {
+  switch (type) {
+    case UpgradeType::Engine: return &m_upgrade_engine;
+    case UpgradeType::Suspension: return &m_upgrade_suspension;
+    case UpgradeType::Steering: return &m_upgrade_steering;
+  }
+  return nullptr;
+}
+
+int UpgradesManager::LevelOf(UpgradeType type, bool& known) const {
+  known = true;
+  switch (type) {
+    case UpgradeType::Engine: return m_upgrade_engine;
+    case UpgradeType::Suspension: return m_upgrade_suspension;
+    case UpgradeType::Steering: return m_upgrade_steering;
+  }
+  known = false;
+  return 0;
+}
+
+int UpgradesManager::TableSize(UpgradeType type) const {
+  switch (type) {
+    case UpgradeType::Engine: return static_cast<int>(m_upgradeData->EngineUpgrades().size());
+    case UpgradeType::Suspension: return static_cast<int>(m_upgradeData->SuspensionUpgrades().size());
+    case UpgradeType::Steering: return static_cast<int>(m_upgradeData->SteeringUpgrades().size());
+  }
+  return 0;
+}
+
+int UpgradesManager::CostAt(UpgradeType type, int tier) const {
+  if (tier < 0 || tier >= TableSize(type)) return 0;
+  const auto t = static_cast<size_t>(tier);
+  switch (type) {
+    case UpgradeType::Engine: return m_upgradeData->EngineUpgrades()[t].UpgradeCost();
+    case UpgradeType::Suspension: return m_upgradeData->SuspensionUpgrades()[t].UpgradeCost();
+    case UpgradeType::Steering: return m_upgradeData->SteeringUpgrades()[t].UpgradeCost();
+  }
+  return 0;
+}
+
+int UpgradesManager::MaxTierOf(UpgradeType type) const {
+  const CarData* car = SelectedCar();
+  if (!car) return -1;
+  int max = 0;
+  switch (type) {
+    case UpgradeType::Engine: max = car->Max_Upgrade_Engine(); break;
+    case UpgradeType::Suspension: max = car->Max_Upgrade_Suspension(); break;
+    case UpgradeType::Steering: max = car->Max_Upgrade_Steering(); break;
+  }
+  // A car authored with a maximum past its table never climbs out of the table.
+  return Mathf::Min(max, TableSize(type) - 1);
+}
+
+int UpgradesManager::MinTierOf(UpgradeType type) const {
+  const CarData* car = SelectedCar();
+  if (!car) return 0;
+  switch (type) {
+    case UpgradeType::Engine: return car->Min_Upgrade_Engine();
+    case UpgradeType::Suspension: return car->Min_Upgrade_Suspension();
+    case UpgradeType::Steering: return car->Min_Upgrade_Steering();
+  }
+  return 0;
+}
+
+void UpgradesManager::DoUpgrade(UpgradeType type) {
+  int* level = LevelOf(type);
+  if (!level) return;
+  if (*level >= MaxTierOf(type)) {
+    Log::Warning(fmt::format("ERROR: {} upgraded to MAX!", TypeName(type)));
+    return;
+  }
+  const int cost = CostAt(type, *level);
+  if (m_currency < cost) {
+    Log::Warning("ERROR: Insufficient currency for upgrade!");
+    return;
+  }
+  SetCurrency(static_cast<long long>(m_currency) - cost);
+  *level += 1;
+  ReportUpgrade(type, *level);
+  Prefs::SetInt(kCurrency, m_currency);
+  Prefs::SetInt(UpgradeKey(type, m_currentCar), *level);
+  Log::Info(fmt::format("{} Upgraded!", TypeName(type)));
+  PlayAudioOnce(AudioType::UpgradeCar);
+  GetCurrencyAndUpgrades();
+  LogUpgradeData();
+  UpdateCurrentUpgradeState();
+}
+
+void UpgradesManager::DoDowngrade(UpgradeType type) {
+  if (int* level = LevelOf(type)) {
+    *level = Mathf::Clamp(*level - 1, 0, Mathf::Max(TableSize(type) - 1, 0));
+    if (SelectedCar()) Prefs::SetInt(UpgradeKey(type, m_currentCar), *level);
+    Log::Info(fmt::format("{} downgraded to: {}", TypeName(type), *level));
+  }
+  GetCurrencyAndUpgrades();
+  LogUpgradeData();
+  UpdateCurrentUpgradeState();
+}
+
+int UpgradesManager::GetUpgradeCost(UpgradeType type) const {
+  bool known = false;
+  const int level = LevelOf(type, known);
+  return known ? CostAt(type, level) : 0;
+}
+
+bool UpgradesManager::IsMaxTier(UpgradeType type) const {
+  bool known = false;
+  const int level = LevelOf(type, known);
+  return known && level >= MaxTierOf(type);
+}
+
+bool UpgradesManager::IsUpgradeable(UpgradeType type) const {
+  bool known = false;
+  LevelOf(type, known);
+  return known && !IsMaxTier(type) && m_currency >= GetUpgradeCost(type);
+}
+
+bool UpgradesManager::IsDowngradeable(UpgradeType type) const {
+  bool known = false;
+  const int level = LevelOf(type, known);
+  return known && level > MinTierOf(type);
+}
+
+namespace {
+template <class T>
+const T* RecordAt(const std::vector<T>& table, int tier) {
+  if (table.empty()) return nullptr;
+  return &table[static_cast<size_t>(Mathf::Clamp(tier, 0, static_cast<int>(table.size()) - 1))];
+}
+}  // namespace
+
+const EngineUpgrade* UpgradesManager::GetCurrentEngineUpgradeData() const {
+  return RecordAt(m_upgradeData->EngineUpgrades(), m_upgrade_engine);
+}
+const SuspensionUpgrade* UpgradesManager::GetCurrentSuspensionUpgradeData() const {
+  return RecordAt(m_upgradeData->SuspensionUpgrades(), m_upgrade_suspension);
+}
+const SteeringUpgrade* UpgradesManager::GetCurrentSteeringUpgradeData() const {
+  return RecordAt(m_upgradeData->SteeringUpgrades(), m_upgrade_steering);
+}
