@@ -1,0 +1,19 @@
+#include "game/terrain/path_node.h"
+
+#include "engine/runtime/transform.h"
+
+engine::Transform* PathNode::cTransform() {
+  if (!_transform) _transform = transform();
+  return _transform;
+}
+
+void PathNode::Awake() { _transform = transform(); }
+
+void PathNode::Update() {
+  engine::Vector3 position = cTransform()->position();
+  if (position == _pos) return;
+  _pos = position;
+  OnNodeMoved.Raise(cTransform()->GetSiblingIndex() * 3, _pos);
+}
+
+void PathNode::OnValidate() { OnNodePropertiesChanged.Raise(cTransform()->GetSiblingIndex(), scale, normalAngle); }
