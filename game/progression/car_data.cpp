@@ -1,6 +1,5 @@
 #include "game/progression/car_data.h"
 
-#include "engine/runtime/template.h"
 #include "game/framework/pref_store.h"
 
 namespace car_keys {
@@ -15,9 +14,7 @@ std::string UpgradeSuspension(int car) { return Key(car, "Upgrade_Suspension"); 
 std::string UpgradeSteering(int car) { return Key(car, "Upgrade_Steering"); }
 }  // namespace car_keys
 
-const engine::Template* CarData::CarTemplate() const {
-  return m_carTemplate.empty() ? nullptr : engine::TemplateRegistry::Find(m_carTemplate);
-}
+const engine::Template* CarData::CarTemplate() const { return m_carTemplate.get(); }
 
 void CarData::UpdateCarData() {
   m_purchased = MGPrefStore::GetBool(car_keys::Purchased(m_tier), false);

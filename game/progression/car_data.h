@@ -3,8 +3,11 @@
 // events; purchased, unlocked, checked and the three current tiers mirror the store.
 #include <string>
 
+#include "engine/reflect/references.h"
+
 namespace engine {
-struct Template;
+template <class T>
+class RecordFields;
 }
 
 class CarData {
@@ -13,7 +16,7 @@ class CarData {
   int Tier() const { return m_tier; }
   // The driven car's template, looked up by name; null when no such template is registered.
   const engine::Template* CarTemplate() const;
-  const std::string& CarTemplateName() const { return m_carTemplate; }
+  const std::string& CarTemplateName() const { return m_carTemplate.name; }
   // Sprite asset paths of the car's pictures.
   const std::string& Icon_Empty_Bar() const { return m_icon_empty_bar; }
   const std::string& Icon_Filled_Bar() const { return m_icon_filled_bar; }
@@ -39,12 +42,14 @@ class CarData {
   void UpdateCarData();
   void UpdateTier(int i) { m_tier = i; }
 
+  // Authored fields only; the store-mirrored flags are not part of the asset.
+  static void Reflect(engine::RecordFields<CarData>& f);
+
  private:
-  friend class UpgradeDataReader;
 
   std::string m_name;
   int m_tier = 0;
-  std::string m_carTemplate;
+  engine::TemplateRef m_carTemplate;
   std::string m_icon_empty_bar;
   std::string m_icon_filled_bar;
   std::string m_icon_colored;

@@ -3,6 +3,11 @@
 // the tier number and name are renumbered from that index on a fresh install.
 #include <string>
 
+namespace engine {
+template <class T>
+class RecordFields;
+}
+
 class EngineUpgrade {
  public:
   const std::string& TierName() const { return m_tierName; }
@@ -23,8 +28,10 @@ class EngineUpgrade {
   void SetTorque(float torque);
   void SetSpeed(float speed);
 
+  static void Reflect(engine::RecordFields<EngineUpgrade>& f);
+
  private:
-  friend class UpgradeDataReader;
+
   std::string m_tierName;
   int m_tier = 0;
   int m_upgradeCost = 0;
@@ -55,8 +62,10 @@ class SuspensionUpgrade {
                               float sidewaysStiffness);
   void SetStiffness(float stiffness);
 
+  static void Reflect(engine::RecordFields<SuspensionUpgrade>& f);
+
  private:
-  friend class UpgradeDataReader;
+
   std::string m_tierName;
   int m_tier = 0;
   int m_upgradeCost = 0;
@@ -79,8 +88,10 @@ class SteeringUpgrade {
   void UpdateTierAndName(int i);
   void UpdateValuesViaFormula(int upgradeCost, float steering, float angle);
 
+  static void Reflect(engine::RecordFields<SteeringUpgrade>& f);
+
  private:
-  friend class UpgradeDataReader;
+
   std::string m_tierName;
   int m_tier = 0;
   int m_upgradeCost = 0;
@@ -98,8 +109,10 @@ class LevelCashData {
 
   void UpdateValuesViaFormula(int cashOnPickup, int minRangePickup, int maxRangePickup, int cashOnLevelFinish);
 
+  static void Reflect(engine::RecordFields<LevelCashData>& f);
+
  private:
-  friend class UpgradeDataReader;
+
   int m_cashOnPickup = 0;
   int m_minRangePickup = 0;  // inclusive
   int m_maxRangePickup = 0;  // exclusive

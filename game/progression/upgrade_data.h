@@ -33,17 +33,19 @@ class UpgradeData {
   // message naming the source, the place in the document and what was expected.
   static std::optional<UpgradeData> Parse(std::string_view json, const std::string& sourceName,
                                           std::string& error);
-  // Reads a file; a missing or malformed file is a logged error and returns nothing.
+  // Reads a file (relative paths under the assets folder); a missing or malformed file is a
+  // logged error and returns nothing. Broken authored rules (Validate) are logged as warnings.
   static std::optional<UpgradeData> LoadFile(const std::string& path);
-  // Reads "data/UpgradeData.json" from the assets folder (CRESTRUN_ASSETS, else ./assets).
+  // The game's tables, "data/UpgradeData.json".
   static std::optional<UpgradeData> LoadDefault();
+
+  static void Reflect(engine::RecordFields<UpgradeData>& f);
 
   // Authored-data rules the manager relies on (car tier ranges inside the tier tables, minimum
   // not above maximum); one message per broken rule, empty when all hold.
   std::vector<std::string> Validate() const;
 
  private:
-  friend class UpgradeDataReader;
   std::vector<EngineUpgrade> m_EngineUpgrades;
   std::vector<SuspensionUpgrade> m_SuspensionUpgrades;
   std::vector<SteeringUpgrade> m_SteeringUpgrades;

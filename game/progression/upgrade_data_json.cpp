@@ -1,173 +1,102 @@
-// Reading UpgradeData from its JSON asset. Keys are the records' property names; a key left out
-// keeps the record's default, a key of the wrong type is an error naming where it is.
+// The progression tables as an asset: the records' field tables (JSON keys are the property
+// names) and loading through the engine's asset reader.
 #include <fmt/format.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <limits>
-#include <nlohmann/json.hpp>
-#include <sstream>
-
+#include "engine/assets/assets.h"
 #include "engine/core/log.h"
+#include "engine/reflect/record.h"
 #include "game/progression/upgrade_data.h"
 
-using nlohmann::json;
+void EngineUpgrade::Reflect(engine::RecordFields<EngineUpgrade>& f) {
+  f.Field("TierName", &EngineUpgrade::m_tierName);
+  f.Field("Tier", &EngineUpgrade::m_tier);
+  f.Field("UpgradeCost", &EngineUpgrade::m_upgradeCost);
+  f.Field("GearShiftUpRPM", &EngineUpgrade::m_gearShiftUpRPM).Hint("revolutions per minute");
+  f.Field("FinalDriveRatio", &EngineUpgrade::m_finalDriveRatio);
+  f.Field("MaxEngineTorque", &EngineUpgrade::m_maxEngineTorque).Hint("newton-metres");
+  f.Field("MaxEngineTorqueAtRPM", &EngineUpgrade::m_maxEngineTorqueAtRPM).Hint("revolutions per minute");
+  f.Field("MaxSpeed", &EngineUpgrade::m_maxSpeed).Hint("km/h");
+  f.Field("LowestEngineRPM", &EngineUpgrade::m_lowestEngineRPM).Hint("revolutions per minute");
+  f.Field("HighestEngineRPM", &EngineUpgrade::m_highestEngineRPM).Hint("revolutions per minute");
+}
 
-namespace {
-struct ReadError {
-  std::string message;
-};
-}  // namespace
+void SuspensionUpgrade::Reflect(engine::RecordFields<SuspensionUpgrade>& f) {
+  f.Field("TierName", &SuspensionUpgrade::m_tierName);
+  f.Field("Tier", &SuspensionUpgrade::m_tier);
+  f.Field("UpgradeCost", &SuspensionUpgrade::m_upgradeCost);
+  f.Field("FrontSuspensionSpring", &SuspensionUpgrade::m_frontSuspensionSpring).Hint("newtons per metre");
+  f.Field("FrontSuspensionDamping", &SuspensionUpgrade::m_frontSuspensionDamping).Hint("newton-seconds per metre");
+  f.Field("BackSuspensionSpring", &SuspensionUpgrade::m_backSuspensionSpring).Hint("newtons per metre");
+  f.Field("BackSuspensionDamping", &SuspensionUpgrade::m_backSuspensionDamping).Hint("newton-seconds per metre");
+  f.Field("ForwardStiffness", &SuspensionUpgrade::m_forwardStiffness);
+  f.Field("SidewaysStiffness", &SuspensionUpgrade::m_sidewaysStiffness);
+}
 
-class UpgradeDataReader {
- public:
-  static UpgradeData Read(const json& root) {
-    if (!root.is_object()) throw ReadError{"document: expected an object"};
-    UpgradeData data;
-    ReadList(root, "EngineUpgrades", data.m_EngineUpgrades, &ReadEngine);
-    ReadList(root, "SuspensionUpgrades", data.m_SuspensionUpgrades, &ReadSuspension);
-    ReadList(root, "SteeringUpgrades", data.m_SteeringUpgrades, &ReadSteering);
-    ReadList(root, "CarsData", data.m_carsData, &ReadCar);
-    ReadList(root, "LevelsCashData", data.m_levelsCashData, &ReadCash);
-    return data;
-  }
+void SteeringUpgrade::Reflect(engine::RecordFields<SteeringUpgrade>& f) {
+  f.Field("TierName", &SteeringUpgrade::m_tierName);
+  f.Field("Tier", &SteeringUpgrade::m_tier);
+  f.Field("UpgradeCost", &SteeringUpgrade::m_upgradeCost);
+  f.Field("Steering", &SteeringUpgrade::m_steering);
+  f.Field("MaxAngle", &SteeringUpgrade::m_maxAngle).Hint("degrees");
+}
 
- private:
-  template <class T>
-  static void ReadList(const json& root, const char* key, std::vector<T>& out,
-                       void (*readOne)(const json&, const std::string&, T&)) {
-    auto it = root.find(key);
-    if (it == root.end()) return;
-    if (!it->is_array()) throw ReadError{fmt::format("{}: expected an array, found {}", key, it->type_name())};
-    out.resize(it->size());
-    for (size_t i = 0; i < it->size(); ++i) {
-      const std::string where = fmt::format("{}[{}]", key, i);
-      const json& item = (*it)[i];
-      if (!item.is_object()) throw ReadError{fmt::format("{}: expected an object, found {}", where, item.type_name())};
-      readOne(item, where, out[i]);
-    }
-  }
+void LevelCashData::Reflect(engine::RecordFields<LevelCashData>& f) {
+  f.Field("CashOnPickup", &LevelCashData::m_cashOnPickup);
+  f.Field("MinRangePickup", &LevelCashData::m_minRangePickup).Hint("inclusive");
+  f.Field("MaxRangePickup", &LevelCashData::m_maxRangePickup).Hint("exclusive");
+  f.Field("CashOnLevelFinish", &LevelCashData::m_cashOnLevelFinish);
+}
 
-  static void Int(const json& o, const std::string& where, const char* key, int& out) {
-    auto it = o.find(key);
-    if (it == o.end()) return;
-    if (!it->is_number_integer())
-      throw ReadError{fmt::format("{}.{}: expected an integer, found {}", where, key, it->type_name())};
-    const auto v = it->get<long long>();
-    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
-      throw ReadError{fmt::format("{}.{}: {} does not fit a 32-bit integer", where, key, v)};
-    out = static_cast<int>(v);
-  }
-  static void Float(const json& o, const std::string& where, const char* key, float& out) {
-    auto it = o.find(key);
-    if (it == o.end()) return;
-    if (!it->is_number()) throw ReadError{fmt::format("{}.{}: expected a number, found {}", where, key, it->type_name())};
-    out = it->get<float>();
-  }
-  static void String(const json& o, const std::string& where, const char* key, std::string& out) {
-    auto it = o.find(key);
-    if (it == o.end()) return;
-    if (!it->is_string()) throw ReadError{fmt::format("{}.{}: expected a string, found {}", where, key, it->type_name())};
-    out = it->get<std::string>();
-  }
+void CarData::Reflect(engine::RecordFields<CarData>& f) {
+  f.Field("Name", &CarData::m_name);
+  f.Field("Tier", &CarData::m_tier);
+  f.Field("CarTemplate", &CarData::m_carTemplate);
+  f.Field("Icon_Empty_Bar", &CarData::m_icon_empty_bar);
+  f.Field("Icon_Filled_Bar", &CarData::m_icon_filled_bar);
+  f.Field("Icon_Colored", &CarData::m_icon_colored);
+  f.Field("Icon_CarShop", &CarData::m_icon_carShop);
+  f.Field("Icon_CarShopLocked", &CarData::m_icon_carShopLocked);
+  f.Field("OpensOnLevel", &CarData::m_opensOnLevel);
+  f.Field("UnlockCost", &CarData::m_unlockCost);
+  f.Field("Min_Upgrade_Engine", &CarData::m_min_upgrade_engine);
+  f.Field("Min_Upgrade_Suspension", &CarData::m_min_upgrade_suspension);
+  f.Field("Min_Upgrade_Steering", &CarData::m_min_upgrade_steering);
+  f.Field("Max_Upgrade_Engine", &CarData::m_max_upgrade_engine);
+  f.Field("Max_Upgrade_Suspension", &CarData::m_max_upgrade_suspension);
+  f.Field("Max_Upgrade_Steering", &CarData::m_max_upgrade_steering);
+  f.Field("Current_Upgrade_Engine", &CarData::m_current_upgrade_engine);
+  f.Field("Current_Upgrade_Suspension", &CarData::m_current_upgrade_suspension);
+  f.Field("Current_Upgrade_Steering", &CarData::m_current_upgrade_steering);
+}
 
-  static void ReadEngine(const json& o, const std::string& w, EngineUpgrade& r) {
-    String(o, w, "TierName", r.m_tierName);
-    Int(o, w, "Tier", r.m_tier);
-    Int(o, w, "UpgradeCost", r.m_upgradeCost);
-    Float(o, w, "GearShiftUpRPM", r.m_gearShiftUpRPM);
-    Float(o, w, "FinalDriveRatio", r.m_finalDriveRatio);
-    Float(o, w, "MaxEngineTorque", r.m_maxEngineTorque);
-    Float(o, w, "MaxEngineTorqueAtRPM", r.m_maxEngineTorqueAtRPM);
-    Float(o, w, "MaxSpeed", r.m_maxSpeed);
-    Float(o, w, "LowestEngineRPM", r.m_lowestEngineRPM);
-    Float(o, w, "HighestEngineRPM", r.m_highestEngineRPM);
-  }
-  static void ReadSuspension(const json& o, const std::string& w, SuspensionUpgrade& r) {
-    String(o, w, "TierName", r.m_tierName);
-    Int(o, w, "Tier", r.m_tier);
-    Int(o, w, "UpgradeCost", r.m_upgradeCost);
-    Float(o, w, "FrontSuspensionSpring", r.m_frontSuspensionSpring);
-    Float(o, w, "FrontSuspensionDamping", r.m_frontSuspensionDamping);
-    Float(o, w, "BackSuspensionSpring", r.m_backSuspensionSpring);
-    Float(o, w, "BackSuspensionDamping", r.m_backSuspensionDamping);
-    Float(o, w, "ForwardStiffness", r.m_forwardStiffness);
-    Float(o, w, "SidewaysStiffness", r.m_sidewaysStiffness);
-  }
-  static void ReadSteering(const json& o, const std::string& w, SteeringUpgrade& r) {
-    String(o, w, "TierName", r.m_tierName);
-    Int(o, w, "Tier", r.m_tier);
-    Int(o, w, "UpgradeCost", r.m_upgradeCost);
-    Float(o, w, "Steering", r.m_steering);
-    Float(o, w, "MaxAngle", r.m_maxAngle);
-  }
-  static void ReadCar(const json& o, const std::string& w, CarData& r) {
-    String(o, w, "Name", r.m_name);
-    Int(o, w, "Tier", r.m_tier);
-    String(o, w, "CarTemplate", r.m_carTemplate);
-    String(o, w, "Icon_Empty_Bar", r.m_icon_empty_bar);
-    String(o, w, "Icon_Filled_Bar", r.m_icon_filled_bar);
-    String(o, w, "Icon_Colored", r.m_icon_colored);
-    String(o, w, "Icon_CarShop", r.m_icon_carShop);
-    String(o, w, "Icon_CarShopLocked", r.m_icon_carShopLocked);
-    Int(o, w, "OpensOnLevel", r.m_opensOnLevel);
-    Int(o, w, "UnlockCost", r.m_unlockCost);
-    Int(o, w, "Min_Upgrade_Engine", r.m_min_upgrade_engine);
-    Int(o, w, "Min_Upgrade_Suspension", r.m_min_upgrade_suspension);
-    Int(o, w, "Min_Upgrade_Steering", r.m_min_upgrade_steering);
-    Int(o, w, "Max_Upgrade_Engine", r.m_max_upgrade_engine);
-    Int(o, w, "Max_Upgrade_Suspension", r.m_max_upgrade_suspension);
-    Int(o, w, "Max_Upgrade_Steering", r.m_max_upgrade_steering);
-    Int(o, w, "Current_Upgrade_Engine", r.m_current_upgrade_engine);
-    Int(o, w, "Current_Upgrade_Suspension", r.m_current_upgrade_suspension);
-    Int(o, w, "Current_Upgrade_Steering", r.m_current_upgrade_steering);
-  }
-  static void ReadCash(const json& o, const std::string& w, LevelCashData& r) {
-    Int(o, w, "CashOnPickup", r.m_cashOnPickup);
-    Int(o, w, "MinRangePickup", r.m_minRangePickup);
-    Int(o, w, "MaxRangePickup", r.m_maxRangePickup);
-    Int(o, w, "CashOnLevelFinish", r.m_cashOnLevelFinish);
-  }
-};
+void UpgradeData::Reflect(engine::RecordFields<UpgradeData>& f) {
+  f.Field("EngineUpgrades", &UpgradeData::m_EngineUpgrades);
+  f.Field("SuspensionUpgrades", &UpgradeData::m_SuspensionUpgrades);
+  f.Field("SteeringUpgrades", &UpgradeData::m_SteeringUpgrades);
+  f.Field("CarsData", &UpgradeData::m_carsData);
+  f.Field("LevelsCashData", &UpgradeData::m_levelsCashData);
+}
 
-std::optional<UpgradeData> UpgradeData::Parse(std::string_view text, const std::string& sourceName,
+std::optional<UpgradeData> UpgradeData::Parse(std::string_view json, const std::string& sourceName,
                                               std::string& error) {
-  json root;
   try {
-    root = json::parse(text.begin(), text.end());
-  } catch (const json::parse_error& e) {
-    error = fmt::format("{}: not valid JSON at byte {}: {}", sourceName, e.byte, e.what());
-    return std::nullopt;
-  }
-  try {
-    return UpgradeDataReader::Read(root);
-  } catch (const ReadError& e) {
-    error = fmt::format("{}: {} (expected UpgradeData)", sourceName, e.message);
-  } catch (const json::exception& e) {
-    error = fmt::format("{}: {} (expected UpgradeData)", sourceName, e.what());
+    return engine::Assets::FromJson<UpgradeData>(json, sourceName);
+  } catch (const engine::AssetError& e) {
+    error = e.what();
   }
   return std::nullopt;
 }
 
 std::optional<UpgradeData> UpgradeData::LoadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    engine::Log::Error(fmt::format("{}: cannot open the progression tables", path));
-    return std::nullopt;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  std::string error;
-  auto data = Parse(text.str(), path, error);
-  if (!data) {
-    engine::Log::Error(error);
+  std::optional<UpgradeData> data;
+  try {
+    data = engine::Assets::Load<UpgradeData>(path);
+  } catch (const engine::AssetError& e) {
+    engine::Log::Error(e.what());
     return std::nullopt;
   }
   for (const std::string& problem : data->Validate()) engine::Log::Warning(fmt::format("{}: {}", path, problem));
   return data;
 }
 
-std::optional<UpgradeData> UpgradeData::LoadDefault() {
-  const char* root = std::getenv("CRESTRUN_ASSETS");
-  return LoadFile(std::string(root && *root ? root : "assets") + "/data/UpgradeData.json");
-}
+std::optional<UpgradeData> UpgradeData::LoadDefault() { return LoadFile("data/UpgradeData.json"); }

@@ -1,6 +1,4 @@
 // The progression records: renumbering, loading a car's saved state, and reading the asset.
-#include <cstdlib>
-
 #include "game/framework/pref_store.h"
 #include "progression_fixture.h"
 
@@ -83,18 +81,20 @@ TEST_F(TablesTest, MalformedAssetIsAClearErrorNamingThePlace) {
     const char* expectedFragment;
   };
   const Case cases[] = {
-      {"not json", "{ \"CarsData\": [", "not valid JSON at byte"},
-      {"root not object", "[1, 2]", "document: expected an object"},
-      {"list not array", R"({"EngineUpgrades": 3})", "EngineUpgrades: expected an array, found number"},
-      {"record not object", R"({"CarsData": [1]})", "CarsData[0]: expected an object"},
+      {"not json", "{ \"CarsData\": [", "line 1, column 16: syntax error"},
+      {"root not object", "[1, 2]", "/: expected UpgradeData (an object), found array"},
+      {"list not array", R"({"EngineUpgrades": 3})", "/EngineUpgrades: expected list of EngineUpgrade"},
+      {"record not object", R"({"CarsData": [1]})", "/CarsData/0: expected CarData (an object)"},
       {"wrong field type", R"({"CarsData": [{}, {"UnlockCost": "300"}]})",
-       "CarsData[1].UnlockCost: expected an integer, found string"},
+       "/CarsData/1/UnlockCost: expected int, found string"},
       {"real where integer", R"({"LevelsCashData": [{"CashOnPickup": 1.5}]})",
-       "LevelsCashData[0].CashOnPickup: expected an integer"},
-      {"integer too large", R"({"SteeringUpgrades": [{"UpgradeCost": 4294967296}]})", "does not fit a 32-bit integer"},
+       "/LevelsCashData/0/CashOnPickup: expected int"},
+      {"integer too large", R"({"SteeringUpgrades": [{"UpgradeCost": 4294967296}]})",
+       "/SteeringUpgrades/0/UpgradeCost: int out of range"},
       {"string where number", R"({"SuspensionUpgrades": [{"ForwardStiffness": "x"}]})",
-       "SuspensionUpgrades[0].ForwardStiffness: expected a number"},
+       "/SuspensionUpgrades/0/ForwardStiffness: expected float"},
   };
+
   for (const Case& c : cases) {
     std::string error;
     EXPECT_FALSE(UpgradeData::Parse(c.text, "Tables.json", error)) << c.name;
@@ -106,7 +106,8 @@ TEST_F(TablesTest, MalformedAssetIsAClearErrorNamingThePlace) {
 TEST_F(TablesTest, MissingFileIsALoggedErrorNotACrash) {
   engine::LogCapture log;
   EXPECT_FALSE(UpgradeData::LoadFile("/nonexistent/UpgradeData.json"));
-  EXPECT_TRUE(log.ContainsFragment("cannot open the progression tables"));
+  EXPECT_TRUE(log.ContainsFragment("/nonexistent/UpgradeData.json"));
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
 }
 
 TEST_F(TablesTest, ValidateReportsCarRangesOutsideTheTables) {
@@ -125,10 +126,8 @@ TEST_F(TablesTest, ValidateReportsCarRangesOutsideTheTables) {
 }
 
 TEST_F(TablesTest, ShippedTablesLoadAndKeepTheAuthoredRules) {
-  const char* assets = std::getenv("CRESTRUN_ASSETS");
-  ASSERT_TRUE(assets);
   engine::LogCapture log;
-  auto data = UpgradeData::LoadFile(std::string(assets) + "/data/UpgradeData.json");
+  auto data = UpgradeData::LoadDefault();
   ASSERT_TRUE(data);
   EXPECT_TRUE(data->Validate().empty());
   EXPECT_EQ(log.Count(engine::LogLevel::Warning) + log.Count(engine::LogLevel::Error), 0);
