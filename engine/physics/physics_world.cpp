@@ -1,0 +1,970 @@
+// The physics world on Bullet: registration of colliders, bodies and joints, the step with its
+// transform sync, and contact tracking for trigger and collision callbacks.
+//
+// Sections: set-up and reset · filtering and materials · shapes · colliders · bodies · joints ·
+// transform sync · step · contacts and callbacks.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+
+#include "engine/core/log.h"
+#include "engine/core/mathf.h"
+#include "engine/physics/bullet_world.inc"
+#include "engine/physics/mesh_collider.h"
+#include "engine/physics/terrain_data.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/runtime.h"
+#include "engine/runtime/time.h"
+
+namespace engine {
+
+namespace {
+
+World* g_world = nullptr;
+
+bool SameRotation(const Quaternion& a, const Quaternion& b) {
+  return std::fabs(Quaternion::Dot(a, b)) > 1.0f - 1e-7f;
+}
+
+Vector3 AbsVec(const Vector3& v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+
+const ObjectTag* TagOf(const btCollisionObject* obj) {
+  return obj ? static_cast<const ObjectTag*>(obj->getUserPointer()) : nullptr;
+}
+
+BodyState* BodyOfTag(const ObjectTag* t) {
+  if (!t) return nullptr;
+  if (t->body) return t->body;
+  return t->collider ? t->collider->body : nullptr;
+}
+
+class LayerFilter : public btOverlapFilterCallback {
+ public:
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    return World::Get().PairAllowed(static_cast<const btCollisionObject*>(p0->m_clientObject),
+                                    static_cast<const btCollisionObject*>(p1->m_clientObject));
+  }
+};
+
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+  // Re-checked every step so that changes to layers or the matrix take effect on existing pairs.
+  auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  if (!World::Get().PairAllowed(a, b)) return;
+  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+const PhysicMaterial& MaterialOf(const Collider* c) {
+  static const PhysicMaterial kDefault;
+  return c && c->sharedMaterial() ? *c->sharedMaterial() : kDefault;
+}
+
+bool ContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                  const btCollisionObjectWrapper* w1, int, int index1) {
+  const World& world = World::Get();
+  const Collider* c0 = world.ColliderOf(w0->getCollisionObject(), index0);
+  const Collider* c1 = world.ColliderOf(w1->getCollisionObject(), index1);
+  const PhysicMaterial& m0 = MaterialOf(c0);
+  const PhysicMaterial& m1 = MaterialOf(c1);
+  cp.m_combinedFriction = PhysicMaterial::Combine(m0.dynamicFriction, m0.frictionCombine, m1.dynamicFriction,
+                                                  m1.frictionCombine);
+  cp.m_combinedRestitution =
+      PhysicMaterial::Combine(m0.bounciness, m0.bounceCombine, m1.bounciness, m1.bounceCombine);
+  return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Set-up and reset
+
+World& World::Get() {
+  if (!g_world) {
+    // Never freed: objects destroyed during program exit still unregister from it.
+    g_world = new World();
+    Runtime::AddHook(FramePhase::FixedSimulate, [] {
+      if (Application::isPlaying) g_world->Simulate(Time::fixedDeltaTime);
+    });
+    Runtime::AddHook(FramePhase::Routines, [] { g_world->Interpolate(); });
+    Runtime::AddResetHook([](bool before) {
+      if (before) {
+        g_world->m_tearingDown = true;
+      } else {
+        g_world->ResetAll();
+        g_world->m_tearingDown = false;
+      }
+    });
+  }
+  return *g_world;
+}
+
+World::World() {
+  gContactAddedCallback = &ContactAdded;
+  Create();
+}
+
+void World::Create() {
+  m_world.reset();
+  m_solver.reset();
+  m_broadphase.reset();
+  m_dispatcher.reset();
+  m_config.reset();
+  m_config = std::make_unique<btDefaultCollisionConfiguration>();
+  m_dispatcher = std::make_unique<btCollisionDispatcher>(m_config.get());
+  m_dispatcher->setNearCallback(&NearCallback);
+  m_broadphase = std::make_unique<btDbvtBroadphase>();
+  m_solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+  m_world = std::make_unique<btDiscreteDynamicsWorld>(m_dispatcher.get(), m_broadphase.get(), m_solver.get(),
+                                                      m_config.get());
+  if (!m_filter) m_filter = std::make_unique<LayerFilter>();
+  m_world->getPairCache()->setOverlapFilterCallback(m_filter.get());
+  m_world->setGravity(ToBt(gravity));
+  if (!m_placeholder) m_placeholder = std::make_unique<btSphereShape>(0.01f);
+}
+
+void World::ResetAll() {
+  // Everything should have left with its objects; detach whatever did not before the world goes.
+  while (!m_joints.empty()) RemoveJoint(m_joints.back());
+  while (!m_colliders.empty()) RemoveCollider(m_colliders.back());
+  while (!m_bodies.empty()) RemoveBody(m_bodies.back());
+  m_pairs.clear();
+  gravity = {0.0f, -9.81f, 0.0f};
+  queriesHitTriggers = true;
+  std::fill(std::begin(ignoreMatrix), std::end(ignoreMatrix), 0u);
+  ignoredPairs.clear();
+  m_structureDirty = m_terrainDirty = false;
+  Create();
+}
+
+int World::bodyCount() const {
+  int n = 0;
+  for (const BodyState* b : m_bodies)
+    if (b->inWorld) ++n;
+  return n;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Filtering and materials
+
+bool World::LayersCollide(int a, int b) const {
+  if (a < 0 || a >= 32 || b < 0 || b >= 32) return true;
+  return (ignoreMatrix[a] & (1u << b)) == 0;
+}
+
+int World::LayerOf(const btCollisionObject* obj) const {
+  const ObjectTag* t = TagOf(obj);
+  if (!t) return 0;
+  if (t->collider) return t->collider->owner->gameObject()->layer();
+  if (t->body) {
+    // A body's compound is filtered as a whole, by the layer of its first solid collider.
+    if (!t->body->members.empty()) return t->body->members.front()->owner->gameObject()->layer();
+    return t->body->owner->gameObject()->layer();
+  }
+  return 0;
+}
+
+Collider* World::ColliderOf(const btCollisionObject* obj, int childIndex) const {
+  const ObjectTag* t = TagOf(obj);
+  if (!t) return nullptr;
+  if (t->collider) return t->collider->owner;
+  if (t->body && !t->body->members.empty()) {
+    const auto& m = t->body->members;
+    if (childIndex >= 0 && childIndex < static_cast<int>(m.size())) return m[static_cast<size_t>(childIndex)]->owner;
+    return m.front()->owner;
+  }
+  return nullptr;
+}
+
+bool World::PairAllowed(const btCollisionObject* a, const btCollisionObject* b) const {
+  const ObjectTag* ta = TagOf(a);
+  const ObjectTag* tb = TagOf(b);
+  if (!ta || !tb) return true;
+  BodyState* ba = BodyOfTag(ta);
+  BodyState* bb = BodyOfTag(tb);
+  if (ba && ba == bb) return false;
+  if (!ba && !bb) return false;  // a trigger or a collision needs at least one rigid body
+  if ((ta->body && ta->body->members.empty()) || (tb->body && tb->body->members.empty())) return false;
+  bool trigA = ta->collider && ta->collider->owner->isTrigger();
+  bool trigB = tb->collider && tb->collider->owner->isTrigger();
+  if (!trigA && !trigB) {
+    bool dynA = ta->body && !ta->body->owner->isKinematic();
+    bool dynB = tb->body && !tb->body->owner->isKinematic();
+    if (!dynA && !dynB) return false;
+  }
+  if (!LayersCollide(LayerOf(a), LayerOf(b))) return false;
+  if (!ignoredPairs.empty()) {
+    Collider* ca = ta->collider ? ta->collider->owner : (ta->body->members.size() == 1 ? ta->body->members[0]->owner : nullptr);
+    Collider* cb = tb->collider ? tb->collider->owner : (tb->body->members.size() == 1 ? tb->body->members[0]->owner : nullptr);
+    if (ca && cb) {
+      auto key = std::minmax(ca->GetInstanceID(), cb->GetInstanceID());
+      if (ignoredPairs.count({key.first, key.second})) return false;
+    }
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Shapes
+
+void World::ColliderWorldPose(ColliderState* c, Vector3& pos, Quaternion& rot) const {
+  Transform* t = c->owner->transform();
+  pos = t->position();
+  rot = t->rotation();
+}
+
+btTransform World::ShapeWorldTransform(ColliderState* c) const {
+  Vector3 pos;
+  Quaternion rot;
+  ColliderWorldPose(c, pos, rot);
+  if (c->shape && c->shape->getShapeType() == TERRAIN_SHAPE_PROXYTYPE) return ToBt(pos + c->shapeOffset, Quaternion::identity());
+  return ToBt(pos + rot * c->shapeOffset, rot);
+}
+
+void World::BuildShape(ColliderState* c) {
+  c->shape.reset();
+  c->meshArray.reset();
+  c->hasShape = false;
+  c->shapeDirty = false;
+  ShapeDesc d = c->owner->Describe();
+  Vector3 s = AbsVec(c->owner->transform()->lossyScale());
+  c->builtScale = s;
+  auto positive = [](float v) { return std::isfinite(v) ? std::max(v, 1e-4f) : 1e-4f; };
+  c->shapeOffset = Vector3::Scale(d.center, s);
+  const Rigidbody* rb = c->owner->attachedRigidbody();
+  bool dynamicBody = rb && !rb->isKinematic() && !c->owner->isTrigger();
+  switch (d.kind) {
+    case ShapeDesc::Kind::Box: {
+      Vector3 half = Vector3::Scale(AbsVec(d.size), s) * 0.5f;
+      c->shape = std::make_unique<btBoxShape>(btVector3(positive(half.x), positive(half.y), positive(half.z)));
+      break;
+    }
+    case ShapeDesc::Kind::Sphere:
+      c->shape = std::make_unique<btSphereShape>(positive(std::fabs(d.radius) * std::max({s.x, s.y, s.z})));
+      break;
+    case ShapeDesc::Kind::Capsule: {
+      int axis = std::clamp(d.direction, 0, 2);
+      float radial = std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
+      float r = positive(std::fabs(d.radius) * radial);
+      float cyl = std::max(std::fabs(d.height) * s[axis] - 2.0f * r, 0.0f);
+      if (axis == 0)
+        c->shape = std::make_unique<btCapsuleShapeX>(r, cyl);
+      else if (axis == 2)
+        c->shape = std::make_unique<btCapsuleShapeZ>(r, cyl);
+      else
+        c->shape = std::make_unique<btCapsuleShape>(r, cyl);
+      break;
+    }
+    case ShapeDesc::Kind::ConvexMesh:
+    case ShapeDesc::Kind::TriangleMesh: {
+      if (!d.mesh || d.mesh->vertices.empty()) return;
+      bool convex = d.kind == ShapeDesc::Kind::ConvexMesh;
+      if (!convex && dynamicBody) {
+        Log::Warning("MeshCollider '" + c->owner->gameObject()->name() +
+                     "': a non-convex mesh cannot move with a non-kinematic body; using its convex hull");
+        convex = true;
+      }
+      if (convex) {
+        auto hull = std::make_unique<btConvexHullShape>();
+        for (const Vector3& v : d.mesh->vertices) hull->addPoint(ToBt(Vector3::Scale(v, s)), false);
+        hull->recalcLocalAabb();
+        c->shape = std::move(hull);
+        break;
+      }
+      const int nv = static_cast<int>(d.mesh->vertices.size());
+      c->meshVertices.clear();
+      c->meshIndices.clear();
+      for (const Vector3& v : d.mesh->vertices) {
+        Vector3 w = Vector3::Scale(v, s);
+        c->meshVertices.insert(c->meshVertices.end(), {w.x, w.y, w.z});
+      }
+      bool dropped = false;
+      const auto& tri = d.mesh->triangles;
+      for (size_t i = 0; i + 2 < tri.size(); i += 3) {
+        if (tri[i] < 0 || tri[i] >= nv || tri[i + 1] < 0 || tri[i + 1] >= nv || tri[i + 2] < 0 || tri[i + 2] >= nv) {
+          dropped = true;
+          continue;
+        }
+        c->meshIndices.insert(c->meshIndices.end(), {tri[i], tri[i + 1], tri[i + 2]});
+      }
+      if (dropped)
+        Log::Warning("MeshCollider '" + c->owner->gameObject()->name() + "': triangles with vertex indices out of range were left out");
+      if (c->meshIndices.empty()) return;
+      c->meshArray = std::make_unique<btTriangleIndexVertexArray>(
+          static_cast<int>(c->meshIndices.size() / 3), c->meshIndices.data(), 3 * static_cast<int>(sizeof(int)), nv,
+          c->meshVertices.data(), 3 * static_cast<int>(sizeof(btScalar)));
+      c->shape = std::make_unique<btBvhTriangleMeshShape>(c->meshArray.get(), true);
+      break;
+    }
+    case ShapeDesc::Kind::Heightfield: {
+      if (!d.terrain) return;
+      const TerrainData& data = *d.terrain;
+      int res = data.heightmapResolution();
+      Vector3 size = data.size();
+      c->heights.resize(static_cast<size_t>(res) * res);
+      const auto& raw = data.rawHeights();
+      for (size_t i = 0; i < c->heights.size(); ++i) c->heights[i] = raw[i] * size.y;
+      // Split every cell along the same diagonal as TerrainData::SampleHeightLocal.
+      auto hf = std::make_unique<btHeightfieldTerrainShape>(res, res, c->heights.data(), 0.0f, size.y, 1, true);
+      Vector3 cell = data.heightmapScale();
+      hf->setLocalScaling(btVector3(cell.x, 1.0f, cell.z));
+      c->shapeOffset = {size.x * 0.5f, size.y * 0.5f, size.z * 0.5f};
+      c->shape = std::move(hf);
+      c->terrainDirty = false;
+      break;
+    }
+  }
+  c->hasShape = c->shape != nullptr;
+}
+
+void World::UpdateHeightfield(ColliderState* c) {
+  c->terrainDirty = false;
+  ShapeDesc d = c->owner->Describe();
+  if (!d.terrain || !c->shape || c->shape->getShapeType() != TERRAIN_SHAPE_PROXYTYPE ||
+      c->heights.size() != d.terrain->rawHeights().size() || !(c->shapeOffset == d.terrain->size() * 0.5f)) {
+    MarkShapeDirty(c);
+    return;
+  }
+  // Same grid: the shape reads the samples in place, so copying them is enough.
+  const auto& raw = d.terrain->rawHeights();
+  float h = d.terrain->size().y;
+  for (size_t i = 0; i < raw.size(); ++i) c->heights[i] = raw[i] * h;
+  for (BodyState* b : m_bodies)
+    if (b->inWorld) b->body->activate(true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Colliders
+
+void World::AddCollider(ColliderState* c) {
+  if (c->registered) return;
+  c->registered = true;
+  c->tag.collider = c;
+  m_colliders.push_back(c);
+  m_structureDirty = true;
+}
+
+void World::RemoveCollider(ColliderState* c) {
+  if (!c->registered) return;
+  DropPairsOf(c->owner);
+  DetachCollider(c);
+  std::erase(m_colliders, c);
+  c->registered = false;
+  c->synced = false;
+}
+
+void World::MarkShapeDirty(ColliderState* c) {
+  c->shapeDirty = true;
+  if (!c->registered) return;
+  DetachCollider(c);
+  m_structureDirty = true;
+}
+
+void World::AttachCollider(ColliderState* c) {
+  if (c->shapeDirty || !c->shape) BuildShape(c);
+  Rigidbody* rb = c->owner->attachedRigidbody();
+  BodyState* bs = rb && rb->state() && rb->state()->registered ? rb->state() : nullptr;
+  c->body = bs;
+  c->synced = false;
+  if (!c->hasShape) return;
+  if (bs && !c->owner->isTrigger()) {
+    bs->members.push_back(c);
+    bs->massDirty = true;
+    return;
+  }
+  c->object = std::make_unique<btCollisionObject>();
+  c->object->setCollisionShape(c->shape.get());
+  c->object->setUserPointer(&c->tag);
+  int flags = btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+  if (c->owner->isTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  flags |= bs ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+  c->object->setCollisionFlags(flags);
+  c->object->setActivationState(DISABLE_DEACTIVATION);
+  c->object->setWorldTransform(ShapeWorldTransform(c));
+  m_world->addCollisionObject(c->object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  ColliderWorldPose(c, c->syncedPos, c->syncedRot);
+  c->synced = true;
+}
+
+void World::DetachCollider(ColliderState* c) {
+  if (c->object) {
+    m_world->removeCollisionObject(c->object.get());
+    c->object.reset();
+  }
+  if (BodyState* b = c->body) {
+    auto it = std::find(b->members.begin(), b->members.end(), c);
+    if (it != b->members.end()) {
+      b->members.erase(it);
+      // Rebuild now: the compound must not keep a shape that is about to be freed.
+      RebuildBody(b);
+    }
+  }
+  c->body = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bodies
+
+void World::AddBody(BodyState* b) {
+  if (b->registered) return;
+  b->registered = true;
+  b->tag.body = b;
+  if (!b->body) {
+    btRigidBody::btRigidBodyConstructionInfo info(b->owner->mass(), nullptr, m_placeholder.get());
+    b->body = std::make_unique<btRigidBody>(info);
+    b->body->setUserPointer(&b->tag);
+  }
+  b->poseKnown = false;
+  b->massDirty = true;
+  m_bodies.push_back(b);
+  m_structureDirty = true;
+}
+
+void World::RemoveBody(BodyState* b) {
+  if (!b->registered) return;
+  for (JointState* j : m_joints)
+    if (j->a == b || j->b == b) {
+      TearDownJoint(j);
+      j->dirty = true;
+    }
+  for (ColliderState* c : m_colliders)
+    if (c->body == b) {
+      if (c->object) {
+        m_world->removeCollisionObject(c->object.get());
+        c->object.reset();
+      }
+      c->body = nullptr;
+    }
+  b->members.clear();
+  if (b->inWorld) m_world->removeRigidBody(b->body.get());
+  b->inWorld = false;
+  b->body->setCollisionShape(m_placeholder.get());
+  b->compound.reset();
+  std::erase(m_bodies, b);
+  b->registered = false;
+  m_structureDirty = true;
+}
+
+void World::UpdateBodyFlags(BodyState* b) {
+  b->massDirty = true;
+  // Which of its colliders may stay as mesh shapes depends on the kinematic flag.
+  for (ColliderState* c : m_colliders)
+    if (c->body == b) c->shapeDirty = true;
+  m_structureDirty = true;
+  for (ColliderState* c : std::vector<ColliderState*>(m_colliders))
+    if (c->body == b && c->shapeDirty) DetachCollider(c);
+}
+
+void World::RebuildBody(BodyState* b) {
+  if (!b->registered) return;
+  Rigidbody* rb = b->owner;
+  btRigidBody* body = b->body.get();
+  btVector3 linVel = body->getLinearVelocity(), angVel = body->getAngularVelocity();
+  if (b->inWorld) m_world->removeRigidBody(body);
+  b->inWorld = false;
+  for (JointState* j : m_joints)
+    if (j->a == b || j->b == b) {
+      TearDownJoint(j);
+      j->dirty = true;
+    }
+
+  Transform* t = rb->transform();
+  Vector3 pos = t->position();
+  Quaternion rot = t->rotation();
+  Quaternion inv = Quaternion::Inverse(rot);
+  std::vector<std::pair<Vector3, Quaternion>> local;
+  Vector3 sum;
+  for (ColliderState* c : b->members) {
+    Vector3 cp;
+    Quaternion cr;
+    ColliderWorldPose(c, cp, cr);
+    Vector3 shapePos = cp + cr * c->shapeOffset;
+    local.emplace_back(inv * (shapePos - pos), inv * cr);
+    sum += local.back().first;
+    c->syncedPos = inv * (cp - pos);
+    c->syncedRot = inv * cr;
+    c->synced = true;
+  }
+  b->com = b->hasCustomCom ? b->customCom : (local.empty() ? Vector3{} : sum / static_cast<float>(local.size()));
+  auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(local.size()));
+  for (size_t i = 0; i < local.size(); ++i)
+    compound->addChildShape(ToBt(local[i].first - b->com, local[i].second), b->members[i]->shape.get());
+  if (local.empty()) compound->addChildShape(btTransform::getIdentity(), m_placeholder.get());
+
+  bool kinematic = rb->isKinematic();
+  float mass = kinematic ? 0.0f : std::max(rb->mass(), 1e-4f);
+  btVector3 inertia(0, 0, 0);
+  if (!kinematic) {
+    if (local.empty()) {
+      float i = 0.4f * mass * 0.25f;
+      inertia.setValue(i, i, i);
+    } else {
+      compound->calculateLocalInertia(mass, inertia);
+    }
+  }
+  body->setCollisionShape(compound.get());
+  b->compound = std::move(compound);
+  body->setMassProps(mass, inertia);
+  body->updateInertiaTensor();
+  int flags = btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+  if (kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+  if (local.empty()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  body->setCollisionFlags(flags);
+  body->setFlags(rb->useGravity() ? 0 : BT_DISABLE_WORLD_GRAVITY);
+  body->setDamping(0.0f, 0.0f);
+  body->setAngularFactor(rb->freezeRotation() ? 0.0f : 1.0f);
+  btTransform pose = ToBt(pos + rot * b->com, rot);
+  body->setWorldTransform(pose);
+  body->setInterpolationWorldTransform(pose);
+  if (kinematic) {
+    body->setActivationState(DISABLE_DEACTIVATION);
+    body->setLinearVelocity(btVector3(0, 0, 0));
+    body->setAngularVelocity(btVector3(0, 0, 0));
+  } else {
+    if (body->getActivationState() == DISABLE_DEACTIVATION) body->forceActivationState(ACTIVE_TAG);
+    body->setLinearVelocity(linVel);
+    body->setAngularVelocity(angVel);
+    body->activate(true);
+  }
+  m_world->addRigidBody(body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  if (!rb->useGravity()) body->setGravity(btVector3(0, 0, 0));
+  b->inWorld = true;
+  b->massDirty = false;
+  b->writtenPos = pos;
+  b->writtenRot = rot;
+  if (!b->poseKnown) {
+    b->prevPos = b->curPos = pos;
+    b->prevRot = b->curRot = rot;
+  }
+  b->poseKnown = true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Joints
+
+void World::AddJoint(JointState* j) {
+  if (j->registered) return;
+  j->registered = true;
+  j->dirty = true;
+  m_joints.push_back(j);
+}
+
+void World::RemoveJoint(JointState* j) {
+  if (!j->registered) return;
+  TearDownJoint(j);
+  std::erase(m_joints, j);
+  j->registered = false;
+}
+
+void World::TearDownJoint(JointState* j) {
+  if (j->constraint) {
+    m_world->removeConstraint(j->constraint.get());
+    j->constraint.reset();
+  }
+  j->a = j->b = nullptr;
+}
+
+void World::BuildJoint(JointState* j) {
+  ConfigurableJoint* joint = j->owner;
+  Rigidbody* rbA = joint->gameObject()->GetComponent<Rigidbody>();
+  if (!rbA || !rbA->state()->inWorld) return;
+  Rigidbody* rbB = joint->connectedBody();
+  if (rbB && !rbB->state()->inWorld) return;
+  BodyState* a = rbA->state();
+  BodyState* b = rbB ? rbB->state() : nullptr;
+
+  Transform* ta = rbA->transform();
+  Quaternion rotA = ta->rotation();
+  Vector3 anchorWorld = ta->TransformPoint(joint->anchor());
+  btTransform frameA = ToBt(Quaternion::Inverse(rotA) * (anchorWorld - ta->position()) - a->com, Quaternion::identity());
+  btTransform frameB;
+  btRigidBody* bodyB;
+  if (b) {
+    Transform* tb = rbB->transform();
+    if (joint->autoConfigureConnectedAnchor) joint->SetConnectedAnchor(tb->InverseTransformPoint(anchorWorld));
+    Quaternion rotB = tb->rotation();
+    Vector3 connectedWorld = tb->TransformPoint(joint->connectedAnchor());
+    frameB = ToBt(Quaternion::Inverse(rotB) * (connectedWorld - tb->position()) - b->com, Quaternion::Inverse(rotB) * rotA);
+    bodyB = b->body.get();
+  } else {
+    if (joint->autoConfigureConnectedAnchor) joint->SetConnectedAnchor(anchorWorld);
+    frameB = ToBt(joint->connectedAnchor(), rotA);
+    bodyB = &btTypedConstraint::getFixedBody();
+  }
+  auto c = std::make_unique<btGeneric6DofSpring2Constraint>(*a->body, *bodyB, frameA, frameB);
+  auto linear = [&](ConfigurableJointMotion m, int axis) {
+    if (m == ConfigurableJointMotion::Locked)
+      c->setLimit(axis, 0, 0);
+    else if (m == ConfigurableJointMotion::Limited)
+      c->setLimit(axis, -std::fabs(joint->linearLimit), std::fabs(joint->linearLimit));
+    else
+      c->setLimit(axis, 1, -1);
+  };
+  linear(joint->xMotion, 0);
+  linear(joint->yMotion, 1);
+  linear(joint->zMotion, 2);
+  auto angular = [&](ConfigurableJointMotion m, int axis, float lo, float hi) {
+    if (m == ConfigurableJointMotion::Locked)
+      c->setLimit(axis, 0, 0);
+    else if (m == ConfigurableJointMotion::Limited)
+      c->setLimit(axis, std::min(lo, hi) * Mathf::Deg2Rad, std::max(lo, hi) * Mathf::Deg2Rad);
+    else
+      c->setLimit(axis, 1, -1);
+  };
+  angular(joint->angularXMotion, 3, joint->lowAngularXLimit, joint->highAngularXLimit);
+  angular(joint->angularYMotion, 4, -std::fabs(joint->angularYLimit), std::fabs(joint->angularYLimit));
+  angular(joint->angularZMotion, 5, -std::fabs(joint->angularZLimit), std::fabs(joint->angularZLimit));
+  if (joint->breakForce < 1e29f) c->setBreakingImpulseThreshold(std::max(joint->breakForce, 0.0f) * Time::fixedDeltaTime);
+  m_world->addConstraint(c.get(), !joint->enableCollision);
+  a->body->activate(true);
+  if (b) b->body->activate(true);
+  j->constraint = std::move(c);
+  j->a = a;
+  j->b = b;
+  j->dirty = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Transform sync
+
+void World::Prepare(float dt) {
+  if (m_structureDirty) {
+    m_structureDirty = false;
+    for (ColliderState* c : std::vector<ColliderState*>(m_colliders)) {
+      if (!c->registered) continue;
+      Rigidbody* rb = c->owner->attachedRigidbody();
+      BodyState* want = rb && rb->state() && rb->state()->registered ? rb->state() : nullptr;
+      bool wantMember = want && !c->owner->isTrigger();
+      bool isMember = c->body && !c->object && c->hasShape;
+      bool attached = c->object || isMember;
+      if (!attached || c->body != want || isMember != wantMember || c->shapeDirty) {
+        DetachCollider(c);
+        AttachCollider(c);
+      }
+    }
+  }
+  if (m_terrainDirty) {
+    m_terrainDirty = false;
+    for (ColliderState* c : std::vector<ColliderState*>(m_colliders))
+      if (c->terrainDirty) UpdateHeightfield(c);
+    if (m_structureDirty) Prepare(dt);
+  }
+  for (BodyState* b : m_bodies)
+    if (b->massDirty) RebuildBody(b);
+  for (JointState* j : m_joints)
+    if (j->dirty && !j->broken) BuildJoint(j);
+  SyncFromTransforms(dt);
+}
+
+void World::SyncFromTransforms(float dt) {
+  for (BodyState* b : m_bodies) {
+    if (!b->inWorld) continue;
+    btRigidBody* body = b->body.get();
+    Transform* t = b->owner->transform();
+    Vector3 pos = t->position();
+    Quaternion rot = t->rotation();
+    bool kinematic = b->owner->isKinematic();
+    bool moved = !b->poseKnown || !(pos == b->writtenPos) || !SameRotation(rot, b->writtenRot);
+    if (b->hasMoveTarget || b->hasRotTarget) {
+      if (b->hasMoveTarget) pos = b->movePos;
+      if (b->hasRotTarget) rot = b->moveRot;
+      b->hasMoveTarget = b->hasRotTarget = false;
+      moved = true;
+      if (kinematic) t->SetPositionAndRotation(pos, rot);
+    }
+    if (moved) {
+      btTransform pose = ToBt(pos + rot * b->com, rot);
+      if (kinematic && dt > 0 && b->poseKnown) {
+        // Give the kinematic body the velocity of its move so that it pushes what it meets.
+        btVector3 from = body->getWorldTransform().getOrigin();
+        body->setLinearVelocity((pose.getOrigin() - from) / dt);
+        btQuaternion dq = pose.getRotation() * body->getWorldTransform().getRotation().inverse();
+        btVector3 axis = dq.getAxis();
+        btScalar angle = dq.getAngle();
+        if (angle > SIMD_PI) angle -= SIMD_2_PI;
+        body->setAngularVelocity(std::fabs(angle) > 1e-6f ? axis * (angle / dt) : btVector3(0, 0, 0));
+      }
+      body->setWorldTransform(pose);
+      body->setInterpolationWorldTransform(pose);
+      body->activate(true);
+      b->writtenPos = pos;
+      b->writtenRot = rot;
+      b->prevPos = b->curPos = pos;
+      b->prevRot = b->curRot = rot;
+      b->poseKnown = true;
+    } else if (kinematic) {
+      body->setLinearVelocity(btVector3(0, 0, 0));
+      body->setAngularVelocity(btVector3(0, 0, 0));
+    }
+  }
+  for (ColliderState* c : m_colliders) {
+    if (!c->hasShape) continue;
+    Transform* t = c->owner->transform();
+    if (!(AbsVec(t->lossyScale()) == c->builtScale)) {
+      MarkShapeDirty(c);
+      continue;
+    }
+    Vector3 pos = t->position();
+    Quaternion rot = t->rotation();
+    if (c->object) {
+      if (c->synced && pos == c->syncedPos && SameRotation(rot, c->syncedRot)) continue;
+      c->object->setWorldTransform(ShapeWorldTransform(c));
+      m_world->updateSingleAabb(c->object.get());
+      c->syncedPos = pos;
+      c->syncedRot = rot;
+      c->synced = true;
+    } else if (c->body) {
+      // A solid collider that moved relative to its body changes the compound.
+      Transform* bt = c->body->owner->transform();
+      Quaternion inv = Quaternion::Inverse(bt->rotation());
+      Vector3 rel = inv * (pos - bt->position());
+      if (!(rel == c->syncedPos) || !SameRotation(inv * rot, c->syncedRot)) c->body->massDirty = true;
+    }
+  }
+  if (m_structureDirty) {
+    // Scale changes detached shapes; attach them again before the step.
+    float keep = dt;
+    m_structureDirty = true;
+    Prepare(keep);
+    return;
+  }
+  for (BodyState* b : m_bodies)
+    if (b->massDirty) RebuildBody(b);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Step
+
+void World::Simulate(float dt) {
+  if (!(dt > 0.0f)) return;
+  Prepare(dt);
+  m_world->setGravity(ToBt(gravity));
+  for (BodyState* b : m_bodies) {
+    if (!b->inWorld || b->owner->isKinematic() || !b->body->isActive()) continue;
+    float lin = std::max(0.0f, 1.0f - b->owner->drag() * dt);
+    float ang = std::max(0.0f, 1.0f - b->owner->angularDrag() * dt);
+    if (lin < 1.0f) b->body->setLinearVelocity(b->body->getLinearVelocity() * lin);
+    if (ang < 1.0f) b->body->setAngularVelocity(b->body->getAngularVelocity() * ang);
+  }
+  inPreStep = true;
+  auto hooks = preStepHooks;
+  for (auto& h : hooks) h.second(dt);
+  inPreStep = false;
+  for (BodyState* b : m_bodies)
+    if (b->inWorld) b->velocityBeforeStep = FromBt(b->body->getLinearVelocity());
+  m_world->stepSimulation(dt, 0, dt);
+  WriteBack();
+  for (JointState* j : std::vector<JointState*>(m_joints))
+    if (j->constraint && !j->constraint->isEnabled()) {
+      TearDownJoint(j);
+      j->broken = true;
+      Object::Destroy(j->owner);
+    }
+  UpdateContacts();
+}
+
+void World::WriteBack() {
+  for (BodyState* b : m_bodies) {
+    if (!b->inWorld || b->owner->isKinematic()) continue;
+    const btTransform& tr = b->body->getWorldTransform();
+    Quaternion rot = FromBt(tr.getRotation());
+    Vector3 pos = FromBt(tr.getOrigin()) - rot * b->com;
+    b->prevPos = b->curPos;
+    b->prevRot = b->curRot;
+    b->curPos = pos;
+    b->curRot = rot;
+    if (!b->body->isActive() && pos == b->writtenPos && SameRotation(rot, b->writtenRot)) continue;
+    Transform* t = b->owner->transform();
+    t->SetPositionAndRotation(pos, rot);
+    b->writtenPos = t->position();
+    b->writtenRot = t->rotation();
+  }
+}
+
+void World::Interpolate() {
+  if (Time::fixedDeltaTime <= 0) return;
+  // Time since the last fixed step; the transform shows the pose that much later (extrapolated)
+  // or, lagging one step, that far between the last two poses (interpolated).
+  float since = std::max(Time::time - Time::fixedTime, 0.0f);
+  float alpha = std::clamp(since / Time::fixedDeltaTime, 0.0f, 1.0f);
+  for (BodyState* b : m_bodies) {
+    if (!b->inWorld || b->owner->isKinematic()) continue;
+    RigidbodyInterpolation mode = b->owner->interpolation();
+    if (mode == RigidbodyInterpolation::None) continue;
+    Vector3 pos;
+    Quaternion rot;
+    if (mode == RigidbodyInterpolation::Interpolate) {
+      pos = Vector3::Lerp(b->prevPos, b->curPos, alpha);
+      rot = Quaternion::Slerp(b->prevRot, b->curRot, alpha);
+    } else {
+      pos = b->curPos + FromBt(b->body->getLinearVelocity()) * std::min(since, Time::fixedDeltaTime);
+      rot = b->curRot;
+    }
+    Transform* t = b->owner->transform();
+    t->SetPositionAndRotation(pos, rot);
+    b->writtenPos = t->position();
+    b->writtenRot = t->rotation();
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Contacts and callbacks
+
+namespace {
+
+enum class Phase { Enter, Stay, Exit };
+
+struct Event {
+  Ref<Collider> self, other;
+  Phase phase;
+  bool trigger;
+  std::vector<ContactPoint> contacts;  // seen from self
+  Vector3 impulse;
+};
+
+// Velocity before the step, so that a collision reports how fast the bodies met rather than what
+// the solver left of it.
+Vector3 BodyVelocity(Collider* c) {
+  Rigidbody* rb = c->attachedRigidbody();
+  return rb && rb->state() ? rb->state()->velocityBeforeStep : Vector3{};
+}
+
+void Deliver(const Event& e) {
+  Collider* self = e.self.get();
+  Collider* other = e.other.get();
+  if (!self || !other || self->isDestroying()) return;
+  GameObject* targets[2] = {self->gameObject(), nullptr};
+  if (Rigidbody* rb = self->attachedRigidbody(); rb && rb->gameObject() != self->gameObject()) targets[1] = rb->gameObject();
+  Collision collision;
+  if (!e.trigger) {
+    collision.collider = other;
+    collision.rigidbody = other->attachedRigidbody();
+    collision.gameObject = other->gameObject();
+    collision.transform = other->transform();
+    collision.contacts = e.contacts;
+    collision.relativeVelocity = BodyVelocity(other) - BodyVelocity(self);
+    collision.impulse = e.impulse;
+  }
+  for (GameObject* go : targets) {
+    if (!go || go->isDestroying() || !go->activeInHierarchy()) continue;
+    std::vector<Ref<Component>> receivers;
+    for (const auto& c : go->components())
+      if (dynamic_cast<Behaviour*>(c.get())) receivers.emplace_back(c.get());
+    for (const Ref<Component>& r : receivers) {
+      Component* c = r.get();
+      if (!c || c->isDestroying() || !c->isActiveAndEnabled() || !c->HooksAllowed()) continue;
+      if (!e.other) return;  // a receiver destroyed the other collider at once
+      if (e.trigger) {
+        if (e.phase == Phase::Enter) c->OnTriggerEnter(*other);
+        else if (e.phase == Phase::Stay) c->OnTriggerStay(*other);
+        else c->OnTriggerExit(*other);
+      } else {
+        if (e.phase == Phase::Enter) c->OnCollisionEnter(collision);
+        else if (e.phase == Phase::Stay) c->OnCollisionStay(collision);
+        else c->OnCollisionExit(collision);
+      }
+    }
+  }
+}
+
+std::vector<ContactPoint> Flipped(const std::vector<ContactPoint>& in) {
+  std::vector<ContactPoint> out = in;
+  for (ContactPoint& p : out) {
+    p.normal = -p.normal;
+    std::swap(p.thisCollider, p.otherCollider);
+  }
+  return out;
+}
+
+}  // namespace
+
+void World::UpdateContacts() {
+  for (auto& [key, pair] : m_pairs) pair.seen = false;
+  const int manifolds = m_dispatcher->getNumManifolds();
+  for (int i = 0; i < manifolds; ++i) {
+    btPersistentManifold* m = m_dispatcher->getManifoldByIndexInternal(i);
+    const int n = m->getNumContacts();
+    if (n == 0) continue;
+    const btCollisionObject* o0 = m->getBody0();
+    const btCollisionObject* o1 = m->getBody1();
+    if (!PairAllowed(o0, o1)) continue;
+    const ObjectTag* t0 = TagOf(o0);
+    const ObjectTag* t1 = TagOf(o1);
+    bool trigger = (t0 && t0->collider && t0->collider->owner->isTrigger()) ||
+                   (t1 && t1->collider && t1->collider->owner->isTrigger());
+    for (int k = 0; k < n; ++k) {
+      const btManifoldPoint& p = m->getContactPoint(k);
+      if (p.getDistance() > (trigger ? 0.0f : 0.01f)) continue;
+      Collider* c0 = ColliderOf(o0, p.m_index0);
+      Collider* c1 = ColliderOf(o1, p.m_index1);
+      if (!c0 || !c1 || c0 == c1) continue;
+      bool swap = c0->GetInstanceID() > c1->GetInstanceID();
+      Collider* a = swap ? c1 : c0;
+      Collider* b = swap ? c0 : c1;
+      Pair& pair = m_pairs[{a->GetInstanceID(), b->GetInstanceID()}];
+      if (!pair.seen) {
+        pair.a = a;
+        pair.b = b;
+        pair.trigger = trigger;
+        pair.contacts.clear();
+        pair.impulse = {};
+        pair.seen = true;
+      }
+      if (trigger) continue;
+      Vector3 normalOnA = FromBt(p.m_normalWorldOnB) * (swap ? -1.0f : 1.0f);
+      ContactPoint cp;
+      cp.point = FromBt((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f);
+      cp.normal = normalOnA;
+      cp.separation = p.getDistance();
+      cp.thisCollider = a;
+      cp.otherCollider = b;
+      pair.contacts.push_back(cp);
+      pair.impulse += normalOnA * p.getAppliedImpulse();
+    }
+  }
+  std::vector<Event> events;
+  for (auto it = m_pairs.begin(); it != m_pairs.end();) {
+    Pair& pair = it->second;
+    if (!pair.a || !pair.b) {
+      it = m_pairs.erase(it);
+      continue;
+    }
+    if (pair.seen) {
+      Phase phase = pair.active ? Phase::Stay : Phase::Enter;
+      pair.active = true;
+      events.push_back({pair.a, pair.b, phase, pair.trigger, pair.contacts, pair.impulse});
+      events.push_back({pair.b, pair.a, phase, pair.trigger, Flipped(pair.contacts), -pair.impulse});
+      ++it;
+    } else {
+      if (pair.active) {
+        events.push_back({pair.a, pair.b, Phase::Exit, pair.trigger, {}, {}});
+        events.push_back({pair.b, pair.a, Phase::Exit, pair.trigger, {}, {}});
+      }
+      it = m_pairs.erase(it);
+    }
+  }
+  for (const Event& e : events) Deliver(e);
+}
+
+void World::DropPairsOf(Collider* c) {
+  std::vector<Event> events;
+  uint64_t id = c->GetInstanceID();
+  for (auto it = m_pairs.begin(); it != m_pairs.end();) {
+    if (it->first.first != id && it->first.second != id) {
+      ++it;
+      continue;
+    }
+    Pair& pair = it->second;
+    // Only the collider that stays hears of the end of the contact; the one leaving is being
+    // switched off or destroyed and its behaviours no longer run.
+    if (pair.active && !m_tearingDown) {
+      Ref<Collider> other = it->first.first == id ? pair.b : pair.a;
+      events.push_back({other, c, Phase::Exit, pair.trigger, {}, {}});
+    }
+    it = m_pairs.erase(it);
+  }
+  for (const Event& e : events) Deliver(e);
+}
+
+}  // namespace engine

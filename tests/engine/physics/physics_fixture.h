@@ -1,0 +1,108 @@
+#pragma once
+// Shared set-up for the physics suites: a clean runtime with 50 physics steps per second, one
+// fixed step per Step(), and helpers that build ground, boxes and contact recorders.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/random.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/primitive_colliders.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/physics/terrain.h"
+#include "engine/physics/terrain_collider.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/runtime.h"
+#include "engine/runtime/time.h"
+
+namespace physics_test {
+
+constexpr float kStep = 0.02f;
+
+// Counts the contact callbacks its object receives.
+class ContactRecorder : public engine::Behaviour {
+ public:
+  int triggerEnter = 0, triggerStay = 0, triggerExit = 0;
+  int collisionEnter = 0, collisionStay = 0, collisionExit = 0;
+  std::vector<engine::Collision> enters;
+  std::vector<std::string> triggerOthers;
+  void OnTriggerEnter(engine::Collider& other) override {
+    ++triggerEnter;
+    triggerOthers.push_back(other.gameObject()->name());
+  }
+  void OnTriggerStay(engine::Collider&) override { ++triggerStay; }
+  void OnTriggerExit(engine::Collider&) override { ++triggerExit; }
+  void OnCollisionEnter(const engine::Collision& c) override {
+    ++collisionEnter;
+    enters.push_back(c);
+  }
+  void OnCollisionStay(const engine::Collision&) override { ++collisionStay; }
+  void OnCollisionExit(const engine::Collision&) override { ++collisionExit; }
+};
+
+class PhysicsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Runtime::Reset();
+    engine::Random::InitState(1234);
+    m_savedStep = engine::Time::fixedDeltaTime;
+    engine::Time::fixedDeltaTime = kStep;
+  }
+  void TearDown() override {
+    engine::Runtime::Reset();
+    engine::Time::fixedDeltaTime = m_savedStep;
+  }
+
+  // Runs `seconds` of frames, one physics step each.
+  static void Run(float seconds) {
+    int steps = static_cast<int>(std::lround(seconds / kStep));
+    for (int i = 0; i < steps; ++i) engine::Runtime::Step(kStep);
+  }
+
+  // A static 40 × 1 × 40 m slab whose top face is at y = top.
+  static engine::GameObject* Ground(float top = 0.0f, const std::string& name = "Ground") {
+    auto* go = engine::GameObject::Create(name);
+    go->transform()->SetPosition({0, top - 0.5f, 0});
+    go->AddComponent<engine::BoxCollider>()->SetSize({40, 1, 40});
+    return go;
+  }
+
+  static engine::Rigidbody* Box(const engine::Vector3& pos, const std::string& name = "Box", float mass = 1.0f) {
+    auto* go = engine::GameObject::Create(name);
+    go->transform()->SetPosition(pos);
+    go->AddComponent<engine::BoxCollider>();
+    auto* rb = go->AddComponent<engine::Rigidbody>();
+    rb->SetMass(mass);
+    return rb;
+  }
+
+  // A terrain of size × height × size metres with gentle sine hills of the given amplitude
+  // (fraction of height) and wavelength (metres), origin corner at `origin`.
+  static engine::GameObject* SineTerrain(int resolution, float size, float height, float amplitude, float wavelength,
+                                         const engine::Vector3& origin = {}) {
+    auto data = std::make_shared<engine::TerrainData>();
+    data->SetHeightmapResolution(resolution);
+    data->SetSize({size, height, size});
+    engine::FloatGrid grid(resolution, resolution);
+    const float cell = size / static_cast<float>(resolution - 1);
+    for (int r = 0; r < resolution; ++r)
+      for (int c = 0; c < resolution; ++c) {
+        float x = c * cell, z = r * cell;
+        grid(r, c) = 0.5f + amplitude * std::sin(x * 6.2831853f / wavelength) * std::cos(z * 6.2831853f / wavelength);
+      }
+    data->SetHeights(0, 0, grid);
+    auto* go = engine::GameObject::Create("Terrain");
+    go->transform()->SetPosition(origin);
+    go->AddComponent<engine::Terrain>()->SetTerrainData(data);
+    go->AddComponent<engine::TerrainCollider>()->SetTerrainData(data);
+    return go;
+  }
+
+ private:
+  float m_savedStep = 0.02f;
+};
+
+}  // namespace physics_test

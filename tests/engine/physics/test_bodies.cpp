@@ -1,0 +1,171 @@
+#include <functional>
+
+#include "engine/core/log.h"
+#include "engine/physics/configurable_joint.h"
+#include "engine/physics/mesh_collider.h"
+#include "physics_fixture.h"
+
+using namespace engine;
+using physics_test::PhysicsTest;
+
+namespace {
+
+class Bodies : public PhysicsTest {};
+
+struct RestCase {
+  const char* name;
+  std::function<void(GameObject*)> addShape;
+  float restHeight;  // of the object's origin above the ground, metres
+};
+
+TEST_F(Bodies, DroppedShapesComeToRestAtTheirHeight) {
+  const RestCase cases[] = {
+      {"unit box", [](GameObject* go) { go->AddComponent<BoxCollider>(); }, 0.5f},
+      {"flat box", [](GameObject* go) { go->AddComponent<BoxCollider>()->SetSize({2, 0.4f, 2}); }, 0.2f},
+      {"scaled box", [](GameObject* go) { go->transform()->SetLocalScale({1, 3, 1}); go->AddComponent<BoxCollider>(); }, 1.5f},
+      {"offset box", [](GameObject* go) { go->AddComponent<BoxCollider>()->SetCenter({0, 1, 0}); }, -0.5f},
+      {"sphere", [](GameObject* go) { go->AddComponent<SphereCollider>()->SetRadius(0.5f); }, 0.5f},
+      {"lying capsule", [](GameObject* go) {
+         auto* c = go->AddComponent<CapsuleCollider>();
+         c->SetDirection(0);
+         c->SetRadius(0.3f);
+       }, 0.3f},
+  };
+  for (const RestCase& rc : cases) {
+    SCOPED_TRACE(rc.name);
+    Runtime::Reset();
+    Ground();
+    auto* go = GameObject::Create(rc.name);
+    go->transform()->SetPosition({0, 3, 0});
+    rc.addShape(go);
+    auto* rb = go->AddComponent<Rigidbody>();
+    Run(4.0f);
+    EXPECT_NEAR(go->transform()->position().y, rc.restHeight, 0.03f);
+    EXPECT_LT(rb->velocity().magnitude(), 0.05f);
+  }
+}
+
+TEST_F(Bodies, FrictionCombineMaximumStopsASlidingBoxSoonerThanMinimum) {
+  auto ground = Ground();
+  ground->GetComponent<BoxCollider>()->material().dynamicFriction = 0.05f;
+  auto slide = [&](PhysicMaterialCombine mode, float x) {
+    Rigidbody* rb = Box({x, 0.5f, -15});
+    PhysicMaterial& m = rb->GetComponent<BoxCollider>()->material();
+    m.dynamicFriction = 0.8f;
+    m.frictionCombine = mode;
+    rb->SetVelocity({0, 0, 8});
+    return rb;
+  };
+  Rigidbody* grippy = slide(PhysicMaterialCombine::Maximum, -3);
+  Rigidbody* slippy = slide(PhysicMaterialCombine::Minimum, 3);
+  Run(2.5f);
+  float dGrippy = grippy->transform()->position().z + 15;
+  float dSlippy = slippy->transform()->position().z + 15;
+  // mu 0.8 stops from 8 m/s in about 4 m; mu 0.05 barely slows the box.
+  EXPECT_NEAR(dGrippy, 8.0f * 8.0f / (2 * 0.8f * 9.81f), 1.0f);
+  EXPECT_GT(dSlippy, 2.5f * dGrippy);
+}
+
+TEST(PhysicMaterial, CombineTakesTheStrongerMode) {
+  using M = PhysicMaterialCombine;
+  struct Case { M a, b; float expected; };
+  const Case cases[] = {{M::Average, M::Average, 0.5f}, {M::Minimum, M::Average, 0.2f},
+                        {M::Multiply, M::Minimum, 0.16f}, {M::Average, M::Maximum, 0.8f},
+                        {M::Maximum, M::Multiply, 0.8f}};
+  for (const Case& c : cases) EXPECT_NEAR(PhysicMaterial::Combine(0.2f, c.a, 0.8f, c.b), c.expected, 1e-6f);
+}
+
+TEST_F(Bodies, DragSlowsAFreeBodyByDragTimesVelocity) {
+  Physics::SetGravity({0, 0, 0});
+  Rigidbody* rb = Box({0, 10, 0});
+  rb->SetDrag(3.0f);
+  rb->SetVelocity({10, 0, 0});
+  Run(0.5f);
+  EXPECT_NEAR(rb->velocity().x, 10.0f * std::pow(1.0f - 3.0f * physics_test::kStep, 25.0f), 0.05f);
+}
+
+TEST_F(Bodies, MovingATransformMovesItsBody) {
+  Ground();
+  Rigidbody* rb = Box({0, 0.5f, 0});
+  Run(0.5f);
+  rb->transform()->SetPosition({5, 0.5f, 5});
+  Run(0.2f);
+  EXPECT_NEAR(rb->transform()->position().x, 5.0f, 1e-3f);
+  EXPECT_NEAR(rb->position().z, 5.0f, 1e-3f);
+}
+
+TEST_F(Bodies, KinematicBodyFollowsItsTransformAndPushesOthers) {
+  Ground();
+  Rigidbody* pusher = Box({-3, 0.5f, 0}, "Pusher", 1);
+  pusher->SetIsKinematic(true);
+  pusher->transform()->SetLocalScale({1, 1, 3});
+  Rigidbody* box = Box({0, 0.5f, 0});
+  Run(0.2f);
+  for (int i = 0; i < 100; ++i) {
+    pusher->transform()->SetPosition(pusher->transform()->position() + Vector3{0.04f, 0, 0});
+    Runtime::Step(physics_test::kStep);
+  }
+  EXPECT_NEAR(pusher->transform()->position().x, 1.0f, 1e-3f);
+  EXPECT_NEAR(pusher->transform()->position().y, 0.5f, 1e-4f);  // gravity does not move it
+  EXPECT_GT(box->transform()->position().x, 1.7f);               // shoved ahead of the pusher
+}
+
+TEST_F(Bodies, MakingABodyNonKinematicLetsItFall) {
+  Ground();
+  Rigidbody* rb = Box({0, 3, 0});
+  rb->SetIsKinematic(true);
+  Run(1.0f);
+  EXPECT_NEAR(rb->transform()->position().y, 3.0f, 1e-4f);
+  rb->SetIsKinematic(false);
+  Run(2.0f);
+  EXPECT_NEAR(rb->transform()->position().y, 0.5f, 0.03f);
+}
+
+TEST_F(Bodies, CollidersOnChildrenMoveWithTheBody) {
+  Ground();
+  auto* root = GameObject::Create("Cart");
+  root->transform()->SetPosition({0, 2, 0});
+  auto* rb = root->AddComponent<Rigidbody>();
+  for (float x : {-1.0f, 1.0f}) {
+    auto* wheel = GameObject::Create("Foot", root->transform());
+    wheel->transform()->SetLocalPosition({x, -0.5f, 0});
+    wheel->AddComponent<SphereCollider>()->SetRadius(0.25f);
+  }
+  Run(3.0f);
+  // Rests on the two spheres: their centres 0.25 above the ground, the root 0.5 above them.
+  EXPECT_NEAR(root->transform()->position().y, 0.75f, 0.03f);
+  EXPECT_LT(rb->velocity().magnitude(), 0.05f);
+  EXPECT_NEAR(rb->centerOfMass().y, -0.5f, 1e-4f);
+}
+
+TEST_F(Bodies, LockedJointHoldsABodyAtItsAnchor) {
+  Rigidbody* top = Box({0, 10, 0}, "Top");
+  top->SetIsKinematic(true);
+  Rigidbody* link = Box({0, 8.5f, 0}, "Link");
+  auto* j = link->gameObject()->AddComponent<ConfigurableJoint>();
+  j->xMotion = j->yMotion = j->zMotion = ConfigurableJointMotion::Locked;
+  j->SetAnchor({0, 1.5f, 0});  // at the top body's centre
+  j->SetConnectedBody(top);
+  link->SetVelocity({3, 0, 0});
+  Run(3.0f);
+  Vector3 offset = link->transform()->position() - top->transform()->position();
+  EXPECT_NEAR(offset.magnitude(), 1.5f, 0.05f);  // swings but does not fall away
+  EXPECT_FALSE(j->isBroken());
+}
+
+TEST_F(Bodies, NonConvexMeshOnAMovingBodyFallsBackToItsHull) {
+  Ground();
+  auto mesh = std::make_shared<CollisionMesh>();
+  for (int i = 0; i < 8; ++i) mesh->vertices.push_back({i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f});
+  mesh->triangles = {0, 1, 3, 0, 3, 2, 4, 7, 5, 4, 6, 7, 0, 9, 1};  // part of a cube; the last triangle is broken
+  auto* go = GameObject::Create("Crate");
+  go->transform()->SetPosition({0, 2, 0});
+  LogCapture log;
+  go->AddComponent<MeshCollider>()->SetSharedMesh(mesh);
+  go->AddComponent<Rigidbody>();
+  Run(3.0f);
+  EXPECT_TRUE(log.ContainsFragment("convex hull"));
+  EXPECT_NEAR(go->transform()->position().y, 0.5f, 0.06f);  // the hull of all eight corners
+}
+
+}  // namespace

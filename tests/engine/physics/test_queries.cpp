@@ -1,0 +1,116 @@
+#include "engine/physics/mesh_collider.h"
+#include "engine/runtime/layer_mask.h"
+#include "physics_fixture.h"
+
+using namespace engine;
+using physics_test::PhysicsTest;
+
+namespace {
+
+class Queries : public PhysicsTest {};
+
+TEST_F(Queries, RaycastHonoursLayerMaskAndMaximumDistance) {
+  auto* near = GameObject::Create("Near");
+  near->transform()->SetPosition({0, 0, 5});
+  near->AddComponent<BoxCollider>();
+  near->SetLayer(8);
+  auto* far = GameObject::Create("Far");
+  far->transform()->SetPosition({0, 0, 10});
+  far->AddComponent<BoxCollider>();
+  auto* trigger = GameObject::Create("Trigger");
+  trigger->transform()->SetPosition({0, 0, 2});
+  trigger->AddComponent<BoxCollider>()->SetIsTrigger(true);
+
+  struct Case {
+    const char* name;
+    float maxDistance;
+    int32_t mask;
+    QueryTriggerInteraction triggers;
+    const char* expected;  // null = no hit
+    float distance;
+  };
+  const int32_t all = Physics::AllLayers, notNear = ~(1 << 8);
+  const Case cases[] = {
+      {"nearest solid", 100, all, QueryTriggerInteraction::Ignore, "Near", 4.5f},
+      {"trigger hit by default", 100, all, QueryTriggerInteraction::UseGlobal, "Trigger", 1.5f},
+      {"mask skips a layer", 100, notNear, QueryTriggerInteraction::Ignore, "Far", 9.5f},
+      {"too short", 4.4f, all, QueryTriggerInteraction::Ignore, nullptr, 0},
+      {"just long enough", 4.6f, all, QueryTriggerInteraction::Ignore, "Near", 4.5f},
+      {"empty mask", 100, 0, QueryTriggerInteraction::Collide, nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RaycastHit hit;
+    bool got = Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, c.maxDistance, c.mask, c.triggers);
+    ASSERT_EQ(got, c.expected != nullptr);
+    if (!got) continue;
+    EXPECT_EQ(hit.collider->gameObject()->name(), c.expected);
+    EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+    EXPECT_NEAR(hit.point.z, c.distance, 1e-3f);
+    EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
+  }
+
+  auto all3 = Physics::RaycastAll({0, 0, 0}, {0, 0, 1}, 100, all, QueryTriggerInteraction::Collide);
+  ASSERT_EQ(all3.size(), 3u);
+  EXPECT_EQ(all3[0].collider->gameObject()->name(), "Trigger");
+  EXPECT_EQ(all3[2].collider->gameObject()->name(), "Far");
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 0}));  // no direction, no hit
+}
+
+TEST_F(Queries, RaysHitAHeightfieldAtItsSampledHeight) {
+  auto* go = SineTerrain(65, 128, 20, 0.3f, 40, {-64, -3, -64});
+  auto* terrain = go->GetComponent<Terrain>();
+  for (int i = 0; i < 200; ++i) {
+    Vector3 p{Random::Range(-63.0f, 63.0f), 50, Random::Range(-63.0f, 63.0f)};
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(p, Vector3::down(), hit, 100));
+    float expected = terrain->SampleHeight(p) - 3.0f;
+    ASSERT_NEAR(hit.point.y, expected, 2e-3f) << "at " << p.x << ", " << p.z;
+    EXPECT_GT(hit.normal.y, 0.5f);
+    EXPECT_EQ(hit.collider, go->GetComponent<TerrainCollider>());
+  }
+}
+
+TEST_F(Queries, WritingHeightsMovesTheCollider) {
+  auto* go = SineTerrain(33, 32, 10, 0.0f, 10);  // flat at 5 m
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({16, 50, 16}, Vector3::down(), hit));
+  EXPECT_NEAR(hit.point.y, 5.0f, 1e-3f);
+  auto data = go->GetComponent<Terrain>()->terrainData();
+  data->SetHeights(0, 0, FloatGrid(33, 33, 0.9f));
+  ASSERT_TRUE(Physics::Raycast({16, 50, 16}, Vector3::down(), hit));
+  EXPECT_NEAR(hit.point.y, 9.0f, 1e-3f);
+  data->SetSize({64, 10, 64});  // a resize rebuilds the shape
+  ASSERT_TRUE(Physics::Raycast({60, 50, 60}, Vector3::down(), hit));
+  EXPECT_NEAR(hit.point.y, 9.0f, 1e-3f);
+}
+
+TEST_F(Queries, MeshHitsReportTheirTriangle) {
+  auto mesh = std::make_shared<CollisionMesh>();
+  mesh->vertices = {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}};
+  mesh->triangles = {0, 2, 1, 0, 3, 2};
+  auto* go = GameObject::Create("Floor");
+  go->AddComponent<MeshCollider>()->SetSharedMesh(mesh);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0.8f, 1, 0.2f}, Vector3::down(), hit));
+  EXPECT_EQ(hit.triangleIndex, 0);
+  ASSERT_TRUE(Physics::Raycast({0.2f, 1, 0.8f}, Vector3::down(), hit));
+  EXPECT_EQ(hit.triangleIndex, 1);
+}
+
+TEST_F(Queries, RaysSeeMovedAndDisabledColliders) {
+  auto* go = GameObject::Create("Post");
+  auto* box = go->AddComponent<BoxCollider>();
+  EXPECT_TRUE(Physics::Raycast({0, 5, 0}, Vector3::down(), 10));
+  go->transform()->SetPosition({3, 0, 0});
+  EXPECT_FALSE(Physics::Raycast({0, 5, 0}, Vector3::down(), 10));
+  EXPECT_TRUE(Physics::Raycast({3, 5, 0}, Vector3::down(), 10));
+  box->SetEnabled(false);
+  EXPECT_FALSE(Physics::Raycast({3, 5, 0}, Vector3::down(), 10));
+  auto hits = Physics::OverlapSphere({3, 0, 0}, 1);
+  EXPECT_TRUE(hits.empty());
+  box->SetEnabled(true);
+  EXPECT_EQ(Physics::OverlapSphere({3, 0, 0}, 1).size(), 1u);
+}
+
+}  // namespace
