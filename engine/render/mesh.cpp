@@ -72,7 +72,7 @@ void Cap(Mesh& m, float y, float radius, int sides) {
 
 std::shared_ptr<const Mesh> Build(PrimitiveType type) {
   auto m = std::make_shared<Mesh>();
-  constexpr int kSides = 14;
+  constexpr int kSides = 16;
   switch (type) {
     case PrimitiveType::Cube: BuildCube(*m); break;
     case PrimitiveType::Sphere: {

@@ -1,0 +1,197 @@
+// Textures, render targets and CPU blits (no device needed).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "engine/core/log.h"
+#include "engine/render/material.h"
+#include "engine/render/texture.h"
+#include "engine/runtime/runtime.h"
+
+namespace {
+using namespace engine;
+
+class TextureTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Runtime::Reset(); }
+  void TearDown() override {
+    RenderTexture::active = nullptr;
+    Runtime::Reset();
+  }
+};
+
+TEST_F(TextureTest, WritesAllPixelsAndReadsThemBack) {
+  Texture2D t(3, 2);
+  std::vector<Color> px;
+  for (int i = 0; i < 6; ++i) px.push_back(Color::FromBytes(i * 40, 255 - i * 40, 7, 255));
+  uint64_t before = t.pixelVersion();
+  ASSERT_TRUE(t.SetPixels(px));
+  EXPECT_EQ(t.pixelVersion(), before) << "SetPixels alone does not upload";
+  t.Apply();
+  EXPECT_GT(t.pixelVersion(), before);
+  // Row-major from the bottom row.
+  EXPECT_EQ(t.GetPixel(0, 0), px[0]);
+  EXPECT_EQ(t.GetPixel(2, 0), px[2]);
+  EXPECT_EQ(t.GetPixel(1, 1), px[4]);
+  EXPECT_EQ(t.GetPixels(), px);
+}
+
+TEST_F(TextureTest, WrongPixelCountIsRefusedAndKeepsThePixels) {
+  Texture2D t(2, 2);
+  LogCapture log;
+  EXPECT_FALSE(t.SetPixels(std::vector<Color>(3, Color::red())));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Texture2D::SetPixels: 3 colours for a 2x2 texture"));
+  EXPECT_EQ(t.GetPixel(1, 1), Color::white());
+}
+
+TEST_F(TextureTest, ZeroSizeBecomesOnePixel) {
+  LogCapture log;
+  Texture2D t(0, -4);
+  EXPECT_EQ(t.width(), 1);
+  EXPECT_EQ(t.height(), 1);
+  EXPECT_EQ(log.Count(LogLevel::Error), 2);
+}
+
+TEST_F(TextureTest, OutsideCoordinatesFollowTheWrapMode) {
+  Texture2D t(4, 1);
+  for (int x = 0; x < 4; ++x) t.SetPixel(x, 0, Color::FromBytes(x * 10, 0, 0));
+  struct Case {
+    TextureWrapMode mode;
+    int x;
+    int expectedX;
+  };
+  const Case cases[] = {
+      {TextureWrapMode::Clamp, -3, 0}, {TextureWrapMode::Clamp, 9, 3},  {TextureWrapMode::Repeat, 5, 1},
+      {TextureWrapMode::Repeat, -1, 3}, {TextureWrapMode::Mirror, 4, 3}, {TextureWrapMode::Mirror, -1, 0},
+  };
+  for (const Case& c : cases) {
+    t.SetWrapMode(c.mode);
+    EXPECT_EQ(t.GetPixel(c.x, 0), t.GetPixel(c.expectedX, 0)) << "x " << c.x << " mode " << static_cast<int>(c.mode);
+  }
+  t.SetPixel(-1, 0, Color::blue());  // ignored, not wrapped
+  EXPECT_EQ(t.GetPixel(3, 0), Color::FromBytes(30, 0, 0));
+}
+
+TEST_F(TextureTest, BilinearSamplingBlendsNeighbours) {
+  Texture2D t(2, 1);
+  t.SetPixel(0, 0, Color::black());
+  t.SetPixel(1, 0, Color::white());
+  t.SetWrapMode(TextureWrapMode::Clamp);
+  EXPECT_NEAR(t.GetPixelBilinear(0.5f, 0.5f).r, 0.5f, 1e-3f);
+  EXPECT_NEAR(t.GetPixelBilinear(0.25f, 0.5f).r, 0.0f, 1e-3f);
+  t.SetFilterMode(FilterMode::Point);
+  EXPECT_NEAR(t.GetPixelBilinear(0.6f, 0.5f).r, 1.0f, 1e-3f);
+}
+
+// A rotation program like the one that turns road brushes: reads "_Angle" in degrees.
+Color RotateProgram(Vector2 uv, const Texture& src, const Material& m) {
+  float a = m.GetFloat("_Angle") * 0.017453292f;
+  float x = uv.x - 0.5f, y = uv.y - 0.5f;
+  float c = std::cos(a), s = std::sin(a);
+  return src.Sample({c * x + s * y + 0.5f, -s * x + c * y + 0.5f});
+}
+
+TEST_F(TextureTest, BlitThroughMaterialThenReadBackFromTheActiveTarget) {
+  // A brush with its left column marked.
+  auto brush = Texture2D::Create(8, 8);
+  brush->SetWrapMode(TextureWrapMode::Clamp);
+  brush->SetFilterMode(FilterMode::Point);
+  std::vector<Color> px(64, Color::black());
+  for (int y = 0; y < 8; ++y) px[static_cast<size_t>(y * 8)] = Color::white();
+  brush->SetPixels(px);
+  brush->Apply();
+
+  Material mat;
+  mat.blit = RotateProgram;
+  mat.SetFloat("_Angle", 90);
+  RenderTexture* rt = RenderTexture::GetTemporary(8, 8, 0);
+  Graphics::Blit(*brush, *rt, &mat);
+  RenderTexture::active = rt;
+  Texture2D out(8, 8);
+  out.ReadPixels({0, 0, 8, 8}, 0, 0);
+  out.Apply();
+  RenderTexture::active = nullptr;
+  RenderTexture::ReleaseTemporary(rt);
+
+  // Turned a quarter: the marked column became a row (top or bottom, by the turn's sense).
+  int bottom = 0, top = 0, left = 0;
+  for (int i = 0; i < 8; ++i) {
+    bottom += out.GetPixel(i, 0).r > 0.5f;
+    top += out.GetPixel(i, 7).r > 0.5f;
+    left += out.GetPixel(0, i).r > 0.5f;
+  }
+  EXPECT_EQ(std::max(bottom, top), 8);
+  EXPECT_LT(left, 8);
+}
+
+TEST_F(TextureTest, PlainBlitCopies) {
+  Texture2D src(4, 4);
+  src.SetPixel(1, 2, Color::red());
+  src.SetFilterMode(FilterMode::Point);
+  RenderTexture rt(4, 4, 0);
+  Graphics::Blit(src, rt);
+  EXPECT_EQ(rt.pixels32()[2 * 4 + 1], Color::red().ToColor32());
+  EXPECT_EQ(rt.pixels32()[0], Color::white().ToColor32());
+}
+
+TEST_F(TextureTest, ReadPixelsClipsToBothTexturesAndNeedsASource) {
+  RenderTexture rt(4, 4, 0);
+  rt.Clear(Color::green());
+  RenderTexture::active = &rt;
+  Texture2D out(3, 3);
+  out.ReadPixels({2, 2, 4, 4}, 1, 1);  // only a 2x2 corner of the source exists; a 2x2 fits
+  EXPECT_EQ(out.GetPixel(0, 0), Color::white());
+  EXPECT_EQ(out.GetPixel(1, 1), Color::green());
+  EXPECT_EQ(out.GetPixel(2, 2), Color::green());
+  RenderTexture::active = nullptr;
+  LogCapture log;
+  out.ReadPixels({0, 0, 1, 1}, 0, 0);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Texture2D::ReadPixels: no active render texture and no screen to read"));
+}
+
+TEST_F(TextureTest, TemporaryTargetsAreReusedOnlyAfterRelease) {
+  RenderTexture* a = RenderTexture::GetTemporary(16, 16);
+  RenderTexture* b = RenderTexture::GetTemporary(16, 16);
+  EXPECT_NE(a, b);
+  RenderTexture::ReleaseTemporary(a);
+  EXPECT_EQ(RenderTexture::GetTemporary(16, 16), a);
+  EXPECT_NE(RenderTexture::GetTemporary(16, 8), a);
+  RenderTexture::active = b;
+  RenderTexture::ReleaseTemporary(b);
+  EXPECT_EQ(RenderTexture::active, nullptr) << "a released target is no longer active";
+  RenderTexture::ReleaseTemporary(a);
+}
+
+TEST_F(TextureTest, PngRoundTripWritesAFile) {
+  Texture2D t(5, 3);
+  t.SetPixel(0, 0, Color::red());
+  std::filesystem::path p = std::filesystem::temp_directory_path() / "crestrun_texture_test.png";
+  ASSERT_TRUE(t.EncodeToPNG(p.string()));
+  EXPECT_GT(std::filesystem::file_size(p), 20u);
+  std::filesystem::remove(p);
+  LogCapture log;
+  EXPECT_FALSE(t.EncodeToPNG("/nonexistent-dir/x.png"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "PNG: cannot write /nonexistent-dir/x.png"));
+}
+
+TEST_F(TextureTest, MaterialParametersAndCopies) {
+  auto m = Material::Create(ShaderKind::Lit, Color::red());
+  m->SetFloat("_Angle", 30);
+  m->SetColor("_Tint", Color::blue());
+  EXPECT_FLOAT_EQ(m->GetFloat("_Angle"), 30);
+  EXPECT_FLOAT_EQ(m->GetFloat("_Missing"), 0);
+  EXPECT_EQ(m->GetColor("_Tint"), Color::blue());
+  EXPECT_EQ(m->GetColor("_Color"), Color::red());
+  m->SetColor("_Color", Color::green());
+  EXPECT_EQ(m->color, Color::green());
+  auto copy = m->Clone();
+  copy->SetFloat("_Angle", 60);
+  EXPECT_FLOAT_EQ(m->GetFloat("_Angle"), 30);
+  EXPECT_TRUE(copy->HasProperty("_Tint"));
+  EXPECT_FALSE(copy->transparent());
+  copy->color.a = 0.5f;
+  EXPECT_TRUE(copy->transparent());
+}
+
+}  // namespace
