@@ -69,7 +69,9 @@ std::string Child(const std::string& pointer, size_t index) { return pointer + "
 
 float ReadFloat(const Reader& r, const Json& j, const std::string& pointer) {
   if (!j.is_number()) r.Error(pointer, "expected float, found " + Found(j));
-  return j.get<float>();
+  const double d = j.get<double>();
+  if (!reflect_detail::FitsFloat<float>(d)) r.Error(pointer, "float out of range: " + j.dump());
+  return static_cast<float>(d);
 }
 
 const char* WrapName(WrapMode m) {
@@ -164,6 +166,7 @@ FieldValue ReadScalar(const Reader& r, const TypeInfo& type, const Json& j, cons
     }
     case FieldKind::Float:
       if (!j.is_number()) r.Error(pointer, expected);
+      if (*type.cppType == typeid(float)) return ReadFloat(r, j, pointer);
       return j.get<double>();
     case FieldKind::Bool:
       if (!j.is_boolean()) r.Error(pointer, expected);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 #include "engine/core/log.h"
@@ -185,6 +186,9 @@ class SqlitePrefsBackend final : public PrefsBackend {
         }
       } else if (kind == kFloat && (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
         m_loaded[key] = static_cast<float>(sqlite3_column_double(s, 2));
+        continue;
+      } else if (kind == kFloat && type == SQLITE_NULL) {
+        m_loaded[key] = std::numeric_limits<float>::quiet_NaN();  // SQLite stores a NaN as NULL
         continue;
       } else if (kind == kString && type == SQLITE_TEXT) {
         const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));

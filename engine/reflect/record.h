@@ -265,6 +265,11 @@ struct ListTraits<std::vector<E, A>> : std::true_type {
 
 std::string ShortTypeName(const std::type_info& type);
 bool FitsInt(long long v);
+// A finite double beyond float's range has no float value (the conversion would be undefined).
+template <class V>
+bool FitsFloat(double d) {
+  return std::is_same_v<V, double> || !(d > 3.4028234663852886e38 || d < -3.4028234663852886e38);
+}
 
 template <class V>
 TypeInfo MakeType() {
@@ -291,9 +296,11 @@ TypeInfo MakeType() {
     t.kind = FieldKind::Float;
     t.get = [](const void* p) { return FieldValue{static_cast<double>(*static_cast<const V*>(p))}; };
     t.set = [](void* p, const FieldValue& v) {
-      if (auto* d = std::get_if<double>(&v)) { *static_cast<V*>(p) = static_cast<V>(*d); return true; }
       if (auto* i = std::get_if<long long>(&v)) { *static_cast<V*>(p) = static_cast<V>(*i); return true; }
-      return false;
+      auto* d = std::get_if<double>(&v);
+      if (!d || !FitsFloat<V>(*d)) return false;
+      *static_cast<V*>(p) = static_cast<V>(*d);
+      return true;
     };
   } else if constexpr (std::is_same_v<V, std::string>) {
     t.kind = FieldKind::String;

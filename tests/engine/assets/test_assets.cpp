@@ -149,6 +149,7 @@ TEST_F(AssetsTest, BadFilesAreErrorsNamingFilePositionAndExpectation) {
       {"int with fraction", R"({"Lives": 2.5})", "/Lives", "expected int"},
       {"int out of range", R"({"Lives": 3000000000})", "/Lives", "int out of range"},
       {"float as bool", R"({"Speed": true})", "/Speed", "expected float, found boolean"},
+      {"float out of range", R"({"Speed": 1e39})", "/Speed", "float out of range"},
       {"bool as number", R"({"Boost": 1})", "/Boost", "expected bool"},
       {"bad enum name", R"({"Ground": "Sand"})", "/Ground", "expected Surface (one of Asphalt, Gravel, Ice), found string \"Sand\""},
       {"enum out of range", R"({"Ground": 2})", "/Ground", "found out-of-range value 2"},

@@ -2,7 +2,9 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <fstream>
 #include <functional>
 
@@ -74,6 +76,8 @@ TEST_F(SqlitePrefsTest, SavedValuesOfEveryTypeSurviveReopening) {
   PlayerPrefs::SetFloat("volume", 0.1f);
   PlayerPrefs::SetString(trickyKey, trickyValue);
   PlayerPrefs::SetString("empty", "");
+  PlayerPrefs::SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+  PlayerPrefs::SetFloat("inf", -std::numeric_limits<float>::infinity());
   ASSERT_TRUE(PlayerPrefs::Save());
 
   Reopen();
@@ -83,6 +87,8 @@ TEST_F(SqlitePrefsTest, SavedValuesOfEveryTypeSurviveReopening) {
   EXPECT_EQ(PlayerPrefs::GetString(trickyKey), trickyValue);
   EXPECT_TRUE(PlayerPrefs::HasKey("empty"));
   EXPECT_EQ(PlayerPrefs::GetString("empty", "default"), "");
+  EXPECT_TRUE(std::isnan(PlayerPrefs::GetFloat("nan", 0.0f)));
+  EXPECT_EQ(PlayerPrefs::GetFloat("inf"), -std::numeric_limits<float>::infinity());
 }
 
 TEST_F(SqlitePrefsTest, OnlySavedChangesReachTheFile) {

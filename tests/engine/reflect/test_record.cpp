@@ -120,6 +120,7 @@ TEST_F(RecordTest, SetFieldParsesTextByTheFieldsKind) {
       {"Speed", "0.25f", "0.25"},
       {"Speed", "1e3", "1000"},
       {"Speed", "fast", nullptr, "expected float, got \"fast\""},
+      {"Speed", "1e39", nullptr, "does not fit float"},
       {"Boost", "True", "true"},
       {"Boost", "0", "false"},
       {"Boost", "yes", nullptr, "expected bool"},
