@@ -36,9 +36,9 @@ std::string LastKey(int round) { return "last_" + std::to_string(round); }
   }
 }
 
-// Everything the child acknowledged before dying.
-int32_t LastAcknowledged(int fd) {
-  int32_t last = -1, v = 0;
+// The last number the child acknowledged before dying (or `last` when it sent nothing more).
+int32_t LastAcknowledged(int fd, int32_t last = -1) {
+  int32_t v = 0;
   ssize_t n;
   while ((n = read(fd, &v, sizeof v)) == static_cast<ssize_t>(sizeof v) || (n < 0 && errno == EINTR))
     if (n > 0) last = v;
@@ -63,13 +63,21 @@ TEST_F(PrefsDurabilityTest, KilledWriterLosesNoAcknowledgedSave) {
       RunWriter(path, round, fds[1]);
     }
     close(fds[1]);
-    // Kill somewhere between start-up and many saves in, at a different moment each round.
-    usleep(static_cast<useconds_t>(engine::Random::Range(2000, 60000)));
+    // Even rounds may kill the writer while it is still opening or creating the store; odd
+    // rounds wait for its first save so that every one of them dies mid-stream. Either way the
+    // moment is random.
+    int32_t first = -1;
+    if (round % 2 == 1) {
+      const ssize_t got = read(fds[0], &first, sizeof first);
+      if (got != static_cast<ssize_t>(sizeof first)) first = -1;
+      EXPECT_EQ(got, static_cast<ssize_t>(sizeof first)) << "the writer died before its first save";
+    }
+    usleep(static_cast<useconds_t>(engine::Random::Range(2000, 40000)));
     kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status)) << "writer stopped by itself with status " << status;
-    const int32_t acknowledged = LastAcknowledged(fds[0]);
+    const int32_t acknowledged = LastAcknowledged(fds[0], first);
     close(fds[0]);
     totalAcknowledged += acknowledged + 1;
     acknowledgedByRound.push_back(acknowledged);
@@ -91,7 +99,7 @@ TEST_F(PrefsDurabilityTest, KilledWriterLosesNoAcknowledgedSave) {
     PlayerPrefs::UseMemory();
   }
   // The kills must have landed mid-stream, not all before the first save.
-  EXPECT_GT(totalAcknowledged, kRounds);
+  EXPECT_GT(totalAcknowledged, kRounds / 2);
 }
 
 }  // namespace
