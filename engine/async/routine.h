@@ -179,7 +179,8 @@ class RoutinePromise {
 // task that completes when it ends.
 Task<> AsTask(Routine routine);
 // Runs a routine on `host`; when the host stops it, the task is abandoned (never completes, and
-// its awaiters are destroyed) like any flow whose scene went away.
+// its awaiters are destroyed) like any flow whose scene went away. A host that is inactive or
+// disabled at the call gives an abandoned task at once, with a warning.
 Task<> AsTask(Behaviour& host, Routine routine);
 
 namespace async {

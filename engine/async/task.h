@@ -140,6 +140,7 @@ class TaskPromise<void> : public TaskPromiseBase<void> {
 }  // namespace async
 
 // An awaitable result. Copies share one state; dropping every copy does not stop the work.
+// Every awaiter receives a copy of the result, so T must be copyable.
 template <class T>
 class Task {
  public:

@@ -18,6 +18,9 @@ namespace {
 
 struct Manager {
   std::vector<std::shared_ptr<TweenCore>> tweens;  // playing ones and those nested in sequences
+  // Tweens dropped while a pass walks the list stay alive here until the pass ends.
+  std::vector<std::shared_ptr<TweenCore>> graveyard;
+  bool inPass = false;
   bool hooked = false;
 };
 
@@ -45,9 +48,11 @@ void Advance(TweenCore& t) {
 
 void Pass() {
   Manager& m = M();
-  // Tweens created by callbacks during the pass are appended and visited in the same pass.
+  m.inPass = true;
+  // Tweens created by callbacks during the pass are appended and visited in the same pass. The
+  // list owns every tween until the pass ends, so a plain pointer is enough here.
   for (size_t i = 0; i < m.tweens.size(); ++i) {
-    std::shared_ptr<TweenCore> t = m.tweens[i];
+    TweenCore* t = m.tweens[i].get();
     if (t->killed || t->nested || t->paused) continue;
     if (t->TargetLost()) {
       t->Kill();
@@ -61,15 +66,19 @@ void Pass() {
       t->Kill();
     }
   }
+  m.inPass = false;
   auto& list = m.tweens;
   list.erase(std::remove_if(list.begin(), list.end(), [](const auto& t) { return t->killed; }), list.end());
+  m.graveyard.clear();
 }
 
 void Clear() {
   // Dropped without callbacks: the objects they would touch are being torn down.
-  std::vector<std::shared_ptr<TweenCore>> all = std::move(M().tweens);
-  M().tweens.clear();
+  Manager& m = M();
+  std::vector<std::shared_ptr<TweenCore>> all = std::move(m.tweens);
+  m.tweens.clear();
   for (const auto& t : all) t->killed = true;
+  if (m.inPass) m.graveyard.insert(m.graveyard.end(), all.begin(), all.end());
 }
 
 void EnsureHooks() {

@@ -1,7 +1,9 @@
 #pragma once
 // Tweens: the entry points of the tween library. Generic value tweens through a getter and a
 // setter, text reveals, virtual values, delayed calls, sequences, and queries by target.
-// Shortcuts on transforms live in transform_tweens.h.
+// Shortcuts on transforms live in transform_tweens.h; shortcuts on other modules' types (fades of
+// images and labels, fill amounts, label texts) are To or ToText with SetTarget(component), so
+// they die with the component.
 #include <functional>
 #include <memory>
 #include <string>
