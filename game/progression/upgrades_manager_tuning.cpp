@@ -16,8 +16,8 @@ UpgradeCurve Shape(const engine::AnimationCurve& curve) {
 void UpgradesManager::AssignUpgradeDataValuesByFormula2(UpgradeType type) {
   switch (type) {
     case UpgradeType::Engine:
-      upgrade_formulas::AssignEngine(m_upgradeData->EngineUpgrades(), Shape(m_torqueCurve), m_torqueValues, Shape(m_maxSpeedCurve),
-                                     m_speedValues);
+      upgrade_formulas::AssignEngine(m_upgradeData->EngineUpgrades(), Shape(m_torqueCurve), m_torqueValues,
+                                     Shape(m_maxSpeedCurve), m_speedValues);
       break;
     case UpgradeType::Steering:
       upgrade_formulas::AssignSteering(m_upgradeData->SteeringUpgrades(), Shape(m_steeringCurve), m_steeringValues,

@@ -8,7 +8,8 @@ class TablesTest : public ProgressionTest {};
 
 TEST_F(TablesTest, RenumberingGivesPositionsAndNamesWhateverWasAuthored) {
   json doc = fixture::StandardTables();
-  doc["CarsData"] = json::array({fixture::Car("A", 0, 0, 0, 1), fixture::Car("B", 1, 0, 0, 1), fixture::Car("C", 2, 0, 0, 1)});
+  doc["CarsData"] =
+      json::array({fixture::Car("A", 0, 0, 0, 1), fixture::Car("B", 1, 0, 0, 1), fixture::Car("C", 2, 0, 0, 1)});
   doc["CarsData"][0]["Tier"] = 7;
   doc["CarsData"][1]["Tier"] = 3;
   doc["CarsData"][2]["Tier"] = 9;

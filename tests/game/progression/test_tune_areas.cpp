@@ -1,4 +1,9 @@
 // Performance tune areas: who qualifies, what the temporary tiers hold, and how areas stack.
+#include <cmath>
+
+#include "engine/physics/primitive_colliders.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/runtime/time.h"
 #include "game/progression/performance_tune_area.h"
 #include "game/screens/menu_view.h"
 #include "progression_fixture.h"
@@ -216,5 +221,76 @@ TEST_F(TuneAreaTest, WithoutAManagerAnAreaDoesNothing) {
   Enter(a);
   Leave(a);
   a->AskForTempUpgrade();
+  EXPECT_TRUE(announced.empty());
+}
+
+// The car's tuning collider driving through a trigger volume on the track.
+class TuneAreaDriveTest : public TuneAreaTest {
+ protected:
+  void SetUp() override {
+    TuneAreaTest::SetUp();
+    m_savedStep = engine::Time::fixedDeltaTime;
+    engine::Time::fixedDeltaTime = kStep;
+  }
+  void TearDown() override {
+    TuneAreaTest::TearDown();
+    engine::Time::fixedDeltaTime = m_savedStep;
+  }
+
+  static constexpr float kStep = 0.02f;
+
+  // A 2 m trigger cube at the origin carrying the area.
+  PerformanceTuneArea* Volume(float torque) {
+    auto* go = engine::GameObject::Create("Tune volume");
+    auto* box = go->AddComponent<engine::BoxCollider>();
+    box->SetSize({2, 2, 2});
+    box->SetIsTrigger(true);
+    auto* area = go->AddComponent<PerformanceTuneArea>();
+    area->m_torque = torque;
+    return area;
+  }
+
+  // A weightless car body at x = -4 moving along +x; its sensor child is on `sensorLayer`.
+  static void Car(int sensorLayer) {
+    auto* car = engine::GameObject::Create("Car");
+    car->transform()->SetPosition({-4, 0, 0});
+    auto* body = car->AddComponent<engine::Rigidbody>();
+    body->SetUseGravity(false);
+    auto* sensor = engine::GameObject::Create("Sensor", car->transform());
+    sensor->SetLayer(sensorLayer);
+    sensor->AddComponent<engine::SphereCollider>()->SetRadius(0.25f);
+    body->SetVelocity({5, 0, 0});
+  }
+
+  static void Drive(float seconds) {
+    const int steps = static_cast<int>(std::lround(seconds / kStep));
+    for (int i = 0; i < steps; ++i) engine::Runtime::Step(kStep);
+  }
+
+ private:
+  float m_savedStep = 0.02f;
+};
+
+TEST_F(TuneAreaDriveTest, DrivingThroughBoostsThenRestores) {
+  auto* m = ManagerAt(1, 0, 0);
+  auto* area = Volume(900);
+  Car(m_tuningLayer);
+
+  Drive(0.7f);  // the sensor is inside after about 0.55 s
+  ASSERT_EQ(announced.size(), 1u);
+  EXPECT_EQ(announced[0].engine, &area->engineData);
+  EXPECT_FLOAT_EQ(announced[0].torque, 900);
+
+  Drive(1.0f);
+  ASSERT_EQ(announced.size(), 2u);
+  EXPECT_EQ(announced[1].engine, &m->upgradeData().EngineUpgrades()[1]);
+  EXPECT_TRUE(m->currentPerformanceTuners().empty());
+}
+
+TEST_F(TuneAreaDriveTest, SensorOnAnotherLayerPassesUnnoticed) {
+  ManagerAt(1, 0, 0);
+  Volume(900);
+  Car(0);
+  Drive(2.0f);
   EXPECT_TRUE(announced.empty());
 }
