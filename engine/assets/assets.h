@@ -77,7 +77,8 @@ class Assets {
 };
 
 // A reference from one record to another asset file, by its path under the assets folder.
-template <Reflectable T>
+// T may be the record that holds the reference (it need not be complete here).
+template <class T>
 struct AssetRef : NamedReference {
   static constexpr const char* kReferenceKind = "Asset";
 

@@ -29,6 +29,16 @@ struct Holder {
   }
 };
 
+// A level that names the next level file: a record referring to its own type.
+struct Chain {
+  int Number = 0;
+  engine::AssetRef<Chain> Next;
+  static void Reflect(engine::RecordFields<Chain>& f) {
+    ENGINE_FIELD(f, Number);
+    ENGINE_FIELD(f, Next);
+  }
+};
+
 class AssetsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -219,6 +229,16 @@ TEST_F(AssetsTest, AssetReferencesLoadTheirTargetByPath) {
   EXPECT_EQ(h.Levels[0].get()->Lives, 1);
   EXPECT_THROW(h.Levels[1].get(), AssetError);
   EXPECT_EQ(engine::AssetRef<Band>().get(), nullptr);
+}
+
+TEST_F(AssetsTest, RecordsMayReferToFilesOfTheirOwnType) {
+  Write("levels/1.json", R"({"Number": 1, "Next": "levels/2.json"})");
+  Write("levels/2.json", R"({"Number": 2, "Next": null})");
+  const Chain first = Assets::Load<Chain>("levels/1.json");
+  auto second = first.Next.get();
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->Number, 2);
+  EXPECT_EQ(second->Next.get(), nullptr);
 }
 
 TEST_F(AssetsTest, RootComesFromTheEnvironmentUnlessOverridden) {
