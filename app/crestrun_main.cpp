@@ -1,20 +1,33 @@
-// crestrun: for now a small demo scene stepped headless; later the game itself.
-#include <cstdio>
+// crestrun: without options, a small spinner scene stepped headless (prints where it got to).
+// --demo-scene shows the rendered demo scene: in a window when there is a display, offscreen
+// with --headless or --screenshots DIR (which writes DIR/demo_scene.png).
+#include <CLI/CLI.hpp>
 
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "app/demo_scene.h"
 #include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "engine/input/sdl_input.h"
+#include "engine/render/renderer.h"
 #include "engine/runtime/game_object.h"
+#include "engine/runtime/runtime.h"
 #include "engine/runtime/scene.h"
 #include "engine/runtime/time.h"
 
 namespace {
-class Spinner : public engine::Behaviour {
- public:
-  void Update() override { transform()->Rotate(engine::Vector3{0, 90.0f * engine::Time::deltaTime, 0}); }
-};
-}  // namespace
+using namespace engine;
 
-int main() {
-  using namespace engine;
+class Spinner : public Behaviour {
+ public:
+  void Update() override { transform()->Rotate(Vector3{0, 90.0f * Time::deltaTime, 0}); }
+};
+
+int RunSpinners() {
   SceneManager::Register("Demo", [] {
     for (int i = 0; i < 3; ++i) {
       GameObject* go = GameObject::Create("Spinner " + std::to_string(i));
@@ -30,4 +43,76 @@ int main() {
                 e.y, Time::frameCount);
   }
   return 0;
+}
+
+struct DemoOptions {
+  std::string screenshots;
+  bool headless = false;
+  int width = 1280;
+  int height = 720;
+  float seconds = 1.5f;  // of game time before the screenshot, or of a headless run
+};
+
+int RunDemoScene(const DemoOptions& o) {
+  const bool offscreen = o.headless || !o.screenshots.empty();
+  bool started = false;
+  if (!offscreen) started = Renderer::Initialize(RenderBackend::Window, o.width, o.height, "Crestrun");
+  if (!started) {
+    if (!offscreen) Log::Warning("crestrun: no window; rendering offscreen instead");
+    if (!Renderer::Initialize(RenderBackend::Offscreen, o.width, o.height)) {
+      Log::Error("crestrun: no graphics device; the demo scene cannot be rendered");
+      return 1;
+    }
+  }
+  const bool windowed = Renderer::backend() == RenderBackend::Window;
+  if (windowed) Input::SetBackend(std::make_unique<SdlInput>());
+
+  crestrun_app::RegisterDemoScene();
+  SceneManager::LoadScene("DemoScene");
+  const float dt = 1.0f / 60.0f;
+  if (windowed) {
+    auto last = std::chrono::steady_clock::now();
+    while (!Input::quitRequested() && !Application::quitRequested) {
+      auto now = std::chrono::steady_clock::now();
+      float frame = std::chrono::duration<float>(now - last).count();
+      last = now;
+      Runtime::Step(std::min(frame, 0.1f));
+      Renderer::Present();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  } else {
+    Runtime::RunFor(o.seconds, dt);
+  }
+  int rc = 0;
+  if (!o.screenshots.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(o.screenshots, ec);
+    std::string path = (std::filesystem::path(o.screenshots) / "demo_scene.png").string();
+    if (Renderer::Screenshot(path)) {
+      std::printf("wrote %s (%dx%d)\n", path.c_str(), o.width, o.height);
+    } else {
+      rc = 1;
+    }
+  }
+  Input::SetBackend(nullptr);
+  Runtime::Reset();
+  Renderer::Shutdown();
+  return rc;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"Crestrun"};
+  bool demoScene = false;
+  DemoOptions demo;
+  app.add_flag("--demo-scene", demoScene, "Show the rendered demo scene");
+  app.add_option("--screenshots", demo.screenshots, "Render offscreen and write PNG screenshots into DIR")
+      ->type_name("DIR");
+  app.add_flag("--headless", demo.headless, "Run without a window");
+  app.add_option("--width", demo.width, "Frame width in pixels")->check(CLI::Range(16, 8192));
+  app.add_option("--height", demo.height, "Frame height in pixels")->check(CLI::Range(16, 8192));
+  app.add_option("--seconds", demo.seconds, "Seconds of game time before the screenshot")->check(CLI::Range(0.0f, 600.0f));
+  CLI11_PARSE(app, argc, argv);
+  if (!demoScene) return RunSpinners();
+  return RunDemoScene(demo);
 }

@@ -249,6 +249,8 @@ class GlDevice final : public RenderDevice {
     m_haveFrame = true;
   }
 
+  void Finish() override { glFinish(); }
+
   void Present() override {
     if (!m_window || !m_haveFrame) return;
     int dw = 0, dh = 0;

@@ -70,6 +70,7 @@ class RenderDevice {
   virtual bool hasPixels() const = 0;
   virtual void Draw(const FrameData& frame, RenderStats& stats) = 0;
   virtual void Present() {}
+  virtual void Finish() {}
   virtual std::shared_ptr<Texture2D> ReadScreen() = 0;
   virtual void ReadTarget(const RenderTexture& rt, std::vector<Color32>& out) = 0;
   virtual void Forget(uint64_t textureId) = 0;

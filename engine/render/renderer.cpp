@@ -114,6 +114,9 @@ bool Renderer::hasDevice() { return DevicePtr() != nullptr; }
 void Renderer::Present() {
   if (DevicePtr()) DevicePtr()->Present();
 }
+void Renderer::WaitForDevice() {
+  if (DevicePtr()) DevicePtr()->Finish();
+}
 
 // ---------------------------------------------------------------- 2D layer
 

@@ -64,6 +64,8 @@ class Renderer {
   static bool hasDevice();
   // Presents the frame of a window (no-op offscreen / null); called by the window loop.
   static void Present();
+  // Blocks until the device has finished every command issued so far (for timing).
+  static void WaitForDevice();
 
   // --- screen-space 2D layer ---
   static void DrawQuad2D(const Rect& rect, const Color& color, const Texture* texture = nullptr,
