@@ -114,6 +114,18 @@ TEST_F(Tasks, ChainedAwaitsMoveOnWithinOneFrame) {
   EXPECT_EQ(outer.Result(), 3);
 }
 
+TEST_F(Tasks, EveryAwaiterOfOneTaskResumesInOrder) {
+  TaskCompletionSource<int> source;
+  std::vector<std::string> log;
+  Task<int> shared = source.Task();
+  Task<int> a = Forward(shared, log);
+  Task<int> b = Forward(shared, log);
+  source.SetResult(7);
+  Runtime::Step(0.01f);
+  EXPECT_EQ(log, (std::vector<std::string>{"forward starts", "forward starts", "forward got 7", "forward got 7"}));
+  EXPECT_EQ(a.Result() + b.Result(), 16);
+}
+
 TEST_F(Tasks, AwaitingACompletedTaskDoesNotSuspend) {
   std::vector<std::string> log;
   Task<int> t = Forward(Task<int>::FromResult(9), log);

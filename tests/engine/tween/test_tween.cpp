@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -257,6 +258,27 @@ TEST_F(Tweening, TweensMadeDuringAFrameCountFromTheNextOne) {
   EXPECT_EQ(calls, 0);
   Runtime::Step(0.1f);
   EXPECT_EQ(calls, 1);
+}
+
+// A tween that starts its next leg from OnComplete, like a camera swinging back and forth.
+void SwingLeg(int* legs) {
+  Tweens::DelayedCall(0.5f, [] {}, false);  // unrelated tweens around do not disturb the legs
+  auto value = std::make_shared<float>(0.0f);
+  Tweens::To([value] { return *value; }, [value](float v) { *value = v; }, 1.0f, 1.0f)
+      .SetDelay(0.5f)
+      .OnComplete([legs] {
+        ++*legs;
+        SwingLeg(legs);
+      });
+}
+
+TEST_F(Tweening, ALegStartedFromOnCompleteCountsFromTheNextFrame) {
+  int legs = 0;
+  SwingLeg(&legs);
+  Frames(269);
+  EXPECT_EQ(legs, 2);
+  Runtime::Step(kFrame);  // 270 frames = three legs of 0.5 s delay and 1 s each
+  EXPECT_EQ(legs, 3);
 }
 
 TEST_F(Tweening, RotationModes) {
