@@ -1,0 +1,71 @@
+#include "game/components/utils_render.h"
+
+#include "engine/core/log.h"
+#include "engine/render/camera.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+
+using engine::Material;
+using engine::MeshRenderer;
+
+namespace {
+std::vector<MeshRenderer*> RenderersOf(engine::GameObject* go) {
+  // Inactive parts included: a hidden part must match once it is shown.
+  return go ? go->GetComponentsInChildren<MeshRenderer>(true) : std::vector<MeshRenderer*>{};
+}
+
+void ShareWithAll(engine::GameObject* go, const std::shared_ptr<Material>& material) {
+  for (MeshRenderer* r : RenderersOf(go)) r->SetSharedMaterial(material);
+}
+}  // namespace
+
+void UtilsRender::SetVisible(engine::GameObject* _object, bool on) {
+  for (MeshRenderer* r : RenderersOf(_object)) r->SetEnabled(on);
+}
+
+void UtilsRender::SetMat(engine::GameObject* _object, const std::shared_ptr<Material>& _mat) {
+  if (!_mat) {
+    engine::Log::Error("Utils::SetMat::no material");
+    return;
+  }
+  ShareWithAll(_object, _mat->Clone());
+}
+
+void UtilsRender::SetMatOffline(engine::GameObject* _object, const std::shared_ptr<Material>& _mat) {
+  if (!_mat) {
+    engine::Log::Error("Utils::SetMatOffline::no material");
+    return;
+  }
+  for (MeshRenderer* r : RenderersOf(_object)) r->material() = *_mat;
+}
+
+void UtilsRender::SetMatLerp(engine::GameObject* _object, const std::shared_ptr<Material>& _mat1,
+                             const std::shared_ptr<Material>& _mat2, float r) {
+  if (!_mat1 || !_mat2) {
+    engine::Log::Error("Utils::SetMatLerp::missing material");
+    return;
+  }
+  if (r == 0.0f) return SetMat(_object, _mat1);
+  if (r == 1.0f) return SetMat(_object, _mat2);
+  std::shared_ptr<Material> blend = _mat1->Clone();
+  // The material's named extra properties cannot be listed, so the blend covers the main colour,
+  // the one value the renderer's shaders read.
+  blend->color = engine::Color::LerpUnclamped(_mat1->color, _mat2->color, r);
+  ShareWithAll(_object, blend);
+}
+
+void UtilsRender::SetMatAlpha(engine::GameObject* _object, float a) {
+  for (MeshRenderer* r : RenderersOf(_object)) r->material().color.a = a;
+}
+
+float UtilsRender::GetCamDistSizeMod(const engine::Camera& cam, float d1, float d2) {
+  const engine::Vector3 f = cam.transform()->forward();
+  const engine::Vector3 u = engine::Vector3::up();
+  const float near = cam.WorldToViewportPoint(f * d1 + u).y - cam.WorldToViewportPoint(f * d1).y;
+  const float far = cam.WorldToViewportPoint(f * d2 + u).y - cam.WorldToViewportPoint(f * d2).y;
+  if (far == 0.0f) {
+    engine::Log::Error("Utils::GetCamDistSizeMod::no height at the second distance");
+    return 0.0f;
+  }
+  return near / far;
+}

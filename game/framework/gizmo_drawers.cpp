@@ -1,0 +1,59 @@
+#include "game/framework/gizmo_drawers.h"
+
+#include "engine/physics/primitive_colliders.h"
+#include "engine/render/camera.h"
+#include "engine/render/debug_draw.h"
+#include "engine/runtime/game_object.h"
+
+namespace Zestkit::Editing::Components {
+
+using engine::DebugDraw;
+using engine::Vector3;
+
+void DrawBoxColliders::OnDrawGizmos() {
+  for (engine::BoxCollider* box : gameObject()->GetComponentsInChildren<engine::BoxCollider>(true)) {
+    engine::Transform* t = box->transform();
+    const engine::Quaternion rotation = t->rotation();
+    const Vector3 scale = t->lossyScale();
+    const Vector3 centre = t->position() + rotation * Vector3::Scale(box->center(), scale);
+    const Vector3 half = Vector3::Scale(box->size(), scale) * 0.5f;
+    auto corner = [&](float sx, float sy, float sz) {
+      return centre + rotation * Vector3(sx * half.x, sy * half.y, sz * half.z);
+    };
+    // The -z face, the +z face, then the four edges between them.
+    for (float z : {-1.0f, 1.0f}) {
+      DebugDraw::DrawLine(corner(-1, -1, z), corner(1, -1, z), Color);
+      DebugDraw::DrawLine(corner(1, -1, z), corner(1, 1, z), Color);
+      DebugDraw::DrawLine(corner(1, 1, z), corner(-1, 1, z), Color);
+      DebugDraw::DrawLine(corner(-1, 1, z), corner(-1, -1, z), Color);
+    }
+    for (float x : {-1.0f, 1.0f})
+      for (float y : {-1.0f, 1.0f}) DebugDraw::DrawLine(corner(x, y, -1), corner(x, y, 1), Color);
+  }
+}
+
+void DrawOrthographicCameras::OnDrawGizmos() {
+  for (engine::Camera* cam : gameObject()->GetComponentsInChildren<engine::Camera>(true)) {
+    if (!cam->orthographic) continue;
+    engine::Transform* t = cam->transform();
+    const float halfHeight = cam->orthographicSize;
+    const float halfWidth = halfHeight * cam->aspect();
+    const Vector3 c = t->position();
+    const Vector3 r = t->right() * halfWidth;
+    const Vector3 u = t->up() * halfHeight;
+    DebugDraw::DrawLine(c - r - u, c + r - u, Color);
+    DebugDraw::DrawLine(c + r - u, c + r + u, Color);
+    DebugDraw::DrawLine(c + r + u, c - r + u, Color);
+    DebugDraw::DrawLine(c - r + u, c - r - u, Color);
+  }
+}
+
+void DrawTransforms::OnDrawGizmos() {
+  for (engine::Transform* t : gameObject()->GetComponentsInChildren<engine::Transform>(true)) {
+    if (t == transform()) continue;
+    const engine::Color c = t->gameObject()->activeSelf() ? Color : Color * engine::Color::grey();
+    DebugDraw::DrawWireSphere(t->position(), Radius, c);
+  }
+}
+
+}  // namespace Zestkit::Editing::Components

@@ -1,0 +1,43 @@
+#pragma once
+// Authoring drawers: outline the box colliders and orthographic camera views of an object tree,
+// or mark its child positions, as one-frame debug lines. They act only when the authoring view
+// draws gizmos (OnDrawGizmos); nothing shows in the running game. Searches cover the object and
+// all its descendants, inactive ones included.
+#include "engine/core/color.h"
+#include "engine/runtime/component.h"
+
+namespace Zestkit::Editing::Components {
+
+class DrawBoxColliders : public engine::Behaviour {
+ public:
+  engine::Color Color = engine::Color::green();
+  bool executeAlways() const override { return true; }
+  void OnDrawGizmos();
+};
+
+class DrawOrthographicCameras : public engine::Behaviour {
+ public:
+  engine::Color Color = engine::Color::white();
+  bool executeAlways() const override { return true; }
+  void OnDrawGizmos();
+};
+
+class DrawTransforms : public engine::Behaviour {
+ public:
+  engine::Color Color = engine::Color::white();
+  float Radius = 0.1f;  // metres
+
+  DrawTransforms* SetColor(const engine::Color& value) {
+    Color = value;
+    return this;
+  }
+  DrawTransforms* SetRadius(float value) {
+    Radius = value;
+    return this;
+  }
+  bool executeAlways() const override { return true; }
+  // A sphere at every descendant, greyed for inactive ones.
+  void OnDrawGizmos();
+};
+
+}  // namespace Zestkit::Editing::Components

@@ -1,0 +1,104 @@
+#include <set>
+
+#include "components_fixture.h"
+#include "engine/render/camera.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/runtime/game_object.h"
+#include "game/components/blinker.h"
+#include "game/components/timer.h"
+#include "game/components/utils_render.h"
+
+using engine::Color;
+using engine::GameObject;
+using engine::Material;
+using engine::MeshRenderer;
+
+class RenderUtilsTest : public ComponentsTest {
+ protected:
+  // A root with two renderers below it, one of them inside an inactive branch.
+  GameObject* MakeTree() {
+    auto* root = GameObject::Create("root");
+    root->AddComponent<MeshRenderer>(Material::Create());
+    auto* branch = GameObject::Create("branch", root->transform());
+    GameObject::Create("leaf", branch->transform())->AddComponent<MeshRenderer>(Material::Create());
+    branch->SetActive(false);
+    return root;
+  }
+};
+
+TEST_F(RenderUtilsTest, SetMatSharesOneNewCopyWithEveryRenderer) {
+  GameObject* root = MakeTree();
+  auto red = Material::Create(engine::ShaderKind::Lit, Color::red());
+  UtilsRender::SetMat(root, red);
+  std::set<Material*> materials;
+  for (MeshRenderer* r : root->GetComponentsInChildren<MeshRenderer>(true)) materials.insert(r->sharedMaterial().get());
+  ASSERT_EQ(materials.size(), 1u);
+  Material* shared = *materials.begin();
+  EXPECT_NE(shared, red.get());
+  EXPECT_EQ(shared->color, Color::red());
+}
+
+TEST_F(RenderUtilsTest, SetMatLerpBlendsTheColourAndKeepsExactEnds) {
+  GameObject* root = MakeTree();
+  auto black = Material::Create(engine::ShaderKind::Lit, Color(0, 0, 0, 1));
+  auto white = Material::Create(engine::ShaderKind::Lit, Color(1, 1, 1, 1));
+  struct Case {
+    float r;
+    Color expect;
+  };
+  for (const Case& c : {Case{0.5f, Color(0.5f, 0.5f, 0.5f, 1)}, Case{0.0f, Color(0, 0, 0, 1)}, Case{1.0f, Color(1, 1, 1, 1)}}) {
+    SCOPED_TRACE(c.r);
+    UtilsRender::SetMatLerp(root, black, white, c.r);
+    std::set<Material*> materials;
+    for (MeshRenderer* r : root->GetComponentsInChildren<MeshRenderer>(true)) materials.insert(r->sharedMaterial().get());
+    ASSERT_EQ(materials.size(), 1u);
+    EXPECT_NE(*materials.begin(), black.get());
+    EXPECT_NE(*materials.begin(), white.get());
+    EXPECT_EQ((*materials.begin())->color, c.expect);
+  }
+  EXPECT_EQ(black->color, Color(0, 0, 0, 1));
+}
+
+TEST_F(RenderUtilsTest, VisibilityAlphaAndOwnMaterials) {
+  GameObject* root = MakeTree();
+  UtilsRender::SetVisible(root, false);
+  for (MeshRenderer* r : root->GetComponentsInChildren<MeshRenderer>(true)) EXPECT_FALSE(r->enabled());
+  auto blue = Material::Create(engine::ShaderKind::Lit, Color::blue());
+  UtilsRender::SetMatOffline(root, blue);
+  UtilsRender::SetMatAlpha(root, 0.25f);
+  for (MeshRenderer* r : root->GetComponentsInChildren<MeshRenderer>(true))
+    EXPECT_EQ(r->material().color, Color(0, 0, 1, 0.25f));
+  EXPECT_EQ(blue->color, Color::blue());
+}
+
+TEST_F(RenderUtilsTest, CameraSizeRatioOfTwoDistances) {
+  auto* go = GameObject::Create("cam");
+  auto* cam = go->AddComponent<engine::Camera>();
+  // Perspective: a unit seen twice as far is half as tall.
+  EXPECT_NEAR(UtilsRender::GetCamDistSizeMod(*cam, 5, 10), 2.0f, 1e-3f);
+  cam->orthographic = true;
+  EXPECT_NEAR(UtilsRender::GetCamDistSizeMod(*cam, 5, 10), 1.0f, 1e-4f);
+}
+
+TEST_F(RenderUtilsTest, BlinkerFlickersForItsDurationThenShowsTheSprite) {
+  auto* go = GameObject::Create("blinky");
+  auto* sprite = go->AddComponent<engine::SpriteRenderer>();
+  auto* blinker = go->AddComponent<Blinker>();
+  engine::Runtime::Step(0.0625f);
+  blinker->StartBlink(0.125f, 1.0f);
+  EXPECT_FALSE(sprite->enabled());
+  int toggles = 0;
+  bool last = sprite->enabled();
+  for (int i = 0; i < 15; ++i) {
+    engine::Runtime::Step(0.0625f);
+    if (sprite->enabled() != last) ++toggles;
+    last = sprite->enabled();
+  }
+  EXPECT_GE(toggles, 4);
+  EXPECT_TRUE(blinker->blinking);
+  for (int i = 0; i < 4; ++i) engine::Runtime::Step(0.0625f);
+  EXPECT_FALSE(blinker->blinking);
+  EXPECT_TRUE(sprite->enabled());
+}

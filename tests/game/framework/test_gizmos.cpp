@@ -1,0 +1,90 @@
+#include "engine/physics/primitive_colliders.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/camera.h"
+#include "engine/render/debug_draw.h"
+#include "engine/runtime/game_object.h"
+#include "framework_fixture.h"
+#include "game/framework/collision_reporter.h"
+#include "game/framework/gizmo_drawers.h"
+
+using namespace Zestkit::Editing::Components;
+using engine::DebugDraw;
+using engine::GameObject;
+using engine::Vector3;
+
+class GizmosTest : public FrameworkTest {
+ protected:
+  void SetUp() override {
+    FrameworkTest::SetUp();
+    DebugDraw::Clear();
+  }
+};
+
+TEST_F(GizmosTest, BoxOutlineFollowsCentreSizeRotationAndScale) {
+  auto* root = GameObject::Create("root");
+  auto* child = GameObject::Create("child", root->transform());
+  child->transform()->SetPosition({10, 0, 0});
+  child->transform()->SetLocalScale({2, 2, 2});
+  auto* box = child->AddComponent<engine::BoxCollider>();
+  box->SetCenter({0, 1, 0});
+  box->SetSize({1, 2, 3});
+  child->SetActive(false);  // inactive parts are outlined too
+  root->AddComponent<DrawBoxColliders>()->OnDrawGizmos();
+  const auto& lines = DebugDraw::lines();
+  ASSERT_EQ(lines.size(), 12u);
+  Vector3 lo(1e9f, 1e9f, 1e9f), hi(-1e9f, -1e9f, -1e9f);
+  for (const auto& l : lines) {
+    EXPECT_EQ(l.color, engine::Color::green());
+    for (const Vector3& p : {l.from, l.to}) {
+      lo = Vector3::Min(lo, p);
+      hi = Vector3::Max(hi, p);
+    }
+  }
+  EXPECT_EQ(lo, Vector3(9, 0, -3));
+  EXPECT_EQ(hi, Vector3(11, 4, 3));
+}
+
+TEST_F(GizmosTest, OrthographicCameraRectangleAndTransformMarkers) {
+  auto* root = GameObject::Create("root");
+  auto* camObject = GameObject::Create("cam", root->transform());
+  auto* cam = camObject->AddComponent<engine::Camera>();
+  cam->orthographic = true;
+  cam->orthographicSize = 2;
+  root->AddComponent<DrawOrthographicCameras>()->OnDrawGizmos();
+  ASSERT_EQ(DebugDraw::lines().size(), 4u);
+  float top = -1e9f;
+  for (const auto& l : DebugDraw::lines()) top = std::max(top, l.from.y);
+  EXPECT_FLOAT_EQ(top, 2.0f);
+  DebugDraw::Clear();
+
+  cam->orthographic = false;
+  root->AddComponent<DrawOrthographicCameras>()->OnDrawGizmos();
+  EXPECT_TRUE(DebugDraw::lines().empty());
+  auto* drawer = root->AddComponent<DrawTransforms>()->SetColor(engine::Color::red())->SetRadius(0.5f);
+  drawer->OnDrawGizmos();
+  // One wire sphere for the camera object; none for the root itself.
+  ASSERT_FALSE(DebugDraw::lines().empty());
+  for (const auto& l : DebugDraw::lines()) EXPECT_EQ(l.color, engine::Color::red());
+}
+
+TEST_F(GizmosTest, CollisionReporterForwardsContactsWithItselfAsSender) {
+  auto* ground = GameObject::Create("ground");
+  ground->AddComponent<engine::BoxCollider>()->SetSize({10, 1, 10});
+  auto* ball = GameObject::Create("ball");
+  ball->transform()->SetPosition({0, 2, 0});
+  ball->AddComponent<engine::SphereCollider>();
+  ball->AddComponent<engine::Rigidbody>();
+  auto* reporter = ball->AddComponent<Zestkit::CollisionReporter>();
+  int enters = 0;
+  engine::Object* sender = nullptr;
+  GameObject* other = nullptr;
+  reporter->CallOnEnter([&](engine::Object* s, const Zestkit::CollisionReporter::Args& a) {
+    ++enters;
+    sender = s;
+    other = a.Value->gameObject;
+  });
+  engine::Runtime::RunFor(2.0f, 0.02f);
+  EXPECT_EQ(enters, 1);
+  EXPECT_EQ(sender, reporter);
+  EXPECT_EQ(other, ground);
+}
