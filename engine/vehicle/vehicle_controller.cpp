@@ -1,0 +1,315 @@
+#include "engine/vehicle/vehicle_controller.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/core/mathf.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/runtime.h"
+#include "engine/vehicle/wheel_collider.h"
+
+namespace engine {
+
+namespace {
+
+constexpr float kTwoPi = 6.28318531f;
+constexpr float kGearStep = 1.3f;         // ratio between neighbouring gears
+constexpr float kDownShiftFraction = 0.8f;  // of gearShiftUpRPM, seen from the lower gear
+constexpr float kShiftPause = 0.25f;      // seconds between shifts
+constexpr float kRollingResistance = 0.015f;  // fraction of the load
+
+std::vector<Ref<VehicleController>>& Active() {
+  static std::vector<Ref<VehicleController>> list;
+  return list;
+}
+
+void StepAll(float dt) {
+  auto list = Active();
+  for (const Ref<VehicleController>& v : list)
+    if (VehicleController* c = v.get(); c && c->isActiveAndEnabled()) c->Simulate(dt);
+}
+
+void EnsureHooks() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  Physics::AddPreStepHook(&StepAll);
+  Runtime::AddResetHook([](bool before) {
+    if (!before) Active().clear();
+  });
+}
+
+}  // namespace
+
+void VehicleController::Awake() {
+  m_body = GetComponent<Rigidbody>();
+  FindWheels();
+  RecalculateGears();
+}
+
+void VehicleController::OnEnable() {
+  EnsureHooks();
+  Active().emplace_back(this);
+}
+
+void VehicleController::OnDisable() {
+  std::erase_if(Active(), [this](const Ref<VehicleController>& r) { return r.get() == this || !r; });
+}
+
+Rigidbody* VehicleController::rigidbody() const { return m_body ? m_body.get() : GetComponent<Rigidbody>(); }
+
+std::array<WheelCollider*, 4> VehicleController::wheels() const {
+  return {FrontLeftWheel.get(), FrontRightWheel.get(), RearLeftWheel.get(), RearRightWheel.get()};
+}
+
+void VehicleController::FindWheels() {
+  if (FrontLeftWheel || FrontRightWheel || RearLeftWheel || RearRightWheel) return;
+  std::vector<WheelCollider*> found = GetComponentsInChildren<WheelCollider>(true);
+  if (found.empty()) return;
+  Transform* t = transform();
+  auto local = [t](WheelCollider* w) { return t->InverseTransformPoint(w->transform()->position()); };
+  std::sort(found.begin(), found.end(), [&](WheelCollider* a, WheelCollider* b) { return local(a).z > local(b).z; });
+  size_t half = (found.size() + 1) / 2;
+  for (size_t i = 0; i < found.size() && i < 4; ++i) {
+    bool front = i < half;
+    bool left = local(found[i]).x < 0;
+    Ref<WheelCollider>& slot = front ? (left ? FrontLeftWheel : FrontRightWheel) : (left ? RearLeftWheel : RearRightWheel);
+    if (!slot) slot = found[i];
+  }
+  if (found.size() > 4) Log::Warning("VehicleController '" + gameObject()->name() + "': only four wheels are driven");
+}
+
+float VehicleController::gearRatio(int gear) const {
+  if (gear < 0) return m_reverseRatio;
+  int n = std::clamp(totalGears, 1, static_cast<int>(m_ratios.size()));
+  return m_ratios[static_cast<size_t>(std::clamp(gear, 0, n - 1))];
+}
+
+void VehicleController::RecalculateGears() {
+  float radius = 0.0f;
+  int count = 0;
+  for (WheelCollider* w : wheels())
+    if (w) {
+      radius += w->radius;
+      ++count;
+    }
+  radius = count ? radius / static_cast<float>(count) : 0.35f;
+  float top = std::max(maxSpeed, 1.0f) / 3.6f;                  // metres per second
+  float wheelRpmAtTop = top / std::max(radius, 0.01f) * 60.0f / kTwoPi;
+  float shift = std::max(gearShiftUpRPM, 100.0f);
+  float final = std::max(finalRatio, 0.01f);
+  int n = std::clamp(totalGears, 1, static_cast<int>(m_ratios.size()));
+  float topRatio = shift / (wheelRpmAtTop * final);
+  for (int g = 0; g < n; ++g) m_ratios[static_cast<size_t>(g)] = topRatio * std::pow(kGearStep, static_cast<float>(n - 1 - g));
+  m_reverseRatio = m_ratios[0];
+  m_gear = std::clamp(m_gear, -1, n - 1);
+  m_ratiosForSpeed = maxSpeed;
+  m_ratiosForShift = gearShiftUpRPM;
+  m_ratiosForFinal = finalRatio;
+}
+
+void VehicleController::StopEngine() { m_engineRunning = false; }
+void VehicleController::StartEngine() { m_engineRunning = true; }
+
+float VehicleController::speed() const {
+  Rigidbody* rb = rigidbody();
+  return rb ? Vector3::Dot(rb->velocity(), transform()->forward()) * 3.6f : 0.0f;
+}
+
+float VehicleController::EngineTorqueAt(float rpm) const {
+  float peak = std::max(maxEngineTorqueAtRPM, 1.0f);
+  float top = std::max(maxEngineRPM, peak + 1.0f);
+  float f;
+  if (rpm <= peak)
+    f = 0.7f + 0.3f * std::clamp(rpm / peak, 0.0f, 1.0f);
+  else
+    f = std::max(1.0f - 0.45f * std::pow((rpm - peak) / (top - peak), 2.0f), 0.55f);
+  return std::max(maxEngineTorque, 0.0f) * f;
+}
+
+void VehicleController::Simulate(float dt) {
+  Rigidbody* rb = rigidbody();
+  if (!rb || rb->isKinematic() || !(dt > 0.0f)) return;
+  FindWheels();
+  if (maxSpeed != m_ratiosForSpeed || gearShiftUpRPM != m_ratiosForShift || finalRatio != m_ratiosForFinal)
+    RecalculateGears();
+  rb->WakeUp();
+
+  const Quaternion carRot = rb->rotation();
+  const Vector3 up = carRot * Vector3::up();
+  const Vector3 fwd = carRot * Vector3::forward();
+  const Vector3 com = rb->worldCenterOfMass();
+  const Vector3 gravityVec = Physics::gravity();
+  const float g = gravityVec.magnitude();
+  const std::array<WheelCollider*, 4> ws = wheels();
+  int wheelCount = 0;
+  for (WheelCollider* w : ws) wheelCount += w ? 1 : 0;
+  if (wheelCount == 0) return;
+  const float cornerMass = rb->mass() / static_cast<float>(wheelCount);
+
+  auto clampInput = [](float v, float lo) { return std::isfinite(v) ? std::clamp(v, lo, 1.0f) : 0.0f; };
+  float throttle = canControl ? clampInput(throttleInput, -1.0f) : 0.0f;
+  float brake = canControl ? clampInput(brakeInput, 0.0f) : 1.0f;
+  float hand = canControl ? clampInput(handbrakeInput, 0.0f) : 0.0f;
+  float steer = canControl ? clampInput(steerInput, -1.0f) : 0.0f;
+  if (!m_engineRunning) throttle = 0.0f;
+
+  const float kmh = speed();
+  const float speedFraction = std::clamp(std::fabs(kmh) / std::max(maxSpeed, 1.0f), 0.0f, 1.0f);
+  const float steerAngle = steer * maxSteerAngle * (1.0f + (steerAtTopSpeed - 1.0f) * speedFraction);
+
+  // Gearbox and engine, from the driven wheels' spin of the last step.
+  const bool front[4] = {true, true, false, false};
+  float drivenSpin = 0.0f;
+  int driven = 0;
+  for (int i = 0; i < 4; ++i) {
+    if (!ws[i] || !(front[i] ? frontWheelDrive : rearWheelDrive)) continue;
+    drivenSpin += m_spin[static_cast<size_t>(i)];
+    ++driven;
+  }
+  if (driven) drivenSpin /= static_cast<float>(driven);
+  const int topGear = std::clamp(totalGears, 1, static_cast<int>(m_ratios.size())) - 1;
+  if (throttle < 0.0f && kmh < 5.0f) m_gear = -1;
+  if (throttle > 0.0f && m_gear < 0 && kmh > -5.0f) m_gear = 0;
+  const float wheelRpm = std::fabs(drivenSpin) * 60.0f / kTwoPi;
+  m_shiftTimer = std::max(m_shiftTimer - dt, 0.0f);
+  if (m_gear >= 0 && m_shiftTimer <= 0.0f) {
+    float rpmNow = wheelRpm * gearRatio(m_gear) * finalRatio;
+    if (m_gear < topGear && rpmNow > gearShiftUpRPM) {
+      ++m_gear;
+      m_shiftTimer = kShiftPause;
+    } else if (m_gear > 0 && wheelRpm * gearRatio(m_gear - 1) * finalRatio < gearShiftUpRPM * kDownShiftFraction) {
+      --m_gear;
+      m_shiftTimer = kShiftPause;
+    }
+  }
+  const float ratio = gearRatio(m_gear) * finalRatio;
+  if (m_engineRunning) {
+    float target = std::clamp(wheelRpm * ratio, minEngineRPM, std::max(maxEngineRPM, minEngineRPM));
+    if (!anyWheelGrounded() && std::fabs(throttle) > 0.0f) target = std::max(maxEngineRPM, minEngineRPM);
+    m_engineRPM += (target - m_engineRPM) * std::clamp(10.0f * dt, 0.0f, 1.0f);
+  } else {
+    m_engineRPM = std::max(m_engineRPM - 3000.0f * dt, 0.0f);
+  }
+  float wheelTorque = 0.0f;
+  if (throttle != 0.0f && driven > 0) {
+    // The limiter fades the drive out over the last 3 % below top speed.
+    float limiter = std::clamp((std::max(maxSpeed, 0.0f) - std::fabs(kmh)) / std::max(0.03f * maxSpeed, 0.1f), 0.0f, 1.0f);
+    if (m_engineRPM >= maxEngineRPM && m_gear == topGear) limiter = 0.0f;
+    wheelTorque = EngineTorqueAt(m_engineRPM) * std::fabs(throttle) * ratio * limiter / static_cast<float>(driven);
+    if (m_gear < 0) wheelTorque = -wheelTorque;
+  }
+
+  bool all = true, any = false;
+  for (int i = 0; i < 4; ++i) {
+    WheelCollider* w = ws[i];
+    if (!w) continue;
+    const size_t k = static_cast<size_t>(i);
+    const bool isFront = front[i];
+    const bool isDriven = isFront ? frontWheelDrive : rearWheelDrive;
+    w->steerAngle = isFront ? steerAngle : 0.0f;
+    w->motorTorque = isDriven ? wheelTorque : 0.0f;
+    w->brakeTorque = brake * std::max(brakeTorque, 0.0f) + (isFront ? 0.0f : hand * std::max(handbrakeTorque, 0.0f));
+
+    const float radius = std::max(w->radius, 0.01f);
+    const float travelMax = std::max(w->suspensionDistance, 0.0f);
+    const Vector3 mount = w->transform()->position();
+    RaycastHit hit;
+    const bool grounded = Physics::RaycastIgnoring(mount, -up, hit, travelMax + radius, Physics::DefaultRaycastLayers, rb);
+    WheelHit wh;
+    float travel = 0.0f;
+    if (grounded) {
+      float compression = travelMax + radius - hit.distance;
+      travel = std::clamp(compression, 0.0f, travelMax);
+      float overflow = std::max(compression - travelMax, 0.0f);
+      float travelSpeed = (travel - m_prevTravel[k]) / dt;
+      // Caps keep explicit integration stable for any authored spring and damper.
+      float k_ = std::min(std::max(w->suspensionSpring.spring, 0.0f), 0.25f * cornerMass / (dt * dt));
+      float c_ = std::min(std::max(w->suspensionSpring.damper, 0.0f), 0.9f * cornerMass / dt);
+      float rest = std::clamp(w->suspensionSpring.targetPosition, 0.0f, 1.0f) * travelMax;
+      float load = cornerMass * g + k_ * (travel - rest) + c_ * travelSpeed;
+      Vector3 pointVel = rb->GetPointVelocity(hit.point);
+      float closing = Vector3::Dot(pointVel, up);
+      if (overflow > 0.0f) {
+        // Bump stop: take out the corner's approach speed and push the overlap out over a few steps.
+        if (closing < 0.0f) load += -closing * cornerMass / dt;
+        load += cornerMass * overflow / (dt * dt) * 0.2f;
+      }
+      load = std::max(load, 0.0f);
+      rb->AddForceAtPosition(up * load, hit.point);
+
+      Vector3 n = hit.normal;
+      Vector3 heading = Quaternion::AngleAxis(w->steerAngle, up) * fwd;
+      Vector3 fw = (heading - n * Vector3::Dot(heading, n)).normalized();
+      Vector3 side = Vector3::Cross(n, fw).normalized();
+      float vLong = Vector3::Dot(pointVel, fw);
+      float vLat = Vector3::Dot(pointVel, side);
+
+      // Below the peak slip the tyre holds whatever stops the slip (static grip); beyond it the
+      // curve's sliding grip applies.
+      const WheelFrictionCurve& sideCurve = w->sidewaysFriction;
+      float latGrip = std::fabs(vLat) <= sideCurve.extremumSlip ? sideCurve.extremumValue : sideCurve.Evaluate(vLat);
+      float gripLat = load * latGrip * std::max(sideCurve.stiffness, 0.0f);
+      float gripLong = load * w->forwardFriction.extremumValue * std::max(w->forwardFriction.stiffness, 0.0f);
+      // Forces that would stop the corner sliding within this step, gravity included, so that a
+      // braked car stands still on a slope instead of creeping.
+      float holdLat = -(vLat / dt + Vector3::Dot(gravityVec, side)) * cornerMass;
+      float holdLong = -(vLong / dt + Vector3::Dot(gravityVec, fw)) * cornerMass;
+      float fLat = std::clamp(holdLat, -gripLat, gripLat);
+      float brakeCap = w->brakeTorque / radius + kRollingResistance * load;
+      float fLong = w->motorTorque / radius + std::clamp(holdLong, -brakeCap, brakeCap);
+      fLong = std::clamp(fLong, -gripLong, gripLong);
+      float grip = std::max(gripLat, gripLong);
+      float total = std::sqrt(fLat * fLat + fLong * fLong);
+      if (total > grip && total > 0.0f) {
+        fLat *= grip / total;
+        fLong *= grip / total;
+      }
+      Vector3 at = hit.point + up * (Vector3::Dot(com - hit.point, up) * (1.0f - std::clamp(tyreForceHeight, 0.0f, 1.0f)));
+      rb->AddForceAtPosition(fw * fLong + side * fLat, at);
+
+      wh.point = hit.point;
+      wh.normal = n;
+      wh.forwardDir = fw;
+      wh.sidewaysDir = side;
+      wh.force = load;
+      wh.sidewaysSlip = vLat;
+      wh.collider = hit.collider;
+      bool locked = w->brakeTorque > 0.0f && std::fabs(vLong) < 0.5f;
+      m_spin[k] = locked ? 0.0f : vLong / radius;
+      wh.forwardSlip = vLong - m_spin[k] * radius;
+    } else {
+      float inertia = std::max(0.5f * w->mass * radius * radius, 1e-3f);
+      float spin = m_spin[k] + (w->motorTorque / inertia) * dt;
+      spin -= spin * std::clamp(w->wheelDampingRate * dt / inertia, 0.0f, 1.0f);
+      if (w->brakeTorque > 0.0f) spin = 0.0f;
+      float topSpin = std::max(maxSpeed, 1.0f) / 3.6f / radius;
+      m_spin[k] = std::clamp(spin, -topSpin, topSpin);
+    }
+    m_prevTravel[k] = travel;
+    m_spinAngle[k] = std::fmod(m_spinAngle[k] + m_spin[k] * dt * Mathf::Rad2Deg, 360.0f);
+    w->SetState(grounded, wh, travel, m_spin[k], m_spinAngle[k], carRot);
+    all = all && grounded;
+    any = any || grounded;
+  }
+  m_allGrounded = all;
+  m_anyGrounded = any;
+
+  Vector3 v = rb->velocity();
+  if (any) {
+    rb->AddForce(-up * (std::max(downforce, 0.0f) * v.sqrMagnitude()));
+  } else {
+    // Airborne: calm the tumble and turn the car back towards upright so that it lands on its wheels.
+    Vector3 w = rb->angularVelocity();
+    Vector3 tumble = w - up * Vector3::Dot(w, up);
+    w -= tumble * std::clamp(std::max(airStability, 0.0f) * dt, 0.0f, 1.0f);
+    w += Vector3::Cross(up, Vector3::up()) * (std::max(airUpright, 0.0f) * dt);
+    rb->SetAngularVelocity(w);
+  }
+}
+
+}  // namespace engine
