@@ -66,7 +66,7 @@ void End(RoutineRunner& r, bool finished) {
   r.ended = true;
   r.waiting = {};
   Routine::Handle root = std::exchange(r.root, {});
-  std::exception_ptr error = root && root.done() ? root.promise().error : nullptr;
+  std::exception_ptr error = root ? root.promise().error : nullptr;
   std::unique_ptr<TaskCompletionSource<>> completion = std::move(r.completion);
   if (error) {
     std::string where = r.hosted && r.host ? " on '" + r.host->gameObject()->name() + "'" : "";
@@ -82,6 +82,7 @@ void Resume(const std::shared_ptr<RoutineRunner>& r, Routine::Handle frame) {
   r->running = true;
   frame.resume();
   r->running = false;
+  if (r->ended) return;  // the runtime was reset from inside the routine
   if (r->root.done()) {
     End(*r, true);
   } else if (r->stopRequested) {
@@ -229,7 +230,7 @@ int async::RunningRoutineCount() {
 }
 
 RoutineHandle Behaviour::StartRoutine(Routine routine) {
-  if (!isActiveAndEnabled()) {
+  if (!isActiveAndEnabled() || isDestroying()) {
     Log::Warning("Routine could not be started because '" + (gameObject() ? gameObject()->name() : name()) +
                  "' is inactive or disabled");
     return {};
@@ -251,7 +252,7 @@ Task<> AsTask(Routine routine) {
 }
 
 Task<> AsTask(Behaviour& host, Routine routine) {
-  if (!host.isActiveAndEnabled()) {
+  if (!host.isActiveAndEnabled() || host.isDestroying()) {
     Log::Warning("Routine could not be started because '" + host.gameObject()->name() + "' is inactive or disabled");
     TaskCompletionSource<> dropped;
     return dropped.Task();

@@ -245,13 +245,29 @@ TEST_F(Routines, StartingOnAnInactiveHostIsRefused) {
 
 TEST_F(Routines, ExceptionLeavingARoutineIsLoggedAndEndsIt) {
   LogCapture capture;
-  RoutineHandle r = host->StartRoutine([]() -> Routine {
+  RoutineHandle body = host->StartRoutine([]() -> Routine {
     co_await NextFrame{};
     throw std::runtime_error("bad step");
   }());
+  RoutineHandle nested = host->StartRoutine([]() -> Routine {
+    co_await []() -> Routine {
+      co_await NextFrame{};
+      throw std::runtime_error("bad child");
+    }();
+  }());
+  int destroyed = 0;
+  RoutineHandle predicate = host->StartRoutine([](int* d) -> Routine {
+    Guard g(d);
+    co_await WaitUntil{[]() -> bool { throw std::runtime_error("bad predicate"); }};
+  }(&destroyed));
   Runtime::Step(kFrame);
-  EXPECT_FALSE(r.IsRunning());
+  EXPECT_FALSE(body.IsRunning());
+  EXPECT_FALSE(nested.IsRunning());
+  EXPECT_FALSE(predicate.IsRunning());
+  EXPECT_EQ(destroyed, 1);
   EXPECT_TRUE(capture.Contains(LogLevel::Error, "Unhandled exception in routine on 'Host': bad step"));
+  EXPECT_TRUE(capture.Contains(LogLevel::Error, "Unhandled exception in routine on 'Host': bad child"));
+  EXPECT_TRUE(capture.Contains(LogLevel::Error, "Unhandled exception in routine on 'Host': bad predicate"));
 }
 
 Task<> AwaitDelay(float seconds, std::vector<std::string>& log, int* destroyed) {
