@@ -1,0 +1,67 @@
+#include "engine/ui/canvas.h"
+
+#include <cmath>
+
+#include "engine/core/mathf.h"
+#include "engine/runtime/game_object.h"
+#include "engine/ui/ui_system.h"
+
+namespace engine {
+
+namespace {
+uint64_t s_nextCanvasOrder = 0;
+}
+
+void Canvas::Awake() {
+  m_order = ++s_nextCanvasOrder;
+  UI::EnsureHooks();
+}
+
+RectTransform* Canvas::rectTransform() const { return gameObject()->rectTransform(); }
+
+bool Canvas::isRootCanvas() const {
+  for (Transform* t = transform()->parent(); t; t = t->parent())
+    if (auto* c = t->gameObject()->GetComponent<Canvas>(); c && c->enabled()) return false;
+  return true;
+}
+
+float Canvas::scaleFactor() const {
+  const CanvasScaler* scaler = gameObject()->GetComponent<CanvasScaler>();
+  if (!scaler || !scaler->enabled()) return 1.0f;
+  return scaler->ComputeScaleFactor(UI::screenSize());
+}
+
+void Canvas::FitToScreen(Vector2 screen) {
+  RectTransform* rt = rectTransform();
+  if (!rt) return;
+  float s = scaleFactor();
+  if (!(s > 0) || !std::isfinite(s)) s = 1.0f;
+  rt->SetRootSize({screen.x / s, screen.y / s});
+  rt->pivot = {0.5f, 0.5f};
+  rt->SetLocalScale({s, s, 1.0f});
+  rt->SetLocalRotation(Quaternion::identity());
+  rt->SetLocalPosition({screen.x * 0.5f, screen.y * 0.5f, 0.0f});
+}
+
+float CanvasScaler::MatchWidthOrHeightFactor(Vector2 screen, Vector2 reference, float match) {
+  if (!(reference.x > 0) || !(reference.y > 0) || !(screen.x > 0) || !(screen.y > 0)) return 1.0f;
+  const float logW = std::log2(screen.x / reference.x);
+  const float logH = std::log2(screen.y / reference.y);
+  return std::pow(2.0f, Mathf::Lerp(logW, logH, match));
+}
+
+float CanvasScaler::ComputeScaleFactor(Vector2 screen) const {
+  if (uiScaleMode == ScaleMode::ConstantPixelSize) return scaleFactor > 0 ? scaleFactor : 1.0f;
+  if (!(referenceResolution.x > 0) || !(referenceResolution.y > 0) || !(screen.x > 0) || !(screen.y > 0)) return 1.0f;
+  switch (screenMatchMode) {
+    case ScreenMatchMode::MatchWidthOrHeight:
+      return MatchWidthOrHeightFactor(screen, referenceResolution, matchWidthOrHeight);
+    case ScreenMatchMode::Expand:
+      return std::min(screen.x / referenceResolution.x, screen.y / referenceResolution.y);
+    case ScreenMatchMode::Shrink:
+      return std::max(screen.x / referenceResolution.x, screen.y / referenceResolution.y);
+  }
+  return 1.0f;
+}
+
+}  // namespace engine

@@ -1,0 +1,257 @@
+#include "engine/ui/event_system.h"
+
+#include <algorithm>
+#include <map>
+
+#include "engine/input/input.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/runtime.h"
+#include "engine/runtime/time.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/ui_system.h"
+
+namespace engine {
+
+namespace {
+
+struct EventState {
+  std::map<int, PointerEventData> pointers;
+  Ref<GameObject> selected;
+  bool hooked = false;
+};
+
+EventState& S() {
+  static EventState s;
+  return s;
+}
+
+bool Receives(Component* c) {
+  if (auto* b = dynamic_cast<Behaviour*>(c)) return b->isActiveAndEnabled();
+  return true;
+}
+
+// The first object from go upwards with an active component implementing I.
+template <class I>
+GameObject* HandlerOf(GameObject* go) {
+  for (Transform* t = go ? go->transform() : nullptr; t; t = t->parent()) {
+    for (const auto& c : t->gameObject()->components())
+      if (dynamic_cast<I*>(c.get()) && !c->isDestroying() && Receives(c.get())) return t->gameObject();
+  }
+  return nullptr;
+}
+
+// Calls fn on every receiving component of go implementing I. Handlers may destroy objects or
+// add components, so the list is snapshotted as weak references first.
+template <class I, class F>
+void Execute(GameObject* go, F fn) {
+  if (!go) return;
+  std::vector<Ref<Component>> targets;
+  for (const auto& c : go->components())
+    if (dynamic_cast<I*>(c.get())) targets.emplace_back(c.get());
+  for (const Ref<Component>& r : targets) {
+    Component* c = r.get();
+    if (!c || c->isDestroying() || !Receives(c)) continue;
+    fn(*dynamic_cast<I*>(c));
+  }
+}
+
+template <class I, class F>
+GameObject* ExecuteHierarchy(GameObject* go, F fn) {
+  GameObject* h = HandlerOf<I>(go);
+  Execute<I>(h, fn);
+  return h;
+}
+
+GameObject* TopHit(Vector2 p) {
+  auto hits = EventSystem::RaycastAll(p);
+  return hits.empty() ? nullptr : hits.front().gameObject;
+}
+
+bool IsAncestorOrSelf(GameObject* a, GameObject* b) {  // a contains b
+  for (Transform* t = b ? b->transform() : nullptr; t; t = t->parent())
+    if (t->gameObject() == a) return true;
+  return false;
+}
+
+// Sends exit to the objects the pointer left and enter to the ones it entered, up to their
+// common ancestor (entering a child keeps the parent entered).
+void HandleEnterExit(PointerEventData& e, GameObject* hit) {
+  GameObject* old = e.pointerEnter.get();
+  if (old == hit) return;
+  GameObject* common = nullptr;
+  for (Transform* t = old ? old->transform() : nullptr; t && hit; t = t->parent())
+    if (IsAncestorOrSelf(t->gameObject(), hit)) {
+      common = t->gameObject();
+      break;
+    }
+  std::vector<Ref<GameObject>> exits, enters;
+  for (Transform* t = old ? old->transform() : nullptr; t && t->gameObject() != common; t = t->parent())
+    exits.emplace_back(t->gameObject());
+  for (Transform* t = hit ? hit->transform() : nullptr; t && t->gameObject() != common; t = t->parent())
+    enters.emplace_back(t->gameObject());
+  e.pointerEnter = hit;
+  for (auto& r : exits) Execute<IPointerExitHandler>(r.get(), [&](IPointerExitHandler& h) { h.OnPointerExit(e); });
+  for (auto& r : enters) Execute<IPointerEnterHandler>(r.get(), [&](IPointerEnterHandler& h) { h.OnPointerEnter(e); });
+}
+
+}  // namespace
+
+std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 p) {
+  std::vector<RaycastResult> hits;
+  int depth = 0;
+  for (Canvas* canvas : UI::SortedCanvases()) {
+    UI::ForEachGraphic(canvas, [&](const UI::GraphicVisit& v) {
+      ++depth;
+      Graphic* g = v.graphic;
+      if (!g->raycastTarget) return;
+      if (v.clipped && !v.clip.Contains(p)) return;
+      if (!CanvasGroup::AllowsRaycasts(g->transform())) return;
+      if (!g->Raycast(p)) return;
+      hits.push_back({g, g->gameObject(), canvas->sortingOrder, depth});
+    });
+  }
+  std::stable_sort(hits.begin(), hits.end(), [](const RaycastResult& a, const RaycastResult& b) {
+    if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
+    return a.depth > b.depth;
+  });
+  return hits;
+}
+
+bool EventSystem::IsPointerOverUI(Vector2 p) { return !RaycastAll(p).empty(); }
+
+bool EventSystem::IsPointerOverGameObject(int pointerId) {
+  auto it = S().pointers.find(pointerId);
+  return it != S().pointers.end() && it->second.pointerEnter.get() != nullptr;
+}
+
+GameObject* EventSystem::currentSelectedGameObject() { return S().selected.get(); }
+
+void EventSystem::SetSelectedGameObject(GameObject* go) { S().selected = go; }
+
+void EventSystem::PointerDown(Vector2 position, int pointerId) {
+  EnsureHooks();
+  if (!enabled) return;
+  EventState& s = S();
+  if (s.pointers.count(pointerId)) PointerUp(s.pointers[pointerId].position, pointerId);
+  PointerEventData& e = s.pointers[pointerId];
+  e = PointerEventData{};
+  e.pointerId = pointerId;
+  e.position = e.pressPosition = position;
+  e.pressTime = Time::unscaledTime;
+  UI::UpdateCanvases();
+  GameObject* hit = TopHit(position);
+  HandleEnterExit(e, hit);
+  e.eligibleForClick = true;
+  e.rawPointerPress = hit;
+  GameObject* pressed = ExecuteHierarchy<IPointerDownHandler>(hit, [&](IPointerDownHandler& h) { h.OnPointerDown(e); });
+  if (!pressed) pressed = HandlerOf<IPointerClickHandler>(hit);
+  e.pointerPress = pressed;
+  s.selected = pressed;
+  e.pointerDrag = HandlerOf<IDragHandler>(hit);
+  Execute<IInitializePotentialDragHandler>(e.pointerDrag.get(),
+                                           [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(e); });
+}
+
+void EventSystem::PointerMove(Vector2 position, int pointerId) {
+  EnsureHooks();
+  if (!enabled) return;
+  auto it = S().pointers.find(pointerId);
+  if (it == S().pointers.end()) return;
+  PointerEventData& e = it->second;
+  e.delta = position - e.position;
+  e.position = position;
+  UI::UpdateCanvases();
+  HandleEnterExit(e, TopHit(position));
+  GameObject* drag = e.pointerDrag.get();
+  if (!drag) return;
+  if (!e.dragging && Vector2::Distance(position, e.pressPosition) >= pixelDragThreshold) {
+    e.dragging = true;
+    Execute<IBeginDragHandler>(drag, [&](IBeginDragHandler& h) { h.OnBeginDrag(e); });
+    // A drag ends the press: the pressed object gets its up now and no click follows.
+    if (GameObject* press = e.pointerPress.get(); press && press != drag)
+      Execute<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
+    e.eligibleForClick = false;
+    if (e.pointerPress.get() != drag) e.pointerPress = nullptr;
+  }
+  if (e.dragging && (drag = e.pointerDrag.get()))
+    Execute<IDragHandler>(drag, [&](IDragHandler& h) { h.OnDrag(e); });
+}
+
+void EventSystem::PointerUp(Vector2 position, int pointerId) {
+  EnsureHooks();
+  auto it = S().pointers.find(pointerId);
+  if (it == S().pointers.end()) return;
+  PointerEventData e = it->second;
+  S().pointers.erase(it);
+  e.delta = position - e.position;
+  e.position = position;
+  UI::UpdateCanvases();
+  GameObject* hit = TopHit(position);
+  if (GameObject* press = e.pointerPress.get()) {
+    Execute<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
+    if (e.eligibleForClick && HandlerOf<IPointerClickHandler>(hit) == press) {
+      ++e.clickCount;
+      Execute<IPointerClickHandler>(press, [&](IPointerClickHandler& h) { h.OnPointerClick(e); });
+    }
+  }
+  if (e.dragging)
+    if (GameObject* drag = e.pointerDrag.get()) Execute<IEndDragHandler>(drag, [&](IEndDragHandler& h) { h.OnEndDrag(e); });
+  e.dragging = false;
+  e.pointerPress = nullptr;
+  e.pointerDrag = nullptr;
+  // A lifted finger is no longer over anything.
+  HandleEnterExit(e, nullptr);
+}
+
+void EventSystem::Click(Vector2 position, int pointerId) {
+  PointerDown(position, pointerId);
+  PointerUp(position, pointerId);
+}
+
+void EventSystem::ProcessInput() {
+  if (!enabled) return;
+  EventState& s = S();
+  std::vector<int> seen;
+  for (const Touch& t : Input::touches()) {
+    seen.push_back(t.fingerId);
+    switch (t.phase) {
+      case TouchPhase::Began: PointerDown(t.position, t.fingerId); break;
+      case TouchPhase::Moved:
+      case TouchPhase::Stationary:
+        if (!s.pointers.count(t.fingerId)) PointerDown(t.position, t.fingerId);
+        else if (!(s.pointers[t.fingerId].position == t.position)) PointerMove(t.position, t.fingerId);
+        break;
+      case TouchPhase::Ended:
+      case TouchPhase::Canceled:
+        if (s.pointers.count(t.fingerId)) {
+          if (!(s.pointers[t.fingerId].position == t.position)) PointerMove(t.position, t.fingerId);
+          PointerUp(t.position, t.fingerId);
+        }
+        break;
+    }
+  }
+  // A finger that vanished without an end (backend swapped, window lost focus) is lifted.
+  std::vector<std::pair<int, Vector2>> lost;
+  for (const auto& [id, e] : s.pointers)
+    if (id >= 0 && std::find(seen.begin(), seen.end(), id) == seen.end()) lost.emplace_back(id, e.position);
+  for (const auto& [id, pos] : lost) PointerUp(pos, id);
+}
+
+void EventSystem::EnsureHooks() {
+  EventState& s = S();
+  if (s.hooked) return;
+  s.hooked = true;
+  Input::EnsureHooks();
+  Runtime::AddHook(FramePhase::InputPoll, [] { EventSystem::ProcessInput(); }, 100);
+  Runtime::AddResetHook([](bool before) {
+    if (before) return;
+    S().pointers.clear();
+    S().selected = nullptr;
+    EventSystem::enabled = true;
+  });
+  UI::EnsureHooks();
+}
+
+}  // namespace engine

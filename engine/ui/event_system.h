@@ -1,0 +1,109 @@
+#pragma once
+// EventSystem: routes pointer input to the UI. Each pointer press is raycast against every
+// raycast-target graphic on the canvases; the topmost hit (highest canvas sortingOrder, then the
+// last in hierarchy order) receives the events, through the first component on it or a parent
+// that handles each kind. Canvas groups that do not block raycasts are invisible to the pointer.
+//
+// Pointers come from Input's touches (the SDL backend reports the mouse as one touch) in the
+// InputPoll phase; tests and tools may inject them with PointerDown/Move/Up and Click.
+#include <vector>
+
+#include "engine/core/vector2.h"
+#include "engine/runtime/object.h"
+
+namespace engine {
+
+class GameObject;
+class Graphic;
+
+struct PointerEventData {
+  int pointerId = 0;
+  Vector2 position;        // screen pixels
+  Vector2 delta;           // since the previous event of this pointer
+  Vector2 pressPosition;   // where the press began
+  Ref<GameObject> pointerEnter;    // object the pointer is over
+  Ref<GameObject> pointerPress;    // object that received the down event
+  Ref<GameObject> pointerDrag;     // object that receives drag events
+  Ref<GameObject> rawPointerPress; // topmost hit at press time, handler or not
+  bool dragging = false;
+  bool eligibleForClick = false;
+  float pressTime = 0;  // unscaled seconds
+  int clickCount = 0;
+  bool used = false;
+  void Use() { used = true; }
+};
+
+struct IPointerDownHandler {
+  virtual ~IPointerDownHandler() = default;
+  virtual void OnPointerDown(PointerEventData& e) = 0;
+};
+struct IPointerUpHandler {
+  virtual ~IPointerUpHandler() = default;
+  virtual void OnPointerUp(PointerEventData& e) = 0;
+};
+struct IPointerClickHandler {
+  virtual ~IPointerClickHandler() = default;
+  virtual void OnPointerClick(PointerEventData& e) = 0;
+};
+struct IPointerEnterHandler {
+  virtual ~IPointerEnterHandler() = default;
+  virtual void OnPointerEnter(PointerEventData& e) = 0;
+};
+struct IPointerExitHandler {
+  virtual ~IPointerExitHandler() = default;
+  virtual void OnPointerExit(PointerEventData& e) = 0;
+};
+struct IInitializePotentialDragHandler {
+  virtual ~IInitializePotentialDragHandler() = default;
+  virtual void OnInitializePotentialDrag(PointerEventData& e) = 0;
+};
+struct IBeginDragHandler {
+  virtual ~IBeginDragHandler() = default;
+  virtual void OnBeginDrag(PointerEventData& e) = 0;
+};
+struct IDragHandler {
+  virtual ~IDragHandler() = default;
+  virtual void OnDrag(PointerEventData& e) = 0;
+};
+struct IEndDragHandler {
+  virtual ~IEndDragHandler() = default;
+  virtual void OnEndDrag(PointerEventData& e) = 0;
+};
+
+struct RaycastResult {
+  Graphic* graphic = nullptr;
+  GameObject* gameObject = nullptr;
+  int sortingOrder = 0;
+  int depth = 0;  // position in drawing order; higher is on top
+};
+
+class EventSystem {
+ public:
+  // Pixels a press must move before it becomes a drag (and stops being a click).
+  static inline float pixelDragThreshold = 10.0f;
+  // When false, pointers are ignored (input still reaches the game).
+  static inline bool enabled = true;
+
+  // Hits under a screen point, topmost first.
+  static std::vector<RaycastResult> RaycastAll(Vector2 screenPoint);
+  // True when a raycast target of the UI is under the point.
+  static bool IsPointerOverUI(Vector2 screenPoint);
+  // True when the given pointer (touch finger id) is over the UI now.
+  static bool IsPointerOverGameObject(int pointerId = 0);
+
+  static GameObject* currentSelectedGameObject();
+  static void SetSelectedGameObject(GameObject* go);
+
+  // Injected pointer events (pointer id kInjected unless given).
+  static constexpr int kInjected = -1;
+  static void PointerDown(Vector2 position, int pointerId = kInjected);
+  static void PointerMove(Vector2 position, int pointerId = kInjected);
+  static void PointerUp(Vector2 position, int pointerId = kInjected);
+  static void Click(Vector2 position, int pointerId = kInjected);
+
+  // Reads Input's touches for this frame (the InputPoll hook calls it).
+  static void ProcessInput();
+  static void EnsureHooks();
+};
+
+}  // namespace engine

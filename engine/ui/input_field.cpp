@@ -1,0 +1,174 @@
+#include "engine/ui/input_field.h"
+
+#include "engine/input/input.h"
+#include "engine/runtime/game_object.h"
+#include "engine/ui/font.h"
+#include "engine/ui/text.h"
+
+namespace engine {
+
+namespace {
+
+size_t CodepointCount(const std::string& s) {
+  size_t n = 0;
+  for (unsigned char c : s)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+size_t PrevBoundary(const std::string& s, size_t i) {
+  if (i == 0) return 0;
+  do --i;
+  while (i > 0 && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80);
+  return i;
+}
+
+size_t NextBoundary(const std::string& s, size_t i) {
+  if (i >= s.size()) return s.size();
+  do ++i;
+  while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80);
+  return i;
+}
+
+char KeyChar(KeyCode k, bool shift) {
+  const int v = static_cast<int>(k);
+  if (v >= static_cast<int>(KeyCode::A) && v <= static_cast<int>(KeyCode::Z))
+    return static_cast<char>((shift ? 'A' : 'a') + (v - static_cast<int>(KeyCode::A)));
+  if (v >= static_cast<int>(KeyCode::Alpha0) && v <= static_cast<int>(KeyCode::Alpha9))
+    return static_cast<char>('0' + (v - static_cast<int>(KeyCode::Alpha0)));
+  if (k == KeyCode::Space) return ' ';
+  return 0;
+}
+
+}  // namespace
+
+void InputField::SetText(std::string value) {
+  std::string filtered = Filter(value);
+  if (filtered == m_text) return;
+  m_text = std::move(filtered);
+  m_caret = m_text.size();
+  Changed();
+}
+
+void InputField::SetTextWithoutNotify(std::string value) {
+  m_text = Filter(value);
+  m_caret = m_text.size();
+  Refresh();
+}
+
+std::string InputField::Filter(std::string_view in) const {
+  std::string out;
+  std::string src(in);
+  for (size_t i = 0; i < src.size();) {
+    const size_t from = i;
+    const uint32_t cp = DecodeUtf8(src, i);
+    if (cp == '\n' || cp == '\r' || cp == '\t') continue;  // one line
+    bool ok = true;
+    switch (contentType) {
+      case ContentType::Standard: break;
+      case ContentType::IntegerNumber: ok = (cp >= '0' && cp <= '9') || (cp == '-' && out.empty()); break;
+      case ContentType::DecimalNumber:
+        ok = (cp >= '0' && cp <= '9') || (cp == '-' && out.empty()) || (cp == '.' && out.find('.') == std::string::npos);
+        break;
+      case ContentType::Alphanumeric:
+        ok = (cp >= '0' && cp <= '9') || (cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z');
+        break;
+    }
+    if (!ok) continue;
+    if (characterLimit > 0 && CodepointCount(out) >= static_cast<size_t>(characterLimit)) break;
+    out.append(src, from, i - from);
+  }
+  return out;
+}
+
+void InputField::InsertText(std::string_view utf8) {
+  if (!m_focused || utf8.empty()) return;
+  std::string candidate = m_text.substr(0, m_caret);
+  candidate.append(utf8);
+  const std::string tail = m_text.substr(m_caret);
+  std::string head = Filter(candidate);
+  std::string joined = Filter(head + tail);
+  if (joined == m_text) return;
+  // The caret follows the inserted part, as far as the filter kept it.
+  m_caret = std::min(head.size(), joined.size());
+  m_text = std::move(joined);
+  Changed();
+}
+
+void InputField::ProcessKey(KeyCode key, bool shift) {
+  if (!m_focused) return;
+  switch (key) {
+    case KeyCode::Backspace:
+      if (m_caret > 0) {
+        const size_t p = PrevBoundary(m_text, m_caret);
+        m_text.erase(p, m_caret - p);
+        m_caret = p;
+        Changed();
+      }
+      return;
+    case KeyCode::Delete:
+      if (m_caret < m_text.size()) {
+        m_text.erase(m_caret, NextBoundary(m_text, m_caret) - m_caret);
+        Changed();
+      }
+      return;
+    case KeyCode::LeftArrow: m_caret = PrevBoundary(m_text, m_caret); return;
+    case KeyCode::RightArrow: m_caret = NextBoundary(m_text, m_caret); return;
+    case KeyCode::UpArrow: m_caret = 0; return;
+    case KeyCode::DownArrow: m_caret = m_text.size(); return;
+    case KeyCode::Return:
+    case KeyCode::Escape: DeactivateInputField(); return;
+    default: break;
+  }
+  if (const char c = KeyChar(key, shift)) InsertText(std::string_view(&c, 1));
+}
+
+void InputField::ActivateInputField() {
+  if (!isActiveAndEnabled() || !IsInteractable()) return;
+  m_focused = true;
+  m_caret = m_text.size();
+  EventSystem::SetSelectedGameObject(gameObject());
+}
+
+void InputField::DeactivateInputField() {
+  if (!m_focused) return;
+  m_focused = false;
+  if (EventSystem::currentSelectedGameObject() == gameObject()) EventSystem::SetSelectedGameObject(nullptr);
+  onEndEdit.Invoke(m_text);
+}
+
+void InputField::OnPointerClick(PointerEventData&) { ActivateInputField(); }
+
+void InputField::OnDisable() {
+  DeactivateInputField();
+  Selectable::OnDisable();
+}
+
+void InputField::Update() {
+  Refresh();
+  if (!m_focused) return;
+  // A press on anything else takes the focus away.
+  if (EventSystem::currentSelectedGameObject() != gameObject()) {
+    DeactivateInputField();
+    return;
+  }
+  const bool shift = Input::GetKey(KeyCode::LeftShift) || Input::GetKey(KeyCode::RightShift);
+  static constexpr KeyCode kKeys[] = {KeyCode::Backspace, KeyCode::Delete,  KeyCode::LeftArrow, KeyCode::RightArrow,
+                                      KeyCode::UpArrow,   KeyCode::DownArrow, KeyCode::Return,  KeyCode::Escape};
+  for (KeyCode k : kKeys)
+    if (Input::GetKeyDown(k)) ProcessKey(k, shift);
+  for (int v = static_cast<int>(KeyCode::A); v <= static_cast<int>(KeyCode::Space) && m_focused; ++v)
+    if (Input::GetKeyDown(static_cast<KeyCode>(v))) ProcessKey(static_cast<KeyCode>(v), shift);
+}
+
+void InputField::Changed() {
+  Refresh();
+  onValueChanged.Invoke(m_text);
+}
+
+void InputField::Refresh() {
+  if (Text* t = textComponent.get()) t->text = m_text;
+  if (Graphic* p = placeholder.get()) p->SetEnabled(m_text.empty());
+}
+
+}  // namespace engine

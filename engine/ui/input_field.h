@@ -1,0 +1,54 @@
+#pragma once
+// InputField: a one-line text box. A click focuses it; while focused, typed text is inserted at
+// the caret and Backspace, Delete, the arrows, Home/End-like moves and Return edit it. Return,
+// a press elsewhere or DeactivateInputField ends the edit (onEndEdit). Every change of the text
+// raises onValueChanged.
+#include <string>
+#include <string_view>
+
+#include "engine/input/key_code.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/ui_event.h"
+
+namespace engine {
+
+class Text;
+
+enum class ContentType { Standard, IntegerNumber, DecimalNumber, Alphanumeric };
+
+class InputField : public Selectable, public IPointerClickHandler {
+ public:
+  Ref<Text> textComponent;
+  Ref<Graphic> placeholder;  // shown while the text is empty
+  ContentType contentType = ContentType::Standard;
+  int characterLimit = 0;  // codepoints; 0 = no limit
+  UIEvent<std::string> onValueChanged;
+  UIEvent<std::string> onEndEdit;
+
+  const std::string& text() const { return m_text; }
+  void SetText(std::string value);
+  void SetTextWithoutNotify(std::string value);
+  bool isFocused() const { return m_focused; }
+  int caretPosition() const { return static_cast<int>(m_caret); }  // byte offset into text()
+
+  void ActivateInputField();
+  void DeactivateInputField();
+
+  // Editing entry points; the frame update feeds them from Input while focused.
+  void InsertText(std::string_view utf8);
+  void ProcessKey(KeyCode key, bool shift = false);
+
+  void OnPointerClick(PointerEventData& e) override;
+  void Update() override;
+  void OnDisable() override;
+
+ private:
+  std::string Filter(std::string_view utf8) const;
+  void Changed();
+  void Refresh();
+  std::string m_text;
+  size_t m_caret = 0;
+  bool m_focused = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,209 @@
+#include "engine/ui/sprite_factory.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "engine/core/mathf.h"
+
+namespace engine {
+
+namespace {
+
+std::map<std::string, std::shared_ptr<Sprite>>& Cache() {
+  static std::map<std::string, std::shared_ptr<Sprite>> c;
+  return c;
+}
+
+// Signed distance (pixels, negative inside) sampled at pixel centres, turned into coverage.
+using Sdf = std::function<float(float x, float y)>;
+
+std::shared_ptr<Sprite> FromSdf(const std::string& key, int w, int h, const Sdf& sdf) {
+  auto& cache = Cache();
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  w = std::max(1, w);
+  h = std::max(1, h);
+  auto tex = Texture2D::Create(w, h);
+  std::vector<Color32> px(static_cast<size_t>(w) * h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const float d = sdf(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+      const float a = Mathf::Clamp01(0.5f - d);
+      px[static_cast<size_t>(y) * w + x] = {255, 255, 255, static_cast<uint8_t>(std::lround(a * 255.0f))};
+    }
+  tex->SetPixels32(px);
+  tex->SetWrapMode(TextureWrapMode::Clamp);
+  tex->SetName(key);
+  tex->Apply();
+  auto s = Sprite::Create(tex, {0, 0, static_cast<float>(w), static_cast<float>(h)});
+  s->name = key;
+  cache[key] = s;
+  return s;
+}
+
+float BoxSdf(float px, float py, float cx, float cy, float hx, float hy, float r) {
+  const float qx = std::fabs(px - cx) - (hx - r), qy = std::fabs(py - cy) - (hy - r);
+  const float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
+  return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - r;
+}
+
+float SegmentSdf(float px, float py, float ax, float ay, float bx, float by, float r) {
+  const float pax = px - ax, pay = py - ay, bax = bx - ax, bay = by - ay;
+  const float h = Mathf::Clamp01((pax * bax + pay * bay) / (bax * bax + bay * bay));
+  const float dx = pax - bax * h, dy = pay - bay * h;
+  return std::sqrt(dx * dx + dy * dy) - r;
+}
+
+// Convex polygon (counter-clockwise points): the largest signed distance to its edges.
+float PolySdf(float px, float py, const std::vector<Vector2>& pts) {
+  float d = -Mathf::Infinity;
+  for (size_t i = 0; i < pts.size(); ++i) {
+    const Vector2 a = pts[i], b = pts[(i + 1) % pts.size()];
+    const float ex = b.x - a.x, ey = b.y - a.y;
+    const float len = std::sqrt(ex * ex + ey * ey);
+    d = std::max(d, ((px - a.x) * ey - (py - a.y) * ex) / len);
+  }
+  return d;
+}
+
+}  // namespace
+
+std::shared_ptr<Sprite> SpriteFactory::RoundedRect(int w, int h, int radius) {
+  const float r = static_cast<float>(std::clamp(radius, 0, std::min(w, h) / 2));
+  return FromSdf("rounded " + std::to_string(w) + "x" + std::to_string(h) + " r" + std::to_string(radius), w, h,
+                 [=](float x, float y) { return BoxSdf(x, y, w * 0.5f, h * 0.5f, w * 0.5f, h * 0.5f, r); });
+}
+
+std::shared_ptr<Sprite> SpriteFactory::Circle(int d) {
+  const float r = d * 0.5f;
+  return FromSdf("circle " + std::to_string(d), d, d,
+                 [=](float x, float y) { return std::hypot(x - r, y - r) - r; });
+}
+
+std::shared_ptr<Sprite> SpriteFactory::Ring(int d, int thickness) {
+  const float r = d * 0.5f, t = static_cast<float>(thickness);
+  return FromSdf("ring " + std::to_string(d) + " " + std::to_string(thickness), d, d,
+                 [=](float x, float y) { return std::fabs(std::hypot(x - r, y - r) - (r - t * 0.5f)) - t * 0.5f; });
+}
+
+std::shared_ptr<Sprite> SpriteFactory::VerticalGradient(int w, int h, const Color& bottom, const Color& top) {
+  const std::string key = "gradient " + std::to_string(w) + "x" + std::to_string(h) + " " + bottom.ToHex() + top.ToHex();
+  auto& cache = Cache();
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  w = std::max(1, w);
+  h = std::max(1, h);
+  auto tex = Texture2D::Create(w, h);
+  std::vector<Color32> px(static_cast<size_t>(w) * h);
+  for (int y = 0; y < h; ++y) {
+    const Color32 c = Color::Lerp(bottom, top, h > 1 ? static_cast<float>(y) / (h - 1) : 0.0f).ToColor32();
+    for (int x = 0; x < w; ++x) px[static_cast<size_t>(y) * w + x] = c;
+  }
+  tex->SetPixels32(px);
+  tex->SetWrapMode(TextureWrapMode::Clamp);
+  tex->Apply();
+  auto s = Sprite::Create(tex, {0, 0, static_cast<float>(w), static_cast<float>(h)});
+  s->name = key;
+  cache[key] = s;
+  return s;
+}
+
+std::shared_ptr<Sprite> SpriteFactory::White() {
+  return FromSdf("white", 4, 4, [](float, float) { return -10.0f; });
+}
+
+std::shared_ptr<Sprite> SpriteFactory::MakeIcon(Icon icon, int size) {
+  const float s = static_cast<float>(size);
+  const float line = std::max(1.0f, s * 0.07f);  // stroke half-width, pixels
+  Sdf f;
+  switch (icon) {
+    case Icon::Check:
+      f = [=](float x, float y) {
+        return std::min(SegmentSdf(x, y, s * 0.2f, s * 0.5f, s * 0.42f, s * 0.28f, line),
+                        SegmentSdf(x, y, s * 0.42f, s * 0.28f, s * 0.8f, s * 0.72f, line));
+      };
+      break;
+    case Icon::Cross:
+      f = [=](float x, float y) {
+        return std::min(SegmentSdf(x, y, s * 0.25f, s * 0.25f, s * 0.75f, s * 0.75f, line),
+                        SegmentSdf(x, y, s * 0.25f, s * 0.75f, s * 0.75f, s * 0.25f, line));
+      };
+      break;
+    case Icon::ArrowLeft:
+      f = [=](float x, float y) { return PolySdf(x, y, {{s * 0.7f, s * 0.15f}, {s * 0.7f, s * 0.85f}, {s * 0.25f, s * 0.5f}}); };
+      break;
+    case Icon::ArrowRight:
+    case Icon::Play:
+      f = [=](float x, float y) { return PolySdf(x, y, {{s * 0.3f, s * 0.15f}, {s * 0.75f, s * 0.5f}, {s * 0.3f, s * 0.85f}}); };
+      break;
+    case Icon::Pause:
+      f = [=](float x, float y) {
+        return std::min(BoxSdf(x, y, s * 0.35f, s * 0.5f, s * 0.09f, s * 0.32f, 0),
+                        BoxSdf(x, y, s * 0.65f, s * 0.5f, s * 0.09f, s * 0.32f, 0));
+      };
+      break;
+    case Icon::Star:
+      f = [=](float x, float y) {
+        // A five-pointed star as the union of five thin triangles from the centre.
+        float d = Mathf::Infinity;
+        for (int k = 0; k < 5; ++k) {
+          const float a = Mathf::PI * 0.5f + k * 2.0f * Mathf::PI / 5.0f;
+          const float l = a - Mathf::PI / 5.0f, rr = a + Mathf::PI / 5.0f;
+          const float ro = s * 0.45f, ri = s * 0.18f;
+          d = std::min(d, PolySdf(x, y, {{s * 0.5f + ri * std::cos(l), s * 0.5f + ri * std::sin(l)},
+                                         {s * 0.5f + ro * std::cos(a), s * 0.5f + ro * std::sin(a)},
+                                         {s * 0.5f + ri * std::cos(rr), s * 0.5f + ri * std::sin(rr)},
+                                         {s * 0.5f, s * 0.5f}}));
+        }
+        return d;
+      };
+      break;
+    case Icon::Coin:
+      f = [=](float x, float y) {
+        const float d = std::hypot(x - s * 0.5f, y - s * 0.5f);
+        // A disc with an engraved inner ring.
+        return std::max(d - s * 0.45f, -(std::fabs(d - s * 0.32f) - line * 0.5f));
+      };
+      break;
+    case Icon::Speaker:
+    case Icon::SpeakerOff:
+      f = [=](float x, float y) {
+        float d = std::min(BoxSdf(x, y, s * 0.22f, s * 0.5f, s * 0.08f, s * 0.12f, 0),
+                           PolySdf(x, y, {{s * 0.28f, s * 0.38f}, {s * 0.5f, s * 0.18f}, {s * 0.5f, s * 0.82f}, {s * 0.28f, s * 0.62f}}));
+        if (icon == Icon::Speaker) {
+          const float r = std::hypot(x - s * 0.5f, y - s * 0.5f);
+          const float wave = std::max(std::fabs(r - s * 0.25f) - line * 0.6f, s * 0.56f - x);
+          d = std::min(d, std::max(wave, std::fabs(y - s * 0.5f) - s * 0.2f));
+        } else {
+          d = std::min(d, std::min(SegmentSdf(x, y, s * 0.6f, s * 0.38f, s * 0.82f, s * 0.62f, line * 0.8f),
+                                   SegmentSdf(x, y, s * 0.6f, s * 0.62f, s * 0.82f, s * 0.38f, line * 0.8f)));
+        }
+        return d;
+      };
+      break;
+    case Icon::Vibrate:
+      f = [=](float x, float y) {
+        const float body = std::max(BoxSdf(x, y, s * 0.5f, s * 0.5f, s * 0.17f, s * 0.3f, s * 0.04f),
+                                    -BoxSdf(x, y, s * 0.5f, s * 0.5f, s * 0.11f, s * 0.22f, 0));
+        const float lines = std::min(SegmentSdf(x, y, s * 0.2f, s * 0.38f, s * 0.2f, s * 0.62f, line * 0.6f),
+                                     SegmentSdf(x, y, s * 0.8f, s * 0.38f, s * 0.8f, s * 0.62f, line * 0.6f));
+        return std::min(body, lines);
+      };
+      break;
+    case Icon::Gear:
+      f = [=](float x, float y) {
+        const float dx = x - s * 0.5f, dy = y - s * 0.5f;
+        const float r = std::hypot(dx, dy);
+        const float a = std::atan2(dy, dx);
+        const float teeth = s * 0.36f + s * 0.07f * (std::cos(a * 8.0f) > 0 ? 1.0f : 0.0f);
+        return std::max(r - teeth, -(r - s * 0.14f));
+      };
+      break;
+  }
+  return FromSdf("icon " + std::to_string(static_cast<int>(icon)) + " " + std::to_string(size), size, size, f);
+}
+
+void SpriteFactory::ClearCache() { Cache().clear(); }
+
+}  // namespace engine

@@ -1,0 +1,125 @@
+#include <cmath>
+
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/layout.h"
+#include "ui_fixture.h"
+
+using namespace engine;
+
+namespace {
+
+class CanvasTest : public uitest::UiTest {};
+
+TEST_F(CanvasTest, ScalerMatchesWidthOrHeightForPortraitAndLandscapePhones) {
+  const Vector2 reference{1080, 1920};
+  struct Case {
+    Vector2 screen;
+    float match;
+    float factor;
+  } cases[] = {
+      {{1080, 2340}, 0.0f, 1.0f},                               // width matches exactly
+      {{1080, 2340}, 1.0f, 2340.0f / 1920.0f},                  // height ratio
+      {{1080, 2340}, 0.5f, std::sqrt(2340.0f / 1920.0f)},       // geometric mean of 1 and 1.21875
+      {{2340, 1080}, 0.0f, 2340.0f / 1080.0f},
+      {{2340, 1080}, 1.0f, 1080.0f / 1920.0f},
+      {{2340, 1080}, 0.5f, std::sqrt((2340.0f / 1080.0f) * (1080.0f / 1920.0f))},
+  };
+  for (const Case& c : cases) {
+    Runtime::Reset();
+    Screen::SetResolution(static_cast<int>(c.screen.x), static_cast<int>(c.screen.y));
+    Canvas* canvas = MakeCanvas();
+    auto* scaler = canvas->gameObject()->AddComponent<CanvasScaler>();
+    scaler->uiScaleMode = ScaleMode::ScaleWithScreenSize;
+    scaler->referenceResolution = reference;
+    scaler->matchWidthOrHeight = c.match;
+    EXPECT_NEAR(canvas->scaleFactor(), c.factor, 1e-4f) << c.screen.x << "x" << c.screen.y << " match " << c.match;
+    EXPECT_NEAR(CanvasScaler::MatchWidthOrHeightFactor(c.screen, reference, c.match), c.factor, 1e-4f);
+
+    // The canvas covers the screen in canvas units, and a full-stretch child maps to all of it.
+    UI::UpdateCanvases();
+    const Rect r = canvas->rectTransform()->rect();
+    EXPECT_NEAR(r.width, c.screen.x / c.factor, 1e-2f);
+    EXPECT_NEAR(r.height, c.screen.y / c.factor, 1e-2f);
+    GameObject* full = GameObject::CreateUI("full", canvas->transform());
+    full->rectTransform()->anchorMin = {0, 0};
+    full->rectTransform()->anchorMax = {1, 1};
+    full->rectTransform()->sizeDelta = {0, 0};
+    UI::UpdateCanvases();
+    const Rect s = UI::ScreenRect(*full->rectTransform());
+    EXPECT_NEAR(s.xMin(), 0, 1e-2f);
+    EXPECT_NEAR(s.yMin(), 0, 1e-2f);
+    EXPECT_NEAR(s.width, c.screen.x, 1e-2f);
+    EXPECT_NEAR(s.height, c.screen.y, 1e-2f);
+  }
+}
+
+TEST_F(CanvasTest, OtherScaleModes) {
+  Canvas* canvas = MakeCanvas();
+  EXPECT_FLOAT_EQ(canvas->scaleFactor(), 1.0f) << "no scaler: one pixel per unit";
+  auto* scaler = canvas->gameObject()->AddComponent<CanvasScaler>();
+  scaler->scaleFactor = 2.0f;
+  EXPECT_FLOAT_EQ(canvas->scaleFactor(), 2.0f);
+  scaler->uiScaleMode = ScaleMode::ScaleWithScreenSize;
+  scaler->referenceResolution = {500, 200};  // screen 1000 x 800: ratios 2 and 4
+  scaler->screenMatchMode = ScreenMatchMode::Expand;
+  EXPECT_FLOAT_EQ(canvas->scaleFactor(), 2.0f);
+  scaler->screenMatchMode = ScreenMatchMode::Shrink;
+  EXPECT_FLOAT_EQ(canvas->scaleFactor(), 4.0f);
+  scaler->referenceResolution = {0, 0};
+  EXPECT_FLOAT_EQ(canvas->scaleFactor(), 1.0f) << "a zero reference falls back instead of dividing by zero";
+}
+
+TEST_F(CanvasTest, AnchorsPivotAndAnchoredPositionPlaceRects) {
+  Canvas* canvas = MakeCanvas();
+  struct Case {
+    Vector2 anchorMin, anchorMax, pivot, sizeDelta, anchoredPosition;
+    Rect screen;
+  } cases[] = {
+      {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 50}, {0, 0}, {450, 375, 100, 50}},
+      {{1, 1}, {1, 1}, {1, 1}, {100, 50}, {-10, -20}, {890, 730, 100, 50}},
+      {{0, 0}, {1, 0}, {0.5f, 0}, {-40, 60}, {0, 10}, {20, 10, 960, 60}},
+      {{0, 0}, {1, 1}, {0.5f, 0.5f}, {-100, -100}, {25, 0}, {75, 50, 900, 700}},
+  };
+  for (const Case& c : cases) {
+    GameObject* go = GameObject::CreateUI("r", canvas->transform());
+    RectTransform* rt = go->rectTransform();
+    rt->anchorMin = c.anchorMin;
+    rt->anchorMax = c.anchorMax;
+    rt->pivot = c.pivot;
+    rt->sizeDelta = c.sizeDelta;
+    rt->anchoredPosition = c.anchoredPosition;
+    UI::UpdateCanvases();
+    EXPECT_EQ(UI::ScreenRect(*rt), c.screen) << c.screen.x << "," << c.screen.y;
+    Object::DestroyImmediate(go);
+  }
+}
+
+TEST_F(CanvasTest, GroupAlphaMultipliesDownTheTreeUnlessIgnored) {
+  Canvas* canvas = MakeCanvas();
+  GameObject* outer = MakeRect("outer", canvas->transform(), 0, 0, 10, 10);
+  outer->AddComponent<CanvasGroup>()->alpha = 0.5f;
+  GameObject* inner = MakeRect("inner", outer->transform(), 0, 0, 10, 10);
+  auto* innerGroup = inner->AddComponent<CanvasGroup>();
+  innerGroup->alpha = 0.4f;
+  Image* img = MakeImage("img", inner->transform(), 0, 0, 10, 10);
+  EXPECT_NEAR(CanvasGroup::EffectiveAlpha(img->transform()), 0.2f, 1e-6f);
+  innerGroup->ignoreParentGroups = true;
+  EXPECT_NEAR(CanvasGroup::EffectiveAlpha(img->transform()), 0.4f, 1e-6f);
+  innerGroup->SetEnabled(false);
+  EXPECT_NEAR(CanvasGroup::EffectiveAlpha(img->transform()), 0.5f, 1e-6f);
+
+  float seen = -1;
+  UI::ForEachGraphic(canvas, [&](const UI::GraphicVisit& v) {
+    if (v.graphic == img) seen = v.alpha;
+  });
+  EXPECT_NEAR(seen, 0.5f, 1e-6f) << "the draw walk applies the same alpha";
+}
+
+TEST_F(CanvasTest, SafeAreaAndScreenSizeComeFromTheScreen) {
+  Screen::SetResolution(1080, 2340);
+  Screen::SetSafeArea({0, 90, 1080, 2160});
+  EXPECT_EQ(UI::screenSize(), (Vector2{1080, 2340}));
+  EXPECT_EQ(UI::safeArea(), (Rect{0, 90, 1080, 2160}));
+}
+
+}  // namespace

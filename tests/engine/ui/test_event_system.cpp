@@ -1,0 +1,179 @@
+#include <vector>
+
+#include "engine/input/scripted_input.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/rect_mask.h"
+#include "ui_fixture.h"
+
+using namespace engine;
+
+namespace {
+
+class EventRouting : public uitest::UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    canvas = MakeCanvas();
+    button = MakeImage("button", canvas->transform(), 100, 100, 200, 80)->gameObject()->AddComponent<Button>();
+    button->onClick.AddListener([this] { ++clicks; });
+  }
+  Canvas* canvas = nullptr;
+  Button* button = nullptr;
+  int clicks = 0;
+  const Vector2 inside{150, 130};
+};
+
+TEST_F(EventRouting, AClickOnAButtonFiresItsListenerOnce) {
+  EventSystem::Click(inside);
+  EXPECT_EQ(clicks, 1);
+  EventSystem::Click({50, 50});  // beside it
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(EventRouting, WhatLiesOnTopDecides) {
+  struct Case {
+    const char* name;
+    bool blocksRaycasts;
+    bool overlayRaycastTarget;
+    bool overlayActive;
+    int expectedClicks;
+  } cases[] = {
+      {"a blocking group on top swallows the click", true, true, true, 0},
+      {"a group that does not block lets it through", false, true, true, 1},
+      {"a graphic that is no raycast target lets it through", true, false, true, 1},
+      {"an inactive overlay lets it through", true, true, false, 1},
+  };
+  for (const Case& c : cases) {
+    GameObject* overlay = MakeRect("overlay", canvas->transform(), 0, 0, 1000, 800);
+    auto* group = overlay->AddComponent<CanvasGroup>();
+    group->blocksRaycasts = c.blocksRaycasts;
+    // The overlay's image is transparent: invisible panels still catch the pointer.
+    Image* shade = MakeImage("shade", overlay->transform(), 0, 0, 1000, 800);
+    shade->color = Color::clear();
+    shade->raycastTarget = c.overlayRaycastTarget;
+    overlay->SetActive(c.overlayActive);
+    clicks = 0;
+    EventSystem::Click(inside);
+    EXPECT_EQ(clicks, c.expectedClicks) << c.name;
+    Object::DestroyImmediate(overlay);
+  }
+}
+
+TEST_F(EventRouting, NonInteractableButtonsIgnoreClicks) {
+  button->SetInteractable(false);
+  EventSystem::Click(inside);
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(button->currentSelectionState(), SelectionState::Disabled);
+
+  button->SetInteractable(true);
+  auto* group = canvas->gameObject()->AddComponent<CanvasGroup>();
+  group->interactable = false;
+  EventSystem::Click(inside);
+  EXPECT_EQ(clicks, 0) << "a non-interactable group above disables the button";
+  group->interactable = true;
+  EventSystem::Click(inside);
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(EventRouting, LaterSiblingsAndHigherCanvasesAreOnTop) {
+  Button* second = MakeImage("second", canvas->transform(), 120, 110, 100, 50)->gameObject()->AddComponent<Button>();
+  int secondClicks = 0;
+  second->onClick.AddListener([&] { ++secondClicks; });
+  EventSystem::Click(inside);
+  EXPECT_EQ(secondClicks, 1);
+  EXPECT_EQ(clicks, 0);
+
+  second->transform()->SetAsFirstSibling();
+  EventSystem::Click(inside);
+  EXPECT_EQ(clicks, 1) << "moved below the first button";
+
+  Canvas* popup = MakeCanvas("popup", 5);
+  MakeImage("veil", popup->transform(), 0, 0, 1000, 800);
+  EventSystem::Click(inside);
+  EXPECT_EQ(clicks, 1) << "a canvas with a higher sorting order covers everything";
+  popup->sortingOrder = -1;
+  EventSystem::Click(inside);
+  EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(EventRouting, ReleasingElsewhereOrDraggingCancelsTheClick) {
+  EventSystem::PointerDown(inside);
+  EventSystem::PointerUp({900, 700});
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(button->currentSelectionState(), SelectionState::Normal);
+
+  EventSystem::PointerDown(inside);
+  EXPECT_EQ(button->currentSelectionState(), SelectionState::Pressed);
+  EventSystem::PointerMove(inside + Vector2{3, 0});  // below the drag threshold
+  EventSystem::PointerUp(inside + Vector2{3, 0});
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(EventRouting, ClicksReachTheHandlerOnAParentOfTheHitGraphic) {
+  Image* icon = MakeImage("icon", button->transform(), 10, 10, 40, 40);
+  (void)icon;
+  EventSystem::Click({120, 120});
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(EventRouting, PressTintsTheTargetAndEnterExitFollowThePointer) {
+  auto* img = button->gameObject()->GetComponent<Image>();
+  EventSystem::PointerDown(inside);
+  EXPECT_TRUE(button->isPointerInside());
+  EXPECT_EQ(img->tint(), button->colors.pressedColor);
+  EventSystem::PointerMove({900, 700});
+  EXPECT_FALSE(button->isPointerInside());
+  EventSystem::PointerUp({900, 700});
+  EXPECT_EQ(img->tint(), button->colors.normalColor);
+}
+
+TEST_F(EventRouting, AClippingMaskHidesWhatLiesOutsideIt) {
+  GameObject* viewport = MakeRect("viewport", canvas->transform(), 400, 400, 100, 100);
+  viewport->AddComponent<RectMask2D>();
+  Button* clipped = MakeImage("wide", viewport->transform(), 0, 0, 500, 100)->gameObject()->AddComponent<Button>();
+  int n = 0;
+  clipped->onClick.AddListener([&] { ++n; });
+  EventSystem::Click({450, 450});
+  EventSystem::Click({700, 450});  // on the image, but outside the mask
+  EXPECT_EQ(n, 1);
+  EXPECT_TRUE(EventSystem::IsPointerOverUI({450, 450}));
+  EXPECT_FALSE(EventSystem::IsPointerOverUI({700, 450}));
+}
+
+TEST_F(EventRouting, TouchesFromInputDriveTheSameRouting) {
+  auto script = std::make_unique<ScriptedInput>();
+  script->Press(inside).Hold(2).Release().Idle(1).Press({900, 700}).Release();
+  Input::SetBackend(std::move(script));
+  Runtime::RunFor(0.2f, 0.02f);
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(EventRouting, AListenerThatDestroysTheButtonIsSafe) {
+  button->onClick.RemoveAllListeners();
+  button->onClick.AddListener([this] {
+    ++clicks;
+    Object::DestroyImmediate(button->gameObject());
+  });
+  EventSystem::Click(inside);
+  EXPECT_EQ(clicks, 1);
+  Runtime::Step(0.02f);
+  EventSystem::Click(inside);
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(EventRouting, ListenersCanBeRemoved) {
+  int other = 0;
+  auto id = button->onClick.AddListener([&] { ++other; });
+  EventSystem::Click(inside);
+  button->onClick.RemoveListener(id);
+  EventSystem::Click(inside);
+  EXPECT_EQ(other, 1);
+  EXPECT_EQ(clicks, 2);
+  button->onClick.RemoveAllListeners();
+  EventSystem::Click(inside);
+  EXPECT_EQ(clicks, 2);
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+#include "engine/input/scripted_input.h"
+#include "engine/ui/button.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/text.h"
+#include "engine/ui/toggle.h"
+#include "ui_fixture.h"
+
+using namespace engine;
+
+namespace {
+
+class Widgets : public uitest::UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    canvas = MakeCanvas();
+  }
+  Canvas* canvas = nullptr;
+};
+
+TEST_F(Widgets, ToggleFlipsOnClickAndReportsChangesOnly) {
+  Toggle* toggle = MakeImage("toggle", canvas->transform(), 0, 0, 50, 50)->gameObject()->AddComponent<Toggle>();
+  Image* check = MakeImage("check", toggle->transform(), 10, 10, 30, 30);
+  check->raycastTarget = false;
+  toggle->graphic = check;
+  std::vector<bool> seen;
+  toggle->onValueChanged.AddListener([&](bool on) { seen.push_back(on); });
+
+  EXPECT_TRUE(toggle->isOn());
+  EventSystem::Click({25, 25});
+  EXPECT_FALSE(toggle->isOn());
+  EXPECT_EQ(check->tint().a, 0.0f) << "the check hides while off";
+  EventSystem::Click({25, 25});
+  toggle->SetIsOn(true);  // same value: no event
+  toggle->SetIsOnWithoutNotify(false);
+  EXPECT_EQ(seen, (std::vector<bool>{false, true}));
+
+  toggle->SetInteractable(false);
+  EventSystem::Click({25, 25});
+  EXPECT_FALSE(toggle->isOn());
+}
+
+class InputFieldTest : public Widgets {
+ protected:
+  void SetUp() override {
+    Widgets::SetUp();
+    field = MakeImage("field", canvas->transform(), 0, 0, 300, 40)->gameObject()->AddComponent<InputField>();
+    label = MakeRect("text", field->transform(), 0, 0, 300, 40)->AddComponent<Text>();
+    hint = MakeRect("hint", field->transform(), 0, 0, 300, 40)->AddComponent<Text>();
+    field->textComponent = label;
+    field->placeholder = hint;
+    field->onValueChanged.AddListener([this](std::string s) { changes.push_back(s); });
+    field->onEndEdit.AddListener([this](std::string s) { ended.push_back(s); });
+  }
+  InputField* field = nullptr;
+  Text* label = nullptr;
+  Text* hint = nullptr;
+  std::vector<std::string> changes, ended;
+};
+
+TEST_F(InputFieldTest, ClickFocusesAndKeysEdit) {
+  field->InsertText("ignored");  // not focused yet
+  EXPECT_EQ(field->text(), "");
+  EventSystem::Click({10, 10});
+  ASSERT_TRUE(field->isFocused());
+  struct Step {
+    KeyCode key;
+    bool shift;
+    const char* text;
+    int caret;
+  } steps[] = {
+      {KeyCode::H, true, "H", 1},          {KeyCode::I, false, "Hi", 2},        {KeyCode::LeftArrow, false, "Hi", 1},
+      {KeyCode::Alpha3, false, "H3i", 2},  {KeyCode::Backspace, false, "Hi", 1}, {KeyCode::Delete, false, "H", 1},
+      {KeyCode::UpArrow, false, "H", 0},   {KeyCode::Space, false, " H", 1},    {KeyCode::DownArrow, false, " H", 2},
+      {KeyCode::Backspace, false, " ", 1},
+  };
+  for (const Step& s : steps) {
+    field->ProcessKey(s.key, s.shift);
+    EXPECT_EQ(field->text(), s.text) << static_cast<int>(s.key);
+    EXPECT_EQ(field->caretPosition(), s.caret) << static_cast<int>(s.key);
+  }
+  EXPECT_EQ(changes, (std::vector<std::string>{"H", "Hi", "H3i", "Hi", "H", " H", " "}));
+  Runtime::Step(0.02f);
+  EXPECT_EQ(label->text, " ");
+  EXPECT_FALSE(hint->enabled());
+  field->ProcessKey(KeyCode::Return);
+  EXPECT_FALSE(field->isFocused());
+  EXPECT_EQ(ended, (std::vector<std::string>{" "}));
+}
+
+TEST_F(InputFieldTest, ContentTypesAndLimitsFilterInput) {
+  struct Case {
+    ContentType type;
+    int limit;
+    const char* typed;
+    const char* result;
+  } cases[] = {
+      {ContentType::Standard, 0, "héllo\nwörld", "héllowörld"},
+      {ContentType::Standard, 4, "héllo", "héll"},
+      {ContentType::IntegerNumber, 0, "-12a3-4", "-1234"},
+      {ContentType::DecimalNumber, 0, "3.1.4x", "3.14"},
+      {ContentType::Alphanumeric, 0, "a b_c9!", "abc9"},
+  };
+  for (const Case& c : cases) {
+    field->SetTextWithoutNotify("");
+    field->contentType = c.type;
+    field->characterLimit = c.limit;
+    field->ActivateInputField();
+    field->InsertText(c.typed);
+    EXPECT_EQ(field->text(), c.result) << c.typed;
+  }
+  field->characterLimit = 3;
+  field->contentType = ContentType::Standard;
+  field->SetText("abcdef");
+  EXPECT_EQ(field->text(), "abc");
+}
+
+TEST_F(InputFieldTest, APressElsewhereEndsTheEditAndKeysComeFromInput) {
+  Button* other = MakeImage("other", canvas->transform(), 500, 500, 50, 50)->gameObject()->AddComponent<Button>();
+  (void)other;
+  auto script = std::make_unique<ScriptedInput>();
+  script->Idle(1).Keys({KeyCode::LeftShift, KeyCode::O}).Keys({}).Keys({KeyCode::K}).Keys({});
+  Input::SetBackend(std::move(script));
+  EventSystem::Click({10, 10});
+  Runtime::RunFor(0.2f, 0.02f);
+  EXPECT_EQ(field->text(), "Ok");
+  EventSystem::Click({510, 510});
+  Runtime::Step(0.02f);
+  EXPECT_FALSE(field->isFocused());
+  EXPECT_EQ(ended, (std::vector<std::string>{"Ok"}));
+}
+
+}  // namespace
