@@ -93,6 +93,9 @@ void BuildCameraPasses(FrameData& frame, RenderStats& stats) {
     frame.passes.push_back(std::move(pass));
     ++stats.cameras;
   }
+  // Cameras that draw into textures go first, so the screen's cameras and the 2D layer can show
+  // what they drew in this same frame.
+  std::stable_partition(frame.passes.begin(), frame.passes.end(), [](const CameraPass& p) { return p.target != nullptr; });
 }
 
 }  // namespace engine

@@ -225,9 +225,10 @@ class GlDevice final : public RenderDevice {
       SDL_DestroyWindow(m_window);
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
     } else {
+      // The display itself stays initialised for the life of the process: terminating it unloads
+      // the driver, and the device is started and stopped many times (each test does).
       eglMakeCurrent(m_dpy, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
       eglDestroyContext(m_dpy, m_ctx);
-      eglTerminate(m_dpy);
       eglReleaseThread();
     }
   }

@@ -98,3 +98,84 @@ TEST_F(OffscreenRender, SceneWithTerrainPrimitivesAndSkyWritesPng) {
 }
 
 }  // namespace
+
+namespace {
+using namespace engine;
+
+// The 2D layer that UI draws through, and a camera drawing into a texture that the 2D layer shows.
+TEST_F(OffscreenRender, QuadsAndRenderTexturesReachTheScreen) {
+  // A camera that sees only a green sphere on layer 8, into a 64x64 texture, clear transparent.
+  GameObject* subject = CreatePrimitive(PrimitiveType::Sphere, Color::green());
+  subject->SetLayer(8);
+  subject->transform()->SetPosition({100, 0, 3});
+  GameObject* rtCamGo = GameObject::Create("Shop Camera");
+  rtCamGo->transform()->SetPosition({100, 0, 0});
+  Camera* rtCam = rtCamGo->AddComponent<Camera>();
+  rtCam->cullingMask = 1 << 8;
+  rtCam->clearFlags = CameraClearFlags::SolidColor;
+  rtCam->backgroundColor = Color::clear();
+  rtCam->targetTexture = std::make_shared<RenderTexture>(64, 64);
+  rtCam->depth = 5;  // drawn first all the same: it draws into a texture
+
+  GameObject* mainGo = GameObject::Create("Main");
+  Camera* mainCam = mainGo->AddComponent<Camera>();
+  mainCam->cullingMask = ~(1 << 8);
+  mainCam->clearFlags = CameraClearFlags::SolidColor;
+  mainCam->backgroundColor = Color::black();
+
+  auto checker = Texture2D::Create(2, 2);
+  checker->SetFilterMode(FilterMode::Point);
+  checker->SetPixels({Color::blue(), Color::blue(), Color::blue(), Color::blue()});
+  checker->Apply();
+
+  auto draw = Renderer::drawOverlay().Add([&] {
+    Renderer::DrawQuad2D({10, 10, 40, 30}, Color::red());
+    Renderer::DrawQuad2D({100, 10, 40, 30}, Color::white(), checker.get());
+    Renderer::DrawQuad2D({200, 20, 100, 100}, Color::white(), rtCam->targetTexture.get());
+    Renderer::PushClipRect({0, 100, 60, 60});
+    Renderer::DrawQuad2D({0, 100, 100, 60}, Color::yellow());  // only its left 60 pixels show
+    Renderer::PopClipRect();
+  });
+  Runtime::Step(1.0f / 60.0f);
+  Renderer::drawOverlay().Remove(draw);
+
+  std::shared_ptr<Texture2D> shot = Renderer::CaptureScreen();
+  ASSERT_TRUE(shot);
+  auto near = [&](int x, int y, Color expected) {
+    Color32 p = shot->GetPixel32(x, y), e = expected.ToColor32();
+    return ColorDistance(p, e) < 30;
+  };
+  EXPECT_TRUE(near(30, 25, Color::red()));
+  EXPECT_TRUE(near(5, 5, Color::black()));
+  EXPECT_TRUE(near(120, 25, Color::blue()));
+  EXPECT_TRUE(near(30, 130, Color::yellow()));
+  EXPECT_TRUE(near(80, 130, Color::black())) << "clipped away";
+  // The texture's centre shows the lit green sphere; its corners are see-through.
+  Color32 c = shot->GetPixel32(250, 70);
+  EXPECT_GT(c.g, 60);
+  EXPECT_GT(c.g, c.r * 2);
+  EXPECT_TRUE(near(202, 22, Color::black()));
+
+  // The render texture's own pixels read back through the active target.
+  RenderTexture::active = rtCam->targetTexture.get();
+  Texture2D readBack(64, 64);
+  readBack.ReadPixels({0, 0, 64, 64}, 0, 0);
+  RenderTexture::active = nullptr;
+  EXPECT_GT(readBack.GetPixel32(32, 32).g, 60);
+  EXPECT_EQ(readBack.GetPixel32(0, 0).a, 0);
+}
+
+TEST_F(OffscreenRender, RestartingTheDeviceKeepsWorking) {
+  for (int i = 0; i < 3; ++i) {
+    Renderer::Shutdown();
+    ASSERT_TRUE(Renderer::Initialize(RenderBackend::Offscreen, 64, 32));
+    GameObject* cam = GameObject::Create("cam");
+    cam->AddComponent<Camera>();
+    Runtime::Step(1.0f / 60.0f);
+    ASSERT_TRUE(Renderer::CaptureScreen());
+    EXPECT_EQ(Renderer::CaptureScreen()->width(), 64);
+    Object::DestroyImmediate(cam);
+  }
+}
+
+}  // namespace
