@@ -9,6 +9,7 @@
 #include "engine/core/random.h"
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/runtime.h"
+#include "engine/runtime/scene.h"
 #include "engine/runtime/time.h"
 
 using namespace engine;
@@ -210,6 +211,26 @@ TEST_F(Tasks, AbandonedFlowsAreFreedWithoutResuming) {
     ASSERT_EQ(async::LiveFrameCount(), 0) << "round " << i;
   }
   EXPECT_EQ(destroyed, 2 * rounds);
+  EXPECT_EQ(resumed, 0);
+}
+
+TEST_F(Tasks, RestartingALevelSceneAThousandTimesLeaksNothing) {
+  SceneManager::Register("Level", [] { GameObject::Create("Screen")->AddComponent<Screen>(); });
+  int destroyed = 0;
+  int resumed = 0;
+  const int restarts = 1000;
+  for (int i = 0; i < restarts; ++i) {
+    SceneManager::LoadScene("Level");  // the previous level's scene, and its screen, go away
+    ASSERT_EQ(async::LiveFrameCount(), 0) << "restart " << i;
+    Screen* screen = Object::FindObjectOfType<Screen>();
+    ASSERT_NE(screen, nullptr);
+    LevelFlow(screen, &destroyed, &resumed);
+    Runtime::Step(0.016f);
+    ASSERT_EQ(async::LiveFrameCount(), 2);
+  }
+  SceneManager::LoadScene("Level");
+  EXPECT_EQ(async::LiveFrameCount(), 0);
+  EXPECT_EQ(destroyed, 2 * restarts);
   EXPECT_EQ(resumed, 0);
 }
 
