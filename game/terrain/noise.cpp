@@ -1,6 +1,7 @@
 #include "game/terrain/noise.h"
 
 #include <chrono>
+#include <cmath>
 #include <limits>
 #include <random>
 
@@ -57,62 +58,4 @@ void Noise::Randomize(int seed) {
     _random[static_cast<size_t>(i + RandomSize)] = _random[static_cast<size_t>(i)];
   }
   for (size_t i = 0; i < _random.size(); ++i) _gradIndex[i] = static_cast<uint8_t>(_random[i] % 12);
-}
-
-namespace {
-
-inline double Corner(double x, double y, double z, int g) {
-  double t = 0.6 - x * x - y * y - z * z;
-  if (t <= 0.0) return 0.0;
-  const std::array<int, 3>& grad = Noise::Grad3[static_cast<size_t>(g)];
-  t *= t;
-  return t * t * (grad[0] * x + grad[1] * y + grad[2] * z);
-}
-
-}  // namespace
-
-float Noise::Evaluate(double x, double y, double z) const {
-  double s = (x + y + z) * F3;
-  int i = FastFloor(x + s);
-  int j = FastFloor(y + s);
-  int k = FastFloor(z + s);
-
-  double t = (i + j + k) * G3;
-  double x0 = x - (i - t);
-  double y0 = y - (j - t);
-  double z0 = z - (k - t);
-
-  int i1, j1, k1, i2, j2, k2;
-  if (x0 >= y0) {
-    if (y0 >= z0) {
-      i1 = 1, j1 = 0, k1 = 0, i2 = 1, j2 = 1, k2 = 0;
-    } else if (x0 >= z0) {
-      i1 = 1, j1 = 0, k1 = 0, i2 = 1, j2 = 0, k2 = 1;
-    } else {
-      i1 = 0, j1 = 0, k1 = 1, i2 = 1, j2 = 0, k2 = 1;
-    }
-  } else {
-    if (y0 < z0) {
-      i1 = 0, j1 = 0, k1 = 1, i2 = 0, j2 = 1, k2 = 1;
-    } else if (x0 < z0) {
-      i1 = 0, j1 = 1, k1 = 0, i2 = 0, j2 = 1, k2 = 1;
-    } else {
-      i1 = 0, j1 = 1, k1 = 0, i2 = 1, j2 = 1, k2 = 0;
-    }
-  }
-
-  double x1 = x0 - i1 + G3, y1 = y0 - j1 + G3, z1 = z0 - k1 + G3;
-  double x2 = x0 - i2 + F3, y2 = y0 - j2 + F3, z2 = z0 - k2 + F3;
-  double x3 = x0 - 0.5, y3 = y0 - 0.5, z3 = z0 - 0.5;
-
-  const int* p = _random.data();
-  const uint8_t* g = _gradIndex.data();
-  int ii = i & 255, jj = j & 255, kk = k & 255;
-  int g0 = g[ii + p[jj + p[kk]]];
-  int g1 = g[ii + i1 + p[jj + j1 + p[kk + k1]]];
-  int g2 = g[ii + i2 + p[jj + j2 + p[kk + k2]]];
-  int g3 = g[ii + 1 + p[jj + 1 + p[kk + 1]]];
-
-  double sum = Corner(x0, y0, z0, g0) + Corner(x1, y1, z1, g1) + Corner(x2, y2, z2, g2) + Corner(x3, y3, z3, g3);
-  return static_cast<float>(sum) * 32.0f;
 }

@@ -4,6 +4,10 @@
 #include <array>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/core/vector3.h"
 
 class Noise {
@@ -39,14 +43,100 @@ class Noise {
   const std::array<int, 2 * RandomSize>& permutation() const { return _random; }
 
   // Truncation toward zero for x ≥ 0, truncation minus one below 0 (so −2.0 gives −3).
-  static int FastFloor(double x) { return x >= 0.0 ? static_cast<int>(x) : static_cast<int>(x) - 1; }
+  // Written without a branch: the sign of random sample points is unpredictable.
+  static int FastFloor(double x) { return static_cast<int>(x) - static_cast<int>(x < 0.0); }
   // The seed's four bytes, least significant first.
   static std::array<uint8_t, 4> UnpackLittleUint32(int value);
 
  private:
   void Randomize(int seed);
 
+  // Grad3 as doubles, one axis per table, so a corner's dot product is three loads.
+  static constexpr double kGradX[12] = {1, -1, 1, -1, 1, -1, 1, -1, 0, 0, 0, 0};
+  static constexpr double kGradY[12] = {1, 1, -1, -1, 0, 0, 0, 0, 1, -1, 1, -1};
+  static constexpr double kGradZ[12] = {0, 0, 0, 0, 1, 1, -1, -1, 1, 1, -1, -1};
+  static double Corner(double x, double y, double z, int g);
+
   std::array<int, 2 * RandomSize> _random{};
   // _random[i] mod 12, so the gradient pick is one load.
   std::array<uint8_t, 2 * RandomSize> _gradIndex{};
 };
+
+// tc⁴ · (g · offset) of one corner, and 0 once the corner is out of reach.
+inline double Noise::Corner(double x, double y, double z, int g) {
+  double t = 0.6 - x * x - y * y - z * z;
+  if (t <= 0.0) return 0.0;
+  t *= t;
+  return t * t * (kGradX[g] * x + kGradY[g] * y + kGradZ[g] * z);
+}
+
+// Inline so that callers sampling many points (the noise filters, the layer painting) keep
+// several samples in flight.
+inline float Noise::Evaluate(double x, double y, double z) const {
+  double s = (x + y + z) * F3;
+  int i = FastFloor(x + s);
+  int j = FastFloor(y + s);
+  int k = FastFloor(z + s);
+
+  double t = (i + j + k) * G3;
+  double x0 = x - (i - t);
+  double y0 = y - (j - t);
+  double z0 = z - (k - t);
+
+  // The simplex holding the point, from the order of its offsets: second corner (i1, j1, k1),
+  // third corner (i2, j2, k2). A branch-free form of this ladder measured slower: each case
+  // here turns the offsets into constants.
+  int i1, j1, k1, i2, j2, k2;
+  if (x0 >= y0) {
+    if (y0 >= z0) {
+      i1 = 1, j1 = 0, k1 = 0, i2 = 1, j2 = 1, k2 = 0;
+    } else if (x0 >= z0) {
+      i1 = 1, j1 = 0, k1 = 0, i2 = 1, j2 = 0, k2 = 1;
+    } else {
+      i1 = 0, j1 = 0, k1 = 1, i2 = 1, j2 = 0, k2 = 1;
+    }
+  } else {
+    if (y0 < z0) {
+      i1 = 0, j1 = 0, k1 = 1, i2 = 0, j2 = 1, k2 = 1;
+    } else if (x0 < z0) {
+      i1 = 0, j1 = 1, k1 = 0, i2 = 0, j2 = 1, k2 = 1;
+    } else {
+      i1 = 0, j1 = 1, k1 = 0, i2 = 1, j2 = 1, k2 = 0;
+    }
+  }
+
+  const int* p = _random.data();
+  const uint8_t* g = _gradIndex.data();
+  int ii = i & 255, jj = j & 255, kk = k & 255;
+  int g0 = g[ii + p[jj + p[kk]]];
+  int g1 = g[ii + i1 + p[jj + j1 + p[kk + k1]]];
+  int g2 = g[ii + i2 + p[jj + j2 + p[kk + k2]]];
+  int g3 = g[ii + 1 + p[jj + 1 + p[kk + 1]]];
+
+  double x1 = x0 - i1 + G3, y1 = y0 - j1 + G3, z1 = z0 - k1 + G3;
+  double x2 = x0 - i2 + F3, y2 = y0 - j2 + F3, z2 = z0 - k2 + F3;
+  double x3 = x0 - 0.5, y3 = y0 - 0.5, z3 = z0 - 0.5;
+
+#if defined(__SSE2__)
+  // Two corners per register. Each lane does the scalar corner's operations in the same order,
+  // so the result is the same to the bit (a cut-off corner gives a zero of either sign).
+  const __m128d reach = _mm_set1_pd(0.6), zero = _mm_setzero_pd();
+  auto corners = [&](__m128d cx, __m128d cy, __m128d cz, int ga, int gb) {
+    __m128d t = _mm_sub_pd(_mm_sub_pd(_mm_sub_pd(reach, _mm_mul_pd(cx, cx)), _mm_mul_pd(cy, cy)), _mm_mul_pd(cz, cz));
+    t = _mm_max_pd(t, zero);
+    t = _mm_mul_pd(t, t);
+    t = _mm_mul_pd(t, t);
+    __m128d dot = _mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_set_pd(kGradX[gb], kGradX[ga]), cx),
+                                        _mm_mul_pd(_mm_set_pd(kGradY[gb], kGradY[ga]), cy)),
+                             _mm_mul_pd(_mm_set_pd(kGradZ[gb], kGradZ[ga]), cz));
+    return _mm_mul_pd(t, dot);
+  };
+  __m128d c01 = corners(_mm_set_pd(x1, x0), _mm_set_pd(y1, y0), _mm_set_pd(z1, z0), g0, g1);
+  __m128d c23 = corners(_mm_set_pd(x3, x2), _mm_set_pd(y3, y2), _mm_set_pd(z3, z2), g2, g3);
+  double sum = _mm_cvtsd_f64(c01) + _mm_cvtsd_f64(_mm_unpackhi_pd(c01, c01)) + _mm_cvtsd_f64(c23) +
+               _mm_cvtsd_f64(_mm_unpackhi_pd(c23, c23));
+#else
+  double sum = Corner(x0, y0, z0, g0) + Corner(x1, y1, z1, g1) + Corner(x2, y2, z2, g2) + Corner(x3, y3, z3, g3);
+#endif
+  return static_cast<float>(sum) * 32.0f;
+}

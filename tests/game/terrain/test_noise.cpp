@@ -25,6 +25,37 @@ std::vector<Vector3> SamplePoints(int count, float extent) {
   return points;
 }
 
+// The published 3D simplex steps written out plainly, to hold the optimised evaluation to.
+float ReferenceSimplex(const std::array<int, 512>& p, double x, double y, double z) {
+  const double F3 = 1.0 / 3.0, G3 = 1.0 / 6.0;
+  double s = (x + y + z) * F3;
+  int i = Noise::FastFloor(x + s), j = Noise::FastFloor(y + s), k = Noise::FastFloor(z + s);
+  double t = (i + j + k) * G3;
+  double x0 = x - (i - t), y0 = y - (j - t), z0 = z - (k - t);
+  int o[6];
+  auto set = [&](int a, int b, int c, int d, int e, int f) { o[0] = a, o[1] = b, o[2] = c, o[3] = d, o[4] = e, o[5] = f; };
+  if (x0 >= y0 && y0 >= z0) set(1, 0, 0, 1, 1, 0);
+  else if (x0 >= y0 && x0 >= z0) set(1, 0, 0, 1, 0, 1);
+  else if (x0 >= y0) set(0, 0, 1, 1, 0, 1);
+  else if (y0 < z0) set(0, 0, 1, 0, 1, 1);
+  else if (x0 < z0) set(0, 1, 0, 0, 1, 1);
+  else set(0, 1, 0, 1, 1, 0);
+  double cx[4] = {x0, x0 - o[0] + G3, x0 - o[3] + F3, x0 - 0.5};
+  double cy[4] = {y0, y0 - o[1] + G3, y0 - o[4] + F3, y0 - 0.5};
+  double cz[4] = {z0, z0 - o[2] + G3, z0 - o[5] + F3, z0 - 0.5};
+  int di[4] = {0, o[0], o[3], 1}, dj[4] = {0, o[1], o[4], 1}, dk[4] = {0, o[2], o[5], 1};
+  int ii = i & 255, jj = j & 255, kk = k & 255;
+  double sum = 0.0;
+  for (int c = 0; c < 4; ++c) {
+    int g = p[static_cast<size_t>(ii + di[c] + p[static_cast<size_t>(jj + dj[c] + p[static_cast<size_t>(kk + dk[c])])])] % 12;
+    double tc = 0.6 - cx[c] * cx[c] - cy[c] * cy[c] - cz[c] * cz[c];
+    if (tc <= 0) continue;
+    const auto& grad = Noise::Grad3[static_cast<size_t>(g)];
+    sum += tc * tc * tc * tc * (grad[0] * cx[c] + grad[1] * cy[c] + grad[2] * cz[c]);
+  }
+  return static_cast<float>(sum) * 32.0f;
+}
+
 std::shared_ptr<NoiseSettings> Settings() { return std::make_shared<NoiseSettings>(); }
 
 }  // namespace
@@ -91,6 +122,24 @@ TEST(NoiseEvaluate, ZeroAtTheOriginAndBoundedEverywhere) {
   // It is a real signal, not a constant.
   EXPECT_LT(lo, -0.5f);
   EXPECT_GT(hi, 0.5f);
+}
+
+TEST(NoiseEvaluate, MatchesThePublishedStepsIncludingTiesAndNegativeCells) {
+  std::vector<Vector3> points = SamplePoints(20000, 300.0f);
+  // Offsets that tie (x0 = y0, y0 = z0, x0 = z0) and cells on whole-number borders.
+  for (float a : {-7.25f, -1.5f, -0.5f, 0.0f, 0.25f, 3.0f, 11.75f})
+    for (float b : {-2.0f, 0.5f, 4.125f}) {
+      points.push_back({a, a, a});
+      points.push_back({a, a, b});
+      points.push_back({a, b, a});
+      points.push_back({b, a, a});
+    }
+  for (int seed : {0, 77}) {
+    Noise noise(seed);
+    for (const Vector3& p : points)
+      ASSERT_FLOAT_EQ(noise.Evaluate(p), ReferenceSimplex(noise.permutation(), p.x, p.y, p.z))
+          << seed << ": " << p.x << "," << p.y << "," << p.z;
+  }
 }
 
 TEST(NoiseEvaluate, ContinuousAcrossCellBorders) {
