@@ -19,7 +19,7 @@ struct RoutineRunner {
   bool hosted = false;
   Routine::Handle root;
   Routine::Handle waiting;  // innermost suspended frame, null while running or ended
-  WaitSpec wait;
+  WaitRequest wait;
   int issuedFrame = 0;
   long long issuedFixedStep = 0;
   bool running = false;
@@ -100,7 +100,7 @@ void Stop(RoutineRunner& r) {
 }
 
 bool Ready(RoutineRunner& r) {
-  WaitSpec& w = r.wait;
+  WaitRequest& w = r.wait;
   if (w.kind == WaitKind::Other) {
     auto other = w.other.lock();
     return !other || other->ended;
@@ -208,9 +208,9 @@ std::shared_ptr<RoutineRunner> Start(Behaviour* host, Routine routine, Task<>* t
 
 }  // namespace
 
-void SuspendRoutine(Routine::Handle handle, WaitSpec spec) {
+void SuspendRoutine(Routine::Handle handle, WaitRequest request) {
   RoutineRunner* r = handle.promise().runner;
-  r->wait = std::move(spec);
+  r->wait = std::move(request);
   r->waiting = handle;
   r->issuedFrame = Time::frameCount;
   r->issuedFixedStep = R().fixedStep;

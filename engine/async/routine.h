@@ -45,19 +45,19 @@ class RoutinePromise;
 
 enum class WaitKind { NextFrame, Seconds, Realtime, Fixed, Until, Other };
 
-struct WaitSpec {
+struct WaitRequest {
   WaitKind kind = WaitKind::NextFrame;
   double remaining = 0.0;  // seconds, for Seconds and Realtime
   std::function<bool()> predicate;
   std::weak_ptr<RoutineRunner> other;
 };
 
-void SuspendRoutine(std::coroutine_handle<RoutinePromise> handle, WaitSpec spec);
+void SuspendRoutine(std::coroutine_handle<RoutinePromise> handle, WaitRequest request);
 
 struct WaitAwaiter {
-  WaitSpec spec;
+  WaitRequest request;
   bool await_ready() const noexcept { return false; }
-  void await_suspend(std::coroutine_handle<RoutinePromise> handle) { SuspendRoutine(handle, std::move(spec)); }
+  void await_suspend(std::coroutine_handle<RoutinePromise> handle) { SuspendRoutine(handle, std::move(request)); }
   void await_resume() const noexcept {}
 };
 
@@ -135,19 +135,19 @@ class RoutinePromise {
   void return_void() {}
   void unhandled_exception() { error = std::current_exception(); }
 
-  WaitAwaiter await_transform(NextFrame) { return {WaitSpec{WaitKind::NextFrame, 0.0, {}, {}}}; }
-  WaitAwaiter await_transform(WaitForSeconds w) { return {WaitSpec{WaitKind::Seconds, w.seconds, {}, {}}}; }
+  WaitAwaiter await_transform(NextFrame) { return {WaitRequest{WaitKind::NextFrame, 0.0, {}, {}}}; }
+  WaitAwaiter await_transform(WaitForSeconds w) { return {WaitRequest{WaitKind::Seconds, w.seconds, {}, {}}}; }
   WaitAwaiter await_transform(WaitForSecondsRealtime w) {
-    return {WaitSpec{WaitKind::Realtime, w.seconds, {}, {}}};
+    return {WaitRequest{WaitKind::Realtime, w.seconds, {}, {}}};
   }
-  WaitAwaiter await_transform(WaitForFixedUpdate) { return {WaitSpec{WaitKind::Fixed, 0.0, {}, {}}}; }
-  WaitAwaiter await_transform(WaitUntil w) { return {WaitSpec{WaitKind::Until, 0.0, std::move(w.predicate), {}}}; }
+  WaitAwaiter await_transform(WaitForFixedUpdate) { return {WaitRequest{WaitKind::Fixed, 0.0, {}, {}}}; }
+  WaitAwaiter await_transform(WaitUntil w) { return {WaitRequest{WaitKind::Until, 0.0, std::move(w.predicate), {}}}; }
 
   struct OtherAwaiter {
     RoutineHandle other;
     bool await_ready() const { return !other.IsRunning(); }
     void await_suspend(Routine::Handle self) {
-      SuspendRoutine(self, WaitSpec{WaitKind::Other, 0.0, {}, other.runner()});
+      SuspendRoutine(self, WaitRequest{WaitKind::Other, 0.0, {}, other.runner()});
     }
     void await_resume() const noexcept {}
   };
