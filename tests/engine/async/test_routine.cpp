@@ -162,6 +162,23 @@ TEST_F(Routines, NestedRoutinesRunInlineAndFreeTheirFrames) {
   EXPECT_EQ(log.back(), "parent end");
   EXPECT_FALSE(h.IsRunning());
   EXPECT_EQ(destroyed, 2);
+
+  // Stopped while the child waits: both frames go, the caller's last.
+  log.clear();
+  host->StartRoutine(Parent(log, &destroyed));
+  EXPECT_EQ(async::LiveFrameCount(), 2);
+  host->StopAllRoutines();
+  EXPECT_EQ(destroyed, 4);
+  EXPECT_EQ(async::LiveFrameCount(), 0);
+  Runtime::Step(kFrame);
+  EXPECT_EQ(log, (std::vector<std::string>{"parent start", "child start"}));
+
+  // A child that never waits hands straight back.
+  host->StartRoutine([](std::vector<std::string>& l) -> Routine {
+    co_await []() -> Routine { co_return; }();
+    l.push_back("after instant child");
+  }(log));
+  EXPECT_EQ(log.back(), "after instant child");
 }
 
 TEST_F(Routines, ARoutineCanWaitForAnotherStartedRoutine) {
