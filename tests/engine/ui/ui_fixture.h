@@ -36,6 +36,8 @@ class UiTest : public ::testing::Test {
     return c;
   }
 
+
+ public:
   // A rect anchored at its parent's bottom-left, pivot bottom-left, at (x, y) with size (w, h).
   static engine::GameObject* MakeRect(const std::string& name, engine::Transform* parent, float x, float y, float w,
                                       float h) {
