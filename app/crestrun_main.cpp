@@ -11,6 +11,7 @@
 
 #include "app/demo_scene.h"
 #include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/input/input.h"
 #include "engine/input/sdl_input.h"
 #include "engine/render/renderer.h"
@@ -51,6 +52,7 @@ struct DemoOptions {
   int width = 1280;
   int height = 720;
   float seconds = 1.5f;  // of game time before the screenshot, or of a headless run
+  int seed = 1234;
 };
 
 int RunDemoScene(const DemoOptions& o) {
@@ -67,6 +69,7 @@ int RunDemoScene(const DemoOptions& o) {
   const bool windowed = Renderer::backend() == RenderBackend::Window;
   if (windowed) Input::SetBackend(std::make_unique<SdlInput>());
 
+  Application::targetFrameRate = 60;
   crestrun_app::RegisterDemoScene();
   SceneManager::LoadScene("DemoScene");
   const float dt = 1.0f / 60.0f;
@@ -78,7 +81,12 @@ int RunDemoScene(const DemoOptions& o) {
       last = now;
       Runtime::Step(std::min(frame, 0.1f));
       Renderer::Present();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      // Without vsync the loop would spin; hold the frame to the target rate when there is one.
+      if (Application::targetFrameRate > 0) {
+        auto due = now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                             std::chrono::duration<double>(1.0 / Application::targetFrameRate));
+        std::this_thread::sleep_until(due);
+      }
     }
   } else {
     Runtime::RunFor(o.seconds, dt);
@@ -112,7 +120,9 @@ int main(int argc, char** argv) {
   app.add_option("--width", demo.width, "Frame width in pixels")->check(CLI::Range(16, 8192));
   app.add_option("--height", demo.height, "Frame height in pixels")->check(CLI::Range(16, 8192));
   app.add_option("--seconds", demo.seconds, "Seconds of game time before the screenshot")->check(CLI::Range(0.0f, 600.0f));
+  app.add_option("--seed", demo.seed, "Seed of the random numbers");
   CLI11_PARSE(app, argc, argv);
+  Random::InitState(demo.seed);
   if (!demoScene) return RunSpinners();
   return RunDemoScene(demo);
 }

@@ -82,7 +82,6 @@ class OverlayBar : public Behaviour {
 };
 
 void BuildDemo() {
-  Random::InitState(1234);
   RenderSettings& rs = RenderSettings::current();
   rs.fogStartDistance = 70;
   rs.fogEndDistance = 260;

@@ -90,6 +90,12 @@ void BuildCameraPasses(FrameData& frame, RenderStats& stats) {
     AppendMeshes(*cam, frustum, pass, stats);
     for (ImmediateSource* src : Registry<ImmediateSource>::all())
       if (src->drawsNow() && InMask(cam->cullingMask, src->layerOfSource())) src->AppendGeometry(*cam, pass, stats);
+    // Blended geometry: by sorting order, then back to front; lines last.
+    std::stable_sort(pass.immediate.begin(), pass.immediate.end(), [](const ImmediateBatch& a, const ImmediateBatch& b) {
+      if (a.lines != b.lines) return b.lines;
+      if (a.order != b.order) return a.order < b.order;
+      return a.depth > b.depth;
+    });
     frame.passes.push_back(std::move(pass));
     ++stats.cameras;
   }

@@ -172,6 +172,7 @@ void ParticleSystem::AppendGeometry(const Camera& camera, CameraPass& pass, Rend
     for (int i : {0, 1, 2, 0, 2, 3}) batch.vertices.push_back(q[i]);
   }
   stats.particles += static_cast<int>(m_particles.size());
+  batch.depth = pass.view.MultiplyPoint3x4(transform()->position()).z;
   pass.immediate.push_back(std::move(batch));
 }
 

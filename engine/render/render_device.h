@@ -36,6 +36,8 @@ struct ImmediateBatch {
   const Texture* texture = nullptr;
   bool lines = false;      // line list instead of triangles
   bool additive = false;
+  int order = 0;        // sorting order: lower draws first
+  float depth = 0;      // view depth; among equal orders the farther draws first
   std::vector<ImmediateVertex> vertices;
 };
 

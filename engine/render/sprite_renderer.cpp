@@ -25,6 +25,8 @@ void SpriteRenderer::AppendGeometry(const Camera&, CameraPass& pass, RenderStats
   ImmediateBatch batch;
   batch.texture = s.texture.get();
   for (int i : {0, 1, 2, 0, 2, 3}) batch.vertices.push_back(q[i]);
+  batch.order = sortingOrder;
+  batch.depth = pass.view.MultiplyPoint3x4(transform()->position()).z;
   pass.immediate.push_back(std::move(batch));
 }
 

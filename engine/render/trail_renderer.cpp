@@ -52,6 +52,7 @@ void TrailRenderer::AppendGeometry(const Camera& camera, CameraPass& pass, Rende
   for (size_t i = 0; i + 1 < n; ++i)
     for (const ImmediateVertex& v : {left[i], right[i], right[i + 1], left[i], right[i + 1], left[i + 1]})
       batch.vertices.push_back(v);
+  batch.depth = pass.view.MultiplyPoint3x4(transform()->position()).z;
   pass.immediate.push_back(std::move(batch));
 }
 

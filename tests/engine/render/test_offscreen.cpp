@@ -10,6 +10,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/renderer.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/render/terrain_renderer.h"
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/runtime.h"
@@ -176,6 +177,46 @@ TEST_F(OffscreenRender, RestartingTheDeviceKeepsWorking) {
     EXPECT_EQ(Renderer::CaptureScreen()->width(), 64);
     Object::DestroyImmediate(cam);
   }
+}
+
+}  // namespace
+
+namespace {
+using namespace engine;
+
+TEST_F(OffscreenRender, SpritesDrawBySortingOrderThenDistance) {
+  auto tex = Texture2D::Create(16, 16);  // opaque white, tinted per renderer
+  auto sprite = Sprite::Create(tex, {0, 0, 16, 16}, {0.5f, 0.5f}, 16);
+  GameObject* camGo = GameObject::Create("cam");
+  camGo->transform()->SetPosition({0, 0, -5});
+  Camera* cam = camGo->AddComponent<Camera>();
+  cam->clearFlags = CameraClearFlags::SolidColor;
+  cam->backgroundColor = Color::black();
+  auto make = [&](Color c, float z, int order) {
+    GameObject* go = GameObject::Create("sprite");
+    go->transform()->SetPosition({0, 0, z});
+    SpriteRenderer* sr = go->AddComponent<SpriteRenderer>();
+    sr->sprite = sprite;
+    sr->color = c;
+    sr->sortingOrder = order;
+    return sr;
+  };
+  SpriteRenderer* nearRed = make(Color::red(), 0, 0);
+  SpriteRenderer* farBlue = make(Color::blue(), 1, 0);
+  struct Case {
+    int redOrder, blueOrder;
+    bool redOnTop;
+  };
+  // Equal orders: the nearer one is on top; otherwise the higher order is.
+  const Case cases[] = {{0, 0, true}, {0, 1, false}, {2, 1, true}};
+  for (const Case& c : cases) {
+    nearRed->sortingOrder = c.redOrder;
+    farBlue->sortingOrder = c.blueOrder;
+    Runtime::Step(1.0f / 60.0f);
+    Color32 centre = Renderer::CaptureScreen()->GetPixel32(160, 90);
+    EXPECT_EQ(centre.r > centre.b, c.redOnTop) << c.redOrder << " vs " << c.blueOrder;
+  }
+  (void)cam;
 }
 
 }  // namespace
