@@ -4,9 +4,6 @@
 // ConnectionBroken when the state changes. A probe succeeds when the request finished and
 // returned at least one byte. TargetURL has no built-in host: the scene or the game's settings
 // give it, and probing starts only on Initialize (or on creation with InitializeSelf).
-//
-// TestNetworkCheck: shows the state as text, for a try-out scene.
-#include <functional>
 #include <string>
 
 #include "engine/core/channel.h"
@@ -22,7 +19,7 @@ namespace Zestkit {
 class InternetConnectionCheck : public engine::Behaviour {
  public:
   float TestFrequency = 5.0f;   // seconds of real time between the end of a probe and the next
-  std::string TargetURL;        // e.g. "https://status.example.net/ping"; empty probes fail
+  std::string TargetURL;        // base address of the probe, from settings; empty probes fail
   float RequestTimeout = 10.0f; // seconds before a probe counts as failed
   bool InitializeSelf = false;
   bool Connected = false;
@@ -50,25 +47,4 @@ class InternetConnectionCheck : public engine::Behaviour {
   bool m_active = false;
 };
 
-namespace Test {
-
-// Wire ShowChecking / ShowConnected / ShowDisconnected to a check's events; `Output` receives
-// the text (a label's setter in a scene).
-class TestNetworkCheck : public engine::Behaviour {
- public:
-  std::function<void(const std::string&)> Output;
-  std::string text;  // the last text shown
-
-  void ShowChecking() { Show("Checking..."); }
-  void ShowConnected() { Show("Connected"); }
-  void ShowDisconnected() { Show("Disconnected"); }
-
- private:
-  void Show(const std::string& value) {
-    text = value;
-    if (Output) Output(value);
-  }
-};
-
-}  // namespace Test
 }  // namespace Zestkit

@@ -216,17 +216,3 @@ TEST_F(ConnectionCheckTest, DestroyedCheckIgnoresTheLateReport) {
   engine::Runtime::Step(0.05f);
   EXPECT_TRUE(events.empty());
 }
-
-TEST(TestNetworkCheckTest, ShowsEachStateAsText) {
-  engine::Runtime::Reset();
-  auto* go = engine::GameObject::Create("display");
-  auto* display = go->AddComponent<Zestkit::Test::TestNetworkCheck>();
-  std::vector<std::string> shown;
-  display->Output = [&](const std::string& t) { shown.push_back(t); };
-  display->ShowChecking();
-  display->ShowConnected();
-  display->ShowDisconnected();
-  EXPECT_EQ(shown, (std::vector<std::string>{"Checking...", "Connected", "Disconnected"}));
-  EXPECT_EQ(display->text, "Disconnected");
-  engine::Runtime::Reset();
-}
