@@ -21,6 +21,11 @@ T EvaluateKeys(const std::vector<AnimationKey<T>>& keys, float t, Lerp lerp) {
   float f = span > 0 ? (t - lo->time) / span : 1.0f;
   return lerp(lo->value, hi->value, f);
 }
+std::vector<Animation::ColorApplier>& Appliers() {
+  static std::vector<Animation::ColorApplier> appliers;
+  return appliers;
+}
+
 template <class T>
 float LastKey(const std::vector<AnimationKey<T>>& keys) {
   return keys.empty() ? 0.0f : keys.back().time;
@@ -36,6 +41,11 @@ Vector3 AnimationClip::Evaluate(const std::vector<AnimationKey<Vector3>>& keys, 
 }
 Color AnimationClip::Evaluate(const std::vector<AnimationKey<Color>>& keys, float t) {
   return EvaluateKeys(keys, t, [](const Color& a, const Color& b, float f) { return Color::LerpUnclamped(a, b, f); });
+}
+
+void Animation::AddColorApplier(ColorApplier applier) {
+  auto& a = Appliers();
+  if (applier && std::find(a.begin(), a.end(), applier) == a.end()) a.push_back(applier);
 }
 
 void Animation::Start() {
@@ -78,8 +88,17 @@ void Animation::Sample(float t) {
   if (!clip->localScale.empty()) tr->SetLocalScale(AnimationClip::Evaluate(clip->localScale, w));
   if (!clip->color.empty()) {
     Color c = AnimationClip::Evaluate(clip->color, w);
-    if (auto* mr = GetComponent<MeshRenderer>()) mr->material().color = c;
-    if (auto* sr = GetComponent<SpriteRenderer>()) sr->color = c;
+    bool taken = false;
+    if (auto* mr = GetComponent<MeshRenderer>()) {
+      mr->material().color = c;
+      taken = true;
+    }
+    if (auto* sr = GetComponent<SpriteRenderer>()) {
+      sr->color = c;
+      taken = true;
+    }
+    for (ColorApplier apply : Appliers())
+      if (!taken) taken = apply(*gameObject(), c);
   }
 }
 

@@ -12,6 +12,8 @@
 
 namespace engine {
 
+class GameObject;
+
 enum class AnimationWrapMode { Once, Loop, PingPong, ClampForever };
 
 template <class T>
@@ -51,6 +53,11 @@ class Animation : public Behaviour {
 
   void Start() override;
   void Update() override;
+
+  // Colour keys go to the object's mesh or sprite renderer; other modules (UI images) add an
+  // applier that returns true when it took the colour.
+  using ColorApplier = bool (*)(GameObject& object, const Color& color);
+  static void AddColorApplier(ColorApplier applier);
 
  private:
   float WrappedTime(float t) const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "engine/input/input.h"
 #include "engine/input/screen.h"
 #include "engine/render/frame_builder.h"
 #include "engine/render/render_settings.h"
@@ -19,6 +20,7 @@ struct RendererState {
   bool showDrawn = false;           // batches2D() returns `drawn` until the next submission
   std::vector<Rect> clipStack;
   RenderStats stats;
+  Resolution screenBeforeReset;
 };
 RendererState& S() {
   static RendererState s;
@@ -76,10 +78,17 @@ void Renderer::EnsureHooks() {
   RendererState& s = S();
   if (s.hooked) return;
   s.hooked = true;
+  // Input's reset hook puts Screen back to its defaults; it must be installed before ours, which
+  // gives a live device its own size back.
+  Input::EnsureHooks();
   Runtime::AddHook(FramePhase::Render, [] { Renderer::RenderFrame(); }, kRenderHookOrder);
   Runtime::AddResetHook([](bool before) {
-    if (before) return;
     RendererState& st = S();
+    if (before) {
+      st.screenBeforeReset = Screen::currentResolution();
+      return;
+    }
+    if (DevicePtr()) Screen::SetResolution(st.screenBeforeReset.width, st.screenBeforeReset.height);
     st.collecting.clear();
     st.drawn.clear();
     st.clipStack.clear();

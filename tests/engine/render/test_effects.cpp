@@ -302,3 +302,27 @@ TEST_F(EffectsTest, DebugShapesLastOneFrameOrTheirDuration) {
 }
 
 }  // namespace
+
+namespace {
+using namespace engine;
+
+struct Tinted : Component {
+  Color color;
+};
+
+TEST_F(EffectsTest, ColourKeysReachOtherModulesThroughAnApplier) {
+  Animation::AddColorApplier([](GameObject& go, const Color& c) {
+    Tinted* t = go.GetComponent<Tinted>();
+    if (t) t->color = c;
+    return t != nullptr;
+  });
+  GameObject* go = GameObject::Create("label");
+  Tinted* tint = go->AddComponent<Tinted>();
+  Animation* anim = go->AddComponent<Animation>();
+  anim->clip = std::make_shared<AnimationClip>();
+  anim->clip->color = {{0, Color::clear()}, {2, Color::white()}};
+  anim->Sample(1);
+  EXPECT_NEAR(tint->color.a, 0.5f, 1e-4f);
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engine/core/random.h"
+#include "engine/input/screen.h"
 #include "engine/physics/terrain_data.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
@@ -217,6 +218,21 @@ TEST_F(OffscreenRender, SpritesDrawBySortingOrderThenDistance) {
     EXPECT_EQ(centre.r > centre.b, c.redOnTop) << c.redOrder << " vs " << c.blueOrder;
   }
   (void)cam;
+}
+
+}  // namespace
+
+namespace {
+using namespace engine;
+
+TEST_F(OffscreenRender, ResetKeepsTheScreenSizeOfALiveDevice) {
+  ASSERT_EQ(Screen::width(), 320);
+  Runtime::Reset();
+  EXPECT_EQ(Screen::width(), 320);
+  EXPECT_EQ(Screen::height(), 180);
+  Renderer::Shutdown();
+  Runtime::Reset();
+  EXPECT_EQ(Screen::width(), 1280) << "without a device the defaults come back";
 }
 
 }  // namespace
