@@ -26,7 +26,7 @@ float PhysicMaterial::Combine(float a, PhysicMaterialCombine modeA, float b, Phy
 Collider::Collider() : m_state(std::make_unique<ColliderState>()) { m_state->owner = this; }
 
 Collider::~Collider() {
-  if (m_state->registered) World::Get().RemoveCollider(m_state.get());
+  if (m_state->registered) World::Get().RemoveCollider(m_state.get(), false);
 }
 
 void Collider::SetIsTrigger(bool value) {

@@ -345,9 +345,9 @@ void World::AddCollider(ColliderState* c) {
   m_structureDirty = true;
 }
 
-void World::RemoveCollider(ColliderState* c) {
+void World::RemoveCollider(ColliderState* c, bool notify) {
   if (!c->registered) return;
-  DropPairsOf(c->owner);
+  DropPairsOf(c->owner, notify);
   DetachCollider(c);
   std::erase(m_colliders, c);
   c->registered = false;
@@ -380,7 +380,9 @@ void World::AttachCollider(ColliderState* c) {
   if (c->owner->isTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
   flags |= bs ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
   c->object->setCollisionFlags(flags);
-  c->object->setActivationState(DISABLE_DEACTIVATION);
+  // Static objects count as asleep, so that Bullet skips them against sleeping bodies; objects that
+  // follow a body stay awake with it.
+  c->object->setActivationState(bs ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
   c->object->setWorldTransform(ShapeWorldTransform(c));
   m_world->addCollisionObject(c->object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
   ColliderWorldPose(c, c->syncedPos, c->syncedRot);
@@ -825,8 +827,13 @@ struct Event {
 
 // Velocity before the step, so that a collision reports how fast the bodies met rather than what
 // the solver left of it.
+Rigidbody* BodyOf(Collider* c) {
+  BodyState* b = c->state() ? c->state()->body : nullptr;
+  return b ? b->owner : c->attachedRigidbody();
+}
+
 Vector3 BodyVelocity(Collider* c) {
-  Rigidbody* rb = c->attachedRigidbody();
+  Rigidbody* rb = BodyOf(c);
   return rb && rb->state() ? rb->state()->velocityBeforeStep : Vector3{};
 }
 
@@ -835,11 +842,11 @@ void Deliver(const Event& e) {
   Collider* other = e.other.get();
   if (!self || !other || self->isDestroying()) return;
   GameObject* targets[2] = {self->gameObject(), nullptr};
-  if (Rigidbody* rb = self->attachedRigidbody(); rb && rb->gameObject() != self->gameObject()) targets[1] = rb->gameObject();
+  if (Rigidbody* rb = BodyOf(self); rb && rb->gameObject() != self->gameObject()) targets[1] = rb->gameObject();
   Collision collision;
   if (!e.trigger) {
     collision.collider = other;
-    collision.rigidbody = other->attachedRigidbody();
+    collision.rigidbody = BodyOf(other);
     collision.gameObject = other->gameObject();
     collision.transform = other->transform();
     collision.contacts = e.contacts;
@@ -848,9 +855,10 @@ void Deliver(const Event& e) {
   }
   for (GameObject* go : targets) {
     if (!go || go->isDestroying() || !go->activeInHierarchy()) continue;
+    // Every component has the hooks (no-ops by default), so no cast is needed to find receivers.
     std::vector<Ref<Component>> receivers;
-    for (const auto& c : go->components())
-      if (dynamic_cast<Behaviour*>(c.get())) receivers.emplace_back(c.get());
+    receivers.reserve(go->components().size());
+    for (const auto& c : go->components()) receivers.emplace_back(c.get());
     for (const Ref<Component>& r : receivers) {
       Component* c = r.get();
       if (!c || c->isDestroying() || !c->isActiveAndEnabled() || !c->HooksAllowed()) continue;
@@ -893,6 +901,11 @@ void World::UpdateContacts() {
     const ObjectTag* t1 = TagOf(o1);
     bool trigger = (t0 && t0->collider && t0->collider->owner->isTrigger()) ||
                    (t1 && t1->collider && t1->collider->owner->isTrigger());
+    // Like the platform, a contact between bodies that are all asleep sends no stay callbacks.
+    bool asleep = !o0->isActive() && !o1->isActive();
+    Collider* last0 = nullptr;
+    Collider* last1 = nullptr;
+    Pair* cached = nullptr;
     for (int k = 0; k < n; ++k) {
       const btManifoldPoint& p = m->getContactPoint(k);
       if (p.getDistance() > (trigger ? 0.0f : 0.01f)) continue;
@@ -902,14 +915,22 @@ void World::UpdateContacts() {
       bool swap = c0->GetInstanceID() > c1->GetInstanceID();
       Collider* a = swap ? c1 : c0;
       Collider* b = swap ? c0 : c1;
-      Pair& pair = m_pairs[{a->GetInstanceID(), b->GetInstanceID()}];
+      if (!cached || c0 != last0 || c1 != last1) {
+        cached = &m_pairs[{a->GetInstanceID(), b->GetInstanceID()}];
+        last0 = c0;
+        last1 = c1;
+      }
+      Pair& pair = *cached;
       if (!pair.seen) {
-        pair.a = a;
-        pair.b = b;
+        if (!pair.a) {
+          pair.a = a;
+          pair.b = b;
+        }
         pair.trigger = trigger;
         pair.contacts.clear();
         pair.impulse = {};
         pair.seen = true;
+        pair.asleep = asleep;
       }
       if (trigger) continue;
       Vector3 normalOnA = FromBt(p.m_normalWorldOnB) * (swap ? -1.0f : 1.0f);
@@ -933,6 +954,10 @@ void World::UpdateContacts() {
     if (pair.seen) {
       Phase phase = pair.active ? Phase::Stay : Phase::Enter;
       pair.active = true;
+      if (phase == Phase::Stay && pair.asleep) {
+        ++it;
+        continue;
+      }
       events.push_back({pair.a, pair.b, phase, pair.trigger, pair.contacts, pair.impulse});
       events.push_back({pair.b, pair.a, phase, pair.trigger, Flipped(pair.contacts), -pair.impulse});
       ++it;
@@ -947,7 +972,7 @@ void World::UpdateContacts() {
   for (const Event& e : events) Deliver(e);
 }
 
-void World::DropPairsOf(Collider* c) {
+void World::DropPairsOf(Collider* c, bool notify) {
   std::vector<Event> events;
   uint64_t id = c->GetInstanceID();
   for (auto it = m_pairs.begin(); it != m_pairs.end();) {
@@ -958,7 +983,7 @@ void World::DropPairsOf(Collider* c) {
     Pair& pair = it->second;
     // Only the collider that stays hears of the end of the contact; the one leaving is being
     // switched off or destroyed and its behaviours no longer run.
-    if (pair.active && !m_tearingDown) {
+    if (pair.active && notify && !m_tearingDown) {
       Ref<Collider> other = it->first.first == id ? pair.b : pair.a;
       events.push_back({other, c, Phase::Exit, pair.trigger, {}, {}});
     }

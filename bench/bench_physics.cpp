@@ -1,0 +1,134 @@
+// Physics step cost: one car driving on a 513 × 513 heightfield among 0, 100 or 500 loose boxes,
+// and how many simulated seconds a 60 s drive with 100 boxes runs per wall-clock second (the
+// reference is 200× real time; ratio_to_goal above 1 meets it).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+
+#include "engine/core/random.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/primitive_colliders.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/physics/terrain.h"
+#include "engine/physics/terrain_collider.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/runtime.h"
+#include "engine/runtime/time.h"
+#include "engine/vehicle/vehicle_controller.h"
+#include "engine/vehicle/wheel_collider.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kStep = 0.02f;
+constexpr float kSize = 512.0f;  // metres, one sample per metre
+
+Terrain* g_terrain = nullptr;
+
+void BuildTerrain() {
+  auto data = std::make_shared<TerrainData>();
+  data->SetHeightmapResolution(513);
+  data->SetSize({kSize, 20.0f, kSize});
+  FloatGrid grid(513, 513);
+  for (int r = 0; r < 513; ++r)
+    for (int c = 0; c < 513; ++c)
+      grid(r, c) = 0.5f + 0.06f * std::sin(c * 6.2831853f / 70.0f) * std::cos(r * 6.2831853f / 90.0f);
+  data->SetHeights(0, 0, grid);
+  auto* go = GameObject::Create("Terrain");
+  go->transform()->SetPosition({-kSize / 2, 0, -kSize / 2});
+  g_terrain = go->AddComponent<Terrain>();
+  g_terrain->SetTerrainData(data);
+  go->AddComponent<TerrainCollider>()->SetTerrainData(data);
+}
+
+VehicleController* BuildCar() {
+  const float z = -200.0f;
+  auto* car = GameObject::Create("Car");
+  car->transform()->SetPosition({0, g_terrain->SampleHeight({0, 0, z}) + 0.55f, z});
+  auto* rb = car->AddComponent<Rigidbody>();
+  rb->SetMass(1200.0f);
+  rb->SetCenterOfMass({0, -0.1f, 0});
+  auto* body = car->AddComponent<BoxCollider>();
+  body->SetSize({1.8f, 0.6f, 4.0f});
+  body->SetCenter({0, 0.25f, 0});
+  for (Vector3 m : {Vector3{-0.8f, 0, 1.3f}, Vector3{0.8f, 0, 1.3f}, Vector3{-0.8f, 0, -1.3f}, Vector3{0.8f, 0, -1.3f}}) {
+    auto* w = GameObject::Create("Wheel", car->transform());
+    w->transform()->SetLocalPosition(m);
+    w->AddComponent<WheelCollider>();
+  }
+  auto* v = car->AddComponent<VehicleController>();
+  v->throttleInput = 1.0f;
+  return v;
+}
+
+// Boxes along the first 300 m of the road, some in the car's way.
+void BuildBoxes(int count) {
+  for (int i = 0; i < count; ++i) {
+    float x = Random::Range(-12.0f, 12.0f), z = Random::Range(-190.0f, 100.0f);
+    auto* go = GameObject::Create("Crate");
+    go->transform()->SetPosition({x, g_terrain->SampleHeight({x, 0, z}) + 1.0f, z});
+    go->AddComponent<BoxCollider>();
+    go->AddComponent<Rigidbody>()->SetMass(20.0f);
+  }
+}
+
+VehicleController* Scene(int boxes) {
+  Runtime::Reset();
+  Random::InitState(7);
+  Time::fixedDeltaTime = kStep;
+  BuildTerrain();
+  BuildBoxes(boxes);
+  VehicleController* car = BuildCar();
+  for (int i = 0; i < 300; ++i) Runtime::Step(kStep);  // let the boxes land and fall asleep
+  return car;
+}
+
+void KeepOnRoad(VehicleController* car) {
+  Transform* t = car->transform();
+  float heading = std::atan2(t->forward().x, t->forward().z);
+  car->steerInput = std::clamp(-2.0f * heading - 0.1f * t->position().x, -1.0f, 1.0f);
+  // Turn round before the edge of the terrain so that a long run stays on it.
+  if (std::fabs(t->position().z) > 220.0f) t->SetPosition({0, t->position().y + 1.0f, -200.0f});
+}
+
+void BM_StepCarOnHeightfield(benchmark::State& state) {
+  VehicleController* car = Scene(static_cast<int>(state.range(0)));
+  auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    KeepOnRoad(car);
+    Runtime::Step(kStep);
+  }
+  double perStep = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                   static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+  // Reference: the 100 µs a step may take for a drive to run at 200× real time.
+  state.counters["ratio_to_budget"] = 100e-6 / perStep;
+  Runtime::Reset();
+}
+BENCHMARK(BM_StepCarOnHeightfield)->ArgName("boxes")->Arg(0)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
+
+void BM_SixtySecondDrive(benchmark::State& state) {
+  double bestRealtime = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    VehicleController* car = Scene(static_cast<int>(state.range(0)));
+    state.ResumeTiming();
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < static_cast<int>(60.0f / kStep); ++i) {
+      KeepOnRoad(car);
+      Runtime::Step(kStep);
+    }
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    bestRealtime = std::max(bestRealtime, 60.0 / wall);
+  }
+  state.counters["x_realtime"] = bestRealtime;
+  state.counters["ratio_to_goal"] = bestRealtime / 200.0;
+  Runtime::Reset();
+}
+BENCHMARK(BM_SixtySecondDrive)->ArgName("boxes")->Arg(100)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
