@@ -191,3 +191,45 @@ TEST_F(PathNodesTest, NodesOutlivingTheirGeneratorDoNotCallIntoIt) {
   Runtime::Step(kFrame);
   EXPECT_EQ(bezier().GetPoint(6), kNodes[2]);
 }
+
+TEST_F(PathNodesTest, ANodeReportsMovesOnlyWhenItsPositionChanges) {
+  struct Case {
+    Vector3 start;
+    int firstFrameRaises;
+  };
+  // _pos starts at zero: a node away from the origin reports once on its first frame.
+  for (Case c : {Case{{0, 0, 0}, 0}, Case{{5, 0, 0}, 1}, Case{{0, 0, 1e-6f}, 0}}) {
+    PathNode* node = AddNode(c.start);
+    std::vector<std::pair<int, Vector3>> raised;
+    node->OnNodeMoved.Add([&](int index, Vector3 pos) { raised.emplace_back(index, pos); });
+    Runtime::Step(kFrame);
+    EXPECT_EQ(static_cast<int>(raised.size()), c.firstFrameRaises) << c.start.x;
+    Runtime::Step(kFrame);
+    EXPECT_EQ(static_cast<int>(raised.size()), c.firstFrameRaises) << c.start.x;
+    node->transform()->SetPosition(c.start + Vector3(0, 2, 0));
+    Runtime::Step(kFrame);
+    ASSERT_EQ(static_cast<int>(raised.size()), c.firstFrameRaises + 1);
+    EXPECT_EQ(raised.back().first, 3 * node->transform()->GetSiblingIndex());
+    EXPECT_EQ(raised.back().second, c.start + Vector3(0, 2, 0));
+  }
+}
+
+TEST(PathNodesAuthoring, ThePathFollowsTheNodesInAuthoringMode) {
+  Runtime::Reset(true);
+  engine::GameObject* root = engine::GameObject::Create("Track");
+  auto* creator = root->AddComponent<engine::PathCreator>();
+  auto* generator = root->AddComponent<NodesPathGenerator>();
+  engine::Transform* parent = engine::GameObject::Create("Nodes", root->transform())->transform();
+  generator->nodesParent = parent;
+  for (const Vector3& p : kNodes) {
+    engine::GameObject* go = engine::GameObject::Create("Node", parent);
+    go->transform()->SetPosition(p);
+    go->AddComponent<PathNode>();
+  }
+  Runtime::Step(kFrame);
+  ASSERT_NE(creator->bezierPath(), nullptr);
+  parent->GetChild(1)->SetPosition({20, 7, 5});
+  Runtime::Step(kFrame);
+  EXPECT_EQ(creator->bezierPath()->GetPoint(3), Vector3(20, 7, 5));
+  Runtime::Reset();
+}
