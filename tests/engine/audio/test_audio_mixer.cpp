@@ -3,10 +3,13 @@
 #include <cmath>
 
 #include "engine/audio/audio_mixer.h"
+#include "engine/audio/audio_tweens.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/runtime.h"
+#include "engine/tween/ease.h"
+#include "engine/tween/tweens.h"
 
 using namespace engine;
 
@@ -160,6 +163,26 @@ TEST_F(AudioMixerTest, UnsupportedClipFormatIsSilentWithAClearError) {
   AudioSource* src = MakeSource();
   src->PlayOneShot(clip);
   Runtime::RunFor(0.05f, kDt);
+  EXPECT_EQ(AudioMixer::captured().back(), 0.0f);
+}
+
+TEST_F(AudioMixerTest, AFadeOutLowersTheMixThenStopCanFollow) {
+  AudioSource* src = MakeSource();
+  src->clip = Dc(0.5f, 1.0f);
+  src->loop = true;
+  src->Play();
+  bool stopped = false;
+  DoFade(src, 0.0f, 0.5f).SetEase(Ease::Linear).OnComplete([&] {
+    src->Stop();
+    stopped = true;
+  });
+  Runtime::RunFor(0.25f, kDt);
+  const float mid = AudioMixer::captured().back();
+  EXPECT_GT(mid, 0.1f);
+  EXPECT_LT(mid, 0.4f);
+  Runtime::RunFor(0.3f, kDt);
+  EXPECT_TRUE(stopped);
+  EXPECT_FALSE(src->isPlaying());
   EXPECT_EQ(AudioMixer::captured().back(), 0.0f);
 }
 
