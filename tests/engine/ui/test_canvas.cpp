@@ -1,6 +1,8 @@
 #include <cmath>
 
+#include "engine/render/renderer.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/text.h"
 #include "engine/ui/layout.h"
 #include "ui_fixture.h"
 
@@ -113,6 +115,44 @@ TEST_F(CanvasTest, GroupAlphaMultipliesDownTheTreeUnlessIgnored) {
     if (v.graphic == img) seen = v.alpha;
   });
   EXPECT_NEAR(seen, 0.5f, 1e-6f) << "the draw walk applies the same alpha";
+}
+
+TEST_F(CanvasTest, DrawingSubmitsVisibleGraphicsInScreenPixelsAndOrder) {
+  Canvas* top = MakeCanvas("top", 1);
+  Canvas* bottom = MakeCanvas("bottom", 0);
+  auto* scaler = bottom->gameObject()->AddComponent<CanvasScaler>();
+  scaler->scaleFactor = 2.0f;
+  Image* over = MakeImage("over", top->transform(), 0, 0, 10, 10);
+  over->color = Color::red();
+  Image* under = MakeImage("under", bottom->transform(), 5, 5, 10, 10);  // 10..30 px after scaling
+  under->color = Color::green();
+  GameObject* hidden = MakeRect("hidden", bottom->transform(), 0, 0, 10, 10);
+  hidden->AddComponent<CanvasGroup>()->alpha = 0.0f;
+  MakeImage("ghost", hidden->transform(), 0, 0, 10, 10)->color = Color::blue();
+  Text* label = MakeRect("label", bottom->transform(), 0, 100, 200, 40)->AddComponent<Text>();
+  label->text = "Hi";
+
+  Runtime::Step(1.0f / 60.0f);
+  std::vector<Color> colours;
+  float underMin = 1e9f, underMax = -1e9f;
+  bool textured = false;
+  for (const Batch2D& b : Renderer::batches2D()) {
+    if (b.texture) textured = true;
+    for (const UIVertex& v : b.vertices) {
+      if (colours.empty() || !(colours.back() == v.color)) colours.push_back(v.color);
+      if (v.color == Color::green()) {
+        underMin = std::min(underMin, v.position.x);
+        underMax = std::max(underMax, v.position.x);
+      }
+    }
+  }
+  ASSERT_GE(colours.size(), 3u);
+  EXPECT_EQ(colours.front(), Color::green()) << "the lower canvas draws first";
+  EXPECT_EQ(colours.back(), Color::red());
+  for (const Color& c : colours) EXPECT_FALSE(c == Color::blue()) << "a fully faded group draws nothing";
+  EXPECT_FLOAT_EQ(underMin, 10.0f);
+  EXPECT_FLOAT_EQ(underMax, 30.0f);
+  EXPECT_TRUE(textured) << "the label draws from its glyph atlas";
 }
 
 TEST_F(CanvasTest, SafeAreaAndScreenSizeComeFromTheScreen) {

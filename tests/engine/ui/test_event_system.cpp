@@ -163,6 +163,15 @@ TEST_F(EventRouting, AListenerThatDestroysTheButtonIsSafe) {
   EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(EventRouting, ClicksFindButtonsOnScaledCanvases) {
+  auto* scaler = canvas->gameObject()->AddComponent<CanvasScaler>();
+  scaler->scaleFactor = 2.0f;
+  EventSystem::Click(inside);  // now at 200..600 x 200..360 pixels
+  EXPECT_EQ(clicks, 0);
+  EventSystem::Click(inside * 2.0f);
+  EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(EventRouting, ListenersCanBeRemoved) {
   int other = 0;
   auto id = button->onClick.AddListener([&] { ++other; });

@@ -5,6 +5,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/button.h"
+#include "engine/ui/raw_image.h"
 #include "engine/ui/sprite_factory.h"
 #include "engine/ui/text.h"
 #include "ui_fixture.h"
@@ -112,6 +113,32 @@ TEST_F(UiScreenshot, SamplePanelDrawsButtonRadialFillAndRichText) {
   EXPECT_GT(yellowRight, 80) << "the coloured number";
   EXPECT_EQ(count(40, 190, 130, 250, yellow), 0) << "the bold word keeps the label colour";
   EXPECT_GT(count(40, 190, 140, 250, white), 150) << "the bold word";
+}
+
+TEST_F(UiScreenshot, RenderTexturesShowInRawImages) {
+  Camera* cam = GameObject::Create("camera")->AddComponent<Camera>();
+  cam->clearFlags = CameraClearFlags::SolidColor;
+  cam->backgroundColor = Color::black();
+  // A second camera that only clears its target to green stands in for a 3D view.
+  Camera* view = GameObject::Create("view")->AddComponent<Camera>();
+  view->clearFlags = CameraClearFlags::SolidColor;
+  view->backgroundColor = Color::green();
+  view->cullingMask = 0;
+  auto target = std::make_shared<RenderTexture>(32, 32);
+  view->targetTexture = target;
+
+  GameObject* canvasGo = GameObject::CreateUI("canvas");
+  canvasGo->AddComponent<Canvas>();
+  RawImage* raw = uitest::UiTest::MakeRect("raw", canvasGo->transform(), 100, 100, 80, 60)->AddComponent<RawImage>();
+  raw->texture = target;
+  Runtime::Step(1.0f / 60.0f);
+  Runtime::Step(1.0f / 60.0f);
+  std::shared_ptr<Texture2D> shot = Renderer::CaptureScreen();
+  ASSERT_TRUE(shot);
+  const Color32 in = shot->GetPixel32(140, 130), out = shot->GetPixel32(50, 50);
+  EXPECT_GT(in.g, 200);
+  EXPECT_LT(in.r, 40);
+  EXPECT_LT(out.g, 40);
 }
 
 }  // namespace

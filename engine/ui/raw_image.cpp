@@ -1,0 +1,11 @@
+#include "engine/ui/raw_image.h"
+
+#include "engine/runtime/game_object.h"
+
+namespace engine {
+
+void RawImage::PopulateMesh(std::vector<UIVertex>& out) const {
+  if (const RectTransform* rt = rectTransform()) uimesh::AddQuad(out, rt->rect(), uvRect, vertexColor());
+}
+
+}  // namespace engine
