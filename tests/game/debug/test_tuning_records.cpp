@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/scene.h"
@@ -117,4 +118,37 @@ TEST_F(TuningRecordsTest, FirstFrameValuesBecomeTheDefaults) {
   general->JoyDeadFactor = 0.9f;
   engine::Runtime::Step(0.016f);
   EXPECT_FLOAT_EQ(holder->defaultGeneralData->JoyDeadFactor, 0.3f);
+}
+
+TEST_F(TuningRecordsTest, AuthoredRecordsLoadFromTheAssetsFolder) {
+  auto general = DataHolder::LoadGeneralData();
+  ScriptableGeneralData defaults;
+  for (const auto& f : engine::RecordType::Of<ScriptableGeneralData>().fields())
+    EXPECT_EQ(f.Get(general.get()), f.Get(&defaults)) << f.name();
+  auto game = DataHolder::LoadGameData();
+  EXPECT_FLOAT_EQ(game->EdgeMoveMargin, 0.05f);
+  EXPECT_EQ(game->AttractivenessCurve.length(), 2);
+  EXPECT_FLOAT_EQ(game->AttractivenessCurve.Evaluate(0.0f), 1.0f);
+  EXPECT_TRUE(game->LevelTemplateList.empty());
+}
+
+TEST_F(TuningRecordsTest, UnreadableRecordIsLoggedAndDefaultsServe) {
+  engine::LogCapture capture;
+  auto general = DataHolder::LoadGeneralData("data/NoSuchRecord.json");
+  ASSERT_NE(general, nullptr);
+  EXPECT_FLOAT_EQ(general->JoyDeadFactor, 0.2f);
+  EXPECT_EQ(capture.Count(engine::LogLevel::Error), 1);
+  EXPECT_TRUE(capture.ContainsFragment("data/NoSuchRecord.json"));
+}
+
+TEST_F(TuningRecordsTest, SetFieldFromPanelText) {
+  ScriptableGeneralData record;
+  EXPECT_TRUE(record.SetField("JoyDeadFactor", std::string_view("0.35")));
+  EXPECT_FLOAT_EQ(record.JoyDeadFactor, 0.35f);
+  EXPECT_TRUE(record.SetField("ShowJoystick", std::string_view("true")));
+  EXPECT_TRUE(record.ShowJoystick);
+  engine::LogCapture capture;
+  EXPECT_FALSE(record.SetField("StartPower", std::string_view("lots")));
+  EXPECT_FLOAT_EQ(record.StartPower, 300.0f);
+  EXPECT_EQ(capture.Count(engine::LogLevel::Warning), 1);
 }
