@@ -168,4 +168,98 @@ TEST_F(Bodies, NonConvexMeshOnAMovingBodyFallsBackToItsHull) {
   EXPECT_NEAR(go->transform()->position().y, 0.5f, 0.06f);  // the hull of all eight corners
 }
 
+TEST_F(Bodies, InterpolationSmoothsTheTransformBetweenSteps) {
+  struct Case {
+    RigidbodyInterpolation mode;
+    float maxJump;  // largest move of the transform in one 1/60 s frame, metres
+  };
+  // At 3 m/s a step moves 0.06 m and a frame should move 0.05 m.
+  const Case cases[] = {{RigidbodyInterpolation::None, 0.065f}, {RigidbodyInterpolation::Interpolate, 0.052f},
+                        {RigidbodyInterpolation::Extrapolate, 0.052f}};
+  for (const Case& c : cases) {
+    Runtime::Reset();
+    Physics::SetGravity({0, 0, 0});
+    Rigidbody* rb = Box({0, 0, 0});
+    rb->SetInterpolation(c.mode);
+    rb->SetVelocity({3, 0, 0});
+    for (int i = 0; i < 10; ++i) Runtime::Step(1 / 60.0f);
+    float last = rb->transform()->position().x, worst = 0, least = 1;
+    for (int i = 0; i < 60; ++i) {
+      Runtime::Step(1 / 60.0f);
+      float x = rb->transform()->position().x;
+      worst = std::max(worst, x - last);
+      least = std::min(least, x - last);
+      last = x;
+    }
+    EXPECT_LE(worst, c.maxJump) << static_cast<int>(c.mode);
+    if (c.mode != RigidbodyInterpolation::None) {
+      EXPECT_GT(least, 0.02f);  // never stands still
+    }
+    EXPECT_NEAR(rb->position().x, 70 / 60.0f * 3.0f, 0.07f);  // the simulation itself is unchanged
+  }
+}
+
+TEST_F(Bodies, AuthoringModeQueriesCollidersWithoutSimulating) {
+  Runtime::Reset(true);
+  Ground();
+  Rigidbody* rb = Box({0, 3, 0});
+  Run(1.0f);
+  EXPECT_NEAR(rb->transform()->position().y, 3.0f, 1e-5f);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 10, 0}, Vector3::down(), hit));
+  EXPECT_EQ(hit.collider->gameObject(), rb->gameObject());
+  EXPECT_NEAR(hit.point.y, 3.5f, 1e-3f);
+}
+
+TEST_F(Bodies, RemovingTheBodyLeavesAStaticCollider) {
+  Ground();
+  Rigidbody* rb = Box({0, 3, 0});
+  GameObject* go = rb->gameObject();
+  Run(0.3f);
+  Object::Destroy(rb);  // at the end of this frame, after its step
+  Runtime::Step(physics_test::kStep);
+  float y = go->transform()->position().y;
+  Run(1.0f);
+  EXPECT_EQ(go->GetComponent<Rigidbody>(), nullptr);
+  EXPECT_NEAR(go->transform()->position().y, y, 1e-5f);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 10, 0}, Vector3::down(), hit));
+  EXPECT_EQ(hit.collider->gameObject(), go);
+  // A box dropped on it now lands on it.
+  Rigidbody* second = Box({0, y + 3, 0}, "Second");
+  Run(2.0f);
+  EXPECT_NEAR(second->transform()->position().y, y + 1.0f, 0.03f);
+}
+
+TEST_F(Bodies, AJointBreaksAboveItsBreakForce) {
+  Rigidbody* top = Box({0, 10, 0}, "Top");
+  top->SetIsKinematic(true);
+  Rigidbody* heavy = Box({0, 8.5f, 0}, "Heavy", 100.0f);
+  auto* j = heavy->gameObject()->AddComponent<ConfigurableJoint>();
+  j->xMotion = j->yMotion = j->zMotion = ConfigurableJointMotion::Locked;
+  j->SetAnchor({0, 1.5f, 0});
+  j->breakForce = 200.0f;  // newtons, well below the 981 N the body weighs
+  j->SetConnectedBody(top);
+  Run(1.0f);
+  EXPECT_EQ(heavy->gameObject()->GetComponent<ConfigurableJoint>(), nullptr);
+  EXPECT_LT(heavy->transform()->position().y, 6.0f);
+}
+
+TEST_F(Bodies, ForceModesScaleByMassAsDocumented) {
+  Physics::SetGravity({0, 0, 0});
+  struct Case { ForceMode mode; float expectedSpeed; };
+  // 10 units on a 2 kg body for one 0.02 s step.
+  const Case cases[] = {{ForceMode::Force, 10 / 2.0f * 0.02f}, {ForceMode::Acceleration, 10 * 0.02f},
+                        {ForceMode::Impulse, 10 / 2.0f}, {ForceMode::VelocityChange, 10}};
+  for (const Case& c : cases) {
+    Runtime::Reset();
+    Physics::SetGravity({0, 0, 0});
+    Rigidbody* rb = Box({0, 0, 0}, "Box", 2.0f);
+    Run(0.02f);
+    rb->AddForce({10, 0, 0}, c.mode);
+    Run(0.02f);
+    EXPECT_NEAR(rb->velocity().x, c.expectedSpeed, 1e-3f) << static_cast<int>(c.mode);
+  }
+}
+
 }  // namespace

@@ -155,4 +155,28 @@ TEST_F(Contacts, IgnoredLayersPassThroughEachOther) {
   EXPECT_FALSE(Physics::GetIgnoreLayerCollision(8, 9));
 }
 
+TEST_F(Contacts, DestroyingARestingBoxEndsItsCollision) {
+  auto* groundRec = Ground()->AddComponent<ContactRecorder>();
+  Rigidbody* box = Box({0, 0.6f, 0});
+  Run(0.5f);
+  ASSERT_EQ(groundRec->collisionEnter, 1);
+  Object::Destroy(box->gameObject());
+  Run(0.1f);
+  EXPECT_EQ(groundRec->collisionExit, 1);
+}
+
+TEST_F(Contacts, SleepingBodiesSendNoStayCallbacks) {
+  auto* groundRec = Ground()->AddComponent<ContactRecorder>();
+  Rigidbody* box = Box({0, 0.5f, 0});
+  Run(4.0f);
+  ASSERT_TRUE(box->IsSleeping());
+  int stays = groundRec->collisionStay;
+  Run(1.0f);
+  EXPECT_EQ(groundRec->collisionStay, stays);
+  EXPECT_EQ(groundRec->collisionExit, 0);  // still touching
+  box->AddForce({0, 0, 1}, ForceMode::Impulse);  // wakes it
+  Run(0.1f);
+  EXPECT_GT(groundRec->collisionStay, stays);
+}
+
 }  // namespace

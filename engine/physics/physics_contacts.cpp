@@ -1,0 +1,196 @@
+// Contact tracking after each step: which collider pairs touch, and the trigger and collision
+// callbacks for the pairs that began, stayed or ended.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/physics/bullet_world.inc"
+#include "engine/physics/rigidbody.h"
+#include "engine/runtime/game_object.h"
+
+namespace engine {
+
+// ---------------------------------------------------------------------------------------------
+// Contacts and callbacks
+
+namespace {
+
+enum class Phase { Enter, Stay, Exit };
+
+struct Event {
+  Ref<Collider> self, other;
+  Phase phase;
+  bool trigger;
+  std::vector<ContactPoint> contacts;  // seen from self
+  Vector3 impulse;
+};
+
+// Velocity before the step, so that a collision reports how fast the bodies met rather than what
+// the solver left of it.
+Rigidbody* BodyOf(Collider* c) {
+  BodyState* b = c->state() ? c->state()->body : nullptr;
+  return b ? b->owner : c->attachedRigidbody();
+}
+
+Vector3 BodyVelocity(Collider* c) {
+  Rigidbody* rb = BodyOf(c);
+  return rb && rb->state() ? rb->state()->velocityBeforeStep : Vector3{};
+}
+
+void Deliver(const Event& e) {
+  Collider* self = e.self.get();
+  Collider* other = e.other.get();
+  if (!self || !other || self->isDestroying()) return;
+  GameObject* targets[2] = {self->gameObject(), nullptr};
+  if (Rigidbody* rb = BodyOf(self); rb && rb->gameObject() != self->gameObject()) targets[1] = rb->gameObject();
+  Collision collision;
+  if (!e.trigger) {
+    collision.collider = other;
+    collision.rigidbody = BodyOf(other);
+    collision.gameObject = other->gameObject();
+    collision.transform = other->transform();
+    collision.contacts = e.contacts;
+    collision.relativeVelocity = BodyVelocity(other) - BodyVelocity(self);
+    collision.impulse = e.impulse;
+  }
+  for (GameObject* go : targets) {
+    if (!go || go->isDestroying() || !go->activeInHierarchy()) continue;
+    // Every component has the hooks (no-ops by default), so no cast is needed to find receivers.
+    std::vector<Ref<Component>> receivers;
+    receivers.reserve(go->components().size());
+    for (const auto& c : go->components()) receivers.emplace_back(c.get());
+    for (const Ref<Component>& r : receivers) {
+      Component* c = r.get();
+      if (!c || c->isDestroying() || !c->isActiveAndEnabled() || !c->HooksAllowed()) continue;
+      if (!e.other) return;  // a receiver destroyed the other collider at once
+      if (e.trigger) {
+        if (e.phase == Phase::Enter) c->OnTriggerEnter(*other);
+        else if (e.phase == Phase::Stay) c->OnTriggerStay(*other);
+        else c->OnTriggerExit(*other);
+      } else {
+        if (e.phase == Phase::Enter) c->OnCollisionEnter(collision);
+        else if (e.phase == Phase::Stay) c->OnCollisionStay(collision);
+        else c->OnCollisionExit(collision);
+      }
+    }
+  }
+}
+
+std::vector<ContactPoint> Flipped(const std::vector<ContactPoint>& in) {
+  std::vector<ContactPoint> out = in;
+  for (ContactPoint& p : out) {
+    p.normal = -p.normal;
+    std::swap(p.thisCollider, p.otherCollider);
+  }
+  return out;
+}
+
+}  // namespace
+
+void World::UpdateContacts() {
+  for (auto& [key, pair] : m_pairs) pair.seen = false;
+  const int manifolds = m_dispatcher->getNumManifolds();
+  for (int i = 0; i < manifolds; ++i) {
+    btPersistentManifold* m = m_dispatcher->getManifoldByIndexInternal(i);
+    const int n = m->getNumContacts();
+    if (n == 0) continue;
+    const btCollisionObject* o0 = m->getBody0();
+    const btCollisionObject* o1 = m->getBody1();
+    if (!PairAllowed(o0, o1)) continue;
+    const ObjectTag* t0 = TagOf(o0);
+    const ObjectTag* t1 = TagOf(o1);
+    bool trigger = (t0 && t0->collider && t0->collider->owner->isTrigger()) ||
+                   (t1 && t1->collider && t1->collider->owner->isTrigger());
+    // Like the platform, a contact between bodies that are all asleep sends no stay callbacks.
+    bool asleep = !o0->isActive() && !o1->isActive();
+    Collider* last0 = nullptr;
+    Collider* last1 = nullptr;
+    Pair* cached = nullptr;
+    for (int k = 0; k < n; ++k) {
+      const btManifoldPoint& p = m->getContactPoint(k);
+      if (p.getDistance() > (trigger ? 0.0f : 0.01f)) continue;
+      Collider* c0 = ColliderOf(o0, p.m_index0);
+      Collider* c1 = ColliderOf(o1, p.m_index1);
+      if (!c0 || !c1 || c0 == c1) continue;
+      bool swap = c0->GetInstanceID() > c1->GetInstanceID();
+      Collider* a = swap ? c1 : c0;
+      Collider* b = swap ? c0 : c1;
+      if (!cached || c0 != last0 || c1 != last1) {
+        cached = &m_pairs[{a->GetInstanceID(), b->GetInstanceID()}];
+        last0 = c0;
+        last1 = c1;
+      }
+      Pair& pair = *cached;
+      if (!pair.seen) {
+        if (!pair.a) {
+          pair.a = a;
+          pair.b = b;
+        }
+        pair.trigger = trigger;
+        pair.contacts.clear();
+        pair.impulse = {};
+        pair.seen = true;
+        pair.asleep = asleep;
+      }
+      if (trigger) continue;
+      Vector3 normalOnA = FromBt(p.m_normalWorldOnB) * (swap ? -1.0f : 1.0f);
+      ContactPoint cp;
+      cp.point = FromBt((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f);
+      cp.normal = normalOnA;
+      cp.separation = p.getDistance();
+      cp.thisCollider = a;
+      cp.otherCollider = b;
+      pair.contacts.push_back(cp);
+      pair.impulse += normalOnA * p.getAppliedImpulse();
+    }
+  }
+  std::vector<Event> events;
+  for (auto it = m_pairs.begin(); it != m_pairs.end();) {
+    Pair& pair = it->second;
+    if (!pair.a || !pair.b) {
+      it = m_pairs.erase(it);
+      continue;
+    }
+    if (pair.seen) {
+      Phase phase = pair.active ? Phase::Stay : Phase::Enter;
+      pair.active = true;
+      if (phase == Phase::Stay && pair.asleep) {
+        ++it;
+        continue;
+      }
+      events.push_back({pair.a, pair.b, phase, pair.trigger, pair.contacts, pair.impulse});
+      events.push_back({pair.b, pair.a, phase, pair.trigger, Flipped(pair.contacts), -pair.impulse});
+      ++it;
+    } else {
+      if (pair.active) {
+        events.push_back({pair.a, pair.b, Phase::Exit, pair.trigger, {}, {}});
+        events.push_back({pair.b, pair.a, Phase::Exit, pair.trigger, {}, {}});
+      }
+      it = m_pairs.erase(it);
+    }
+  }
+  for (const Event& e : events) Deliver(e);
+}
+
+void World::DropPairsOf(Collider* c, bool notify) {
+  std::vector<Event> events;
+  uint64_t id = c->GetInstanceID();
+  for (auto it = m_pairs.begin(); it != m_pairs.end();) {
+    if (it->first.first != id && it->first.second != id) {
+      ++it;
+      continue;
+    }
+    Pair& pair = it->second;
+    // Only the collider that stays hears of the end of the contact; the one leaving is being
+    // switched off or destroyed and its behaviours no longer run.
+    if (pair.active && notify && !m_tearingDown) {
+      Ref<Collider> other = it->first.first == id ? pair.b : pair.a;
+      events.push_back({other, c, Phase::Exit, pair.trigger, {}, {}});
+    }
+    it = m_pairs.erase(it);
+  }
+  for (const Event& e : events) Deliver(e);
+}
+
+}  // namespace engine
