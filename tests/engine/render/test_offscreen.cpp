@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/input/screen.h"
 #include "engine/physics/terrain_data.h"
@@ -233,6 +234,55 @@ TEST_F(OffscreenRender, ResetKeepsTheScreenSizeOfALiveDevice) {
   Renderer::Shutdown();
   Runtime::Reset();
   EXPECT_EQ(Screen::width(), 1280) << "without a device the defaults come back";
+}
+
+}  // namespace
+
+namespace {
+using namespace engine;
+
+// A window through SDL's offscreen video driver gives the same pixels as the surfaceless device.
+TEST(WindowRender, SameImageAsOffscreen) {
+  auto render = [](RenderBackend backend) -> std::shared_ptr<Texture2D> {
+    Runtime::Reset();
+    if (!Renderer::Initialize(backend, 160, 90)) return nullptr;
+    GameObject* cam = GameObject::Create("cam");
+    cam->transform()->SetPosition({0, 1, -6});
+    cam->AddComponent<Camera>();
+    CreatePrimitive(PrimitiveType::Cube, Color::red())->transform()->SetEulerAngles({20, 30, 0});
+    Renderer::DrawQuad2D({5, 5, 20, 10}, Color::yellow());
+    Runtime::Step(1.0f / 60.0f);
+    Renderer::Present();
+    auto shot = Renderer::CaptureScreen();
+    Renderer::Shutdown();
+    Runtime::Reset();
+    return shot;
+  };
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  auto windowed = render(RenderBackend::Window);
+  unsetenv("SDL_VIDEODRIVER");
+  if (!windowed) GTEST_SKIP() << "SDL has no offscreen video driver here";
+  auto offscreen = render(RenderBackend::Offscreen);
+  ASSERT_TRUE(offscreen);
+  ASSERT_EQ(windowed->width(), offscreen->width());
+  ASSERT_EQ(windowed->height(), offscreen->height());
+  int differing = 0;
+  for (size_t i = 0; i < windowed->pixels32().size(); ++i)
+    differing += ColorDistance(windowed->pixels32()[i], offscreen->pixels32()[i]) > 6;
+  EXPECT_LT(differing, 20);
+}
+
+TEST(WindowRender, NoWindowSystemFallsBackToNothingAndSaysWhy) {
+  Runtime::Reset();
+  setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+  LogCapture log;
+  EXPECT_FALSE(Renderer::Initialize(RenderBackend::Window, 100, 100));
+  unsetenv("SDL_VIDEODRIVER");
+  EXPECT_FALSE(Renderer::hasDevice());
+  EXPECT_EQ(Renderer::backend(), RenderBackend::Null);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Renderer: the graphics device did not start; drawing nothing"));
+  EXPECT_TRUE(log.ContainsFragment("Renderer: no window system"));
+  Runtime::Reset();
 }
 
 }  // namespace
