@@ -19,6 +19,7 @@ constexpr size_t kMaxBodyBytes = 64 * 1024;
 
 struct Job {
   HttpResult result;
+  std::atomic<bool> abort{false};  // set when nobody waits for the answer any more
   HttpGet::Callback done;
   std::thread worker;
   std::atomic<bool> finished{false};
@@ -31,7 +32,9 @@ struct State {
   uint64_t generation = 0;
   bool hooked = false;
   ~State() {
-    // A std::thread still joinable at destruction ends the program.
+    // A std::thread still joinable at destruction ends the program; aborted transfers end within
+    // a progress tick instead of running into their time-out.
+    for (auto& job : jobs) job->abort = true;
     for (auto& job : jobs)
       if (job->worker.joinable()) job->worker.join();
   }
@@ -48,6 +51,10 @@ size_t CountBody(char*, size_t size, size_t count, void* user) {
   if (*received >= kMaxBodyBytes) return 0;  // enough: abort the transfer
   *received += n;
   return n;
+}
+
+int CheckAbort(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<Job*>(user)->abort.load(std::memory_order_relaxed) ? 1 : 0;
 }
 
 void RunTransfer(Job* job, std::string url, long timeoutMs) {
@@ -67,6 +74,9 @@ void RunTransfer(Job* job, std::string url, long timeoutMs) {
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &CountBody);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &r.bytesReceived);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &CheckAbort);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, job);
   const CURLcode code = curl_easy_perform(curl);
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &r.statusCode);
   const bool capped = code == CURLE_WRITE_ERROR && r.bytesReceived >= kMaxBodyBytes;
@@ -94,7 +104,8 @@ void Drain() {
     if (job->done && job->generation == s.generation) job->done(job->result);
 }
 
-void JoinAll() {
+void AbortAndJoinAll() {
+  for (auto& job : S().jobs) job->abort = true;
   for (auto& job : S().jobs)
     if (job->worker.joinable()) job->worker.join();
 }
@@ -108,7 +119,7 @@ void EnsureSetUp() {
   engine::Runtime::AddResetHook([](bool before) {
     if (!before) return;
     // Reports of a finished run must not reach the next one.
-    JoinAll();
+    AbortAndJoinAll();
     S().jobs.clear();
     ++S().generation;
   });

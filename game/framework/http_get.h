@@ -20,7 +20,7 @@ class HttpGet {
  public:
   using Callback = std::function<void(const HttpResult&)>;
   // Starts the request; `done` runs on the main thread during a later Runtime::Step. Requests
-  // pending at a runtime reset are waited for and their callbacks dropped.
+  // pending at a runtime reset are aborted and their callbacks dropped.
   static void Send(const std::string& url, float timeoutSeconds, Callback done);
   // Requests sent and not yet reported.
   static int pendingCount();

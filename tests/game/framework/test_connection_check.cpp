@@ -216,3 +216,21 @@ TEST_F(ConnectionCheckTest, DestroyedCheckIgnoresTheLateReport) {
   engine::Runtime::Step(0.05f);
   EXPECT_TRUE(events.empty());
 }
+
+TEST_F(ConnectionCheckTest, ResetAbortsAProbeThatGetsNoAnswer) {
+  LoopbackServer server({Answer::Silent});
+  InternetConnectionCheck* check = MakeCheck(server.url());
+  check->RequestTimeout = 30.0f;
+  check->Initialize();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (server.requestLines().empty() && std::chrono::steady_clock::now() < deadline) {
+    engine::Runtime::Step(0.05f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_EQ(Zestkit::Net::HttpGet::pendingCount(), 1);
+  const auto start = std::chrono::steady_clock::now();
+  engine::Runtime::Reset();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_EQ(Zestkit::Net::HttpGet::pendingCount(), 0);
+  EXPECT_TRUE(events.empty());
+}
