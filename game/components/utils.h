@@ -1,14 +1,20 @@
 #pragma once
 // Utils: static helpers of the placers, the segment chain and the motion components: spawning a
 // template under a parent, symmetric random offsets, sampling a polyline of points, random picks
-// from integer sets and clearing lists of spawned components. Renderer and material helpers live
-// in utils_render.h.
+// from integer sets and clearing lists of spawned components, and switching the renderers and
+// materials of an object tree (those are defined with the render module, in utils_render.cpp).
+#include <memory>
 #include <vector>
 
 #include "engine/core/log.h"
 #include "engine/core/vector3.h"
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/template.h"
+
+namespace engine {
+class Camera;
+class Material;
+}  // namespace engine
 
 class Utils {
  public:
@@ -37,6 +43,22 @@ class Utils {
   // to draw from, `exclude` is returned with a logged error.
   static int GetRandomIntWithExclusion(const std::vector<int>& list, int exclude);
   static std::vector<int> CreateIntList(int count);
+
+  // Enables or disables every mesh renderer of the object and its descendants.
+  static void SetVisible(engine::GameObject* _object, bool on);
+  // One new copy of _mat becomes the shared material of every mesh renderer of the tree.
+  static void SetMat(engine::GameObject* _object, const std::shared_ptr<engine::Material>& _mat);
+  // Every renderer's own material instance takes _mat's values.
+  static void SetMatOffline(engine::GameObject* _object, const std::shared_ptr<engine::Material>& _mat);
+  // r exactly 0 or 1: SetMat with that end; otherwise one new copy of _mat1 with its main colour
+  // blended towards _mat2's by r.
+  static void SetMatLerp(engine::GameObject* _object, const std::shared_ptr<engine::Material>& _mat1,
+                         const std::shared_ptr<engine::Material>& _mat2, float r);
+  // The alpha of every renderer's own material instance; red, green and blue kept.
+  static void SetMatAlpha(engine::GameObject* _object, float a);
+  // The ratio of the on-screen heights of one world unit at distances d1 and d2 along the
+  // camera's forward direction.
+  static float GetCamDistSizeMod(const engine::Camera& cam, float d1, float d2);
 
   // Destroys at once every present entry's object (removeGO) or only the component, then clears
   // the list. Entries are component pointers or Refs; a missing list logs "ListData is Null".

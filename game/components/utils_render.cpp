@@ -1,4 +1,4 @@
-#include "game/components/utils_render.h"
+#include "game/components/utils.h"
 
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
@@ -19,11 +19,11 @@ void ShareWithAll(engine::GameObject* go, const std::shared_ptr<Material>& mater
 }
 }  // namespace
 
-void UtilsRender::SetVisible(engine::GameObject* _object, bool on) {
+void Utils::SetVisible(engine::GameObject* _object, bool on) {
   for (MeshRenderer* r : RenderersOf(_object)) r->SetEnabled(on);
 }
 
-void UtilsRender::SetMat(engine::GameObject* _object, const std::shared_ptr<Material>& _mat) {
+void Utils::SetMat(engine::GameObject* _object, const std::shared_ptr<Material>& _mat) {
   if (!_mat) {
     engine::Log::Error("Utils::SetMat::no material");
     return;
@@ -31,7 +31,7 @@ void UtilsRender::SetMat(engine::GameObject* _object, const std::shared_ptr<Mate
   ShareWithAll(_object, _mat->Clone());
 }
 
-void UtilsRender::SetMatOffline(engine::GameObject* _object, const std::shared_ptr<Material>& _mat) {
+void Utils::SetMatOffline(engine::GameObject* _object, const std::shared_ptr<Material>& _mat) {
   if (!_mat) {
     engine::Log::Error("Utils::SetMatOffline::no material");
     return;
@@ -39,7 +39,7 @@ void UtilsRender::SetMatOffline(engine::GameObject* _object, const std::shared_p
   for (MeshRenderer* r : RenderersOf(_object)) r->material() = *_mat;
 }
 
-void UtilsRender::SetMatLerp(engine::GameObject* _object, const std::shared_ptr<Material>& _mat1,
+void Utils::SetMatLerp(engine::GameObject* _object, const std::shared_ptr<Material>& _mat1,
                              const std::shared_ptr<Material>& _mat2, float r) {
   if (!_mat1 || !_mat2) {
     engine::Log::Error("Utils::SetMatLerp::missing material");
@@ -54,11 +54,11 @@ void UtilsRender::SetMatLerp(engine::GameObject* _object, const std::shared_ptr<
   ShareWithAll(_object, blend);
 }
 
-void UtilsRender::SetMatAlpha(engine::GameObject* _object, float a) {
+void Utils::SetMatAlpha(engine::GameObject* _object, float a) {
   for (MeshRenderer* r : RenderersOf(_object)) r->material().color.a = a;
 }
 
-float UtilsRender::GetCamDistSizeMod(const engine::Camera& cam, float d1, float d2) {
+float Utils::GetCamDistSizeMod(const engine::Camera& cam, float d1, float d2) {
   const engine::Vector3 f = cam.transform()->forward();
   const engine::Vector3 u = engine::Vector3::up();
   const float near = cam.WorldToViewportPoint(f * d1 + u).y - cam.WorldToViewportPoint(f * d1).y;

@@ -8,7 +8,7 @@
 #include "engine/runtime/game_object.h"
 #include "game/components/blinker.h"
 #include "game/components/timer.h"
-#include "game/components/utils_render.h"
+#include "game/components/utils.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -31,7 +31,7 @@ class RenderUtilsTest : public ComponentsTest {
 TEST_F(RenderUtilsTest, SetMatSharesOneNewCopyWithEveryRenderer) {
   GameObject* root = MakeTree();
   auto red = Material::Create(engine::ShaderKind::Lit, Color::red());
-  UtilsRender::SetMat(root, red);
+  Utils::SetMat(root, red);
   std::set<Material*> materials;
   for (MeshRenderer* r : root->GetComponentsInChildren<MeshRenderer>(true)) materials.insert(r->sharedMaterial().get());
   ASSERT_EQ(materials.size(), 1u);
@@ -50,7 +50,7 @@ TEST_F(RenderUtilsTest, SetMatLerpBlendsTheColourAndKeepsExactEnds) {
   };
   for (const Case& c : {Case{0.5f, Color(0.5f, 0.5f, 0.5f, 1)}, Case{0.0f, Color(0, 0, 0, 1)}, Case{1.0f, Color(1, 1, 1, 1)}}) {
     SCOPED_TRACE(c.r);
-    UtilsRender::SetMatLerp(root, black, white, c.r);
+    Utils::SetMatLerp(root, black, white, c.r);
     std::set<Material*> materials;
     for (MeshRenderer* r : root->GetComponentsInChildren<MeshRenderer>(true)) materials.insert(r->sharedMaterial().get());
     ASSERT_EQ(materials.size(), 1u);
@@ -63,11 +63,11 @@ TEST_F(RenderUtilsTest, SetMatLerpBlendsTheColourAndKeepsExactEnds) {
 
 TEST_F(RenderUtilsTest, VisibilityAlphaAndOwnMaterials) {
   GameObject* root = MakeTree();
-  UtilsRender::SetVisible(root, false);
+  Utils::SetVisible(root, false);
   for (MeshRenderer* r : root->GetComponentsInChildren<MeshRenderer>(true)) EXPECT_FALSE(r->enabled());
   auto blue = Material::Create(engine::ShaderKind::Lit, Color::blue());
-  UtilsRender::SetMatOffline(root, blue);
-  UtilsRender::SetMatAlpha(root, 0.25f);
+  Utils::SetMatOffline(root, blue);
+  Utils::SetMatAlpha(root, 0.25f);
   for (MeshRenderer* r : root->GetComponentsInChildren<MeshRenderer>(true))
     EXPECT_EQ(r->material().color, Color(0, 0, 1, 0.25f));
   EXPECT_EQ(blue->color, Color::blue());
@@ -77,9 +77,9 @@ TEST_F(RenderUtilsTest, CameraSizeRatioOfTwoDistances) {
   auto* go = GameObject::Create("cam");
   auto* cam = go->AddComponent<engine::Camera>();
   // Perspective: a unit seen twice as far is half as tall.
-  EXPECT_NEAR(UtilsRender::GetCamDistSizeMod(*cam, 5, 10), 2.0f, 1e-3f);
+  EXPECT_NEAR(Utils::GetCamDistSizeMod(*cam, 5, 10), 2.0f, 1e-3f);
   cam->orthographic = true;
-  EXPECT_NEAR(UtilsRender::GetCamDistSizeMod(*cam, 5, 10), 1.0f, 1e-4f);
+  EXPECT_NEAR(Utils::GetCamDistSizeMod(*cam, 5, 10), 1.0f, 1e-4f);
 }
 
 TEST_F(RenderUtilsTest, BlinkerFlickersForItsDurationThenShowsTheSprite) {
