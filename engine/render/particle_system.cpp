@@ -13,7 +13,7 @@ namespace engine {
 namespace {
 constexpr float kGravity = 9.81f;
 
-float Draw(const FloatRange& r) { return r.min == r.max ? r.min : Random::Range(r.min, r.max); }
+float Draw(const MinMaxFloat& r) { return r.min == r.max ? r.min : Random::Range(r.min, r.max); }
 
 // A round dot with a soft edge, shared by every system without a texture.
 const Texture* SoftDot() {

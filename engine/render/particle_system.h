@@ -14,12 +14,12 @@
 
 namespace engine {
 
-struct FloatRange {
+struct MinMaxFloat {
   float min = 0;
   float max = 0;
-  FloatRange() = default;
-  FloatRange(float v) : min(v), max(v) {}  // NOLINT: a constant reads as a number
-  FloatRange(float a, float b) : min(a), max(b) {}
+  MinMaxFloat() = default;
+  MinMaxFloat(float v) : min(v), max(v) {}  // NOLINT: a constant reads as a number
+  MinMaxFloat(float a, float b) : min(a), max(b) {}
 };
 
 enum class ParticleShape { Point, Sphere, Cone };
@@ -35,9 +35,9 @@ class ParticleSystem : public Behaviour, public ImmediateSource {
     float duration = 5.0f;  // seconds per cycle
     bool loop = true;
     bool playOnAwake = true;  // plays on the first frame unless played or stopped before
-    FloatRange startLifetime{1.0f, 1.5f};  // seconds
-    FloatRange startSpeed{2.0f, 4.0f};     // units per second
-    FloatRange startSize{0.2f, 0.4f};      // world units
+    MinMaxFloat startLifetime{1.0f, 1.5f};  // seconds
+    MinMaxFloat startSpeed{2.0f, 4.0f};     // units per second
+    MinMaxFloat startSize{0.2f, 0.4f};      // world units
     Color startColor = Color::white();
     float gravityModifier = 0.0f;  // multiples of 9.81 m/s² downwards
     int maxParticles = 1000;
