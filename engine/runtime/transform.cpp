@@ -17,6 +17,7 @@ void Transform::MarkChanged() {
 
 void Transform::SetLocalPosition(const Vector3& p) {
   m_localPosition = p;
+  OnLocalPositionSet();
   MarkChanged();
 }
 void Transform::SetLocalRotation(const Quaternion& r) {
@@ -30,6 +31,7 @@ void Transform::SetLocalScale(const Vector3& s) {
 void Transform::SetLocalPositionAndRotation(const Vector3& p, const Quaternion& r) {
   m_localPosition = p;
   m_localRotation = Quaternion::Normalize(r);
+  OnLocalPositionSet();
   MarkChanged();
 }
 
@@ -173,6 +175,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     m_localScale = {safeDiv(ws.x, ps.x), safeDiv(ws.y, ps.y), safeDiv(ws.z, ps.z)};
     m_localRotation = newParent ? Quaternion::Inverse(newParent->rotation()) * wr : wr;
     m_localPosition = newParent ? newParent->InverseTransformPoint(wp) : wp;
+    OnLocalPositionSet();
   }
   MarkChanged();
 }
@@ -204,19 +207,29 @@ void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
     sizeDelta.y = size - ps.y * (anchorMax.y - anchorMin.y);
 }
 
-void RectTransform::ApplyLayout() {
-  if (m_hasRootSize) return;
+bool RectTransform::AnchorReference(Vector2& out) const {
+  if (m_hasRootSize) return false;
   auto* p = dynamic_cast<RectTransform*>(parent());
-  if (!p) return;
+  if (!p) return false;
+  // Anchor reference point in the parent's local space, with the pivot shift for stretched
+  // anchors; anchoredPosition is the pivot's offset from it.
   Rect pr = p->rect();
-  Rect r = rect();
-  // Anchor reference point in the parent's local space, then offset by anchoredPosition, with the
-  // pivot shift for stretched anchors.
-  Vector2 anchorRef{pr.x + pr.width * (anchorMin.x + (anchorMax.x - anchorMin.x) * pivot.x),
-                    pr.y + pr.height * (anchorMin.y + (anchorMax.y - anchorMin.y) * pivot.y)};
-  (void)r;
-  Vector3 lp = localPosition();
-  SetLocalPosition({anchorRef.x + anchoredPosition.x, anchorRef.y + anchoredPosition.y, lp.z});
+  out = {pr.x + pr.width * (anchorMin.x + (anchorMax.x - anchorMin.x) * pivot.x),
+         pr.y + pr.height * (anchorMin.y + (anchorMax.y - anchorMin.y) * pivot.y)};
+  return true;
+}
+
+void RectTransform::ApplyLayout() {
+  Vector2 ref;
+  if (!AnchorReference(ref)) return;
+  // Written directly: layout must not feed back into anchoredPosition.
+  m_localPosition = {ref.x + anchoredPosition.x, ref.y + anchoredPosition.y, m_localPosition.z};
+  MarkChanged();
+}
+
+void RectTransform::OnLocalPositionSet() {
+  Vector2 ref;
+  if (AnchorReference(ref)) anchoredPosition = {m_localPosition.x - ref.x, m_localPosition.y - ref.y};
 }
 
 }  // namespace engine

@@ -84,6 +84,9 @@ class Transform : public Component {
   friend class Runtime;
   void MarkChanged();
   virtual void OnTransformChanged() {}
+  // Called after the local position was set through the API (not by layout), so a
+  // RectTransform can keep its anchored position in step.
+  virtual void OnLocalPositionSet() {}
 
   Vector3 m_localPosition;
   Quaternion m_localRotation;
@@ -112,7 +115,13 @@ class RectTransform : public Transform {
   // Places anchoredPosition's pivot at the anchor reference point and writes localPosition.
   void ApplyLayout();
 
+ protected:
+  // Moving a rect by its position (SetPosition, SetLocalPosition, a move tween) moves its
+  // anchored position too, so the next layout pass keeps it where it was put.
+  void OnLocalPositionSet() override;
+
  private:
+  bool AnchorReference(Vector2& out) const;
   Vector2 m_rootSize{0, 0};
   bool m_hasRootSize = false;
 };
