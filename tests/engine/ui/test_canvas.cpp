@@ -3,6 +3,7 @@
 #include "engine/render/renderer.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/text.h"
+#include "engine/tween/transform_tweens.h"
 #include "engine/ui/layout.h"
 #include "ui_fixture.h"
 
@@ -153,6 +154,35 @@ TEST_F(CanvasTest, DrawingSubmitsVisibleGraphicsInScreenPixelsAndOrder) {
   EXPECT_FLOAT_EQ(underMin, 10.0f);
   EXPECT_FLOAT_EQ(underMax, 30.0f);
   EXPECT_TRUE(textured) << "the label draws from its glyph atlas";
+}
+
+TEST_F(CanvasTest, RectsMovedByPositionStayThroughLayout) {
+  Canvas* canvas = MakeCanvas();
+  GameObject* panel = MakeRect("panel", canvas->transform(), 100, 100, 400, 300);
+  GameObject* item = MakeRect("item", panel->transform(), 10, 10, 50, 50);
+  UI::UpdateCanvases();
+
+  item->transform()->SetPosition({300, 250, 0});  // screen pixels under an unscaled canvas
+  UI::UpdateCanvases();
+  EXPECT_EQ(item->rectTransform()->anchoredPosition, (Vector2{200, 150}));
+  EXPECT_EQ(UI::ScreenRect(*item->rectTransform()).position(), (Vector2{300, 250}));
+
+  DoMove(item->transform(), {150, 120, 0}, 0.2f);
+  Runtime::RunFor(0.3f, 1.0f / 60.0f);
+  EXPECT_EQ(UI::ScreenRect(*item->rectTransform()).position(), (Vector2{150, 120}));
+
+  // Reparenting with the world position kept rewrites the anchored position for the new parent.
+  GameObject* other = MakeRect("other", canvas->transform(), 600, 400, 100, 100);
+  UI::UpdateCanvases();  // a rect created this frame has its place from the next pass
+  item->transform()->SetParent(other->transform(), true);
+  UI::UpdateCanvases();
+  EXPECT_EQ(UI::ScreenRect(*item->rectTransform()).position(), (Vector2{150, 120}));
+  EXPECT_EQ(item->rectTransform()->anchoredPosition, (Vector2{-450, -280}));
+
+  // The anchored position still drives it when code sets that instead.
+  item->rectTransform()->anchoredPosition = {5, 5};
+  UI::UpdateCanvases();
+  EXPECT_EQ(UI::ScreenRect(*item->rectTransform()).position(), (Vector2{605, 405}));
 }
 
 TEST_F(CanvasTest, SafeAreaAndScreenSizeComeFromTheScreen) {
