@@ -45,17 +45,20 @@ const PhysicMaterial& MaterialOf(const Collider* c) {
   return c && c->sharedMaterial() ? *c->sharedMaterial() : kDefault;
 }
 
-bool ContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
-                  const btCollisionObjectWrapper* w1, int, int index1) {
-  const World& world = World::Get();
-  const Collider* c0 = world.ColliderOf(w0->getCollisionObject(), index0);
-  const Collider* c1 = world.ColliderOf(w1->getCollisionObject(), index1);
+void CombineMaterials(btManifoldPoint& cp, const Collider* c0, const Collider* c1) {
   const PhysicMaterial& m0 = MaterialOf(c0);
   const PhysicMaterial& m1 = MaterialOf(c1);
   cp.m_combinedFriction = PhysicMaterial::Combine(m0.dynamicFriction, m0.frictionCombine, m1.dynamicFriction,
                                                   m1.frictionCombine);
   cp.m_combinedRestitution =
       PhysicMaterial::Combine(m0.bounciness, m0.bounceCombine, m1.bounciness, m1.bounceCombine);
+}
+
+bool ContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                  const btCollisionObjectWrapper* w1, int, int index1) {
+  const World& world = World::Get();
+  CombineMaterials(cp, world.ColliderOf(w0->getCollisionObject(), index0),
+                   world.ColliderOf(w1->getCollisionObject(), index1));
   return true;
 }
 
@@ -596,7 +599,7 @@ void World::SyncFromTransforms(float dt) {
 void World::Simulate(float dt) {
   if (!(dt > 0.0f)) return;
   Prepare(dt);
-  m_world->setGravity(ToBt(gravity));
+  if (!(FromBt(m_world->getGravity()) == gravity)) m_world->setGravity(ToBt(gravity));
   for (BodyState* b : m_bodies) {
     if (!b->inWorld || b->owner->isKinematic() || !b->body->isActive()) continue;
     float lin = std::max(0.0f, 1.0f - b->owner->drag() * dt);

@@ -66,6 +66,21 @@ TEST_F(Bodies, FrictionCombineMaximumStopsASlidingBoxSoonerThanMinimum) {
   EXPECT_GT(dSlippy, 2.5f * dGrippy);
 }
 
+TEST_F(Bodies, ChangingAMaterialMidSlideTakesEffect) {
+  auto ground = Ground();
+  ground->GetComponent<BoxCollider>()->material().dynamicFriction = 0.0f;
+  Rigidbody* rb = Box({0, 0.5f, -15});
+  PhysicMaterial& m = rb->GetComponent<BoxCollider>()->material();
+  m.dynamicFriction = 0.0f;
+  rb->SetVelocity({0, 0, 6});
+  Run(0.5f);
+  EXPECT_NEAR(rb->velocity().z, 6.0f, 0.1f);  // ice
+  m.dynamicFriction = 1.0f;
+  m.frictionCombine = PhysicMaterialCombine::Maximum;
+  Run(1.0f);
+  EXPECT_LT(rb->velocity().magnitude(), 0.2f);  // 1 g of friction stops it well within a second
+}
+
 TEST(PhysicMaterial, CombineTakesTheStrongerMode) {
   using M = PhysicMaterialCombine;
   struct Case { M a, b; float expected; };

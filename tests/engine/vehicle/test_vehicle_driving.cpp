@@ -178,4 +178,24 @@ TEST_F(Driving, FindsWheelsByPosition) {
   EXPECT_GT(t->InverseTransformPoint(w[3]->transform()->position()).x, 0);
 }
 
+TEST_F(Driving, TheSameDriveTwiceEndsInTheSamePose) {
+  auto drive = [this] {
+    Runtime::Reset();
+    MakeTerrain(0.1f, 50.0f);
+    VehicleController* car = MakeCar();
+    Run(12.0f, [&] {
+      car->throttleInput = 1.0f;
+      car->steerInput = std::sin(Time::time * 0.7f);
+    });
+    return std::make_pair(car->transform()->position(), car->transform()->rotation());
+  };
+  auto [p1, r1] = drive();
+  auto [p2, r2] = drive();
+  EXPECT_EQ(p1.x, p2.x);
+  EXPECT_EQ(p1.y, p2.y);
+  EXPECT_EQ(p1.z, p2.z);
+  EXPECT_EQ(r1.w, r2.w);
+  EXPECT_EQ(r1.y, r2.y);
+}
+
 }  // namespace
