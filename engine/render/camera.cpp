@@ -28,14 +28,14 @@ std::vector<Camera*> InSceneOrder(const std::vector<Camera*>& pool) {
 }  // namespace
 
 Camera::Camera() {
-  Registry<Camera>::Add(this);
+  RenderRegistry<Camera>::Add(this);
   Renderer::EnsureHooks();
 }
-Camera::~Camera() { Registry<Camera>::Remove(this); }
+Camera::~Camera() { RenderRegistry<Camera>::Remove(this); }
 
 Camera* Camera::main() {
   std::vector<Camera*> tagged;
-  for (Camera* c : Registry<Camera>::all())
+  for (Camera* c : RenderRegistry<Camera>::all())
     if (!c->isDestroying() && c->isActiveAndEnabled() && c->CompareTag("MainCamera")) tagged.push_back(c);
   if (tagged.empty()) return nullptr;
   return InSceneOrder(tagged).front();
@@ -43,7 +43,7 @@ Camera* Camera::main() {
 
 std::vector<Camera*> Camera::allCameras() {
   std::vector<Camera*> live;
-  for (Camera* c : Registry<Camera>::all())
+  for (Camera* c : RenderRegistry<Camera>::all())
     if (!c->isDestroying() && c->isActiveAndEnabled()) live.push_back(c);
   live = InSceneOrder(live);
   std::stable_sort(live.begin(), live.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });

@@ -14,8 +14,8 @@
 
 namespace engine {
 
-ImmediateSource::ImmediateSource() { Registry<ImmediateSource>::Add(this); }
-ImmediateSource::~ImmediateSource() { Registry<ImmediateSource>::Remove(this); }
+ImmediateSource::ImmediateSource() { RenderRegistry<ImmediateSource>::Add(this); }
+ImmediateSource::~ImmediateSource() { RenderRegistry<ImmediateSource>::Remove(this); }
 
 void AppendTerrain(const Camera& camera, const Frustum& frustum, CameraPass& pass, RenderStats& stats);
 
@@ -88,7 +88,7 @@ void BuildCameraPasses(FrameData& frame, RenderStats& stats) {
     Frustum frustum = Frustum::FromMatrix(pass.projection * pass.view);
     AppendTerrain(*cam, frustum, pass, stats);
     AppendMeshes(*cam, frustum, pass, stats);
-    for (ImmediateSource* src : Registry<ImmediateSource>::all())
+    for (ImmediateSource* src : RenderRegistry<ImmediateSource>::all())
       if (src->drawsNow() && InMask(cam->cullingMask, src->layerOfSource())) src->AppendGeometry(*cam, pass, stats);
     // Blended geometry: by sorting order, then back to front; lines last.
     std::stable_sort(pass.immediate.begin(), pass.immediate.end(), [](const ImmediateBatch& a, const ImmediateBatch& b) {

@@ -6,13 +6,13 @@
 namespace engine {
 
 Light::Light() {
-  Registry<Light>::Add(this);
+  RenderRegistry<Light>::Add(this);
   Renderer::EnsureHooks();
 }
-Light::~Light() { Registry<Light>::Remove(this); }
+Light::~Light() { RenderRegistry<Light>::Remove(this); }
 
 Light* Light::active() {
-  for (Light* l : Registry<Light>::all())
+  for (Light* l : RenderRegistry<Light>::all())
     if (!l->isDestroying() && l->isActiveAndEnabled()) return l;
   return nullptr;
 }

@@ -6,7 +6,7 @@
 namespace engine {
 
 template <class T>
-class Registry {
+class RenderRegistry {
  public:
   static std::vector<T*>& all() {
     static std::vector<T*> items;

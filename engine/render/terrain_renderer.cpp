@@ -14,12 +14,12 @@
 namespace engine {
 
 TerrainRenderer::TerrainRenderer() {
-  Registry<TerrainRenderer>::Add(this);
+  RenderRegistry<TerrainRenderer>::Add(this);
   Renderer::EnsureHooks();
 }
 
 TerrainRenderer::~TerrainRenderer() {
-  Registry<TerrainRenderer>::Remove(this);
+  RenderRegistry<TerrainRenderer>::Remove(this);
   if (auto d = m_bound.lock(); d && m_hasListener) d->RemoveChangeListener(m_listener);
 }
 
@@ -127,7 +127,7 @@ void TerrainRenderer::BuildChunk(Chunk& c, const TerrainData& data) {
 }
 
 void AppendTerrain(const Camera& camera, const Frustum& frustum, CameraPass& pass, RenderStats& stats) {
-  for (TerrainRenderer* tr : Registry<TerrainRenderer>::all()) {
+  for (TerrainRenderer* tr : RenderRegistry<TerrainRenderer>::all()) {
     if (tr->isDestroying() || !tr->isActiveAndEnabled()) continue;
     int layer = tr->gameObject()->layer();
     if (layer < 0 || layer >= 32 || !(camera.cullingMask & (1 << layer))) continue;
