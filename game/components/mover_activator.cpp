@@ -5,7 +5,7 @@
 
 void MoverActivator::Awake() {
   timer = Timer::AddTimer(transform(), "timer");
-  timer->TimerComplete.Call([this](engine::Object*, const Zestkit::Data::EventArgs&) { OnTimerComplete(); });
+  timer->TimerComplete.Add(this, &MoverActivator::OnTimerComplete);
 }
 
 void MoverActivator::Start() { Reset(); }
@@ -46,7 +46,8 @@ void MoverActivator::OnTimerComplete() {
 }
 
 void MoverActivator::OnDestroy() {
-  // The timer's object is a child and goes with this one; the handler must not outlive us when the
-  // timer is kept elsewhere.
-  if (timer) Object::Destroy(timer->gameObject());
+  // The timer was made for this activator; when only the component goes, its timer goes too.
+  if (!timer) return;
+  timer->TimerComplete.Remove(this, &MoverActivator::OnTimerComplete);
+  Object::Destroy(timer->gameObject());
 }

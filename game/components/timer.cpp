@@ -72,6 +72,6 @@ void Timer::Update() {
       duration = 0.0f;
       state = State::Stopped;
     }
-    TimerComplete.Send(this);
+    TimerComplete.Raise();
   }
 }

@@ -4,13 +4,13 @@
 #include <string>
 
 #include "engine/runtime/component.h"
-#include "game/framework/event.h"
+#include "engine/core/channel.h"
 
 class Timer : public engine::Behaviour {
  public:
   enum class State { Active = 0, Stopped = 1, Paused = 2 };
 
-  Zestkit::Data::Event TimerComplete;
+  engine::Channel<> TimerComplete;
   float duration = 0.0f;       // seconds of game time per cycle
   float PauseDuration = 0.0f;  // seconds; 0 = paused until Resume
   bool Repeat = false;

@@ -108,3 +108,17 @@ TEST_F(MoversTest, EnablerAndSlowMotionManagerActOnCreation) {
   auto* manager = host->AddComponent<TimeEffectManager>();
   EXPECT_EQ(TimeEffectManager::Inst.get(), manager);
 }
+
+TEST_F(MoversTest, RemovingTheActivatorTakesItsTimerAlong) {
+  auto* prop = GameObject::Create("prop");
+  prop->AddComponent<Positioner>();
+  auto* activator = prop->AddComponent<MoverActivator>();
+  activator->MoveDuration = 0.1f;
+  engine::Runtime::Step(0.05f);
+  engine::Ref<Timer> timer = activator->timer;
+  ASSERT_TRUE(timer);
+  engine::Object::Destroy(activator);
+  engine::Runtime::RunFor(0.5f, 0.05f);
+  EXPECT_FALSE(timer);
+  EXPECT_EQ(prop->transform()->childCount(), 0);
+}

@@ -14,7 +14,7 @@ class TimerTest : public ComponentsTest {
     ComponentsTest::SetUp();
     auto* host = engine::GameObject::Create("host");
     timer = Timer::AddTimer(host->transform(), "timer");
-    timer->TimerComplete.Call([this](engine::Object*, const Zestkit::Data::EventArgs&) { ++completions; });
+    timer->TimerComplete.Add([this] { ++completions; });
     engine::Runtime::Step(kDt);  // the timer's Start pass; the clock is at 1/8 s now
   }
   void Frames(int n) {

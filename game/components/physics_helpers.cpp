@@ -1,0 +1,119 @@
+#include <cmath>
+
+#include "engine/core/mathf.h"
+#include "engine/core/quaternion.h"
+#include "engine/core/random.h"
+#include "engine/input/input.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/mesh_collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/time.h"
+#include "game/components/physics_mat_interface.h"
+#include "game/components/physics_object.h"
+#include "game/components/rb_interface.h"
+
+using engine::ForceMode;
+using engine::Mathf;
+using engine::Quaternion;
+using engine::Random;
+using engine::Rigidbody;
+using engine::Vector3;
+
+void RBInterface::Awake() { m_body = GetComponent<Rigidbody>(); }
+
+void RBInterface::FixedUpdate() {
+  Rigidbody* rb = m_body.get();
+  if (!rb || rb->IsSleeping()) return;
+  const float dt = engine::Time::fixedDeltaTime;
+  rb->AddForce(Vector3{0, -GravAdd, 0} * dt, ForceMode::VelocityChange);
+  Vector3 v = rb->velocity();
+  rb->AddForce(-Vector3{v.x, 0, v.z} * HorizontalDrag * dt, ForceMode::VelocityChange);
+  v = rb->velocity();
+  rb->AddForce(-Vector3{v.x, v.y, 0} * VerticalDrag * dt, ForceMode::VelocityChange);
+  v = rb->velocity();
+  if (v.magnitude() > MaxVel) rb->SetVelocity(v.normalized() * MaxVel);
+  rb->SetAngularDrag(AngularDrag);
+  rb->SetDrag(LinearDrag);
+  rb->SetMass(Mass);
+
+  v = rb->velocity();
+  float y = v.y;
+  if (std::fabs(y) > MaxVerVel) y = MaxVerVel * Mathf::Sign(v.y);
+  Vector3 h{v.x, 0, Mathf::Min(v.z, MaxForwardSpeed)};
+  if (h.magnitude() > MaxHorVel) h = h.normalized() * MaxHorVel;
+  rb->SetVelocity({h.x, Mathf::Min(y, MaxClimbVel), Mathf::Max(h.z, MinForwardSpeed)});
+}
+
+void RBInterface::SetAllMaxVels(float allMax) {
+  MaxVel = allMax;
+  MaxHorVel = allMax;
+  MaxVerVel = allMax;
+  MaxClimbVel = allMax;
+  MaxForwardSpeed = allMax;
+}
+
+void RBInterfaceParent::Awake() { Reset(); }
+
+void RBInterfaceParent::Reset() {
+  RBInterfaceList.clear();
+  for (RBInterface* rbi : GetComponentsInChildren<RBInterface>(true)) RBInterfaceList.emplace_back(rbi);
+}
+
+void RBInterfaceParent::FixedUpdate() {
+  for (auto& ref : RBInterfaceList) {
+    RBInterface* rbi = ref.get();
+    if (!rbi) continue;
+    rbi->HorizontalDrag = HorizontalDrag;
+    rbi->GravAdd = GravAdd;
+    rbi->MaxVel = MaxVel;
+    rbi->LinearDrag = LinearDrag;
+    rbi->AngularDrag = AngularDrag;
+    rbi->Mass = Mass;
+    rbi->MaxHorVel = MaxHorVel;
+    rbi->MaxVerVel = MaxVerVel;
+    rbi->MaxClimbVel = MaxClimbVel;
+  }
+}
+
+void PhysicsMatInterface::Awake() { Reset(); }
+
+void PhysicsMatInterface::Reset() {
+  ColliderList.clear();
+  for (engine::Collider* c : GetComponentsInChildren<engine::Collider>(true)) ColliderList.emplace_back(c);
+}
+
+void PhysicsMatInterface::FixedUpdate() {
+  const bool held = ScreenHeld ? ScreenHeld() : (engine::Input::touchCount() > 0 || engine::Input::GetMouseButton(0));
+  for (auto& ref : ColliderList) {
+    engine::Collider* c = ref.get();
+    if (!c) continue;
+    engine::PhysicMaterial& m = c->material();
+    m.bounciness = Bounce;
+    m.staticFriction = held ? Friction : NoMoveFriction;
+    m.dynamicFriction = m.staticFriction;
+    m.bounceCombine = BounceCombine;
+    m.frictionCombine = FrictionCombine;
+  }
+}
+
+void PhysicsObject::Awake() {
+  if (auto* mesh = GetComponent<engine::MeshCollider>()) mesh->SetConvex(true);
+  Rigidbody* rb = GetComponent<Rigidbody>();
+  if (!rb) rb = gameObject()->AddComponent<Rigidbody>();
+  rb->SetInterpolation(engine::RigidbodyInterpolation::Extrapolate);
+}
+
+void PhysicsObject::Hit(const Vector3& velocity) {
+  const int yaw = Random::Range(-15, 15);
+  Vector3 d = Quaternion::AngleAxis(static_cast<float>(yaw), Vector3::up()) * velocity;
+  const int pitch = Random::Range(-15, 15);
+  d = Quaternion::AngleAxis(static_cast<float>(pitch), Vector3::right()) * d;
+  const int forceScale = Random::Range(30, 60);
+  const int torqueScale = Random::Range(30, 60);
+  if (Rigidbody* rb = GetComponent<Rigidbody>()) {
+    rb->AddForce(d * static_cast<float>(forceScale));
+    rb->AddTorque(d * static_cast<float>(torqueScale));
+  }
+  gameObject()->SetLayer(2);
+}

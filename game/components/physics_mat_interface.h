@@ -1,0 +1,33 @@
+#pragma once
+// PhysicsMatInterface: sets the own physic material of every collider of its tree each physics
+// step, and makes them grip hard (NoMoveFriction) while the screen is not held, so props stay put
+// until the player drives.
+#include <functional>
+#include <vector>
+
+#include "engine/physics/physic_material.h"
+#include "engine/runtime/component.h"
+#include "engine/runtime/object.h"
+
+namespace engine {
+class Collider;
+}
+
+class PhysicsMatInterface : public engine::Behaviour {
+ public:
+  std::vector<engine::Ref<engine::Collider>> ColliderList;
+  float Friction = 0.0f;
+  float Bounce = 0.0f;                   // 0..1
+  float NoMoveFriction = 1000000.0f;
+  engine::PhysicMaterialCombine FrictionCombine = engine::PhysicMaterialCombine::Maximum;
+  engine::PhysicMaterialCombine BounceCombine = engine::PhysicMaterialCombine::Minimum;
+
+  // Whether the screen is held. The touch listener installs its flag here; unset, the raw input
+  // state (a touch or the left mouse button) is read.
+  static inline std::function<bool()> ScreenHeld;
+
+  void Awake() override;
+  void FixedUpdate() override;
+  // Collects the colliders of its object and descendants again.
+  void Reset() override;
+};
