@@ -330,9 +330,13 @@ void World::RebuildBody(BodyState* b) {
     }
 
   Transform* t = rb->transform();
-  Vector3 pos = t->position();
-  Quaternion rot = t->rotation();
-  Quaternion inv = Quaternion::Inverse(rot);
+  const Vector3 tpos = t->position();
+  const Quaternion trot = t->rotation();
+  // The body keeps its simulated pose (the transform may show an interpolated one); a move of
+  // the transform is picked up by the sync that follows.
+  const Vector3 pos = b->poseKnown ? b->curPos : tpos;
+  const Quaternion rot = b->poseKnown ? b->curRot : trot;
+  Quaternion inv = Quaternion::Inverse(trot);
   std::vector<std::pair<Vector3, Quaternion>> local;
   Vector3 sum;
   for (ColliderState* c : b->members) {
@@ -340,9 +344,9 @@ void World::RebuildBody(BodyState* b) {
     Quaternion cr;
     ColliderWorldPose(c, cp, cr);
     Vector3 shapePos = cp + cr * c->shapeOffset;
-    local.emplace_back(inv * (shapePos - pos), inv * cr);
+    local.emplace_back(inv * (shapePos - tpos), inv * cr);
     sum += local.back().first;
-    c->syncedPos = inv * (cp - pos);
+    c->syncedPos = inv * (cp - tpos);
     c->syncedRot = inv * cr;
     c->synced = true;
   }
@@ -391,13 +395,13 @@ void World::RebuildBody(BodyState* b) {
   if (!rb->useGravity()) body->setGravity(btVector3(0, 0, 0));
   b->inWorld = true;
   b->massDirty = false;
-  b->writtenPos = pos;
-  b->writtenRot = rot;
   if (!b->poseKnown) {
+    b->writtenPos = tpos;
+    b->writtenRot = trot;
     b->prevPos = b->curPos = pos;
     b->prevRot = b->curRot = rot;
+    b->poseKnown = true;
   }
-  b->poseKnown = true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -584,9 +588,7 @@ void World::SyncFromTransforms(float dt) {
   }
   if (m_structureDirty) {
     // Scale changes detached shapes; attach them again before the step.
-    float keep = dt;
-    m_structureDirty = true;
-    Prepare(keep);
+    Prepare(dt);
     return;
   }
   for (BodyState* b : m_bodies)
