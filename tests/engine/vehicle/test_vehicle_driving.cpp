@@ -198,4 +198,25 @@ TEST_F(Driving, TheSameDriveTwiceEndsInTheSamePose) {
   EXPECT_EQ(r1.y, r2.y);
 }
 
+TEST_F(Driving, ClimbsASteadyGradeFromRest) {
+  // A 12° ramp rising along +z: the terrain's own heights run from 0 to 1 over its length.
+  std::shared_ptr<TerrainData> data = MakeTerrain(0.0f, 60.0f, 65);
+  FloatGrid ramp(65, 65);
+  for (int r = 0; r < 65; ++r)
+    for (int c = 0; c < 65; ++c) ramp(r, c) = r / 64.0f;
+  data->SetSize({vehicle_test::kTerrainSize, 212.0f, vehicle_test::kTerrainSize});
+  data->SetHeights(0, 0, ramp);
+  VehicleController* car = MakeCar(0.0f, -400.0f);
+  car->transform()->SetRotation(Quaternion::Euler(-12.0f, 0, 0));
+  Run(1.0f);
+  const Vector3 start = car->transform()->position();
+  car->throttleInput = 1.0f;
+  Run(10.0f);
+  Vector3 end = car->transform()->position();
+  EXPECT_GT(end.y - start.y, 20.0f);  // about 100 m along the ramp
+  EXPECT_GT(car->speed(), 50.0f);
+  EXPECT_TRUE(car->allWheelsGrounded());
+  EXPECT_GT(Upright(car), 0.95f);
+}
+
 }  // namespace
