@@ -261,16 +261,25 @@ class GlDevice final : public RenderDevice {
       Vector2 uv = i < mesh.uv.size() ? mesh.uv[i] : Vector2{};
       v[i] = {{p.x, p.y, p.z}, {c.r, c.g, c.b, c.a}, {uv.x, uv.y}};
     }
+    g.version = mesh.version();
+    // An index past the vertices would make the driver read outside the buffer.
+    size_t whole = mesh.triangles.size() - mesh.triangles.size() % 3;
+    bool inRange = std::all_of(mesh.triangles.begin(), mesh.triangles.begin() + static_cast<std::ptrdiff_t>(whole),
+                               [&](uint32_t i) { return i < v.size(); });
+    if (!inRange) {
+      Log::Error("Renderer: a mesh has triangle indices past its " + std::to_string(v.size()) + " vertices; not drawn");
+      g.count = 0;
+      return g;
+    }
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(MeshVertex)), v.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.triangles.size() * sizeof(uint32_t)),
-                 mesh.triangles.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(whole * sizeof(uint32_t)), mesh.triangles.data(),
+                 GL_STATIC_DRAW);
     SetMeshAttributes();
     glBindVertexArray(0);
-    g.count = static_cast<GLsizei>(mesh.triangles.size());
-    g.version = mesh.version();
+    g.count = static_cast<GLsizei>(whole);
     return g;
   }
 

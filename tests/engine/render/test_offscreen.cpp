@@ -286,3 +286,30 @@ TEST(WindowRender, NoWindowSystemFallsBackToNothingAndSaysWhy) {
 }
 
 }  // namespace
+
+namespace {
+using namespace engine;
+
+TEST_F(OffscreenRender, MeshWithIndicesPastItsVerticesIsSkippedNotDrawn) {
+  auto bad = std::make_shared<Mesh>();
+  bad->vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  bad->triangles = {0, 1, 2, 0, 2, 900};
+  bad->RecalculateBounds();
+  GameObject* go = GameObject::Create("bad");
+  go->AddComponent<MeshFilter>(bad);
+  go->AddComponent<MeshRenderer>();
+  GameObject* cam = GameObject::Create("cam");
+  cam->transform()->SetPosition({0, 0, -3});
+  cam->AddComponent<Camera>();
+  LogCapture log;
+  Runtime::Step(1.0f / 60.0f);
+  Runtime::Step(1.0f / 60.0f);
+  EXPECT_EQ(log.Count("Renderer: a mesh has triangle indices past its 3 vertices; not drawn"), 1);
+  // Fixed and marked changed, it draws again.
+  bad->triangles.resize(3);
+  bad->MarkChanged();
+  Runtime::Step(1.0f / 60.0f);
+  EXPECT_EQ(log.Count(LogLevel::Error), 1);
+}
+
+}  // namespace
