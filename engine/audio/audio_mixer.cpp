@@ -153,7 +153,8 @@ void AudioMixer::Mix(int frames) {
     }
   }
   std::erase_if(s.voices, [](const Voice& v) { return !v.clip; });
-  for (float& x : s.block) x = std::clamp(x, -1.0f, 1.0f);
+  // A clip with NaN or infinite samples must not turn the whole mix into noise.
+  for (float& x : s.block) x = std::isfinite(x) ? std::clamp(x, -1.0f, 1.0f) : 0.0f;
   s.backend->Submit(s.block.data(), frames);
 }
 

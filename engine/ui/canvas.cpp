@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/log.h"
 #include "engine/core/mathf.h"
 #include "engine/runtime/game_object.h"
 #include "engine/ui/ui_system.h"
@@ -15,6 +16,8 @@ uint64_t s_nextCanvasOrder = 0;
 void Canvas::Awake() {
   m_order = ++s_nextCanvasOrder;
   UI::EnsureHooks();
+  if (!rectTransform())
+    Log::Warning("Canvas '" + gameObject()->name() + "' has no RectTransform (create it with GameObject::CreateUI); it draws nothing");
 }
 
 RectTransform* Canvas::rectTransform() const { return gameObject()->rectTransform(); }

@@ -186,6 +186,14 @@ TEST_F(AudioMixerTest, AFadeOutLowersTheMixThenStopCanFollow) {
   EXPECT_EQ(AudioMixer::captured().back(), 0.0f);
 }
 
+TEST_F(AudioMixerTest, NonFiniteSamplesAreSilencedNotSpread) {
+  AudioSource* src = MakeSource();
+  src->PlayOneShot(AudioClip::Create("nan", AudioMixer::kSampleRate, 1, std::vector<float>(4800, NAN)));
+  src->PlayOneShot(Dc(0.2f, 0.1f));
+  Runtime::RunFor(0.05f, kDt);
+  for (float x : AudioMixer::captured()) ASSERT_TRUE(std::isfinite(x));
+}
+
 TEST_F(AudioMixerTest, OpeningADeviceNeverFails) {
   LogCapture log;
   const bool device = AudioMixer::OpenDevice();

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "engine/core/log.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/text.h"
@@ -54,6 +55,14 @@ TEST_F(CanvasTest, ScalerMatchesWidthOrHeightForPortraitAndLandscapePhones) {
     EXPECT_NEAR(s.width, c.screen.x, 1e-2f);
     EXPECT_NEAR(s.height, c.screen.y, 1e-2f);
   }
+}
+
+TEST_F(CanvasTest, ACanvasWithoutARectTransformSaysSo) {
+  LogCapture log;
+  GameObject::Create("plain")->AddComponent<Canvas>();
+  EXPECT_TRUE(log.ContainsFragment("Canvas 'plain' has no RectTransform"));
+  Runtime::Step(0.02f);  // and drawing skips it
+  EXPECT_TRUE(UI::SortedCanvases().empty());
 }
 
 TEST_F(CanvasTest, OtherScaleModes) {
