@@ -1,18 +1,13 @@
 // Contact tracking after each step: which collider pairs touch, and the trigger and collision
 // callbacks for the pairs that began, stayed or ended.
-#include <algorithm>
-#include <cmath>
-#include <string>
+#include <utility>
+#include <vector>
 
-#include "engine/core/log.h"
 #include "engine/physics/bullet_world.inc"
 #include "engine/physics/rigidbody.h"
 #include "engine/runtime/game_object.h"
 
 namespace engine {
-
-// ---------------------------------------------------------------------------------------------
-// Contacts and callbacks
 
 namespace {
 

@@ -1,5 +1,5 @@
-// The physics world on Bullet: registration of colliders, bodies and joints, the step with its
-// transform sync, and contact tracking for trigger and collision callbacks.
+// The physics world on Bullet: registration of colliders, bodies and joints, and the step with
+// its transform sync.
 //
 // Sections: set-up and reset · filtering and materials · colliders · bodies · joints · transform
 // sync · step. Shapes are built in physics_shapes.cpp, contacts tracked in physics_contacts.cpp.
@@ -7,13 +7,8 @@
 #include <cmath>
 #include <string>
 
-#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
-
-#include "engine/core/log.h"
 #include "engine/core/mathf.h"
 #include "engine/physics/bullet_world.inc"
-#include "engine/physics/mesh_collider.h"
-#include "engine/physics/terrain_data.h"
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/time.h"
