@@ -1,6 +1,7 @@
 // crestrun: without options, a small spinner scene stepped headless (prints where it got to).
 // --demo-scene shows the rendered demo scene: in a window when there is a display, offscreen
-// with --headless or --screenshots DIR (which writes DIR/demo_scene.png).
+// with --headless or --screenshots DIR (which writes DIR/demo_scene.png). Escape or closing the
+// window ends it.
 #include <CLI/CLI.hpp>
 
 #include <chrono>
@@ -75,7 +76,7 @@ int RunDemoScene(const DemoOptions& o) {
   const float dt = 1.0f / 60.0f;
   if (windowed) {
     auto last = std::chrono::steady_clock::now();
-    while (!Input::quitRequested() && !Application::quitRequested) {
+    while (!Input::quitRequested() && !Application::quitRequested && !Input::GetKeyDown(KeyCode::Escape)) {
       auto now = std::chrono::steady_clock::now();
       float frame = std::chrono::duration<float>(now - last).count();
       last = now;
