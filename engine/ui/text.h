@@ -47,8 +47,6 @@ class Text : public Graphic {
   bool richText = true;
   float lineSpacing = 1.0f;  // multiple of the font's line height
 
-  Text() { raycastTarget = false; }
-
   void SetText(std::string t) { text = std::move(t); }
 
   // Lays the label out in its rect at a canvas scale (screen pixels per canvas unit).
