@@ -5,6 +5,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_mask.h"
+#include "engine/ui/text.h"
 #include "ui_fixture.h"
 
 using namespace engine;
@@ -170,6 +171,15 @@ TEST_F(EventRouting, ClicksFindButtonsOnScaledCanvases) {
   EXPECT_EQ(clicks, 0);
   EventSystem::Click(inside * 2.0f);
   EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(EventRouting, ALabelAloneCanCarryAButton) {
+  GameObject* go = MakeRect("tap to continue", canvas->transform(), 500, 500, 300, 60);
+  go->AddComponent<Text>()->text = "Tap to continue";
+  int n = 0;
+  go->AddComponent<Button>()->onClick.AddListener([&] { ++n; });
+  EventSystem::Click({600, 530});
+  EXPECT_EQ(n, 1);
 }
 
 TEST_F(EventRouting, ListenersCanBeRemoved) {

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "engine/ui/button.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_mask.h"
 #include "engine/ui/scroll_rect.h"
@@ -135,6 +136,18 @@ TEST_F(Scrolling, ShortPressesAreNoDrag) {
   EXPECT_EQ(begins, 0);
   EXPECT_EQ(ends, 0);
   EXPECT_FLOAT_EQ(content->anchoredPosition.x, 0.0f);
+}
+
+TEST_F(Scrolling, ButtonsInsideTheContentClickOnTapsAndScrollOnDrags) {
+  Button* item = MakeImage("item", content->transform(), 150, 50, 100, 100)->gameObject()->AddComponent<Button>();
+  int clicks = 0;
+  item->onClick.AddListener([&] { ++clicks; });
+  EventSystem::Click({300, 200});
+  EXPECT_EQ(clicks, 1);
+  Drag(-120, 4);
+  EXPECT_EQ(clicks, 1) << "a drag that starts on an item scrolls instead of clicking";
+  EXPECT_EQ(begins, 1);
+  EXPECT_LT(content->anchoredPosition.x, -50.0f);
 }
 
 TEST_F(Scrolling, NormalizedPositionSpansTheScrollableRange) {
