@@ -161,12 +161,13 @@ bool Physics::GetIgnoreLayerCollision(int layerA, int layerB) { return !World::G
 
 void Physics::IgnoreCollision(Collider* a, Collider* b, bool ignore) {
   if (!a || !b) return;
-  auto key = std::minmax(a->GetInstanceID(), b->GetInstanceID());
+  uint64_t ia = a->GetInstanceID(), ib = b->GetInstanceID();
+  std::pair<uint64_t, uint64_t> key{std::min(ia, ib), std::max(ia, ib)};
   auto& pairs = World::Get().ignoredPairs;
   if (ignore)
-    pairs.insert({key.first, key.second});
+    pairs.insert(key);
   else
-    pairs.erase({key.first, key.second});
+    pairs.erase(key);
 }
 
 void Physics::Simulate(float dt) { World::Get().Simulate(dt); }

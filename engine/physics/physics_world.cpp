@@ -180,8 +180,9 @@ bool World::PairAllowed(const btCollisionObject* a, const btCollisionObject* b) 
     Collider* ca = ta->collider ? ta->collider->owner : (ta->body->members.size() == 1 ? ta->body->members[0]->owner : nullptr);
     Collider* cb = tb->collider ? tb->collider->owner : (tb->body->members.size() == 1 ? tb->body->members[0]->owner : nullptr);
     if (ca && cb) {
-      auto key = std::minmax(ca->GetInstanceID(), cb->GetInstanceID());
-      if (ignoredPairs.count({key.first, key.second})) return false;
+      uint64_t ia = ca->GetInstanceID(), ib = cb->GetInstanceID();
+      std::pair<uint64_t, uint64_t> key{std::min(ia, ib), std::max(ia, ib)};
+      if (ignoredPairs.count(key)) return false;
     }
   }
   return true;

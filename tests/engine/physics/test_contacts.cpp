@@ -179,4 +179,12 @@ TEST_F(Contacts, SleepingBodiesSendNoStayCallbacks) {
   EXPECT_GT(groundRec->collisionStay, stays);
 }
 
+TEST_F(Contacts, IgnoredColliderPairsPassThrough) {
+  GameObject* ground = Ground();
+  Rigidbody* ghost = Box({0, 1, 0}, "Ghost");
+  Physics::IgnoreCollision(ghost->GetComponent<BoxCollider>(), ground->GetComponent<BoxCollider>());
+  Run(1.0f);
+  EXPECT_LT(ghost->transform()->position().y, -1.0f);
+}
+
 }  // namespace

@@ -113,4 +113,16 @@ TEST_F(Queries, RaysSeeMovedAndDisabledColliders) {
   EXPECT_EQ(Physics::OverlapSphere({3, 0, 0}, 1).size(), 1u);
 }
 
+TEST_F(Queries, ScalingAnObjectResizesItsCollider) {
+  auto* go = GameObject::Create("Pillar");
+  go->AddComponent<BoxCollider>();
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 10, 0}, Vector3::down(), hit));
+  EXPECT_NEAR(hit.point.y, 0.5f, 1e-3f);
+  go->transform()->SetLocalScale({1, 4, 1});
+  ASSERT_TRUE(Physics::Raycast({0, 10, 0}, Vector3::down(), hit));
+  EXPECT_NEAR(hit.point.y, 2.0f, 1e-3f);
+  EXPECT_NEAR(go->GetComponent<BoxCollider>()->bounds().size().y, 4.0f, 0.1f);
+}
+
 }  // namespace

@@ -219,4 +219,14 @@ TEST_F(Driving, ClimbsASteadyGradeFromRest) {
   EXPECT_GT(Upright(car), 0.95f);
 }
 
+TEST_F(Driving, SimulatingTheWorldDirectlyDrivesTheCar) {
+  MakeTerrain(0.0f);
+  VehicleController* car = MakeCar();
+  Runtime::Step(vehicle_test::kStep);  // Awake and Start
+  car->throttleInput = 1.0f;
+  for (int i = 0; i < 150; ++i) Physics::Simulate(vehicle_test::kStep);
+  EXPECT_GT(car->speed(), 40.0f);
+  EXPECT_TRUE(car->allWheelsGrounded());
+}
+
 }  // namespace
