@@ -110,6 +110,7 @@ void VehicleController::RecalculateGears() {
   m_ratiosForSpeed = maxSpeed;
   m_ratiosForShift = gearShiftUpRPM;
   m_ratiosForFinal = finalRatio;
+  m_ratiosForGears = totalGears;
 }
 
 void VehicleController::StopEngine() { m_engineRunning = false; }
@@ -135,7 +136,8 @@ void VehicleController::Simulate(float dt) {
   Rigidbody* rb = rigidbody();
   if (!rb || rb->isKinematic() || !(dt > 0.0f)) return;
   FindWheels();
-  if (maxSpeed != m_ratiosForSpeed || gearShiftUpRPM != m_ratiosForShift || finalRatio != m_ratiosForFinal)
+  if (maxSpeed != m_ratiosForSpeed || gearShiftUpRPM != m_ratiosForShift || finalRatio != m_ratiosForFinal ||
+      totalGears != m_ratiosForGears)
     RecalculateGears();
   rb->WakeUp();
 

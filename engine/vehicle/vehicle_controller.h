@@ -59,7 +59,7 @@ class VehicleController : public Behaviour {
   float gearShiftUpRPM = 6750.0f;       // revolutions per minute
   float finalRatio = 3.23f;             // final drive ratio
   float maxSpeed = 110.0f;              // kilometres per hour
-  int totalGears = 5;
+  int totalGears = 5;                   // forward gears, 1..8
   bool frontWheelDrive = false;
   bool rearWheelDrive = true;
 
@@ -113,6 +113,7 @@ class VehicleController : public Behaviour {
   float m_ratiosForSpeed = -1.0f;  // maxSpeed the ratios were computed for
   float m_ratiosForShift = -1.0f;
   float m_ratiosForFinal = -1.0f;
+  int m_ratiosForGears = -1;
   bool m_allGrounded = false;
   bool m_anyGrounded = false;
   std::array<float, 4> m_prevTravel{};

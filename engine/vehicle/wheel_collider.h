@@ -3,7 +3,8 @@
 // transform is the suspension's upper mount; the wheel hangs below it along the car's down axis,
 // at most suspensionDistance away. Each physics step the controller casts a ray from the mount,
 // and where it meets the ground the wheel pushes the car up with its spring and damper and
-// transmits tyre forces (see vehicle_controller.h for the model).
+// transmits tyre forces (see vehicle_controller.h for the model). Being a ray, a wheel is not a
+// collider: it neither enters triggers nor receives contact callbacks; the car's body does.
 #include "engine/core/quaternion.h"
 #include "engine/core/vector3.h"
 #include "engine/runtime/component.h"
