@@ -10,6 +10,8 @@ namespace engine {
 namespace {
 btRigidBody* Live(const BodyState* s) { return s->registered && s->body ? s->body.get() : nullptr; }
 float Finite(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
+// Non-finite vectors would poison the whole simulation island; such calls are ignored.
+bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 }  // namespace
 
 Rigidbody::Rigidbody() : m_state(std::make_unique<BodyState>()) { m_state->owner = this; }
@@ -76,6 +78,7 @@ Vector3 Rigidbody::velocity() const {
 }
 
 void Rigidbody::SetVelocity(const Vector3& v) {
+  if (!Finite(v)) return;
   if (!m_state->body || m_isKinematic) return;
   m_state->body->setLinearVelocity(ToBt(v));
   m_state->body->activate(true);
@@ -86,6 +89,7 @@ Vector3 Rigidbody::angularVelocity() const {
 }
 
 void Rigidbody::SetAngularVelocity(const Vector3& w) {
+  if (!Finite(w)) return;
   if (!m_state->body || m_isKinematic) return;
   m_state->body->setAngularVelocity(ToBt(w));
   m_state->body->activate(true);
@@ -111,6 +115,7 @@ Quaternion Rigidbody::rotation() const {
 }
 
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
+  if (!Finite(force)) return;
   btRigidBody* b = m_state->body.get();
   if (!b || m_isKinematic || !m_state->registered) return;
   b->activate(true);
@@ -125,6 +130,7 @@ void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
 void Rigidbody::AddRelativeForce(const Vector3& force, ForceMode mode) { AddForce(rotation() * force, mode); }
 
 void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
+  if (!Finite(torque)) return;
   btRigidBody* b = m_state->body.get();
   if (!b || m_isKinematic || !m_state->registered) return;
   b->activate(true);
@@ -139,6 +145,7 @@ void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
 }
 
 void Rigidbody::AddForceAtPosition(const Vector3& force, const Vector3& worldPoint, ForceMode mode) {
+  if (!Finite(force) || !Finite(worldPoint)) return;
   btRigidBody* b = m_state->body.get();
   if (!b || m_isKinematic || !m_state->registered) return;
   b->activate(true);
@@ -152,6 +159,7 @@ void Rigidbody::AddForceAtPosition(const Vector3& force, const Vector3& worldPoi
 }
 
 void Rigidbody::MovePosition(const Vector3& position) {
+  if (!Finite(position)) return;
   m_state->hasMoveTarget = true;
   m_state->movePos = position;
 }

@@ -22,6 +22,9 @@ constexpr float kDownShiftFraction = 0.8f;  // of gearShiftUpRPM, seen from the 
 constexpr float kShiftPause = 0.25f;      // seconds between shifts
 constexpr float kRollingResistance = 0.015f;  // fraction of the load
 
+// Authored values reach here from tuning files; a non-finite one counts as its fallback.
+float Sane(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
+
 std::vector<Ref<VehicleController>>& Active() {
   static std::vector<Ref<VehicleController>> list;
   return list;
@@ -98,10 +101,12 @@ void VehicleController::RecalculateGears() {
       ++count;
     }
   radius = count ? radius / static_cast<float>(count) : 0.35f;
-  float top = std::max(maxSpeed, 1.0f) / 3.6f;                  // metres per second
+  if (!std::isfinite(maxSpeed) || !std::isfinite(gearShiftUpRPM) || !std::isfinite(finalRatio))
+    Log::Warning("VehicleController '" + gameObject()->name() + "': engine values must be finite numbers");
+  float top = std::max(Sane(maxSpeed, 100.0f), 1.0f) / 3.6f;  // metres per second
   float wheelRpmAtTop = top / std::max(radius, 0.01f) * 60.0f / kTwoPi;
-  float shift = std::max(gearShiftUpRPM, 100.0f);
-  float final = std::max(finalRatio, 0.01f);
+  float shift = std::max(Sane(gearShiftUpRPM, 6000.0f), 100.0f);
+  float final = std::max(Sane(finalRatio, 3.0f), 0.01f);
   int n = std::clamp(totalGears, 1, static_cast<int>(m_ratios.size()));
   float topRatio = shift / (wheelRpmAtTop * final);
   for (int g = 0; g < n; ++g) m_ratios[static_cast<size_t>(g)] = topRatio * std::pow(kGearStep, static_cast<float>(n - 1 - g));
@@ -122,14 +127,15 @@ float VehicleController::speed() const {
 }
 
 float VehicleController::EngineTorqueAt(float rpm) const {
-  float peak = std::max(maxEngineTorqueAtRPM, 1.0f);
-  float top = std::max(maxEngineRPM, peak + 1.0f);
+  float peak = std::max(Sane(maxEngineTorqueAtRPM, 4000.0f), 1.0f);
+  float top = std::max(Sane(maxEngineRPM, 7000.0f), peak + 1.0f);
+  rpm = Sane(rpm, 0.0f);
   float f;
   if (rpm <= peak)
     f = 0.7f + 0.3f * std::clamp(rpm / peak, 0.0f, 1.0f);
   else
     f = std::max(1.0f - 0.45f * std::pow((rpm - peak) / (top - peak), 2.0f), 0.55f);
-  return std::max(maxEngineTorque, 0.0f) * f;
+  return std::max(Sane(maxEngineTorque, 0.0f), 0.0f) * f;
 }
 
 void VehicleController::Simulate(float dt) {
@@ -191,8 +197,9 @@ void VehicleController::Simulate(float dt) {
   }
   const float ratio = gearRatio(m_gear) * finalRatio;
   if (m_engineRunning) {
-    float target = std::clamp(wheelRpm * ratio, minEngineRPM, std::max(maxEngineRPM, minEngineRPM));
-    if (!anyWheelGrounded() && std::fabs(throttle) > 0.0f) target = std::max(maxEngineRPM, minEngineRPM);
+    float lo = Sane(minEngineRPM, 0.0f), hi = std::max(Sane(maxEngineRPM, lo), lo);
+    float target = std::clamp(Sane(wheelRpm * ratio, lo), lo, hi);
+    if (!anyWheelGrounded() && std::fabs(throttle) > 0.0f) target = hi;
     m_engineRPM += (target - m_engineRPM) * std::clamp(10.0f * dt, 0.0f, 1.0f);
   } else {
     m_engineRPM = std::max(m_engineRPM - 3000.0f * dt, 0.0f);
@@ -241,7 +248,7 @@ void VehicleController::Simulate(float dt) {
         if (closing < 0.0f) load += -closing * cornerMass / dt;
         load += cornerMass * overflow / (dt * dt) * 0.2f;
       }
-      load = std::max(load, 0.0f);
+      load = std::max(Sane(load, 0.0f), 0.0f);
       rb->AddForceAtPosition(up * load, hit.point);
 
       Vector3 n = hit.normal;
@@ -272,7 +279,7 @@ void VehicleController::Simulate(float dt) {
         fLong *= grip / total;
       }
       Vector3 at = hit.point + up * (Vector3::Dot(com - hit.point, up) * (1.0f - std::clamp(tyreForceHeight, 0.0f, 1.0f)));
-      rb->AddForceAtPosition(fw * fLong + side * fLat, at);
+      rb->AddForceAtPosition(fw * Sane(fLong, 0.0f) + side * Sane(fLat, 0.0f), at);
 
       wh.point = hit.point;
       wh.normal = n;

@@ -1,3 +1,5 @@
+#include <limits>
+
 #include "vehicle_fixture.h"
 
 using namespace engine;
@@ -66,6 +68,36 @@ TEST_F(EngineModel, UpgradeTierEngineSpeedsKeepTheCarDriving) {
   EXPECT_GE(car->engineRPM(), 5000 - 1);
   EXPECT_LE(car->engineRPM(), 7800 + 1);
   EXPECT_TRUE(car->allWheelsGrounded());
+}
+
+TEST_F(EngineModel, NonFiniteTuningOrInputsNeverPoisonTheCar) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* name;
+    std::function<void(VehicleController*)> spoil;
+  };
+  const Case cases[] = {
+      {"top speed", [&](VehicleController* c) { c->maxSpeed = nan; }},
+      {"shift point", [&](VehicleController* c) { c->gearShiftUpRPM = nan; }},
+      {"torque", [&](VehicleController* c) { c->maxEngineTorque = nan; }},
+      {"engine speeds", [&](VehicleController* c) { c->minEngineRPM = nan; c->maxEngineRPM = nan; }},
+      {"spring", [&](VehicleController* c) { c->wheels()[0]->suspensionSpring.spring = nan; }},
+      {"inputs", [&](VehicleController* c) { c->throttleInput = nan; c->steerInput = nan; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Runtime::Reset();
+    MakeTerrain(0.0f);
+    VehicleController* car = MakeCar();
+    Run(0.5f);
+    c.spoil(car);
+    car->throttleInput = std::isnan(car->throttleInput) ? car->throttleInput : 1.0f;
+    Run(3.0f);
+    Vector3 p = car->transform()->position();
+    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+    EXPECT_TRUE(std::isfinite(car->engineRPM()));
+    EXPECT_GT(Upright(car), 0.99f);
+  }
 }
 
 }  // namespace
