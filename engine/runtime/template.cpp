@@ -8,33 +8,34 @@
 
 namespace engine {
 
-GameObject* Instantiate(const Template& t, Transform* parent) {
+namespace {
+// Builds the tree inside one construction batch, so Awake runs once the whole copy exists.
+GameObject* Build(const Template& t, Transform* parent, ConstructionBatch&) {
   if (!t.build) {
     Log::Error("Instantiate: template '" + t.name + "' has no build function.");
     return nullptr;
   }
-  ConstructionBatch batch;
   GameObject* go = t.build();
+  if (go && parent) go->transform()->SetParent(parent, false);
+  return go;
+}
+}  // namespace
+
+GameObject* Instantiate(const Template& t, Transform* parent) {
+  ConstructionBatch batch;
+  GameObject* go = Build(t, parent, batch);
   if (!go) return nullptr;
-  Transform* tr = go->transform();
-  if (parent) tr->SetParent(parent, false);
-  tr->SetLocalPositionAndRotation(t.localPosition, t.localRotation);
-  tr->SetLocalScale(t.localScale);
+  go->transform()->SetLocalPositionAndRotation(t.localPosition, t.localRotation);
+  go->transform()->SetLocalScale(t.localScale);
   return go;
 }
 
 GameObject* Instantiate(const Template& t, const Vector3& position, const Quaternion& rotation, Transform* parent) {
-  if (!t.build) {
-    Log::Error("Instantiate: template '" + t.name + "' has no build function.");
-    return nullptr;
-  }
   ConstructionBatch batch;
-  GameObject* go = t.build();
+  GameObject* go = Build(t, parent, batch);
   if (!go) return nullptr;
-  Transform* tr = go->transform();
-  if (parent) tr->SetParent(parent, false);
-  tr->SetLocalScale(t.localScale);
-  tr->SetPositionAndRotation(position, rotation);
+  go->transform()->SetLocalScale(t.localScale);
+  go->transform()->SetPositionAndRotation(position, rotation);
   return go;
 }
 
