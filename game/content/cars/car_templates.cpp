@@ -1,0 +1,173 @@
+#include "game/content/cars/car_templates.h"
+
+#include "engine/camera/virtual_camera.h"
+#include "engine/physics/primitive_colliders.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/animator.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/template.h"
+#include "engine/vehicle/vehicle_controller.h"
+#include "engine/vehicle/wheel_collider.h"
+#include "game/content/cars/upgrade_animator_relay.h"
+#include "game/driving/cam_col.h"
+#include "game/driving/player_controls.h"
+#include "game/driving/trigger_helper.h"
+
+using engine::Color;
+using engine::GameObject;
+using engine::PrimitiveType;
+using engine::Transform;
+using engine::Vector3;
+
+namespace cars {
+
+namespace {
+
+Color Hex(const char* hex) { return Color::FromHex(hex).value_or(Color::white()); }
+
+// Body dimensions, metres, in the car's frame (x right, y up, z forward; the root sits at the
+// wheel mounts, about 0.55 m above the ground at rest).
+constexpr Vector3 kBodySize{1.8f, 0.6f, 4.0f};
+constexpr Vector3 kBodyCenter{0, 0.25f, 0};
+constexpr Vector3 kCenterOfMass{0, -0.1f, 0};
+constexpr float kWheelX = 0.8f;
+constexpr float kWheelZ = 1.3f;
+
+engine::ParticleSystem* MakeBurst(const char* name, Transform* parent, const Vector3& at, const Color& color, int count) {
+  GameObject* go = GameObject::Create(name, parent);
+  go->transform()->SetLocalPosition(at);
+  go->transform()->SetLocalRotation(engine::Quaternion::Euler(-90, 0, 0));  // emit upwards
+  auto* ps = go->AddComponent<engine::ParticleSystem>();
+  ps->main.playOnAwake = false;
+  ps->main.loop = false;
+  ps->main.duration = 1.0f;
+  ps->main.startColor = color;
+  ps->main.gravityModifier = 0.5f;
+  ps->emission.rateOverTime = 0.0f;
+  ps->emission.bursts = {{0.0f, count}};
+  ps->shape.angle = 35.0f;
+  return ps;
+}
+
+void AddWheel(GameObject* car, const Vector3& mount) {
+  GameObject* w = GameObject::Create(mount.z > 0 ? (mount.x < 0 ? "WheelFL" : "WheelFR") : (mount.x < 0 ? "WheelRL" : "WheelRR"),
+                                     car->transform());
+  w->transform()->SetLocalPosition(mount);
+  auto* wheel = w->AddComponent<engine::WheelCollider>();
+  GameObject* model = engine::CreatePrimitive(PrimitiveType::Cylinder, Color{0.12f, 0.12f, 0.12f, 1}, "WheelModel", car->transform());
+  model->transform()->SetLocalScale({2 * wheel->radius, 0.25f, 2 * wheel->radius});
+  wheel->wheelModel = model->transform();
+}
+
+TriggerHelper* AddRelay(const char* name, GameObject* car) {
+  GameObject* go = GameObject::Create(name, car->transform());
+  return go->AddComponent<TriggerHelper>();
+}
+
+engine::BoxCollider* AddTriggerBox(GameObject* go, const Vector3& center, const Vector3& size) {
+  auto* box = go->AddComponent<engine::BoxCollider>();
+  box->SetCenter(center);
+  box->SetSize(size);
+  box->SetIsTrigger(true);
+  return box;
+}
+
+}  // namespace
+
+const std::vector<CarLook>& Roster() {
+  static const std::vector<CarLook> roster = {
+      {"Car_Rookie", Hex("#E94B3C"), Hex("#F4F4F4"), 1200.0f},
+      {"Car_Scout", Hex("#2E86DE"), Hex("#DDE6F0"), 1150.0f},
+      {"Car_Ranger", Hex("#27AE60"), Hex("#1E2A20"), 1300.0f},
+      {"Car_Raptor", Hex("#F39C12"), Hex("#222222"), 1250.0f},
+      {"Car_Summit", Hex("#8E44AD"), Hex("#F1E9F7"), 1350.0f},
+  };
+  return roster;
+}
+
+GameObject* BuildCar(const CarLook& look) {
+  engine::ConstructionBatch batch;
+  GameObject* car = GameObject::Create(look.templateName);
+
+  auto* body = car->AddComponent<engine::Rigidbody>();
+  body->SetMass(look.mass);
+  body->SetDrag(0.05f);
+  auto* hull = car->AddComponent<engine::BoxCollider>();
+  hull->SetSize(kBodySize);
+  hull->SetCenter(kBodyCenter);
+  body->SetCenterOfMass(kCenterOfMass);
+  for (const Vector3& m : {Vector3{-kWheelX, 0, kWheelZ}, Vector3{kWheelX, 0, kWheelZ}, Vector3{-kWheelX, 0, -kWheelZ},
+                           Vector3{kWheelX, 0, -kWheelZ}})
+    AddWheel(car, m);
+  auto* vehicle = car->AddComponent<engine::VehicleController>();
+
+  // Visuals: a body that punches on upgrades, with its cabin.
+  GameObject* visual = GameObject::Create("Body", car->transform());
+  GameObject* shell = engine::CreatePrimitive(PrimitiveType::Cube, look.body, "Shell", visual->transform());
+  shell->transform()->SetLocalPosition({0, 0.3f, 0});
+  shell->transform()->SetLocalScale({1.8f, 0.5f, 4.0f});
+  GameObject* cabin = engine::CreatePrimitive(PrimitiveType::Cube, look.cabin, "Cabin", visual->transform());
+  cabin->transform()->SetLocalPosition({0, 0.78f, -0.2f});
+  cabin->transform()->SetLocalScale({1.4f, 0.45f, 1.8f});
+  auto* bodyAnimator = visual->AddComponent<engine::Animator>();
+  for (const char* trigger : UpgradeAnimatorRelay::kTriggers) {
+    auto* punch = visual->AddComponent<engine::TriggerPunch>();
+    punch->trigger = trigger;
+    punch->punch = {0.15f, 0.25f, 0.1f};
+  }
+  car->AddComponent<engine::Animator>();
+  car->AddComponent<UpgradeAnimatorRelay>()->bodyAnimator = bodyAnimator;
+
+  // Trigger relays: around the whole car, and on the roof and the nose.
+  TriggerHelper* main = AddRelay("TriggerMain", car);
+  AddTriggerBox(main->gameObject(), {0, 0.35f, 0}, {2.2f, 1.4f, 4.6f});
+  TriggerHelper* lose = AddRelay("TriggerCrash", car);
+  AddTriggerBox(lose->gameObject(), {0, 1.12f, -0.2f}, {1.4f, 0.3f, 1.6f});
+  AddTriggerBox(lose->gameObject(), {0, 0.4f, 2.15f}, {1.6f, 0.35f, 0.3f});
+
+  // The camera target that follow cameras and camera boxes track.
+  GameObject* camTarget = GameObject::Create("CamTarget", car->transform());
+  camTarget->transform()->SetLocalPosition({0, 1.0f, 0});
+  auto* camSphere = camTarget->AddComponent<engine::SphereCollider>();
+  camSphere->SetRadius(0.3f);
+  camSphere->SetIsTrigger(true);
+  camTarget->AddComponent<CamCol>();
+
+  // Finish camera: a rig that swings a camera round the stopped car.
+  GameObject* finishCam = GameObject::Create("FinishCam", car->transform());
+  GameObject* rig = GameObject::Create("Rig", finishCam->transform());
+  GameObject* view = GameObject::Create("FinishView", rig->transform());
+  view->transform()->SetLocalPosition({0, 2.5f, 7.0f});
+  auto* vcam = view->AddComponent<engine::VirtualCamera>();
+  vcam->priority = 100;
+  vcam->SetLookAt(car->transform());
+  vcam->positionDamping = 0.0f;
+
+  auto* controls = car->AddComponent<PlayerControls>();
+  controls->m_vehicle = vehicle;
+  controls->_triggerHelper = main;
+  controls->_triggerHelperLose = lose;
+  controls->FinishCam = finishCam;
+  controls->_rotateFinishCamera = rig->transform();
+  controls->_timeToRotateFinishCamera = 3.0f;
+  controls->_powerUpgradeFX = MakeBurst("PowerUpgradeFX", car->transform(), {0, 0.6f, -2.0f}, Hex("#FF7A1A"), 40);
+  controls->_suspUpgradeFX = MakeBurst("GripUpgradeFX", car->transform(), {0, 0.0f, 0}, Hex("#3DDC84"), 40);
+  controls->_steerUpgradeFX = MakeBurst("SteerUpgradeFX", car->transform(), {0, 0.4f, 2.0f}, Hex("#4FC3F7"), 40);
+  controls->_finishParticles = {
+      MakeBurst("FinishConfettiLeft", car->transform(), {-1.5f, 0.5f, 0}, Hex("#FFD54F"), 80),
+      MakeBurst("FinishConfettiRight", car->transform(), {1.5f, 0.5f, 0}, Hex("#FF4081"), 80)};
+  return car;
+}
+
+void RegisterCarTemplates() {
+  for (const CarLook& look : Roster()) {
+    engine::Template t;
+    t.name = look.templateName;
+    t.build = [look] { return BuildCar(look); };
+    engine::TemplateRegistry::Register(t);
+  }
+}
+
+}  // namespace cars

@@ -1,0 +1,34 @@
+#pragma once
+// The drivable car templates, built from primitives. Every car has the same shape: a root with
+// the rigid body, the vehicle controller, four wheels and PlayerControls; a trigger relay around
+// the car (finish, off-course and zoom contacts) and one on the roof and nose (crashes); a
+// camera target; the finish camera rig; upgrade particle systems; and an animator that takes the
+// three upgrade triggers. Cars differ in colour and mass.
+#include <string>
+#include <vector>
+
+#include "engine/core/color.h"
+
+namespace engine {
+class GameObject;
+}
+
+namespace cars {
+
+struct CarLook {
+  std::string templateName;  // the name the car table refers to
+  engine::Color body;
+  engine::Color cabin;
+  float mass = 1200.0f;  // kilograms
+};
+
+// The roster's cars, in car-table order.
+const std::vector<CarLook>& Roster();
+
+// Builds one car at the origin of the active scene and returns its root.
+engine::GameObject* BuildCar(const CarLook& look);
+
+// Registers every car of the roster with the template registry (again after a registry clear).
+void RegisterCarTemplates();
+
+}  // namespace cars

@@ -1,0 +1,12 @@
+#include "game/content/cars/upgrade_animator_relay.h"
+
+#include "engine/render/animator.h"
+#include "engine/runtime/game_object.h"
+
+void UpgradeAnimatorRelay::Update() {
+  auto* root = GetComponent<engine::Animator>();
+  engine::Animator* body = bodyAnimator.get();
+  if (!root || !body) return;
+  for (const char* trigger : kTriggers)
+    if (root->ConsumeTrigger(trigger)) body->SetTrigger(trigger);
+}

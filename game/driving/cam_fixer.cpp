@@ -1,0 +1,58 @@
+#include "game/driving/cam_fixer.h"
+
+#include <array>
+
+#include "engine/camera/virtual_camera.h"
+#include "engine/runtime/game_object.h"
+#include "game/driving/cam_col.h"
+#include "game/driving/car_selector.h"
+
+void CamFixer::Awake() {
+  if (m_startCam && m_followCam) {
+    m_startCam->SetFollow(m_followCam->follow.get());
+    m_startCam->SetLookAt(m_followCam->lookAt.get());
+  }
+  if (m_followZoomCam) m_followZoomCam->SetEnabled(false);
+  m_menuView = FindObjectOfType<MenuView>();
+}
+
+void CamFixer::OnEnable() { CarSelector::CarSelected.Add(this, &CamFixer::OnCarSelect); }
+
+void CamFixer::OnDisable() { CarSelector::CarSelected.Remove(this, &CamFixer::OnCarSelect); }
+
+void CamFixer::OnCarSelect() {
+  CamCol* target = nullptr;
+  for (CamCol* c : FindObjectsOfType<CamCol>())
+    if (c->enabled()) {
+      target = c;
+      break;
+    }
+  if (!target) return;
+  for (engine::VirtualCamera* cam : std::array{m_startCam.get(), m_followCam.get(), m_followZoomCam.get()}) {
+    if (!cam) continue;
+    cam->SetFollow(target->transform());
+    cam->SetLookAt(target->transform());
+  }
+}
+
+void CamFixer::Update() {
+  if (!m_levelStarted) {
+    if (MenuView* menu = m_menuView.get(); menu && menu->gameObject()->activeInHierarchy()) return;
+    m_levelStarted = true;
+    if (m_startCam) m_startCam->SetEnabled(false);
+    return;
+  }
+  if (m_zoomCamQueued) {
+    m_zoomCamQueued = false;
+    SetZoomCamera();
+  }
+}
+
+void CamFixer::SetZoomCamera() {
+  if (!m_levelStarted) {
+    m_zoomCamQueued = true;
+    return;
+  }
+  if (m_followCam) m_followCam->SetEnabled(!m_followCam->enabled());
+  if (m_followZoomCam) m_followZoomCam->SetEnabled(!m_followZoomCam->enabled());
+}

@@ -1,0 +1,30 @@
+#pragma once
+// CamFixer: points the scene's three virtual cameras (start, follow, zoomed follow) at the shown
+// car, holds the start camera while the upgrade menu is open, and toggles between the follow and
+// the zoomed camera at each zoom trigger the car passes. A toggle asked for before the menu
+// closed is applied on the first frame after it did.
+#include "engine/runtime/component.h"
+#include "engine/runtime/object.h"
+#include "game/screens/menu_view.h"
+
+namespace engine {
+class VirtualCamera;
+}
+
+class CamFixer : public engine::Behaviour {
+ public:
+  engine::Ref<engine::VirtualCamera> m_startCam;
+  engine::Ref<engine::VirtualCamera> m_followCam;
+  engine::Ref<engine::VirtualCamera> m_followZoomCam;
+  engine::Ref<MenuView> m_menuView;
+  bool m_levelStarted = false;
+  bool m_zoomCamQueued = false;
+
+  void SetZoomCamera();
+  void OnCarSelect();
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void Update() override;
+};

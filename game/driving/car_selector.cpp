@@ -1,0 +1,70 @@
+#include "game/driving/car_selector.h"
+
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene.h"
+#include "engine/runtime/template.h"
+#include "game/driving/player_controls.h"
+#include "game/progression/upgrades_manager.h"
+
+using engine::Log;
+
+void CarSelector::OnEnable() {
+  m_sceneLoadedId = engine::SceneManager::sceneLoaded().Add([this](engine::Scene& s) { OnSceneLoaded(s); });
+  UpgradesManager::CarSelected.Add(this, &CarSelector::ActivateSelectedCar);
+}
+
+void CarSelector::OnDisable() {
+  engine::SceneManager::sceneLoaded().Remove(m_sceneLoadedId);
+  UpgradesManager::CarSelected.Remove(this, &CarSelector::ActivateSelectedCar);
+}
+
+void CarSelector::OnSceneLoaded(engine::Scene&) {
+  m_spawnedCars.clear();
+  if (UpgradesManager* manager = UpgradesManager::Instance.get())
+    m_spawnedCars.resize(manager->GetAllCarsInfo().size());
+  m_placeholderCar = FindObjectOfType<PlayerControls>();
+  if (PlayerControls* placeholder = m_placeholderCar.get()) {
+    placeholder->gameObject()->SetActive(false);
+    ActivateSelectedCar();
+  }
+}
+
+void CarSelector::ActivateSelectedCar() {
+  UpgradesManager* manager = UpgradesManager::Instance.get();
+  PlayerControls* placeholder = m_placeholderCar.get();
+  if (!manager || !placeholder) return;
+  const int i = manager->CurrentCar();
+  if (i < 0 || i >= static_cast<int>(m_spawnedCars.size())) {
+    Log::Error("CarSelector: no car " + std::to_string(i) + " in the roster");
+    return;
+  }
+  for (const auto& car : m_spawnedCars)
+    if (car) car->gameObject()->SetActive(false);
+
+  auto idx = static_cast<size_t>(i);
+  if (!m_spawnedCars[idx]) {
+    CarData* info = manager->GetCarInfo(i);
+    const engine::Template* t = info ? info->CarTemplate() : nullptr;
+    engine::GameObject* go = t && t->valid() ? engine::Instantiate(*t, placeholder->transform()->position(),
+                                                                   placeholder->transform()->rotation())
+                                             : nullptr;
+    PlayerControls* car = go ? go->GetComponent<PlayerControls>() : nullptr;
+    if (!car) {
+      // A roster entry without a drivable template: keep the placeholder on the road.
+      Log::Error("CarSelector: car " + std::to_string(i) + " has no drivable template");
+      if (go) Destroy(go);
+      placeholder->gameObject()->SetActive(true);
+      m_activeCar = placeholder;
+      CarSelected.Raise();
+      return;
+    }
+    placeholder->gameObject()->SetActive(false);
+    m_spawnedCars[idx] = car;
+  }
+  m_activeCar = m_spawnedCars[idx];
+  m_activeCar->gameObject()->SetActive(true);
+  CarSelected.Raise();
+}

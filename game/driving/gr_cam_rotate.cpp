@@ -1,0 +1,7 @@
+#include "game/driving/gr_cam_rotate.h"
+
+#include "engine/runtime/game_object.h"
+
+void GRCamRotate::Update() {
+  transform()->Rotate(engine::Vector3::up(), kDegreesPerFrame, engine::Space::Self);
+}

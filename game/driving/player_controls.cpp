@@ -1,0 +1,335 @@
+#include "game/driving/player_controls.h"
+
+#include <string>
+
+#include "engine/core/mathf.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/physics/terrain.h"
+#include "engine/physics/terrain_collider.h"
+#include "engine/render/animator.h"
+#include "engine/render/particle_system.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/layer_mask.h"
+#include "engine/runtime/time.h"
+#include "engine/tween/transform_tweens.h"
+#include "engine/tween/tweens.h"
+#include "engine/vehicle/vehicle_controller.h"
+#include "engine/vehicle/wheel_collider.h"
+#include "game/audio/haptics_service.h"
+#include "game/driving/cam_fixer.h"
+#include "game/driving/input_listener.h"
+#include "game/driving/joystick.h"
+#include "game/driving/trigger_helper.h"
+#include "game/driving/tuning.h"
+#include "game/progression/tier_upgrades.h"
+#include "game/progression/upgrades_manager.h"
+
+using engine::Mathf;
+using engine::Rigidbody;
+using engine::Vector3;
+
+namespace {
+
+// Props that the roof and nose knock loose instead of crashing into.
+bool IsLooseProp(const std::string& name) {
+  return name.find("flag") != std::string::npos || name.find("sign") != std::string::npos ||
+         name.find("Cone") != std::string::npos;
+}
+
+bool EndsNothing(const std::string& tag) { return tag == "Finish" || tag == "Zoom"; }
+
+// Scenery that crashes the car: the default layer, coins excepted.
+bool IsScenery(const engine::GameObject& go) {
+  return go.layer() == engine::LayerMask::NameToLayer("Default") && !go.CompareTag("Coin");
+}
+
+// The HUD hides its steering hint once the player really steers; a HUD without the hint has
+// nothing to hide.
+template <class View>
+void HideSteerHint(View* view) {
+  if constexpr (requires { view->DisableSteerTutorial(); }) view->DisableSteerTutorial();
+}
+
+void FadeJoystick() {
+  if (Joystick* j = Joystick::Inst.get()) j->DisableJoystickVisuals();
+}
+
+}  // namespace
+
+// --- life --------------------------------------------------------------------------------------
+
+void PlayerControls::Awake() {
+  if (!m_vehicle) m_vehicle = GetComponent<engine::VehicleController>();
+  SetFinishCamera(false);
+  InputListener::TouchScreen.Add(this, &PlayerControls::OnTouchBegin);
+  InputListener::ReleaseScreen.Add(this, &PlayerControls::OnTouchEnd);
+  m_listening = true;
+  if (TriggerHelper* main = _triggerHelper.get())
+    main->SetOnTriggerEnterAction([this](engine::Collider& c) { OnMainContact(c); });
+  if (TriggerHelper* lose = _triggerHelperLose.get())
+    lose->SetOnTriggerEnterAction([this](engine::Collider& c) { OnCrashContact(c); });
+}
+
+void PlayerControls::OnEnable() {
+  UpgradesManager::AnnounceCurrentUpgradeState.Add(this, &PlayerControls::SetCarProperties);
+}
+
+void PlayerControls::OnDisable() {
+  UpgradesManager::AnnounceCurrentUpgradeState.Remove(this, &PlayerControls::SetCarProperties);
+}
+
+void PlayerControls::Start() {
+  AskForCarParams.Raise();
+  vibrationType = VibrationType::Rpm;
+}
+
+void PlayerControls::OnDestroy() {
+  if (!m_listening) return;
+  InputListener::TouchScreen.Remove(this, &PlayerControls::OnTouchBegin);
+  InputListener::ReleaseScreen.Remove(this, &PlayerControls::OnTouchEnd);
+  m_listening = false;
+}
+
+// --- drive -------------------------------------------------------------------------------------
+
+engine::Task<PlayerResult> PlayerControls::StartPlayerAsync(InGameView* ingameView) {
+  _taskPlayer = engine::TaskCompletionSource<PlayerResult>();
+  _inGameView = ingameView;
+  _isStart = true;
+  return _taskPlayer.Task();
+}
+
+bool PlayerControls::Complete(PlayerResult result) { return _taskPlayer.TrySetResult(result); }
+
+void PlayerControls::HapticFailure() {
+  if (HapticsService* h = HapticsService::Instance.get()) h->Failure();
+}
+
+void PlayerControls::StopPlayer() {
+  if (Rigidbody* body = GetComponent<Rigidbody>()) {
+    engine::Ref<Rigidbody> ref = body;
+    engine::Tweens::To([ref] { return ref ? ref->drag() : 0.0f; },
+                       [ref](float v) {
+                         if (ref) ref->SetDrag(v);
+                       },
+                       kStopDrag, kStopDragTime)
+        .SetTarget(body);
+  }
+  if (engine::VehicleController* v = m_vehicle.get()) {
+    v->canControl = false;
+    v->brakeTorque = kStopBrakeTorque;
+    v->StopEngine();
+  }
+}
+
+void PlayerControls::InstaFinishLevel() {
+  if (driveCompleted()) return;
+  StopPlayer();
+  FadeJoystick();
+  Complete(PlayerResult::Finish);
+}
+
+// --- touches and the control law ---------------------------------------------------------------
+
+void PlayerControls::OnTouchBegin(Vector3) {
+  if (!_isStart) return;
+  curThrot = ThrottleInput;
+  curBreak = 0.0f;
+  curHandbreak = 0.0f;
+}
+
+void PlayerControls::OnTouchEnd(Vector3) {
+  if (!_isStart) return;
+  curThrot = 0.0f;
+  curBreak = 1.0f;
+  curHandbreak = 1.0f;
+  tarSteer = 0.0f;
+}
+
+void PlayerControls::KeepHeadingInCone() {
+  engine::Transform* t = transform();
+  const Vector3 e = t->eulerAngles();
+  if (e.y > 180.0f && e.y < 360.0f - MaxAngle)
+    t->SetEulerAngles({e.x, 360.0f - MaxAngle, e.z});
+  else if (e.y <= 180.0f && e.y > MaxAngle)
+    t->SetEulerAngles({e.x, MaxAngle, e.z});
+}
+
+void PlayerControls::FixedUpdate() {
+  if (!_isStart) {
+    tarSteer = curSteer = 0.0f;
+    curBreak = 0.0f;
+    curHandbreak = 1.0f;
+    WriteInputs();
+    return;
+  }
+  KeepHeadingInCone();
+  JoyDeadZone = driving::GeneralTuning().JoyDeadFactor;
+  if (InputListener::mouseDown) {
+    Joystick* joystick = Joystick::Inst.get();
+    const float h = joystick ? joystick->MoveChange.x : 0.0f;
+    if (Mathf::Abs(h) >= JoyDeadZone) {
+      tarSteer = h * Steering;
+      if (joystick && Mathf::Abs(joystick->MoveVecNormal.x) > 0.2f)
+        if (InGameView* view = _inGameView.get()) HideSteerHint(view);
+    } else {
+      tarSteer = 0.0f;
+    }
+  } else {
+    // The handbrake holds the released car; the brake from the touch-end lasts until here.
+    curBreak = 0.0f;
+    curHandbreak = 1.0f;
+  }
+  tarSteer = Mathf::Clamp(tarSteer, -1.0f, 1.0f);
+  curSteer = Mathf::Lerp(curSteer, tarSteer, SteerLerp * engine::Time::fixedDeltaTime);
+  WriteInputs();
+}
+
+void PlayerControls::WriteInputs() {
+  engine::VehicleController* v = m_vehicle.get();
+  if (!v) return;
+  v->steerInput = curSteer;
+  v->throttleInput = curThrot;
+  v->handbrakeInput = curHandbreak;
+  v->brakeInput = curBreak;
+}
+
+// --- haptics -----------------------------------------------------------------------------------
+
+void PlayerControls::Update() {
+  engine::VehicleController* v = m_vehicle.get();
+  if (!_isStart || curThrot == 0.0f || !v || v->engineRPM() < kMinPulseEngineSpeed) return;
+  const float dt = engine::Time::deltaTime;
+  if (_timer > 0.0f) {
+    _timer -= dt;
+    return;
+  }
+  const float span = v->maxEngineRPM - v->minEngineRPM;
+  const float above = v->engineRPM() - v->minEngineRPM;
+  // Every 0.5 s at the lowest engine speed, every 0.25 s at the highest.
+  const float denominator = span + above;
+  _timer = Mathf::Max(denominator > 0.0f ? 0.5f * span / denominator : 0.0f, 0.01f);
+  if (HapticsService* h = HapticsService::Instance.get()) h->LightImpact();
+  _timer -= dt;
+}
+
+// --- contacts ----------------------------------------------------------------------------------
+
+void PlayerControls::OnMainContact(engine::Collider& other) {
+  if (driveCompleted()) return;
+  const std::string& tag = other.tag();
+  if (tag == "Finish") {
+    StopPlayer();
+    FadeJoystick();
+    Complete(PlayerResult::Finish);
+  } else if (tag == "Lose") {
+    FadeJoystick();
+    HapticFailure();
+    Complete(PlayerResult::OffTrack);
+  } else if (tag == "Zoom") {
+    if (CamFixer* fixer = FindObjectOfType<CamFixer>()) {
+      fixer->SetZoomCamera();
+      Destroy(other.gameObject());
+    }
+  }
+}
+
+void PlayerControls::OnCrashContact(engine::Collider& other) {
+  if (driveCompleted() || EndsNothing(other.tag())) return;
+  if (m_vehicle && m_vehicle->allWheelsGrounded()) return;
+  engine::GameObject* go = other.gameObject();
+  if (Rigidbody* body = go->GetComponent<Rigidbody>(); body && IsLooseProp(go->name())) {
+    body->SetIsKinematic(false);
+    return;
+  }
+  if (IsScenery(*go)) {
+    HapticFailure();
+    Complete(PlayerResult::Crash);
+  }
+}
+
+void PlayerControls::OnCollisionEnter(const engine::Collision& collision) {
+  engine::GameObject* go = collision.gameObject;
+  if (driveCompleted() || !go || EndsNothing(go->tag())) return;
+  Rigidbody* body = go->GetComponent<Rigidbody>();
+  if (!body) body = collision.rigidbody;
+  // Props never crash the car.
+  if (body) {
+    body->SetIsKinematic(false);
+    return;
+  }
+  if (go->GetComponent<engine::WheelCollider>() || go->GetComponent<engine::Terrain>() ||
+      go->GetComponent<engine::TerrainCollider>())
+    return;
+  if (IsScenery(*go)) {
+    HapticFailure();
+    Complete(PlayerResult::Crash);
+  }
+}
+
+// --- finish and upgrade effects ----------------------------------------------------------------
+
+void PlayerControls::SetFinishCamera(bool isEnable) {
+  if (engine::GameObject* cam = FinishCam.get()) cam->SetActive(isEnable);
+  if (isEnable) RotateFinishCamera();
+}
+
+void PlayerControls::RotateFinishCamera() {
+  engine::Transform* rig = _rotateFinishCamera.get();
+  if (!rig) return;
+  const float angle = _isRightRotateFinishCamera ? _rangeRotateFinishCamera : -_rangeRotateFinishCamera;
+  const engine::Quaternion target = rig->localRotation() * engine::Quaternion::AngleAxis(angle, Vector3::up());
+  _isRightRotateFinishCamera = !_isRightRotateFinishCamera;
+  engine::Ref<PlayerControls> self = this;
+  engine::DoLocalRotateQuaternion(rig, target, _timeToRotateFinishCamera)
+      .SetEase(engine::Ease::InOutSine)
+      .SetDelay(kSwingPause)
+      .OnComplete([self] {
+        if (self) self->RotateFinishCamera();
+      });
+}
+
+void PlayerControls::PlayFinishParticles() {
+  for (const auto& ps : _finishParticles)
+    if (ps) ps->Play();
+}
+
+namespace {
+
+void PlayUpgradeEffect(engine::ParticleSystem* fx, engine::GameObject* car, const char* trigger) {
+  if (fx) fx->Play();
+  if (auto* animator = car->GetComponent<engine::Animator>()) animator->SetTrigger(trigger);
+}
+
+}  // namespace
+
+void PlayerControls::AnimatePowerUpgrade() { PlayUpgradeEffect(_powerUpgradeFX, gameObject(), "powerUpgrade"); }
+void PlayerControls::AnimateSuspUpgrade() { PlayUpgradeEffect(_suspUpgradeFX, gameObject(), "gripUpgrade"); }
+void PlayerControls::AnimateSteerUpgrade() { PlayUpgradeEffect(_steerUpgradeFX, gameObject(), "steerUpgrade"); }
+
+void PlayerControls::SetCarProperties(const EngineUpgrade& engineData, const SuspensionUpgrade& suspensionData,
+                                      const SteeringUpgrade& steeringData) {
+  MaxAngle = steeringData.MaxAngle();
+  Steering = steeringData.Steering();
+  engine::VehicleController* v = m_vehicle.get();
+  if (!v) return;
+  v->gearShiftUpRPM = engineData.GearShiftUpRPM();
+  v->finalRatio = engineData.FinalDriveRatio();
+  v->maxEngineTorque = engineData.MaxEngineTorque();
+  v->maxEngineTorqueAtRPM = engineData.MaxEngineTorqueAtRPM();
+  v->maxSpeed = engineData.MaxSpeed();
+  v->minEngineRPM = engineData.LowestEngineRPM();
+  v->maxEngineRPM = engineData.HighestEngineRPM();
+  const auto wheels = v->wheels();  // FL, FR, RL, RR
+  for (size_t i = 0; i < wheels.size(); ++i) {
+    engine::WheelCollider* w = wheels[i];
+    if (!w) continue;
+    const bool front = i < 2;
+    w->suspensionSpring.spring = front ? suspensionData.FrontSuspensionSpring() : suspensionData.BackSuspensionSpring();
+    w->suspensionSpring.damper = front ? suspensionData.FrontSuspensionDamping() : suspensionData.BackSuspensionDamping();
+    w->forwardFriction.stiffness = suspensionData.ForwardStiffness();
+    w->sidewaysFriction.stiffness = suspensionData.SidewaysStiffness();
+  }
+  v->RecalculateGears();
+}
