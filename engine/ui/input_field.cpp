@@ -1,6 +1,11 @@
 #include "engine/ui/input_field.h"
 
+#include <cmath>
+
 #include "engine/input/input.h"
+#include "engine/runtime/time.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
 #include "engine/runtime/game_object.h"
 #include "engine/ui/font.h"
 #include "engine/ui/text.h"
@@ -112,10 +117,10 @@ void InputField::ProcessKey(KeyCode key, bool shift) {
         Changed();
       }
       return;
-    case KeyCode::LeftArrow: m_caret = PrevBoundary(m_text, m_caret); return;
-    case KeyCode::RightArrow: m_caret = NextBoundary(m_text, m_caret); return;
-    case KeyCode::UpArrow: m_caret = 0; return;
-    case KeyCode::DownArrow: m_caret = m_text.size(); return;
+    case KeyCode::LeftArrow: m_caret = PrevBoundary(m_text, m_caret); MovedCaret(); return;
+    case KeyCode::RightArrow: m_caret = NextBoundary(m_text, m_caret); MovedCaret(); return;
+    case KeyCode::UpArrow: m_caret = 0; MovedCaret(); return;
+    case KeyCode::DownArrow: m_caret = m_text.size(); MovedCaret(); return;
     case KeyCode::Return:
     case KeyCode::Escape: DeactivateInputField(); return;
     default: break;
@@ -128,12 +133,14 @@ void InputField::ActivateInputField() {
   m_focused = true;
   m_caret = m_text.size();
   EventSystem::SetSelectedGameObject(gameObject());
+  MovedCaret();
 }
 
 void InputField::DeactivateInputField() {
   if (!m_focused) return;
   m_focused = false;
   if (EventSystem::currentSelectedGameObject() == gameObject()) EventSystem::SetSelectedGameObject(nullptr);
+  UpdateCaret();
   onEndEdit.Invoke(m_text);
 }
 
@@ -162,13 +169,52 @@ void InputField::Update() {
 }
 
 void InputField::Changed() {
-  Refresh();
+  MovedCaret();
   onValueChanged.Invoke(m_text);
 }
 
+void InputField::MovedCaret() {
+  m_blinkStart = Time::unscaledTime;  // the caret shows at once after every edit or move
+  Refresh();
+}
+
 void InputField::Refresh() {
-  if (Text* t = textComponent.get()) t->text = m_text;
+  if (Text* t = textComponent.get()) {
+    t->richText = false;  // typed text shows as typed, markup included
+    t->text = m_text;
+  }
   if (Graphic* p = placeholder.get()) p->SetEnabled(m_text.empty());
+  UpdateCaret();
+}
+
+void InputField::UpdateCaret() {
+  Text* t = textComponent.get();
+  Image* img = m_caretImage.get();
+  if (!t || !m_focused) {
+    if (img) img->SetEnabled(false);
+    return;
+  }
+  if (!img) {
+    GameObject* go = GameObject::CreateUI("Caret", t->transform());
+    img = go->AddComponent<Image>();
+    img->raycastTarget = false;
+    m_caretImage = img;
+  }
+  RectTransform* rt = img->rectTransform();
+  const Vector2 anchor = t->rectTransform()->pivot;  // the text's layout is relative to its pivot
+  rt->anchorMin = rt->anchorMax = anchor;
+  rt->pivot = {0, 0};
+  const Canvas* c = t->canvas();
+  const TextLayout layout = t->Layout(c ? c->scaleFactor() : 1.0f);
+  const size_t index = CodepointCount(m_text.substr(0, m_caret));
+  if (index < layout.caretStops.size()) {
+    const Rect& stop = layout.caretStops[index];
+    rt->anchoredPosition = {stop.x - caretWidth * 0.5f, stop.y};
+    rt->sizeDelta = {caretWidth, stop.height};
+  }
+  img->color = caretColor;
+  const bool on = caretBlinkRate <= 0 || std::fmod((Time::unscaledTime - m_blinkStart) * caretBlinkRate, 1.0f) < 0.5f;
+  img->SetEnabled(on);
 }
 
 }  // namespace engine

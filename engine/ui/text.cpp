@@ -55,7 +55,7 @@ TextLayout Text::Layout(float canvasScale) const {
 TextLayout Text::LayoutIn(float scale, float wrapWidth, const Rect& rect, bool truncate) const {
   TextLayout out;
   FontFace* regular = Font::Regular();
-  if (!regular || text.empty()) return out;
+  if (!regular) return out;
   FontFace* boldFace = Font::Bold();
   if (!(scale > 0)) scale = 1.0f;
 
@@ -160,6 +160,7 @@ TextLayout Text::LayoutIn(float scale, float wrapWidth, const Rect& rect, bool t
   }
 
   float top = rect.yMax() - (rect.height - total) * AlignY(alignment);
+  out.caretStops.assign(items.size() + 1, Rect{});
   for (size_t li = 0; li < shown; ++li) {
     const Line& ln = lines[li];
     const Metrics& m = metrics[li];
@@ -169,6 +170,7 @@ TextLayout Text::LayoutIn(float scale, float wrapWidth, const Rect& rect, bool t
       const Item& it = items[k];
       if (k > ln.from && items[k - 1].face == it.face && items[k - 1].px == it.px)
         pen += it.face->Kerning(items[k - 1].cp, it.cp, it.px) / scale;
+      out.caretStops[k] = {pen, top - m.height, 0.0f, m.height};
       const GlyphInfo& g = it.face->Glyph(it.cp, it.px);
       if (it.cp != ' ' && g.x1 > g.x0) {
         PlacedGlyph pg;
@@ -183,6 +185,8 @@ TextLayout Text::LayoutIn(float scale, float wrapWidth, const Rect& rect, bool t
       }
       pen += it.advance;
     }
+    // The break (newline or wrapping space) after the line, or the end of the text.
+    if (ln.to < out.caretStops.size()) out.caretStops[ln.to] = {pen, top - m.height, 0.0f, m.height};
     out.lineWidths.push_back(m.width);
     out.width = std::max(out.width, m.width);
     top -= m.height;

@@ -32,6 +32,9 @@ struct PlacedGlyph {
 struct TextLayout {
   std::vector<PlacedGlyph> glyphs;
   std::vector<float> lineWidths;  // canvas units
+  // Where a caret before codepoint i stands (x, line bottom, 0, line height), one per codepoint
+  // of the shown text plus one after the last.
+  std::vector<Rect> caretStops;
   float width = 0;                // widest line
   float height = 0;               // all lines
 };

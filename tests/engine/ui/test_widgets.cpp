@@ -89,6 +89,33 @@ TEST_F(InputFieldTest, ClickFocusesAndKeysEdit) {
   EXPECT_EQ(ended, (std::vector<std::string>{" "}));
 }
 
+TEST_F(InputFieldTest, TheCaretFollowsEditsAndBlinksOnlyWhileFocused) {
+  EXPECT_EQ(field->caretImage(), nullptr);
+  field->ActivateInputField();
+  ASSERT_NE(field->caretImage(), nullptr);
+  auto caretX = [&] { return field->caretImage()->rectTransform()->anchoredPosition.x; };
+  const float empty = caretX();
+  field->InsertText("ab");
+  const float afterB = caretX();
+  EXPECT_GT(afterB, empty + 10.0f);
+  field->ProcessKey(KeyCode::LeftArrow);
+  EXPECT_LT(caretX(), afterB);
+  EXPECT_GT(caretX(), empty);
+  EXPECT_TRUE(field->caretImage()->enabled()) << "shown right after a move";
+  EXPECT_GT(field->caretImage()->rectTransform()->sizeDelta.y, 10.0f);
+
+  field->caretBlinkRate = 1.0f;
+  Runtime::RunFor(0.7f, 0.05f);  // half way through the second half of a blink
+  EXPECT_FALSE(field->caretImage()->enabled());
+  field->DeactivateInputField();
+  EXPECT_FALSE(field->caretImage()->enabled());
+  field->InsertText("<b>");
+  field->ActivateInputField();
+  field->InsertText("<b>");
+  EXPECT_EQ(field->text(), "ab<b>");
+  EXPECT_FALSE(label->richText) << "typed markup shows as typed";
+}
+
 TEST_F(InputFieldTest, ContentTypesAndLimitsFilterInput) {
   struct Case {
     ContentType type;
