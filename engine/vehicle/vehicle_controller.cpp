@@ -66,6 +66,8 @@ void VehicleController::OnDisable() {
 Rigidbody* VehicleController::rigidbody() const { return m_body ? m_body.get() : GetComponent<Rigidbody>(); }
 
 std::array<WheelCollider*, 4> VehicleController::wheels() const {
+  // Wheels added after the controller are found on first use.
+  const_cast<VehicleController*>(this)->FindWheels();
   return {FrontLeftWheel.get(), FrontRightWheel.get(), RearLeftWheel.get(), RearRightWheel.get()};
 }
 

@@ -69,7 +69,8 @@ class VehicleController : public Behaviour {
   float airUpright = 6.0f;          // per second², how hard an airborne car turns back upright
   float downforce = 2.0f;           // newtons per (metre per second)² pressing a grounded car down
 
-  // Wheels; found among the children by position (front/rear by z, left/right by x) when unset.
+  // Wheels; when none is set they are found among the children by position (front/rear by z,
+  // left/right by x) on first use.
   Ref<WheelCollider> FrontLeftWheel;
   Ref<WheelCollider> FrontRightWheel;
   Ref<WheelCollider> RearLeftWheel;

@@ -169,6 +169,16 @@ TEST_F(Driving, TorqueAndTopSpeedChangeTheMeasuredTopSpeed) {
 TEST_F(Driving, FindsWheelsByPosition) {
   MakeTerrain(0.0f);
   VehicleController* car = MakeCar();
+  // A controller added before its wheels finds them on first use.
+  auto* late = GameObject::Create("Late");
+  auto* lateCar = late->AddComponent<VehicleController>();
+  for (float x : {-1.0f, 1.0f})
+    for (float z : {-1.0f, 1.0f}) {
+      auto* w = GameObject::Create("W", late->transform());
+      w->transform()->SetLocalPosition({x, 0, z});
+      w->AddComponent<WheelCollider>();
+    }
+  for (WheelCollider* w : lateCar->wheels()) EXPECT_NE(w, nullptr);
   auto w = car->wheels();
   Transform* t = car->transform();
   ASSERT_TRUE(w[0] && w[1] && w[2] && w[3]);
