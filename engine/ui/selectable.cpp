@@ -12,6 +12,12 @@ void Selectable::Awake() {
   if (!targetGraphic) targetGraphic = gameObject()->GetComponent<Graphic>();
 }
 
+// A graphic added after the widget on the same object becomes its target too.
+void Selectable::Start() {
+  if (!targetGraphic) targetGraphic = gameObject()->GetComponent<Graphic>();
+  ApplyTransition();
+}
+
 void Selectable::OnEnable() { ApplyTransition(); }
 
 void Selectable::OnDisable() {

@@ -42,6 +42,7 @@ class Selectable : public Behaviour,
   bool isPointerDown() const { return m_down; }
 
   void Awake() override;
+  void Start() override;
   void OnEnable() override;
   void OnDisable() override;
   void LateUpdate() override;

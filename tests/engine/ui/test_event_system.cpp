@@ -130,6 +130,15 @@ TEST_F(EventRouting, PressTintsTheTargetAndEnterExitFollowThePointer) {
   EXPECT_EQ(img->tint(), button->colors.normalColor);
 }
 
+TEST_F(EventRouting, AGraphicAddedAfterTheButtonBecomesItsTarget) {
+  GameObject* go = MakeRect("late", canvas->transform(), 600, 100, 100, 100);
+  Button* b = go->AddComponent<Button>();
+  Image* img = go->AddComponent<Image>();
+  Runtime::Step(0.02f);
+  b->SetInteractable(false);
+  EXPECT_EQ(img->tint(), b->colors.disabledColor);
+}
+
 TEST_F(EventRouting, AClippingMaskHidesWhatLiesOutsideIt) {
   GameObject* viewport = MakeRect("viewport", canvas->transform(), 400, 400, 100, 100);
   viewport->AddComponent<RectMask2D>();
