@@ -1,0 +1,49 @@
+#include "game/placers/object_placer_base.h"
+
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/time.h"
+#include "game/framework/list_extensions.h"
+
+using engine::Application;
+
+void ObjectPlacerBase::Awake() {
+  if (Application::isPlaying) {
+    if (PlaceOnStartGameplay) PlaceObjects();
+    return;
+  }
+  Update();
+}
+
+void ObjectPlacerBase::Update() {
+  if (Application::isPlaying) return;
+  if (Active || AlwaysActive) {
+    Active = false;
+    PlaceObjects();
+  }
+}
+
+void ObjectPlacerBase::PlaceObjects() { ClearObjects(); }
+
+void ObjectPlacerBase::ClearObjects() {
+  // Listed first: each destroy changes the child list.
+  std::vector<engine::Ref<engine::GameObject>> children;
+  for (engine::Transform* child : transform()->children()) children.emplace_back(child->gameObject());
+  for (auto& child : children)
+    if (engine::GameObject* go = child.get()) engine::Object::DestroyImmediate(go);
+}
+
+const engine::Template& ObjectPlacerBase::GetTemplate() {
+  if (SelectMethod == TemplateSelectionMethod::Random)
+    return Zestkit::Extensions::ListGetExtensions::GetRandom(TemplateList);
+  const int count = static_cast<int>(TemplateList.size());
+  const engine::Template& t = TemplateList[static_cast<size_t>(objectsCreatedCount % count)];
+  ++objectsCreatedCount;
+  return t;
+}
+
+const engine::Template& ObjectPlacerBase::PickTemplate(int index) {
+  if (SelectMethod == TemplateSelectionMethod::Random)
+    return Zestkit::Extensions::ListGetExtensions::GetRandom(TemplateList);
+  const int count = static_cast<int>(TemplateList.size());
+  return TemplateList[static_cast<size_t>(index % count)];
+}

@@ -1,0 +1,112 @@
+#include <cmath>
+
+#include "engine/core/mathf.h"
+#include "engine/core/quaternion.h"
+#include "engine/core/random.h"
+#include "engine/runtime/game_object.h"
+#include "game/components/utils.h"
+#include "game/placers/line_placer.h"
+#include "game/placers/placer_circular.h"
+#include "game/placers/random_placer.h"
+#include "game/placers/sphere_placer.h"
+
+using engine::GameObject;
+using engine::Mathf;
+using engine::Quaternion;
+using engine::Random;
+using engine::Vector3;
+
+namespace {
+constexpr float kTwoPi = 6.2831855f;
+constexpr float kGoldenAngle = 2.3999631f;  // radians
+}  // namespace
+
+void PlacerCircular::PlaceObjects() {
+  ClearObjects();
+  if (TemplateList.empty() || Circles <= 0) return;
+  const Vector3 centre = transform()->localPosition();
+  const float yaw = transform()->eulerAngles().y;
+  for (int r = 0; r < Circles; ++r) {
+    // One template per ring, in either selection mode.
+    const engine::Template& t = PickTemplate(r);
+    const float radius = StartRad + CircleInterval * static_cast<float>(r);
+    const int count = Mathf::FloorToInt(CoverPercent * (radius * kTwoPi) / Interval);
+    for (int k = 0; k < count; ++k) {
+      GameObject* go = Utils::SpawnObject(t, transform(), false);
+      if (!go) continue;
+      go->SetActive(true);
+      engine::Transform* tr = go->transform();
+      tr->SetLocalRotation(Quaternion::identity());
+      const float angle = CoverPercent * 360.0f / static_cast<float>(count) * static_cast<float>(k) +
+                          (StartAngle + AngleChangePerRing * static_cast<float>(r)) * 360.0f + yaw;
+      tr->SetLocalPosition(centre + (Quaternion::AngleAxis(angle, Vector3::up()) * Vector3::forward()) * radius);
+      if (RotateDots) {
+        tr->SetForward(tr->localPosition() - centre);
+        tr->Rotate(Vector3::up(), RotateDotAmount, engine::Space::Self);
+      }
+      if (TemplateSize.magnitude() > 0) tr->SetLocalScale(TemplateSize);
+      const Vector3 u = Random::onUnitSphere();
+      const float v = Random::value();
+      tr->SetLocalPosition(tr->localPosition() + Vector3{u.x, 0, u.z} * v * RandomRad);
+    }
+  }
+}
+
+void LinePlacer::PlaceObjects() {
+  ClearObjects();
+  engine::Transform* from = startPoint.get();
+  engine::Transform* to = endPoint.get();
+  if (!from || !to) {
+    if (!TemplateList.empty()) engine::Log::Warning("LinePlacer::" + name() + "::start or end point missing");
+    return;
+  }
+  if (TemplateList.empty()) return;
+  const Vector3 start = from->position();
+  const Vector3 end = to->position();
+  const float delta = PlaceRange.Delta();
+  const int count = Mathf::FloorToInt(Vector3::Distance(start, end) * delta / spaceBetweenObj);
+  if (count <= 0) return;
+  const Quaternion look = Quaternion::LookRotation(end - start, Vector3::up());
+  float winding = 0.0f;
+  for (int i = 0; i < count; ++i) {
+    GameObject* go = Utils::SpawnObject(PickTemplate(i), transform(), false);
+    if (!go) continue;
+    engine::Transform* tr = go->transform();
+    tr->SetPosition(Vector3::Lerp(start, end, delta / static_cast<float>(count) * static_cast<float>(i) + PlaceRange.min));
+    const Quaternion q = Quaternion::Euler(look.eulerAngles() + Vector3{0, 0, winding});
+    Vector3 v = (q * Vector3::up()) * RotOffsetRad;
+    if (!OffSetList.empty()) v += OffSetList[static_cast<size_t>(i + 1) % OffSetList.size()];
+    const float jx = Utils::RandomMod(MarginsMod.x);
+    const float jy = Utils::RandomMod(MarginsMod.y);
+    const float jz = Utils::RandomMod(MarginsMod.z);
+    v += Vector3{jx, jy, jz};
+    tr->SetPosition(tr->position() + tr->rotation() * v);
+    winding += RotOffsetAng;
+  }
+}
+
+void SpherePlacer::PlaceObjects() {
+  ClearObjects();
+  if (TemplateList.empty()) return;
+  for (const SpherePlacerData& d : SphereDataList) {
+    if (d.Count <= 0) continue;
+    std::vector<Vector3> points;
+    points.reserve(static_cast<size_t>(d.Count));
+    const float s = 2.0f / static_cast<float>(d.Count);
+    for (int i = 0; i < d.Count; ++i) {
+      const float y = s * static_cast<float>(i) - 1.0f + s / 2.0f;
+      const float rho = std::sqrt(Mathf::Max(0.0f, 1.0f - y * y));
+      const float phi = static_cast<float>(i) * kGoldenAngle;
+      points.push_back(Vector3{std::cos(phi) * rho, y, std::sin(phi) * rho} * d.Rad);
+    }
+    for (const Vector3& point : points) {
+      GameObject* go = Utils::SpawnObject(GetTemplate(), transform(), false);
+      if (!go) continue;
+      engine::Transform* tr = go->transform();
+      tr->SetLocalPosition(point);
+      if (auto* rp = go->GetComponent<RandomPlacer>()) rp->Randomize();
+      tr->SetLocalScale(tr->localScale() * d.SizeMod);
+      if (d.RotToCenter) tr->SetForward(tr->position() - transform()->position());
+    }
+  }
+}

@@ -1,0 +1,19 @@
+#pragma once
+// SpherePlacer: props spread evenly over spheres (a Fibonacci lattice per record).
+#include <vector>
+
+#include "game/placers/object_placer_base.h"
+
+struct SpherePlacerData {
+  float Rad = 0.0f;        // metres
+  int Count = 1000;
+  float SizeMod = 10.0f;   // factor on each prop's local scale
+  bool RotToCenter = true; // props face away from the centre
+};
+
+class SpherePlacer : public ObjectPlacerBase {
+ public:
+  std::vector<SpherePlacerData> SphereDataList;
+
+  void PlaceObjects() override;
+};

@@ -1,0 +1,208 @@
+// Snake and rope placers: where the chain's pieces go, how they are jointed, the leash, and the
+// point on the chain.
+#include <cmath>
+
+#include "engine/core/quaternion.h"
+#include "engine/physics/configurable_joint.h"
+#include "engine/physics/rigidbody.h"
+#include "game/placers/rope_placer.h"
+#include "game/placers/snake_placer.h"
+#include "game/placers/snake_section.h"
+#include "tests/game/placers/placers_fixture.h"
+
+using engine::ConfigurableJoint;
+using engine::GameObject;
+using engine::Quaternion;
+using engine::Rigidbody;
+using engine::Transform;
+using engine::Vector3;
+using namespace placers_test;
+
+namespace {
+
+engine::Template SectionTemplate() {
+  return Prop("Section", {1, 1, 1}, [](GameObject* go) {
+    go->AddComponent<Rigidbody>()->SetUseGravity(false);
+    go->AddComponent<ConfigurableJoint>();
+    go->AddComponent<SnakeSection>();
+  });
+}
+
+Rigidbody* Body(const std::string& name, const Vector3& position, Transform* parent = nullptr, bool joint = false) {
+  auto* go = GameObject::Create(name, parent);
+  go->transform()->SetPosition(position);
+  auto* rb = go->AddComponent<Rigidbody>();
+  rb->SetUseGravity(false);
+  rb->SetIsKinematic(true);
+  if (joint) go->AddComponent<ConfigurableJoint>();
+  return rb;
+}
+
+class SnakePlacerTest : public PlacersTest {
+ protected:
+  SnakePlacer* Snake(int sections, bool withTail) {
+    auto* snake = GameObject::Create("Snake")->AddComponent<SnakePlacer>();
+    snake->TemplateList = {SectionTemplate()};
+    snake->SectionCount = sections;
+    snake->HeadInterval = 2;
+    snake->TailInterval = 1;
+    snake->Head = Body("Head", {0, 0, 0});
+    if (withTail) snake->Tail = Body("Tail", {0, 0, -7}, nullptr, true);
+    return snake;
+  }
+};
+
+TEST_F(SnakePlacerTest, SectionsLineUpFromTheHeadAndTheTailClosesTheChain) {
+  SnakePlacer* snake = Snake(3, true);
+  snake->PlaceObjects();
+  ASSERT_EQ(snake->sectionList.size(), 3u);
+  const float z[3] = {2, 3, 4};
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    GameObject* s = snake->sectionList[i];
+    EXPECT_EQ(s->transform()->localPosition(), Vector3(0, 0, z[i]));
+    EXPECT_EQ(s->transform()->forward(), Vector3(0, 0, 1));
+    Rigidbody* expectedPrev = i == 0 ? snake->Head.get() : snake->sectionList[i - 1]->GetComponent<Rigidbody>();
+    EXPECT_EQ(s->GetComponent<ConfigurableJoint>()->connectedBody(), expectedPrev);
+    auto* leash = s->GetComponent<SnakeSection>();
+    EXPECT_EQ(leash->prevNode.get(), expectedPrev);
+    EXPECT_FLOAT_EQ(leash->maxDist, i == 0 ? 2.5f : 1.5f);
+  }
+  GameObject* tail = snake->Tail->gameObject();
+  EXPECT_EQ(tail->transform()->localPosition(), Vector3(0, 0, 5));
+  EXPECT_EQ(tail->GetComponent<ConfigurableJoint>()->connectedBody(),
+            snake->sectionList[2]->GetComponent<Rigidbody>());
+  ASSERT_EQ(snake->jointTransformList.size(), 3u);
+  EXPECT_EQ(snake->jointTransformList[1].get(), snake->sectionList[1]->transform());
+}
+
+TEST_F(SnakePlacerTest, SectionsWithoutABodyGetOne) {
+  SnakePlacer* snake = Snake(2, false);
+  snake->TemplateList = {Prop("Bare")};
+  snake->PlaceObjects();
+  ASSERT_EQ(snake->sectionList.size(), 2u);
+  for (auto& s : snake->sectionList) EXPECT_NE(s->GetComponent<Rigidbody>(), nullptr);
+}
+
+TEST_F(SnakePlacerTest, RebuildRemovesSectionsMovedOutFromUnderThePlacer) {
+  SnakePlacer* snake = Snake(3, false);
+  snake->PlaceObjects();
+  engine::Ref<GameObject> moved = snake->sectionList[1].get();
+  moved->transform()->SetParent(nullptr);
+  snake->PlaceObjects();
+  EXPECT_FALSE(moved);
+  EXPECT_EQ(snake->sectionList.size(), 3u);
+  EXPECT_EQ(snake->transform()->childCount(), 3);
+  EXPECT_TRUE(snake->Head);
+}
+
+TEST_F(SnakePlacerTest, SetTransformOnPathFollowsTheSections) {
+  SnakePlacer* snake = Snake(3, false);
+  snake->PlaceObjects();
+  snake->sectionList[1]->transform()->SetPositionAndRotation({4, 0, 3}, Quaternion::Euler(0, 90, 0));
+  auto* target = GameObject::Create("Target")->transform();
+  struct Case {
+    float r;
+    Vector3 position;
+    float yaw;
+  };
+  const Case cases[] = {
+      {0.0f, {0, 0, 2}, 0},
+      {0.5f, {4, 0, 3}, 90},
+      {1.0f, {0, 0, 4}, 0},
+      {0.25f, {2, 0, 2.5f}, 45},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.r);
+    snake->SetTransformOnPath(target, c.r);
+    EXPECT_EQ(target->position(), c.position);
+    EXPECT_NEAR(Quaternion::Angle(target->rotation(), Quaternion::Euler(0, c.yaw, 0)), 0.0f, 0.05f);
+  }
+}
+
+TEST_F(SnakePlacerTest, SetTransformOnPathNeedsTwoSections) {
+  SnakePlacer* snake = Snake(1, false);
+  snake->PlaceObjects();
+  auto* target = GameObject::Create("Target")->transform();
+  target->SetPosition({9, 9, 9});
+  snake->SetTransformOnPath(target, 0.5f);
+  EXPECT_EQ(target->position(), Vector3(9, 9, 9));
+}
+
+TEST_F(SnakePlacerTest, LeashPullsAStraySectionBackToItsLength) {
+  Rigidbody* prev = Body("Prev", {0, 0, 0});
+  auto* go = GameObject::Create("Section");
+  go->transform()->SetPosition({0, 0, 5});
+  go->AddComponent<Rigidbody>()->SetUseGravity(false);
+  auto* section = go->AddComponent<SnakeSection>();
+  section->prevNode = prev;
+  section->maxDist = 1.5f;
+  engine::Runtime::Step(engine::Time::fixedDeltaTime);
+  engine::Runtime::Step(engine::Time::fixedDeltaTime);
+  EXPECT_NEAR(Vector3::Distance(go->transform()->position(), prev->transform()->position()), 1.5f, 1e-3f);
+  EXPECT_NEAR(go->transform()->position().z, 1.5f, 1e-3f);
+}
+
+TEST_F(SnakePlacerTest, LeashLeavesASectionWithinReachAlone) {
+  Rigidbody* prev = Body("Prev", {0, 0, 0});
+  auto* go = GameObject::Create("Section");
+  go->transform()->SetPosition({0, 0, 1});
+  go->AddComponent<Rigidbody>()->SetUseGravity(false);
+  go->AddComponent<SnakeSection>()->prevNode = prev;
+  for (int i = 0; i < 5; ++i) engine::Runtime::Step(engine::Time::fixedDeltaTime);
+  EXPECT_EQ(go->transform()->position(), Vector3(0, 0, 1));
+}
+
+class RopePlacerTest : public PlacersTest {
+ protected:
+  RopePlacer* Rope(int links) {
+    auto* rope = GameObject::Create("Rope")->AddComponent<RopePlacer>();
+    rope->TemplateList = {Prop("Link", {1, 1, 1}, [](GameObject* go) {
+      go->AddComponent<Rigidbody>()->SetUseGravity(false);
+      go->AddComponent<ConfigurableJoint>();
+    })};
+    rope->StartBody = Body("Start", {0, 0, 0});
+    rope->EndBody = Body("End", {10, 0, 0}, nullptr, true);
+    rope->LinkCount = links;
+    rope->LinkScale = {0.2f, 0, 0.2f};
+    return rope;
+  }
+};
+
+TEST_F(RopePlacerTest, LinksSpanTheGapWithTheirSpacing) {
+  RopePlacer* rope = Rope(4);
+  rope->PlaceObjects();
+  EXPECT_NEAR(rope->LinkScale.y, 2.425f, 1e-5f);
+  auto kids = Children(rope);
+  ASSERT_EQ(kids.size(), 4u);
+  const float centres[4] = {1.2125f, 3.7375f, 6.2625f, 8.7875f};
+  Rigidbody* prev = rope->StartBody.get();
+  for (size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(kids[i]->position().x, centres[i], 1e-4f);
+    EXPECT_EQ(kids[i]->up(), Vector3(1, 0, 0));
+    EXPECT_EQ(kids[i]->localScale(), Vector3(0.2f, 2.425f, 0.2f));
+    auto* joint = kids[i]->gameObject()->GetComponent<ConfigurableJoint>();
+    EXPECT_EQ(joint->connectedBody(), prev);
+    EXPECT_EQ(joint->anchor(), Vector3(0, -0.5f, 0));
+    prev = kids[i]->gameObject()->GetComponent<Rigidbody>();
+  }
+  EXPECT_EQ(rope->EndBody->GetComponent<ConfigurableJoint>()->connectedBody(), prev);
+}
+
+TEST_F(RopePlacerTest, NoLinksJoinsTheEndBodyToTheStartBody) {
+  RopePlacer* rope = Rope(0);
+  rope->PlaceObjects();
+  EXPECT_EQ(rope->transform()->childCount(), 0);
+  EXPECT_EQ(rope->EndBody->GetComponent<ConfigurableJoint>()->connectedBody(), rope->StartBody.get());
+  EXPECT_TRUE(std::isfinite(rope->LinkScale.y));
+}
+
+TEST_F(RopePlacerTest, MissingBodiesBuildNothing) {
+  RopePlacer* rope = Rope(3);
+  engine::Object::DestroyImmediate(rope->EndBody->gameObject());
+  rope->PlaceObjects();
+  EXPECT_EQ(rope->transform()->childCount(), 0);
+}
+
+}  // namespace
