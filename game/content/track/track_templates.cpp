@@ -1,0 +1,143 @@
+#include "game/content/track/track_templates.h"
+
+#include <functional>
+
+#include "engine/core/color.h"
+#include "engine/physics/primitive_colliders.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/layer_mask.h"
+#include "engine/runtime/template.h"
+#include "engine/runtime/transform.h"
+
+using engine::Color;
+using engine::GameObject;
+using engine::PrimitiveType;
+using engine::Vector3;
+
+namespace content::track {
+
+namespace {
+
+// A primitive part of a template: `size` is its local scale, `at` its local position (metres).
+GameObject* Part(PrimitiveType type, const Color& color, const char* name, GameObject* parent, Vector3 size, Vector3 at) {
+  GameObject* go = engine::CreatePrimitive(type, color, name, parent->transform());
+  go->transform()->SetLocalScale(size);
+  go->transform()->SetLocalPosition(at);
+  return go;
+}
+
+Color Hex(const char* hex) { return Color::FromHex(hex).value_or(Color::white()); }
+
+GameObject* Root(const std::string& name) {
+  GameObject* go = GameObject::Create(name);
+  go->SetLayer(engine::LayerMask::NameToLayer("Default"));
+  return go;
+}
+
+// A flag: a pole with a cloth, its foot at the origin. Finish flags are taller and chequered.
+GameObject* Flag(const std::string& name, const Color& cloth, float height) {
+  GameObject* go = Root(name);
+  Part(PrimitiveType::Cylinder, Color::white(), "Pole", go, {0.1f, height * 0.5f, 0.1f}, {0, height * 0.5f, 0});
+  Part(PrimitiveType::Cube, cloth, "Cloth", go, {0.05f, 0.6f, 1.0f}, {0, height - 0.35f, 0.5f});
+  auto* box = go->AddComponent<engine::BoxCollider>();
+  box->SetSize({0.2f, height, 0.2f});
+  box->SetCenter({0, height * 0.5f, 0});
+  return go;
+}
+
+// A trigger slab the car drives into; the level's flow reacts to its tag.
+GameObject* TriggerWall(const std::string& name, const std::string& tag, Vector3 size) {
+  GameObject* go = Root(name);
+  go->SetTag(tag);
+  auto* box = go->AddComponent<engine::BoxCollider>();
+  box->SetSize(size);
+  box->SetCenter({0, size.y * 0.5f, 0});
+  box->SetIsTrigger(true);
+  return go;
+}
+
+GameObject* Loose(GameObject* go, float massKg) {
+  auto* body = go->AddComponent<engine::Rigidbody>();
+  body->SetMass(massKg);
+  return go;
+}
+
+GameObject* Cone() {
+  GameObject* go = Root("Cone");
+  Part(PrimitiveType::Cone, Hex("#FF6A13"), "Body", go, {0.4f, 0.7f, 0.4f}, {0, 0.35f, 0});
+  auto* box = go->AddComponent<engine::BoxCollider>();
+  box->SetSize({0.4f, 0.7f, 0.4f});
+  box->SetCenter({0, 0.35f, 0});
+  return Loose(go, 3.0f);
+}
+
+GameObject* Sign() {
+  GameObject* go = Root("Sign");
+  Part(PrimitiveType::Cylinder, Hex("#9A9A9A"), "Post", go, {0.08f, 0.9f, 0.08f}, {0, 0.9f, 0});
+  Part(PrimitiveType::Cube, Hex("#F2C230"), "Board", go, {1.0f, 0.7f, 0.06f}, {0, 1.8f, 0});
+  auto* box = go->AddComponent<engine::BoxCollider>();
+  box->SetSize({1.0f, 2.2f, 0.2f});
+  box->SetCenter({0, 1.1f, 0});
+  return Loose(go, 12.0f);
+}
+
+GameObject* Rock() {
+  GameObject* go = Root("Rock");
+  Part(PrimitiveType::Sphere, Hex("#6E6A64"), "Stone", go, {1.6f, 1.0f, 1.3f}, {0, 0.4f, 0});
+  auto* sphere = go->AddComponent<engine::SphereCollider>();
+  sphere->SetRadius(0.65f);
+  sphere->SetCenter({0, 0.4f, 0});
+  return go;
+}
+
+GameObject* Crate() {
+  GameObject* go = Root("Crate");
+  Part(PrimitiveType::Cube, Hex("#A0703C"), "Box", go, {1, 1, 1}, {0, 0.5f, 0});
+  auto* box = go->AddComponent<engine::BoxCollider>();
+  box->SetCenter({0, 0.5f, 0});
+  return Loose(go, 20.0f);
+}
+
+struct Entry {
+  const char* name;
+  std::function<GameObject*()> build;
+};
+
+const std::vector<Entry>& Entries() {
+  static const std::vector<Entry> entries = {
+      {"RegularFlag", [] { return Flag("RegularFlag", Hex("#E8322B"), 2.5f); }},
+      {"FinishFlag", [] { return Flag("FinishFlag", Hex("#111111"), 4.0f); }},
+      {"LoseCollider", [] { return TriggerWall("LoseCollider", "Lose", {0.5f, 3.0f, 6.0f}); }},
+      {"WinCollider", [] { return TriggerWall("WinCollider", "Finish", {1.0f, 6.0f, 30.0f}); }},
+      {"Cone", Cone},
+      {"Sign", Sign},
+      {"Rock", Rock},
+      {"Crate", Crate},
+  };
+  return entries;
+}
+
+}  // namespace
+
+void RegisterTrackTemplates() {
+  for (const Entry& e : Entries()) {
+    engine::Template t;
+    t.name = e.name;
+    t.build = e.build;
+    engine::TemplateRegistry::Register(t);
+  }
+}
+
+const std::vector<std::string>& TrackTemplateNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> n;
+    for (const Entry& e : Entries()) n.emplace_back(e.name);
+    return n;
+  }();
+  return names;
+}
+
+}  // namespace content::track

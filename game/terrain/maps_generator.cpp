@@ -1,0 +1,87 @@
+#include "game/terrain/maps_generator.h"
+
+#include "engine/core/log.h"
+#include "engine/path/path_creator.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/texture.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/transform.h"
+#include "game/terrain/node_noise_segment.h"
+#include "game/terrain/path_node.h"
+#include "game/terrain/road_layer_map.h"
+#include "game/terrain/road_mask_by_nodes_layer_map.h"
+#include "game/terrain/road_mask_layer_map.h"
+#include "game/terrain/road_noise_layer_map.h"
+
+using engine::Log;
+
+namespace Quorvel::Crestrun {
+
+MapsGenerator::MapsGenerator() = default;
+MapsGenerator::~MapsGenerator() = default;
+
+void MapsGenerator::GenerateMaps(std::shared_ptr<FloatGrid> existingMap, const std::vector<engine::Ref<PathNode>>& nodes) {
+  if (!pathComponent) {
+    Log::Error("MapsGenerator: no path component; no maps generated");
+    return;
+  }
+  GenerateMaps(pathComponent->sharedPath(), std::move(existingMap), nodes);
+}
+
+void MapsGenerator::GenerateMaps(std::shared_ptr<const engine::VertexPath> path, std::shared_ptr<FloatGrid> existingMap,
+                                 const std::vector<engine::Ref<PathNode>>& nodes) {
+  m_roadMaskMap = std::make_shared<RoadMaskLayerMap>(regionSize, mapsResolution, roadSettings, path);
+  m_roadMaskMap->GenerateMap();
+  m_roadHeightMap = std::make_shared<RoadLayerMap>(regionSize, mapsResolution, roadSettings, path, existingMap);
+  m_roadHeightMap->GenerateMap();
+
+  std::vector<engine::Ref<NodeNoiseSegment>> segments;
+  std::vector<int> indices;
+  for (const engine::Ref<PathNode>& ref : nodes) {
+    PathNode* node = ref.get();
+    if (!node) continue;
+    if (NodeNoiseSegment* segment = node->GetComponent<NodeNoiseSegment>()) {
+      segments.emplace_back(segment);
+      indices.push_back(node->transform()->GetSiblingIndex());
+    }
+  }
+  m_nodesNoiseMap = std::make_shared<RoadNoiseLayerMap>(regionSize, mapsResolution, roadSettings, path);
+  m_nodesNoiseMap->GenerateMap(indices, nodes, segments);
+
+  ApplyNoiseToHeight();
+  DisplayLayer();
+}
+
+void MapsGenerator::ApplyNoiseToHeight() {
+  if (!m_roadHeightMap || !m_nodesNoiseMap) return;
+  const std::shared_ptr<FloatGrid>& heights = m_roadHeightMap->map();
+  const std::shared_ptr<FloatGrid>& noise = m_nodesNoiseMap->map();
+  if (!heights || !noise) return;
+  for (int i = 0; i < mapsResolution; ++i)
+    for (int j = 0; j < mapsResolution; ++j)
+      if (heights->Contains(i, j) && noise->Contains(i, j)) (*heights)(i, j) -= (*noise)(i, j) * noiseMixStrength;
+}
+
+const LayerMap* MapsGenerator::SelectedLayer() const {
+  const LayerMap* layer = nullptr;
+  switch (displayLayer) {
+    case DisplayLayerType::RoadHeight: layer = m_roadHeightMap.get(); break;
+    case DisplayLayerType::RoadMask: layer = m_roadMaskMap.get(); break;
+    case DisplayLayerType::NodesNoiseMask: layer = m_nodesNoiseMaskMap.get(); break;
+    case DisplayLayerType::NodesNoise: layer = m_nodesNoiseMap.get(); break;
+    case DisplayLayerType::None: break;
+  }
+  return layer && layer->map() ? layer : nullptr;
+}
+
+void MapsGenerator::DisplayLayer() {
+  engine::MeshRenderer* surface = testerMeshRenderer.get();
+  if (!surface) return;
+  const LayerMap* layer = SelectedLayer();
+  if (!layer) return;
+  if (!surface->sharedMaterial()) surface->SetSharedMaterial(engine::Material::Create(engine::ShaderKind::Unlit));
+  surface->sharedMaterial()->mainTexture = layer->texture();
+}
+
+}  // namespace Quorvel::Crestrun

@@ -1,0 +1,34 @@
+#include "game/terrain/orient_via_raycast_normal.h"
+
+#include "engine/core/log.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/transform.h"
+#include "engine/tween/tweens.h"
+
+using engine::Vector3;
+
+namespace {
+constexpr float kLift = 50.0f;         // metres
+constexpr float kSettleDelay = 0.1f;   // seconds, unscaled
+constexpr float kRayStartBelow = 10.0f;
+constexpr float kRayLength = 1000.0f;  // metres
+}  // namespace
+
+void OrientViaRaycastNormal::Awake() {
+  transform()->SetPosition(transform()->position() + Vector3(0.0f, kLift, 0.0f));
+  engine::Ref<OrientViaRaycastNormal> self(this);
+  engine::Tweens::DelayedCall(kSettleDelay, [self] {
+    if (OrientViaRaycastNormal* me = self.get()) me->Settle();
+  }, true);
+}
+
+void OrientViaRaycastNormal::Settle() {
+  engine::RaycastHit hit;
+  Vector3 origin = transform()->position() - Vector3(0.0f, kRayStartBelow, 0.0f);
+  if (!engine::Physics::Raycast(origin, Vector3::down(), hit, kRayLength)) return;
+  engine::Log::Info(hit.collider ? hit.collider->gameObject()->name() : std::string());
+  transform()->SetPosition(hit.point);
+  transform()->SetUp(hit.normal);
+}

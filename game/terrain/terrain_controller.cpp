@@ -1,0 +1,200 @@
+#include "game/terrain/terrain_controller.h"
+
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/physics/terrain.h"
+#include "engine/physics/terrain_collider.h"
+#include "engine/physics/terrain_data.h"
+#include "engine/runtime/game_object.h"
+#include "game/terrain/enviroment_placer.h"
+#include "game/terrain/maps_generator.h"
+#include "game/terrain/nodes_path_generator.h"
+#include "game/terrain/road_layer_map.h"
+
+using engine::Log;
+
+namespace Quorvel::Crestrun {
+
+void TerrainController::Awake() {
+  _mapsGenerator = GetComponentInChildren<MapsGenerator>(true);
+  _pathGenerator = GetComponentInChildren<NodesPathGenerator>(true);
+  _terrainCollider = GetComponentInChildren<engine::TerrainCollider>(true);
+  _enviromentPlacer = GetComponentInChildren<EnviromentPlacer>(true);
+}
+
+MapsGenerator* TerrainController::mapsGenerator() {
+  if (!_mapsGenerator) _mapsGenerator = GetComponentInChildren<MapsGenerator>(true);
+  return _mapsGenerator.get();
+}
+
+NodesPathGenerator* TerrainController::pathGenerator() {
+  if (!_pathGenerator) _pathGenerator = GetComponentInChildren<NodesPathGenerator>(true);
+  return _pathGenerator.get();
+}
+
+EnviromentPlacer* TerrainController::enviromentPlacer() {
+  if (!_enviromentPlacer) _enviromentPlacer = GetComponentInChildren<EnviromentPlacer>(true);
+  return _enviromentPlacer.get();
+}
+
+void TerrainController::SetTerrain() {
+  if (!_terrainCollider) _terrainCollider = GetComponentInChildren<engine::TerrainCollider>(true);
+  if (!terrainData) {
+    Log::Error("TerrainController: SetTerrain needs terrain data");
+    return;
+  }
+  if (engine::TerrainCollider* collider = _terrainCollider.get()) collider->SetTerrainData(terrainData);
+  if (engine::Terrain* t = terrain.get()) t->SetTerrainData(terrainData);
+  terrainData->SetHeightmapResolution(hMapResolution());
+  terrainData->SetAlphamapResolution(mapsResolution);
+  terrainData->SetSize(size);
+}
+
+engine::TerrainData* TerrainController::Data(const char* command) {
+  engine::TerrainData* data = nullptr;
+  if (engine::Terrain* t = terrain.get()) data = t->terrainData().get();
+  if (!data) data = terrainData.get();
+  if (!data) Log::Error(std::string("TerrainController: ") + command + " needs a terrain with data");
+  return data;
+}
+
+std::shared_ptr<FloatGrid> TerrainController::ReadHeights(engine::TerrainData& data, const char* command) {
+  const int n = hMapResolution();
+  if (mapsResolution <= 0 || data.heightmapResolution() < n) {
+    Log::Error(std::string("TerrainController: ") + command + " needs a height grid of " + std::to_string(n) +
+               " samples per side, the terrain has " + std::to_string(data.heightmapResolution()) +
+               "; run SetTerrain first");
+    return nullptr;
+  }
+  engine::FloatGrid block = data.GetHeights(0, 0, n, n);
+  auto grid = std::make_shared<FloatGrid>(n, n);
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) (*grid)(i, j) = block(i, j);
+  return grid;
+}
+
+void TerrainController::WriteHeights(engine::TerrainData& data, const FloatGrid& grid) {
+  engine::FloatGrid block(grid.rows(), grid.cols());
+  for (int i = 0; i < grid.rows(); ++i)
+    for (int j = 0; j < grid.cols(); ++j) block(i, j) = grid(i, j);
+  data.SetHeights(0, 0, block);
+}
+
+void TerrainController::GenerateRoadMap() {
+  MapsGenerator* maps = mapsGenerator();
+  NodesPathGenerator* path = pathGenerator();
+  engine::TerrainData* data = Data("ApplyRoadHeights");
+  if (!maps || !path || !data) {
+    if (!maps) Log::Error("TerrainController: no MapsGenerator below the controller");
+    if (!path) Log::Error("TerrainController: no NodesPathGenerator below the controller");
+    return;
+  }
+  maps->roadSettings = roadSettings;
+  maps->mapsResolution = mapsResolution;
+  maps->regionSize = size;
+  maps->noiseMixStrength = noiseMixStrength;
+  std::shared_ptr<FloatGrid> grid = ReadHeights(*data, "ApplyRoadHeights");
+  if (!grid) return;
+  maps->GenerateMaps(grid, path->GetNodes());
+}
+
+void TerrainController::ApplyRoadHeights() {
+  engine::TerrainData* data = Data("ApplyRoadHeights");
+  if (!data) return;
+  GenerateRoadMap();
+  MapsGenerator* maps = mapsGenerator();
+  std::shared_ptr<FloatGrid> previous = ReadHeights(*data, "ApplyRoadHeights");
+  if (!maps || !previous || !maps->roadHeightMap() || !maps->roadHeightMap()->map()) return;
+  const FloatGrid& painted = *maps->roadHeightMap()->map();
+  // Cells the road layer does not cover, the last row and column among them, keep their heights.
+  FloatGrid next = *previous;
+  for (int i = 0; i < mapsResolution; ++i)
+    for (int j = 0; j < mapsResolution; ++j)
+      if (painted.Contains(i, j) && painted(i, j) > 0.01f) next(i, j) = painted(i, j);
+  WriteHeights(*data, next);
+}
+
+void TerrainController::SaveCurrentHeights() {
+  engine::TerrainData* data = Data("SaveCurrentHeights");
+  if (!data) return;
+  if (!heightSaveFile) {
+    Log::Error("TerrainController: SaveCurrentHeights needs a height save file");
+    return;
+  }
+  std::shared_ptr<FloatGrid> grid = ReadHeights(*data, "SaveCurrentHeights");
+  if (!grid) return;
+  const int res = mapsResolution;
+  std::vector<float> heights(static_cast<size_t>(hMapResolution()) * static_cast<size_t>(hMapResolution()), 0.0f);
+  for (int i = 0; i < res; ++i)
+    for (int j = 0; j < res; ++j) heights[static_cast<size_t>(i) * res + j] = (*grid)(i, j);
+  size_t k = static_cast<size_t>(res) * res;
+  for (int i = 0; i < res; ++i) heights[k++] = (*grid)(i, res);
+  for (int j = 0; j <= res; ++j) heights[k++] = (*grid)(res, j);
+  heightSaveFile->heights = std::move(heights);
+}
+
+void TerrainController::LoadHeightsFromFile() {
+  engine::TerrainData* data = Data("LoadHeightsFromFile");
+  if (!data) return;
+  if (!heightSaveFile) {
+    Log::Error("TerrainController: LoadHeightsFromFile needs a height save file");
+    return;
+  }
+  const int res = mapsResolution;
+  const std::vector<float>& heights = heightSaveFile->heights;
+  const size_t inner = static_cast<size_t>(res) * static_cast<size_t>(res);
+  if (res <= 0 || heights.size() < inner) {
+    Log::Error("TerrainController: the height save file holds " + std::to_string(heights.size()) +
+               " heights, fewer than the " + std::to_string(inner) + " of a " + std::to_string(res) +
+               " map; the terrain is left unchanged");
+    return;
+  }
+  if (data->heightmapResolution() < hMapResolution()) {
+    ReadHeights(*data, "LoadHeightsFromFile");  // logs the mismatch
+    return;
+  }
+  FloatGrid grid(hMapResolution(), hMapResolution());
+  for (int i = 0; i < res; ++i)
+    for (int j = 0; j < res; ++j) grid(i, j) = heights[static_cast<size_t>(i) * res + j];
+  // A short file from before the border was saved leaves the border at 0.
+  if (heights.size() >= static_cast<size_t>(hMapResolution()) * static_cast<size_t>(hMapResolution())) {
+    size_t k = inner;
+    for (int i = 0; i < res; ++i) grid(i, res) = heights[k++];
+    for (int j = 0; j <= res; ++j) grid(res, j) = heights[k++];
+  }
+  WriteHeights(*data, grid);
+}
+
+void TerrainController::ResetHeights() {
+  engine::TerrainData* data = Data("ResetHeights");
+  if (!data) return;
+  WriteHeights(*data, FloatGrid(hMapResolution(), hMapResolution()));
+}
+
+void TerrainController::ReconnectPathNodes() {
+  if (NodesPathGenerator* path = pathGenerator()) path->ReconnectNodes();
+  else Log::Error("TerrainController: no NodesPathGenerator below the controller");
+}
+
+void TerrainController::ResetPath() {
+  if (NodesPathGenerator* path = pathGenerator()) path->Init();
+  else Log::Error("TerrainController: no NodesPathGenerator below the controller");
+}
+
+#define FORWARD_TO_PLACER(Command, PlacerCall)                                         \
+  void TerrainController::Command() {                                                  \
+    if (EnviromentPlacer* placer = enviromentPlacer()) placer->PlacerCall();           \
+    else Log::Error("TerrainController: no EnviromentPlacer below the controller");    \
+  }
+FORWARD_TO_PLACER(PlaceFlags, SetFlagsOnPath)
+FORWARD_TO_PLACER(PlaceRoadColliders, SetCollidersOnPath)
+FORWARD_TO_PLACER(PlaceMinorObstacles, SetMinorObstaclesOnPath)
+FORWARD_TO_PLACER(PlaceOuterObstacles, SetOuterObstaclesOnPath)
+FORWARD_TO_PLACER(DestroyFlags, DestroyFlags)
+FORWARD_TO_PLACER(DestroyRoadColliders, DestroyColliders)
+FORWARD_TO_PLACER(DestroyMinorObstacles, DestroyMinorObstacles)
+FORWARD_TO_PLACER(DestroyOuterObstacles, DestroyOuterObstacles)
+#undef FORWARD_TO_PLACER
+
+}  // namespace Quorvel::Crestrun

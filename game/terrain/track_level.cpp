@@ -1,0 +1,219 @@
+#include "game/terrain/track_level.h"
+
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/path/path_creator.h"
+#include "engine/physics/terrain.h"
+#include "engine/physics/terrain_collider.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/template.h"
+#include "engine/runtime/transform.h"
+#include "game/terrain/enviroment_placer.h"
+#include "game/terrain/maps_generator.h"
+#include "game/terrain/node_noise_segment.h"
+#include "game/terrain/nodes_path_generator.h"
+#include "game/terrain/path_node.h"
+#include "game/terrain/terrain_controller.h"
+
+using engine::GameObject;
+using engine::Log;
+using engine::Transform;
+using engine::Vector3;
+
+namespace Quorvel::Crestrun {
+
+const char* const kTrackHolders[4] = {"Flags", "Colliders", "MinorObstacles", "OuterObstacles"};
+
+namespace {
+constexpr int kMaxMapsResolution = 4096;
+}
+
+void TrackLevelPlacer::Reflect(engine::RecordFields<TrackLevelPlacer>& f) {
+  ENGINE_FIELD(f, RegularFlagTemplate);
+  ENGINE_FIELD(f, FinishFlagTemplate);
+  ENGINE_FIELD(f, LoseColliderTemplate);
+  ENGINE_FIELD(f, WinColliderTemplate);
+  ENGINE_FIELD(f, Flags_PctStart).Header("Flags").Range(0, 1);
+  ENGINE_FIELD(f, Flags_PctEnd).Range(0, 1);
+  ENGINE_FIELD(f, SetFlagsWorldRight);
+  ENGINE_FIELD(f, Flags_DistanceBetween);
+  ENGINE_FIELD(f, Flags_OffsetFromPointCenter);
+  ENGINE_FIELD(f, RaycastYOffset);
+  ENGINE_FIELD(f, Colliders_WinPosPct).Header("Colliders").Range(0, 1);
+  ENGINE_FIELD(f, Colliders_PctStart).Range(0, 1);
+  ENGINE_FIELD(f, Colliders_PctEnd).Range(0, 1);
+  ENGINE_FIELD(f, SetCollidersWorldRight);
+  ENGINE_FIELD(f, Colliders_DistanceBetween);
+  ENGINE_FIELD(f, Colliders_OffsetFromPointCenter);
+  ENGINE_FIELD(f, MObstacles_TemplatesToUse).Header("Minor Obstacles");
+  ENGINE_FIELD(f, OObstacles_TemplatesToUse).Header("Outer Obstacles");
+  ENGINE_FIELD(f, ObstacleSpawnIndex);
+}
+
+void TrackLevel::Reflect(engine::RecordFields<TrackLevel>& f) {
+  ENGINE_FIELD(f, name);
+  ENGINE_FIELD(f, seed);
+  ENGINE_FIELD(f, size).Header("Terrain Settings");
+  ENGINE_FIELD(f, mapsResolution);
+  ENGINE_FIELD(f, noiseMixStrength).Header("Road Settings");
+  ENGINE_FIELD(f, roadSettings);
+  ENGINE_FIELD(f, nodes).Header("Path");
+  ENGINE_FIELD(f, placer).Header("Environment");
+  ENGINE_FIELD(f, heightsFile).Header("Baked");
+  ENGINE_FIELD(f, placedObjects);
+}
+
+std::string ValidateTrackLevel(const TrackLevel& level) {
+  auto finitePositive = [](float v) { return std::isfinite(v) && v > 0.0f; };
+  if (!finitePositive(level.size.x) || !finitePositive(level.size.y) || !finitePositive(level.size.z))
+    return "size must be positive on every axis";
+  if (level.mapsResolution < 1 || level.mapsResolution > kMaxMapsResolution)
+    return "mapsResolution must be between 1 and " + std::to_string(kMaxMapsResolution) + ", is " +
+           std::to_string(level.mapsResolution);
+  if (level.nodes.size() < 2) return "a track needs at least 2 path nodes, has " + std::to_string(level.nodes.size());
+  for (size_t i = 0; i < level.nodes.size(); ++i) {
+    const Vector3& p = level.nodes[i].position;
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z) || !std::isfinite(level.nodes[i].scale))
+      return "node " + std::to_string(i) + " has a non-finite position or scale";
+  }
+  if (level.roadSettings.pathResolution < 0 || level.roadSettings.pathResolution > 1'000'000)
+    return "roadSettings.pathResolution must be between 0 and 1000000";
+  auto checkKinds = [](const std::vector<LevelGen_ObjectTemplateData>& kinds, const char* list) -> std::string {
+    for (size_t i = 0; i < kinds.size(); ++i) {
+      const LevelGen_ObjectTemplateData& k = kinds[i];
+      // A positive step this small would make a run take practically forever.
+      if ((k.DistanceBetweenMin > 0.0f && k.DistanceBetweenMin < 0.01f) || !std::isfinite(k.DistanceBetweenMax) ||
+          !std::isfinite(k.PctPathEnd) || k.PctPathEnd > 100.0f)
+        return std::string(list) + "[" + std::to_string(i) + "] has a step below 0.01 or an unusable range";
+    }
+    return {};
+  };
+  if (std::string e = checkKinds(level.placer.MObstacles_TemplatesToUse, "MObstacles_TemplatesToUse"); !e.empty()) return e;
+  if (std::string e = checkKinds(level.placer.OObstacles_TemplatesToUse, "OObstacles_TemplatesToUse"); !e.empty()) return e;
+  for (float step : {level.placer.Flags_DistanceBetween, level.placer.Colliders_DistanceBetween})
+    if (step > 0.0f && step < 0.01f) return "flag and collider spacing must be 0 or at least 0.01";
+  if (!level.heightsFile.empty() && HeightsFilePath("level.json", level).empty())
+    return "heightsFile must be a plain file name, is '" + level.heightsFile + "'";
+  return {};
+}
+
+std::filesystem::path HeightsFilePath(const std::filesystem::path& levelFile, const TrackLevel& level) {
+  const std::filesystem::path name(level.heightsFile);
+  if (level.heightsFile.empty() || name.has_parent_path() || name.has_root_path() || name == "." || name == ".." ||
+      level.heightsFile.find('\\') != std::string::npos || level.heightsFile.find('/') != std::string::npos)
+    return {};
+  return levelFile.parent_path() / name;
+}
+
+TrackScene BuildTrack(const TrackLevel& level, std::shared_ptr<TerrainHeightSaveFile> heights) {
+  TrackScene scene;
+  scene.root = GameObject::Create(level.name.empty() ? "Track" : level.name);
+  Transform* root = scene.root->transform();
+  auto* creator = scene.root->AddComponent<engine::PathCreator>();
+  scene.pathGenerator = scene.root->AddComponent<NodesPathGenerator>();
+  scene.maps = scene.root->AddComponent<MapsGenerator>();
+  scene.placer = scene.root->AddComponent<EnviromentPlacer>();
+
+  scene.nodesParent = GameObject::Create("Nodes", root)->transform();
+  scene.pathGenerator->nodesParent = scene.nodesParent;
+  for (size_t i = 0; i < level.nodes.size(); ++i) {
+    const TrackLevelNode& n = level.nodes[i];
+    GameObject* go = GameObject::Create("Node" + std::to_string(i), scene.nodesParent);
+    go->transform()->SetPosition(n.position);
+    auto* node = go->AddComponent<PathNode>();
+    node->normalAngle = n.normalAngle;
+    node->scale = n.scale;
+    if (n.noise) *go->AddComponent<NodeNoiseSegment>()->noiseSettings = n.noiseSettings;
+  }
+  scene.maps->pathComponent = creator;
+
+  GameObject* terrainObject = GameObject::Create("Terrain", root);
+  scene.terrain = terrainObject->AddComponent<engine::Terrain>();
+  auto* collider = terrainObject->AddComponent<engine::TerrainCollider>();
+  auto data = std::make_shared<engine::TerrainData>();
+  scene.terrain->SetTerrainData(data);
+  collider->SetTerrainData(data);
+
+  Transform* holders[4];
+  for (int i = 0; i < 4; ++i) holders[i] = GameObject::Create(kTrackHolders[i], root)->transform();
+  EnviromentPlacer& p = *scene.placer;
+  const TrackLevelPlacer& s = level.placer;
+  p.RegularFlagTemplate = s.RegularFlagTemplate;
+  p.FinishFlagTemplate = s.FinishFlagTemplate;
+  p.LoseColliderTemplate = s.LoseColliderTemplate;
+  p.WinColliderTemplate = s.WinColliderTemplate;
+  p.FlagsHolder = holders[0];
+  p.CollidersHolder = holders[1];
+  p.MinorObstaclesHolder = holders[2];
+  p.OuterObstaclesHolder = holders[3];
+  p.PathComponent = creator;
+  p.Flags_PctStart = s.Flags_PctStart;
+  p.Flags_PctEnd = s.Flags_PctEnd;
+  p.SetFlagsWorldRight = s.SetFlagsWorldRight;
+  p.Flags_DistanceBetween = s.Flags_DistanceBetween;
+  p.Flags_OffsetFromPointCenter = s.Flags_OffsetFromPointCenter;
+  p.RaycastYOffset = s.RaycastYOffset;
+  p.Colliders_WinPosPct = s.Colliders_WinPosPct;
+  p.Colliders_PctStart = s.Colliders_PctStart;
+  p.Colliders_PctEnd = s.Colliders_PctEnd;
+  p.SetCollidersWorldRight = s.SetCollidersWorldRight;
+  p.Colliders_DistanceBetween = s.Colliders_DistanceBetween;
+  p.Colliders_OffsetFromPointCenter = s.Colliders_OffsetFromPointCenter;
+  p.MObstacles_TemplatesToUse = s.MObstacles_TemplatesToUse;
+  p.OObstacles_TemplatesToUse = s.OObstacles_TemplatesToUse;
+  p.ObstacleSpawnIndex = s.ObstacleSpawnIndex;
+
+  // Added last so that it finds everything above on creation.
+  scene.controller = scene.root->AddComponent<TerrainController>();
+  TerrainController& c = *scene.controller;
+  c.terrain = scene.terrain;
+  c.terrainData = data;
+  c.heightSaveFile = heights ? heights : std::make_shared<TerrainHeightSaveFile>();
+  c.size = level.size;
+  c.mapsResolution = level.mapsResolution;
+  c.noiseMixStrength = level.noiseMixStrength;
+  c.roadSettings = std::make_shared<RoadSettings>(level.roadSettings);
+  p.TerrainController = scene.controller;
+
+  c.SetTerrain();
+  if (!c.heightSaveFile->heights.empty()) c.LoadHeightsFromFile();
+
+  for (const PlacedObject& o : level.placedObjects) {
+    int h = 0;
+    while (h < 4 && o.holder != kTrackHolders[h]) ++h;
+    const engine::Template* t = engine::TemplateRegistry::Find(o.templateName);
+    if (h == 4 || !t) {
+      Log::Error("Track '" + level.name + "': placed object '" + o.templateName + "' under '" + o.holder +
+                 "' names an unknown " + (h == 4 ? "holder" : "template") + "; left out");
+      continue;
+    }
+    GameObject* go = engine::Instantiate(*t, holders[h]);
+    if (!go) continue;
+    go->transform()->SetPositionAndRotation(o.position, engine::Quaternion::Euler(o.rotation));
+    go->transform()->SetLocalScale(o.scale);
+  }
+  return scene;
+}
+
+std::vector<PlacedObject> CollectPlacedObjects(const TrackScene& scene) {
+  std::vector<PlacedObject> objects;
+  if (!scene.root) return objects;
+  for (const char* holderName : kTrackHolders) {
+    Transform* holder = scene.root->transform()->Find(holderName);
+    if (!holder) continue;
+    for (int i = 0; i < holder->childCount(); ++i) {
+      Transform* t = holder->GetChild(i);
+      PlacedObject o;
+      o.templateName = t->gameObject()->name();
+      o.position = t->position();
+      o.rotation = t->eulerAngles();
+      o.scale = t->localScale();
+      o.holder = holderName;
+      objects.push_back(std::move(o));
+    }
+  }
+  return objects;
+}
+
+}  // namespace Quorvel::Crestrun
