@@ -105,6 +105,8 @@ bool Haptics::Initialize() {
   EnsureHooked();
   HapticsState& s = S();
   if (std::string(s.backend->name()) == "SDL rumble") return true;
+  // A test's recorder stays in place even on a machine with a controller plugged in.
+  if (dynamic_cast<HapticsRecorder*>(s.backend.get())) return false;
   std::string error;
   auto rumble = MakeSdlRumbleBackend(error);
   if (!rumble) {

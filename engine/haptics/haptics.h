@@ -54,7 +54,7 @@ class Haptics {
   static const std::vector<HapticPulse>& Pattern(HapticKind kind);
 
   // Opens the first connected game controller with rumble; without one, the "none" backend
-  // stays. Returns whether a controller is in use.
+  // stays. An installed recorder is kept. Returns whether a controller is in use.
   static bool Initialize();
   // Stops pending pulses and releases the controller.
   static void Release();

@@ -54,6 +54,15 @@ TEST_F(HapticsTest, ImpactsAreLighterThanTheFailureAndFailureFollowsUnscaledTime
   Time::timeScale = 1.0f;
 }
 
+TEST_F(HapticsTest, InitializingKeepsAnInstalledRecorder) {
+  HapticsRecorder& rec = Haptics::UseRecorder();
+  EXPECT_FALSE(Haptics::Initialize());
+  Haptics::LightImpact();
+  Haptics::Release();
+  EXPECT_STREQ(Haptics::backendName(), "recorder");
+  EXPECT_EQ(rec.Count(HapticKind::LightImpact), 1);
+}
+
 TEST_F(HapticsTest, ReleaseDropsPendingPulsesAndNoControllerMeansNone) {
   HapticsRecorder& rec = Haptics::UseRecorder();
   Haptics::Failure();
