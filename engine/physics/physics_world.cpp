@@ -84,6 +84,8 @@ World& World::Get() {
 
 World::World() {
   gContactAddedCallback = &ContactAdded;
+  // Bodies fall asleep after 0.4 s of near-rest, as on the platform the game was designed for.
+  gDeactivationTime = 0.4f;
   Create();
 }
 
@@ -373,6 +375,7 @@ void World::RebuildBody(BodyState* b) {
   body->setCollisionFlags(flags);
   body->setFlags(rb->useGravity() ? 0 : BT_DISABLE_WORLD_GRAVITY);
   body->setDamping(0.0f, 0.0f);
+  body->setSleepingThresholds(0.1f, 0.25f);  // metres per second, radians per second
   body->setAngularFactor(rb->freezeRotation() ? 0.0f : 1.0f);
   btTransform pose = ToBt(pos + rot * b->com, rot);
   body->setWorldTransform(pose);
