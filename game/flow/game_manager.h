@@ -1,22 +1,82 @@
 #pragma once
-// GameManager: STUB. Only the analytics entry points the progression code calls exist, and they
-// only log; the real game manager replaces this file.
+// GameManager: lives for the whole run. It sets up the publisher services, owns the level
+// sequence (the list of level scenes, the position of the next level in it and the player's
+// ever-growing level number), runs each level scene's level service and loads the next scene when
+// the level is over. It is also the one place that reports progression and analytics events.
+#include <memory>
 #include <string>
+#include <vector>
 
-#include "engine/core/log.h"
+#include "engine/async/task.h"
 #include "engine/runtime/component.h"
 #include "engine/runtime/object.h"
+#include "game/flow/level_funnel.h"
 #include "game/shared_types.h"
+
+class LevelService;
 
 class GameManager : public engine::Behaviour {
  public:
   static inline engine::Ref<GameManager> Instance;
 
-  void AnalyticCarUnlocked(int carIndex) {
-    engine::Log::Info("GameManager stub: carSelected " + std::to_string(carIndex));
-  }
-  void AnalyticUpgrade(UpgradeType upgradeType, int level) {
-    engine::Log::Info("GameManager stub: powerUpClick " + std::to_string(static_cast<int>(upgradeType)) + " " +
-                      std::to_string(level));
-  }
+  // --- authored ---
+  std::vector<Level> _levels;
+  std::shared_ptr<const LevelFunnel> m_levelFunnel;
+  // true: the level list is _levels; false: m_levelFunnel->Levels.
+  bool UseOldStyleSceneHandling = true;
+  bool IsLoaderScene = false;
+  int DEBUG_chooseLevelNumber = 0;
+  // Set to jump to DEBUG_chooseLevelNumber on the next frame.
+  bool DEBUG_GoToLevel = false;
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+
+  // Called by the level service on its first frame: registers it and starts the level.
+  void SetLevel(LevelService* level);
+  // Loads the scene of the active list's entry at the level position.
+  void LoadLevel();
+  // Called by the win screen: advances the level position and the level number and saves them.
+  void LevelComplete();
+  void GoRestartLevel();
+  // Marks the current level as lost or restarted at least once (never level 1).
+  void SaveLevelRestart();
+
+  // Debug jumps; each saves and loads the resulting level.
+  void GoToPreviousLevel();
+  void GoToNextLevelDebug();
+  void GoToSpecificLevel();
+
+  void AnalyticLevelUp();
+  void AnalyticMissionStart(int carIndex);
+  void AnalyticMissionLose();
+  void AnalyticMissionComplete();
+  // Virtual so that code in libraries below this one (progression) reaches them without linking
+  // the flow library.
+  virtual void AnalyticCarUnlocked(int carIndex);
+  virtual void AnalyticUpgrade(UpgradeType upgradeType, int level);
+
+  int indexLevel() const { return _indexLevel; }
+  int levelNumber() const { return _levelNumber; }
+  // Scene names of the active level list, in play order.
+  std::vector<std::string> ActiveLevels() const;
+  // The task of the level now running (invalid before the first SetLevel).
+  const engine::Task<>& levelTask() const { return m_levelTask; }
+
+ private:
+  void SaveLevel();
+  void SaveLevelNumber();
+  int GetLevel();
+  int GetLevelNumber();
+  engine::Task<> StartLevel();
+  void CheckFirstLevelAnalyticLevelUp();
+  bool CheckLevelRestart();
+  void AdvanceIndex();
+
+  engine::Ref<LevelService> _currentLevel;
+  int _indexLevel = 0;
+  int _levelNumber = 1;
+  engine::Task<> m_levelTask;
 };

@@ -1,12 +1,79 @@
 #pragma once
-// LevelService: runs one level. Only its coin-pickup channel exists so far; the service itself
-// comes later.
+// LevelService: runs one level from the upgrade menu to the result screen. One lives in each level
+// scene; on its first frame it registers with the game manager, which awaits StartLevelAsync and
+// then loads the next scene. It owns no screen and no car: it finds them, calls them and awaits
+// the tasks they return.
+#include <stdexcept>
+#include <vector>
+
+#include "engine/async/task.h"
 #include "engine/core/channel.h"
 #include "engine/runtime/component.h"
+#include "engine/runtime/object.h"
+#include "engine/runtime/template.h"
 #include "game/shared_types.h"
+
+class PlayerControls;
+class MenuView;
+class LoseView;
+class WinView;
+class InGameView;
+class ShopView;
+class Joystick;
+class TriggerEvents;
+namespace engine {
+class Transform;
+}
+
+// Thrown into a level flow that wakes up after its service was destroyed (a screen kept across a
+// scene load completed its task); the game manager drops such a flow without a word.
+class LevelAbandoned : public std::runtime_error {
+ public:
+  LevelAbandoned() : std::runtime_error("the level service was destroyed") {}
+};
 
 class LevelService : public engine::Behaviour {
  public:
-  // Cash type, level number, triple flag.
+  // Cash type, level number, triple flag; raised on every coin pickup.
   static inline engine::Channel<CashType, int, bool> AddCurrency;
+
+  // --- authored ---
+  // The game manager made when the scene was opened without the loader scene.
+  engine::Template _gameManagerTemplate;
+
+  void Start() override;
+  void Update() override;
+
+  // Runs the level; completes with the drive's result once the result screen is done.
+  engine::Task<PlayerResult> StartLevelAsync(int levelNumber, bool isRestartLevel);
+
+  bool isPlay() const { return _isPlay; }
+  float startDistance() const { return _startDistance; }
+  const std::vector<engine::Ref<TriggerEvents>>& coinsOnLevel() const { return _coinsOnLevel; }
+
+ private:
+  void CheckCoins();
+  bool CheckingTutorial(int level);
+  void CoinCollect();
+  void CheckLinks();
+  void CheckPlayer();
+  void CheckProgress();
+  engine::Routine Delay(float time);
+  engine::Task<> Wait(float seconds);
+  void SetJoystickAlpha(float alpha);
+  // Throws LevelAbandoned when this service is gone.
+  static void EnsureAlive(const engine::Ref<LevelService>& self);
+
+  engine::Ref<PlayerControls> _playerControls;
+  engine::Ref<MenuView> _menuView;
+  engine::Ref<LoseView> _loseView;
+  engine::Ref<WinView> _winView;
+  engine::Ref<InGameView> _inGameView;
+  engine::Ref<ShopView> _shopView;
+  std::vector<engine::Ref<TriggerEvents>> _coinsOnLevel;
+  int _levelNumber = 0;
+  engine::Ref<Joystick> _joystick;
+  engine::Ref<engine::Transform> _finish;
+  bool _isPlay = false;
+  float _startDistance = 0.0f;
 };

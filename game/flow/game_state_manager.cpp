@@ -1,0 +1,112 @@
+#include "game/flow/game_state_manager.h"
+
+#include <string>
+
+#include "engine/async/routine.h"
+#include "engine/input/screen.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/time.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/text.h"
+#include "game/debug/data_holder.h"
+#include "game/flow/game_manager.h"
+
+namespace {
+constexpr float kResetDelay = 0.01f;  // seconds of game time between play and the reset
+const engine::Vector2 kPortraitReference{1440, 2960};   // canvas units
+const engine::Vector2 kLandscapeReference{2048, 2732};  // canvas units
+
+void SetShown(const engine::Ref<engine::GameObject>& go, bool shown) {
+  if (go) go->SetActive(shown);
+}
+}  // namespace
+
+engine::Vector2 GameStateManager::ReferenceResolutionFor(int width, int height) {
+  // Integer quotient: any screen at least as tall as it is wide counts as portrait.
+  const int q = width > 0 ? height / width : 1;
+  return q >= 1 ? kPortraitReference : kLandscapeReference;
+}
+
+void GameStateManager::Awake() {
+  if (auto* scaler = GetComponent<engine::CanvasScaler>())
+    scaler->referenceResolution = ReferenceResolutionFor(engine::Screen::width(), engine::Screen::height());
+}
+
+void GameStateManager::Start() {
+  Inst = this;
+  if (_levelServiceTemplate.valid()) engine::Instantiate(_levelServiceTemplate);
+  Reset();
+  EndGame();
+}
+
+void GameStateManager::OnDestroy() {
+  if (Inst.get() == this) Inst.reset();
+}
+
+void GameStateManager::Reset() {
+  SetShown(PlayButton, false);
+  SetShown(NextLevelButton, false);
+  ResetEvent.Raise();
+  state = State::Play;
+  SetShown(PauseOverlayScreen, false);
+}
+
+void GameStateManager::EndGame() {
+  SetShown(PlayButton, true);
+  state = State::Pause;
+}
+
+void GameStateManager::EndLevel() { SetShown(NextLevelButton, true); }
+
+void GameStateManager::SetLevelNumber(int number) {
+  if (LevelText) LevelText->SetText("LEVEL " + std::to_string(number));
+}
+
+void GameStateManager::PlayButtonPressed() {
+  if (ReloadSceneOnReset && isActiveAndEnabled()) {
+    StartRoutine(ResetAfter(kResetDelay));
+  } else {
+    Reset();
+  }
+}
+
+engine::Routine GameStateManager::ResetAfter(float seconds) {
+  co_await engine::WaitForSeconds{seconds};
+  Reset();
+}
+
+void GameStateManager::RestartLevel() {
+  if (!GameManager::Instance) return;
+  GameManager::Instance->SaveLevelRestart();
+  GameManager::Instance->LoadLevel();
+}
+
+void GameStateManager::NextButtonPressed() {
+  if (GameManager::Instance) GameManager::Instance->GoToNextLevelDebug();
+}
+
+void GameStateManager::PrevButtonPressed() {
+  if (GameManager::Instance) GameManager::Instance->GoToPreviousLevel();
+}
+
+void GameStateManager::PauseButtonPressed() {
+  if (state == State::Pause) {
+    Resume();
+  } else {
+    Pause();
+  }
+}
+
+void GameStateManager::BackButtonPressed() {}
+
+void GameStateManager::Pause() {
+  SetShown(PauseOverlayScreen, true);
+  state = State::Pause;
+  engine::Time::timeScale = 0.0f;
+}
+
+void GameStateManager::Resume() {
+  SetShown(PauseOverlayScreen, false);
+  state = State::Play;
+  engine::Time::timeScale = DataHolder::Data ? DataHolder::Data->TimeScale : 1.0f;
+}

@@ -1,0 +1,71 @@
+#pragma once
+// GameStateManager: the scene-flow component on a level scene's main canvas. It fits the canvas
+// to the screen, creates the scene's level service on its first frame, shows the level caption
+// and serves the level canvas's buttons: play, pause and resume, restart, next and previous.
+#include <functional>
+
+#include "engine/core/channel.h"
+#include "engine/core/vector2.h"
+#include "engine/runtime/component.h"
+#include "engine/runtime/object.h"
+#include "engine/runtime/template.h"
+
+namespace engine {
+class GameObject;
+class Text;
+}  // namespace engine
+
+class GameStateManager : public engine::Behaviour {
+ public:
+  enum class State { Play = 0, Pause = 1 };
+
+  static inline engine::Ref<GameStateManager> Inst;
+  // Raised on every Reset.
+  static inline engine::Channel<> ResetEvent;
+
+  // --- authored ---
+  engine::Template _levelServiceTemplate;
+  engine::Ref<engine::GameObject> PlayButton;
+  engine::Ref<engine::GameObject> NextLevelButton;
+  engine::Ref<engine::Text> LevelText;
+  engine::Ref<engine::GameObject> PauseOverlayScreen;
+  // Play resets after a short delay instead of at once.
+  bool ReloadSceneOnReset = true;
+
+  State state = State::Play;
+
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+
+  // Hides the play and next buttons and the pause overlay, raises ResetEvent, state = Play.
+  // (Also what the authoring tools' reset runs.)
+  void Reset() override;
+  void EndGame();
+  void EndLevel();
+  void SetLevelNumber(int number);
+  void PlayButtonPressed();
+  void RestartLevel();
+  void NextButtonPressed();
+  void PrevButtonPressed();
+  void PauseButtonPressed();
+  void BackButtonPressed();
+
+  static auto AddResetListener(std::function<void()> handler) { return ResetEvent.Add(std::move(handler)); }
+  template <class C>
+  static void AddResetListener(C* obj, void (C::*method)()) {
+    ResetEvent.Add(obj, method);
+  }
+  template <class C>
+  static void RemoveResetListener(C* obj, void (C::*method)()) {
+    ResetEvent.Remove(obj, method);
+  }
+
+  // The canvas reference resolution for a screen of that size in pixels.
+  static engine::Vector2 ReferenceResolutionFor(int width, int height);
+
+ private:
+  void Pause();
+  void Resume();
+  engine::Routine ResetAfter(float seconds);
+};

@@ -1,0 +1,196 @@
+#include "game/flow/level_service.h"
+
+#include <string>
+
+#include "engine/async/routine.h"
+#include "engine/core/log.h"
+#include "engine/core/vector3.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/transform.h"
+#include "engine/ui/canvas_group.h"
+#include "game/audio/audio_manager.h"
+#include "game/audio/haptics_service.h"
+#include "game/driving/joystick.h"
+#include "game/driving/player_controls.h"
+#include "game/flow/game_manager.h"
+#include "game/flow/game_state_manager.h"
+#include "game/flow/trigger_events.h"
+#include "game/flow/tutorial_manager.h"
+#include "game/progression/upgrades_manager.h"
+#include "game/screens/in_game_view.h"
+#include "game/screens/lose_view.h"
+#include "game/screens/menu_view.h"
+#include "game/screens/shop_view.h"
+#include "game/screens/win_view.h"
+
+using engine::Log;
+using engine::Object;
+using engine::Ref;
+
+namespace {
+
+constexpr float kAfterDriveDelay = 0.5f;   // seconds from the end of the drive to the next step
+constexpr float kFinishCameraDelay = 0.5f; // seconds on the finish camera before the win screen
+constexpr const char* kFinishTag = "Finish";
+
+template <class T>
+T* Require(T* found, const char* what) {
+  if (!found) throw std::runtime_error(std::string("LevelService: the scene has no ") + what);
+  return found;
+}
+
+}  // namespace
+
+void LevelService::Start() {
+  if (!GameManager::Instance) {
+    if (!_gameManagerTemplate.valid()) {
+      Log::Error("LevelService: no game manager is running and no game manager template is set; the level "
+                 "does not start");
+      return;
+    }
+    engine::GameObject* made = engine::Instantiate(_gameManagerTemplate);
+    GameManager* manager = made ? made->GetComponent<GameManager>() : nullptr;
+    if (!manager) {
+      Log::Error("LevelService: the game manager template made no GameManager; the level does not start");
+      return;
+    }
+    // Opened without the loader scene: this scene is the level, so no level load of its own.
+    manager->IsLoaderScene = false;
+  }
+  GameManager::Instance->SetLevel(this);
+}
+
+void LevelService::Update() { CheckProgress(); }
+
+void LevelService::EnsureAlive(const Ref<LevelService>& self) {
+  if (!self) throw LevelAbandoned();
+}
+
+engine::Task<PlayerResult> LevelService::StartLevelAsync(int levelNumber, bool isRestartLevel) {
+  const Ref<LevelService> self(this);
+  if (AudioManager::Instance) AudioManager::Instance->CheckSources();
+  _levelNumber = levelNumber;
+  CheckCoins();
+  CheckLinks();
+  _startDistance = engine::Vector3::Distance(_playerControls->transform()->position(), _finish->position());
+  if (GameStateManager::Inst) GameStateManager::Inst->SetLevelNumber(levelNumber);
+  const bool isTutorial = CheckingTutorial(levelNumber);
+
+  co_await _menuView->ShowView(_shopView.get(), isTutorial, isRestartLevel, levelNumber);
+  EnsureAlive(self);
+
+  UpgradesManager* upgrades = Require(UpgradesManager::Instance.get(), "UpgradesManager");
+  if (GameManager::Instance) GameManager::Instance->AnalyticMissionStart(upgrades->CurrentCar() + 1);
+  if (GameStateManager::Inst) GameStateManager::Inst->PlayButtonPressed();
+  const int money = upgrades->Currency();
+  _isPlay = true;
+  if (_inGameView) {
+    const bool steerHint = TutorialManager::Instance && TutorialManager::Instance->IsSteerTutorialOnLevel(levelNumber);
+    _inGameView->ShowView(levelNumber, money, steerHint);
+  }
+  SetJoystickAlpha(1.0f);
+  CheckPlayer();
+  Require(_playerControls.get(), "PlayerControls");
+
+  const PlayerResult result = co_await _playerControls->StartPlayerAsync(_inGameView.get());
+  EnsureAlive(self);
+
+  if (_inGameView) {
+    _inGameView->DisableSteerTutorialEndLevel();
+    _inGameView->CloseView();
+  }
+  _isPlay = false;
+  SetJoystickAlpha(0.0f);
+  if (result == PlayerResult::Finish && AudioManager::Instance) {
+    AudioManager::Instance->PlayAudioOnce(AudioType::FinishLine);
+    AudioManager::Instance->PlayFinalAudio();
+  }
+  if (_playerControls) _playerControls->StopPlayer();
+
+  co_await Wait(kAfterDriveDelay);
+  EnsureAlive(self);
+
+  if (result != PlayerResult::Finish) {
+    if (GameManager::Instance) GameManager::Instance->AnalyticMissionLose();
+    co_await _loseView->ShowView(result);
+    EnsureAlive(self);
+    co_return result;
+  }
+
+  if (_playerControls) _playerControls->SetFinishCamera(true);
+  co_await Wait(kFinishCameraDelay);
+  EnsureAlive(self);
+  if (_playerControls) _playerControls->PlayFinishParticles();
+  if (AudioManager::Instance) AudioManager::Instance->PlayAudioOnce(AudioType::FireWorks);
+
+  UpgradesManager* m = Require(UpgradesManager::Instance.get(), "UpgradesManager");
+  WinView* win = Require(_winView.get(), "WinView");
+  if (m->IsLastCarUnlocked()) {
+    co_await win->ShowViewWithoutNextCar(m->Currency(), m->GetLevelFinishRewardInfo(levelNumber), levelNumber);
+  } else {
+    const float progressCar = m->GetPercentProgressToNextUnlock(levelNumber - 1);
+    const float progressNextCar = m->GetPercentProgressToNextUnlock(levelNumber);
+    co_await win->ShowView(progressCar, progressNextCar, m->GetNextCarInfo(), m->Currency(),
+                           m->GetLevelFinishRewardInfo(levelNumber), levelNumber);
+  }
+  EnsureAlive(self);
+  co_return result;
+}
+
+void LevelService::CheckCoins() {
+  _coinsOnLevel.clear();
+  const Ref<LevelService> self(this);
+  for (TriggerEvents* coin : Object::FindObjectsOfType<TriggerEvents>()) {
+    _coinsOnLevel.emplace_back(coin);
+    coin->CoinCollect = [self] {
+      if (self) self->CoinCollect();
+    };
+  }
+}
+
+bool LevelService::CheckingTutorial(int level) {
+  return TutorialManager::Instance && TutorialManager::Instance->IsForceTutorialOnLevel(level);
+}
+
+void LevelService::CoinCollect() {
+  AddCurrency.Raise(CashType::Pickup, _levelNumber, false);
+  if (AudioManager::Instance) AudioManager::Instance->PlayAudioOnce(AudioType::CollectCash);
+  HapticsService::Medium();
+  if (_inGameView && UpgradesManager::Instance) _inGameView->SetMoney(UpgradesManager::Instance->Currency());
+}
+
+void LevelService::CheckLinks() {
+  engine::GameObject* finish = Require(engine::GameObject::FindWithTag(kFinishTag), "object tagged \"Finish\"");
+  _finish = finish->transform();
+  _joystick = Require(Object::FindObjectOfType<Joystick>(), "Joystick");
+  _playerControls = Require(Object::FindObjectOfType<PlayerControls>(), "PlayerControls");
+  _menuView = Require(Object::FindObjectOfType<MenuView>(), "MenuView");
+  _inGameView = Object::FindObjectOfType<InGameView>();
+  _winView = Require(Object::FindObjectOfType<WinView>(), "WinView");
+  _loseView = Require(Object::FindObjectOfType<LoseView>(), "LoseView");
+  _shopView = Object::FindObjectOfType<ShopView>();
+  SetJoystickAlpha(0.0f);
+  if (_shopView) _shopView->gameObject()->SetActive(false);
+  if (_inGameView) _inGameView->gameObject()->SetActive(false);
+  _winView->gameObject()->SetActive(false);
+  _loseView->gameObject()->SetActive(false);
+}
+
+void LevelService::CheckPlayer() { _playerControls = Object::FindObjectOfType<PlayerControls>(); }
+
+void LevelService::CheckProgress() {
+  if (!_isPlay || !_inGameView || !_playerControls || !_finish) return;
+  // A car placed on the finish line gives no way to measure progress.
+  if (_startDistance <= 0.0f) return;
+  const float d = engine::Vector3::Distance(_finish->position(), _playerControls->transform()->position());
+  _inGameView->SetProgress((_startDistance - d) / _startDistance);
+}
+
+engine::Routine LevelService::Delay(float time) { co_await engine::WaitForSeconds{time}; }
+
+engine::Task<> LevelService::Wait(float seconds) { return engine::AsTask(*this, Delay(seconds)); }
+
+void LevelService::SetJoystickAlpha(float alpha) {
+  if (!_joystick) return;
+  if (auto* group = _joystick->GetComponent<engine::CanvasGroup>()) group->alpha = alpha;
+}

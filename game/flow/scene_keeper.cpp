@@ -1,0 +1,16 @@
+#include "game/flow/scene_keeper.h"
+
+#include "engine/runtime/game_object.h"
+
+void SceneKeeper::Awake() {
+  if (Inst && Inst.get() != this) {
+    Object::Destroy(gameObject());
+    return;
+  }
+  Inst = this;
+  Object::DontDestroyOnLoad(gameObject());
+}
+
+void SceneKeeper::OnDestroy() {
+  if (Inst.get() == this) Inst.reset();
+}

@@ -1,0 +1,26 @@
+#include "game/flow/trigger_events.h"
+
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/runtime/game_object.h"
+
+namespace {
+constexpr float kDestroyDelay = 3.0f;  // seconds of game time after the pickup
+}  // namespace
+
+void TriggerEvents::OnTriggerEnter(engine::Collider& other) {
+  if (_isTriggered) return;
+  engine::Rigidbody* body = other.attachedRigidbody();
+  if (!body) return;
+  for (const std::string& tag : tagMask) {
+    if (!body->CompareTag(tag)) continue;
+    _isTriggered = true;
+    Object::Destroy(gameObject(), kDestroyDelay);
+    // Copies: an effect may change the relay's handlers while they run.
+    const auto effects = TriggerEnter;
+    for (const auto& effect : effects)
+      if (effect) effect();
+    if (auto collect = CoinCollect) collect();
+    return;
+  }
+}

@@ -1,0 +1,178 @@
+// The scene-flow helpers: canvas fitting, the level canvas's buttons, the scene keeper and the
+// spectators.
+#include "engine/render/animator.h"
+#include "flow_fixture.h"
+#include "game/flow/scene_keeper.h"
+#include "game/flow/spectators.h"
+
+using namespace flowtest;
+using engine::Runtime;
+
+class SceneFlowTest : public FlowTest {
+ protected:
+  // A scene-flow component with its buttons, the way a level canvas has it.
+  GameStateManager* MakeFlow() {
+    engine::ConstructionBatch batch;
+    auto* canvas = engine::GameObject::CreateUI("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    scaler = canvas->AddComponent<engine::CanvasScaler>();
+    auto* flow = canvas->AddComponent<GameStateManager>();
+    flow->PlayButton = engine::GameObject::CreateUI("Play", canvas->transform());
+    flow->NextLevelButton = engine::GameObject::CreateUI("Next", canvas->transform());
+    flow->PauseOverlayScreen = engine::GameObject::CreateUI("Pause", canvas->transform());
+    flow->LevelText = engine::GameObject::CreateUI("Caption", canvas->transform())->AddComponent<engine::Text>();
+    return flow;
+  }
+  engine::CanvasScaler* scaler = nullptr;
+};
+
+TEST_F(SceneFlowTest, CanvasFitsPortraitAndLandscapeScreens) {
+  struct Case {
+    int w, h;
+    engine::Vector2 reference;
+  };
+  const Case cases[] = {
+      {1080, 2340, {1440, 2960}}, {2340, 1080, {2048, 2732}}, {1000, 1000, {1440, 2960}},
+      {1000, 1999, {1440, 2960}}, {1999, 1000, {2048, 2732}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    engine::Screen::SetResolution(c.w, c.h);
+    MakeFlow();
+    EXPECT_FLOAT_EQ(scaler->referenceResolution.x, c.reference.x);
+    EXPECT_FLOAT_EQ(scaler->referenceResolution.y, c.reference.y);
+    EXPECT_EQ(GameStateManager::ReferenceResolutionFor(c.w, c.h), c.reference);
+  }
+}
+
+TEST_F(SceneFlowTest, FirstFrameMakesTheLevelServiceAndWaitsPausedWithPlayShown) {
+  int resets = 0;
+  auto id = GameStateManager::AddResetListener([&] { ++resets; });
+  GameStateManager* flow = MakeFlow();
+  int made = 0;
+  flow->_levelServiceTemplate = MakeTemplate("Service", [&made] {
+    ++made;
+    return engine::GameObject::Create("Service");
+  });
+  Runtime::Step(kDt);
+  GameStateManager::ResetEvent.Remove(id);
+  EXPECT_EQ(GameStateManager::Inst.get(), flow);
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(resets, 1);
+  EXPECT_EQ(flow->state, GameStateManager::State::Pause);
+  EXPECT_TRUE(flow->PlayButton->activeSelf());
+  EXPECT_FALSE(flow->NextLevelButton->activeSelf());
+  EXPECT_FALSE(flow->PauseOverlayScreen->activeSelf());
+  flow->EndLevel();
+  EXPECT_TRUE(flow->NextLevelButton->activeSelf());
+  flow->SetLevelNumber(12);
+  EXPECT_EQ(flow->LevelText->text, "LEVEL 12");
+}
+
+TEST_F(SceneFlowTest, ThePauseButtonsFirstPressResumesWithTheTunedTimeScale) {
+  GameStateManager* flow = MakeFlow();
+  Runtime::Step(kDt);
+  ASSERT_EQ(flow->state, GameStateManager::State::Pause);
+  ASSERT_FALSE(flow->PauseOverlayScreen->activeSelf());
+
+  flow->PauseButtonPressed();
+  EXPECT_EQ(flow->state, GameStateManager::State::Play);
+  EXPECT_FLOAT_EQ(engine::Time::timeScale, 0.8f);
+  EXPECT_FALSE(flow->PauseOverlayScreen->activeSelf());
+
+  flow->PauseButtonPressed();
+  EXPECT_EQ(flow->state, GameStateManager::State::Pause);
+  EXPECT_FLOAT_EQ(engine::Time::timeScale, 0.0f);
+  EXPECT_TRUE(flow->PauseOverlayScreen->activeSelf());
+
+  flow->PauseButtonPressed();
+  EXPECT_FLOAT_EQ(engine::Time::timeScale, 0.8f);
+}
+
+TEST_F(SceneFlowTest, PlayResetsAfterAShortDelayOrAtOnce) {
+  for (bool delayed : {true, false}) {
+    SCOPED_TRACE(delayed ? "delayed" : "at once");
+    TearDown();
+    SetUp();
+    GameStateManager* flow = MakeFlow();
+    flow->ReloadSceneOnReset = delayed;
+    Runtime::Step(kDt);
+    flow->PlayButtonPressed();
+    EXPECT_EQ(flow->PlayButton->activeSelf(), delayed) << "right after the press";
+    Runtime::RunFor(0.05f, kDt);
+    EXPECT_FALSE(flow->PlayButton->activeSelf());
+    EXPECT_EQ(flow->state, GameStateManager::State::Play);
+  }
+}
+
+TEST_F(SceneFlowTest, ASecondSceneKeeperDestroysItsOwnObject) {
+  engine::SceneManager::Register("A", [] { engine::GameObject::Create("KeeperA")->AddComponent<SceneKeeper>(); });
+  engine::SceneManager::Register("B", [] { engine::GameObject::Create("KeeperB")->AddComponent<SceneKeeper>(); });
+  engine::SceneManager::LoadScene("A");
+  Runtime::Step(kDt);
+  engine::Ref<SceneKeeper> first = SceneKeeper::Inst;
+  ASSERT_TRUE(first);
+  engine::SceneManager::LoadScene("B");
+  Runtime::Step(kDt);
+  Runtime::Step(kDt);
+  EXPECT_TRUE(first) << "the first keeper survives the load";
+  EXPECT_EQ(SceneKeeper::Inst.get(), first.get());
+  EXPECT_EQ(engine::Object::FindObjectsOfType<SceneKeeper>().size(), 1u);
+  EXPECT_EQ(engine::GameObject::Find("KeeperB"), nullptr);
+}
+
+TEST_F(SceneFlowTest, ASpectatorGroupShowsExactlyOneCharacterFacingTheLookPoint) {
+  std::vector<int> picks(3, 0);
+  for (int round = 0; round < 30; ++round) {
+    engine::ConstructionBatch* batch = new engine::ConstructionBatch();
+    auto* group = engine::GameObject::Create("Group");
+    group->transform()->SetPosition({0, 0, 0});
+    auto* chooser = group->AddComponent<RandomCharacterChooser>();
+    auto* standIn = engine::GameObject::Create("StandIn", group->transform());
+    chooser->m_startActive = standIn;
+    std::vector<engine::GameObject*> characters;
+    for (int i = 0; i < 3; ++i) {
+      auto* c = engine::GameObject::Create("Character" + std::to_string(i), group->transform());
+      c->SetActive(false);
+      characters.push_back(c);
+      chooser->m_characters.emplace_back(c);
+    }
+    auto* look = engine::GameObject::Create("Look");
+    look->transform()->SetPosition({10, 5, 0});
+    chooser->m_lookPoint = look->transform();
+    delete batch;
+    Runtime::Step(kDt);
+
+    EXPECT_FALSE(standIn->activeSelf());
+    int shown = 0;
+    for (int i = 0; i < 3; ++i) {
+      if (characters[static_cast<size_t>(i)]->activeSelf()) {
+        ++shown;
+        ++picks[static_cast<size_t>(i)];
+      }
+    }
+    EXPECT_EQ(shown, 1);
+    const engine::Vector3 fwd = group->transform()->forward();
+    EXPECT_NEAR(fwd.x, 1.0f, 1e-4f);
+    EXPECT_NEAR(fwd.y, 0.0f, 1e-4f) << "turned in the horizontal plane only";
+    engine::Object::DestroyImmediate(group);
+    engine::Object::DestroyImmediate(look);
+  }
+  for (int n : picks) EXPECT_GT(n, 0) << "every character gets chosen sometimes";
+}
+
+TEST_F(SceneFlowTest, SpectatorAnimationIsOneOfFive) {
+  std::vector<int> seen(5, 0);
+  for (int i = 0; i < 60; ++i) {
+    auto* go = engine::GameObject::Create("Spectator");
+    auto* animator = go->AddComponent<engine::Animator>();
+    go->AddComponent<ChararcterRandomAnimator>();
+    Runtime::Step(kDt);
+    const int v = animator->GetInteger("random");
+    ASSERT_GE(v, 0);
+    ASSERT_LE(v, 4);
+    ++seen[static_cast<size_t>(v)];
+    engine::Object::DestroyImmediate(go);
+  }
+  for (int n : seen) EXPECT_GT(n, 0);
+}
