@@ -1,0 +1,155 @@
+#pragma once
+// Shared set-up of the driving suites: scripted touches, a recording haptics backend, one physics
+// step per frame (50 frames per second), and builders for the pieces of a level: the touch
+// listener with its camera, the HUD canvas with the joystick, ground, and the real car template.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/random.h"
+#include "engine/haptics/haptics.h"
+#include "engine/input/input.h"
+#include "engine/input/screen.h"
+#include "engine/input/scripted_input.h"
+#include "engine/physics/primitive_colliders.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/physics/terrain.h"
+#include "engine/physics/terrain_collider.h"
+#include "engine/physics/terrain_data.h"
+#include "engine/prefs/player_prefs.h"
+#include "engine/render/camera.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/layer_mask.h"
+#include "engine/runtime/runtime.h"
+#include "engine/runtime/time.h"
+#include "engine/ui/canvas.h"
+#include "engine/vehicle/vehicle_controller.h"
+#include "game/audio/haptics_service.h"
+#include "game/content/cars/car_templates.h"
+#include "game/debug/data_holder.h"
+#include "game/driving/input_listener.h"
+#include "game/driving/joystick.h"
+#include "game/driving/player_controls.h"
+
+namespace driving_test {
+
+constexpr float kStep = 0.02f;  // seconds per frame and per physics step
+
+class DrivingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Runtime::Reset();
+    engine::Random::InitState(2024);
+    engine::PlayerPrefs::UseMemory();
+    m_savedStep = engine::Time::fixedDeltaTime;
+    engine::Time::fixedDeltaTime = kStep;
+    auto input = std::make_unique<engine::ScriptedInput>();
+    touches = input.get();
+    engine::Input::SetBackend(std::move(input));
+    tuning = std::make_shared<ScriptableGeneralData>();
+    DataHolder::Data = tuning;
+  }
+  void TearDown() override {
+    engine::Runtime::Reset();
+    engine::Input::SetBackend(nullptr);
+    engine::Time::fixedDeltaTime = m_savedStep;
+    engine::Time::timeScale = 1.0f;
+  }
+
+  // The touch listener on a main camera looking down the track from behind.
+  InputListener* MakeListener() {
+    auto* go = engine::GameObject::Create("Main Camera");
+    go->SetTag("MainCamera");
+    go->transform()->SetPosition({0, 6, -10});
+    go->transform()->LookAt({0, 0, 10});
+    go->AddComponent<engine::Camera>();
+    return go->AddComponent<InputListener>();
+  }
+
+  // A HUD canvas of the screen's size (1280 x 720 canvas units) with the joystick on it.
+  Joystick* MakeJoystick() {
+    engine::GameObject* canvas = engine::GameObject::CreateUI("HUD");
+    canvas->AddComponent<engine::Canvas>();
+    return Joystick::Create(canvas->transform());
+  }
+
+  // A haptics service with a recorder behind it.
+  engine::HapticsRecorder& MakeHaptics() {
+    engine::GameObject::Create("Haptics")->AddComponent<HapticsService>();
+    return engine::Haptics::UseRecorder();
+  }
+
+  // Terrain 1000 m square centred on the origin; heights 10 m + amplitude x 20 m x cos(2 pi z / 80).
+  static engine::Terrain* MakeTerrain(float amplitude = 0.0f) {
+    constexpr int kRes = 257;
+    auto data = std::make_shared<engine::TerrainData>();
+    data->SetHeightmapResolution(kRes);
+    data->SetSize({1000.0f, 20.0f, 1000.0f});
+    engine::FloatGrid grid(kRes, kRes);
+    const float cell = 1000.0f / static_cast<float>(kRes - 1);
+    for (int r = 0; r < kRes; ++r)
+      for (int c = 0; c < kRes; ++c) grid(r, c) = 0.5f + amplitude * std::cos(static_cast<float>(r) * cell * 6.2831853f / 80.0f);
+    data->SetHeights(0, 0, grid);
+    auto* go = engine::GameObject::Create("Terrain");
+    go->transform()->SetPosition({-500, -10, -500});
+    go->AddComponent<engine::Terrain>()->SetTerrainData(data);
+    go->AddComponent<engine::TerrainCollider>()->SetTerrainData(data);
+    return go->GetComponent<engine::Terrain>();
+  }
+
+  static float GroundAt(float x, float z) {
+    engine::Terrain* t = engine::Terrain::activeTerrain();
+    return t ? t->SampleHeight({x, 0, z}) + t->transform()->position().y : 0.0f;
+  }
+
+  // The first roster car, its wheel mounts 0.55 m above the ground at (x, z), facing +z.
+  static PlayerControls* MakeCar(float x = 0.0f, float z = 0.0f, float yaw = 0.0f, float height = 0.55f) {
+    engine::GameObject* car = cars::BuildCar(cars::Roster().front());
+    car->transform()->SetPositionAndRotation({x, GroundAt(x, z) + height, z}, engine::Quaternion::Euler(0, yaw, 0));
+    return car->GetComponent<PlayerControls>();
+  }
+
+  // A box on the default layer, untagged unless told; static unless given a body.
+  static engine::GameObject* MakeBox(const std::string& name, const engine::Vector3& at, const engine::Vector3& size,
+                                     const std::string& tag = "Untagged", bool trigger = false) {
+    auto* go = engine::GameObject::Create(name);
+    go->SetTag(tag);
+    go->transform()->SetPosition(at);
+    auto* box = go->AddComponent<engine::BoxCollider>();
+    box->SetSize(size);
+    box->SetIsTrigger(trigger);
+    return go;
+  }
+
+  static void Run(float seconds, const std::function<void()>& eachFrame = {}) {
+    const int frames = static_cast<int>(std::lround(seconds / kStep));
+    for (int i = 0; i < frames; ++i) {
+      engine::Runtime::Step(kStep);
+      if (eachFrame) eachFrame();
+    }
+  }
+  static void Frames(int n) {
+    for (int i = 0; i < n; ++i) engine::Runtime::Step(kStep);
+  }
+
+  static bool RunUntil(const std::function<bool()>& pred, float maxSeconds, const std::function<void()>& eachFrame = {}) {
+    const int frames = static_cast<int>(std::lround(maxSeconds / kStep));
+    for (int i = 0; i < frames; ++i) {
+      engine::Runtime::Step(kStep);
+      if (eachFrame) eachFrame();
+      if (pred()) return true;
+    }
+    return false;
+  }
+
+  engine::ScriptedInput* touches = nullptr;
+  std::shared_ptr<ScriptableGeneralData> tuning;
+
+ private:
+  float m_savedStep = 0.02f;
+};
+
+}  // namespace driving_test
