@@ -1,5 +1,7 @@
 #include "engine/physics/collider.h"
+#include "engine/physics/collider_2d.h"
 #include "engine/runtime/game_object.h"
+#include "game/components/collider_trigger_reporter_2d.h"
 #include "game/components/collider_trigger_reporter_3d.h"
 
 void ColliderTriggerReporter3D::OnCollisionEnter(const engine::Collision& collision) {
@@ -11,3 +13,19 @@ void ColliderTriggerReporter3D::OnCollisionExit(const engine::Collision& collisi
 void ColliderTriggerReporter3D::OnTriggerEnter(engine::Collider& other) { TriggerEnterEvent.Raise(gameObject(), other); }
 void ColliderTriggerReporter3D::OnTriggerExit(engine::Collider& other) { TriggerExitEvent.Raise(gameObject(), other); }
 void ColliderTriggerReporter3D::OnTriggerStay(engine::Collider& other) { TriggerStayEvent.Raise(gameObject(), other); }
+
+void ColliderTriggerReporter2D::OnCollisionEnter2D(const engine::Collision2D& collision) {
+  CollisionEnterEvent.Raise(gameObject(), collision.gameObject);
+}
+void ColliderTriggerReporter2D::OnCollisionExit2D(const engine::Collision2D& collision) {
+  CollisionExitEvent.Raise(gameObject(), collision.gameObject);
+}
+void ColliderTriggerReporter2D::OnTriggerEnter2D(engine::Collider2D& other) {
+  TriggerEnterEvent.Raise(gameObject(), other.gameObject());
+}
+void ColliderTriggerReporter2D::OnTriggerExit2D(engine::Collider2D& other) {
+  TriggerExitEvent.Raise(gameObject(), other.gameObject());
+}
+void ColliderTriggerReporter2D::OnTriggerStay2D(engine::Collider2D& other) {
+  TriggerStayEvent.Raise(gameObject(), other.gameObject());
+}

@@ -1,0 +1,309 @@
+// Contact reporters and the physics helpers: the rigid-body governor and its parent, the grip
+// governor, and the physics prop.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/random.h"
+#include "engine/physics/collider_2d.h"
+#include "engine/physics/mesh_collider.h"
+#include "engine/physics/primitive_colliders.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/physics/rigidbody_2d.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/runtime.h"
+#include "engine/runtime/time.h"
+#include "game/components/collider_trigger_reporter_2d.h"
+#include "game/components/collider_trigger_reporter_3d.h"
+#include "game/components/physics_mat_interface.h"
+#include "game/components/physics_object.h"
+#include "game/components/rb_interface.h"
+
+using engine::GameObject;
+using engine::Rigidbody;
+using engine::Vector3;
+
+namespace {
+
+constexpr float kStep = 0.02f;
+
+class PhysicsHelpersTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Runtime::Reset();
+    engine::Random::InitState(11);
+    m_savedStep = engine::Time::fixedDeltaTime;
+    engine::Time::fixedDeltaTime = kStep;
+  }
+  void TearDown() override {
+    PhysicsMatInterface::ScreenHeld = nullptr;
+    engine::Runtime::Reset();
+    engine::Time::fixedDeltaTime = m_savedStep;
+  }
+  static void Steps(int n) {
+    for (int i = 0; i < n; ++i) engine::Runtime::Step(kStep);
+  }
+  // A free box in empty space, no engine gravity, so only the governor changes its velocity.
+  static Rigidbody* FreeBody(const std::string& name = "Body", const Vector3& position = {}) {
+    auto* go = GameObject::Create(name);
+    go->transform()->SetPosition(position);
+    go->AddComponent<engine::BoxCollider>();
+    auto* rb = go->AddComponent<Rigidbody>();
+    rb->SetUseGravity(false);
+    rb->SetAngularDrag(0);
+    return rb;
+  }
+
+ private:
+  float m_savedStep = 0.02f;
+};
+
+// --- RBInterface ---
+
+TEST_F(PhysicsHelpersTest, GovernorShapesTheVelocityEachStep) {
+  struct Case {
+    const char* name;
+    std::function<void(RBInterface&)> tune;
+    Vector3 start;
+    Vector3 expected;
+  };
+  auto free = [](RBInterface& g) {
+    g.GravAdd = 0;
+    g.HorizontalDrag = 0;
+    g.MinForwardSpeed = -1000;
+    g.MaxForwardSpeed = 1000;
+  };
+  const Case cases[] = {
+      {"backwards is held at the forward speed", [](RBInterface&) {}, {0, 0, -10}, {0, -0.4f, 50}},
+      {"climbing is limited", [](RBInterface&) {}, {0, 30, 50}, {0, 10, 50}},
+      {"overall speed is limited", [&](RBInterface& g) { free(g); g.MaxVel = 20; }, {30, 0, 40}, {12, 0, 16}},
+      {"horizontal speed is limited", [&](RBInterface& g) { free(g); g.MaxHorVel = 10; }, {30, 0, 40}, {6, 0, 8}},
+      {"falling is limited", [&](RBInterface& g) { free(g); g.MaxVerVel = 5; }, {0, -30, 20}, {0, -5, 20}},
+      {"vertical drag slows x and y", [&](RBInterface& g) { free(g); g.VerticalDrag = 5; }, {10, 10, 10}, {9, 9, 10}},
+      {"horizontal drag slows x and z", [&](RBInterface& g) { free(g); g.HorizontalDrag = 5; }, {10, 10, 10}, {9, 10, 9}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rigidbody* rb = FreeBody();
+    rb->gameObject()->SetActive(false);
+    auto* governor = rb->gameObject()->AddComponent<RBInterface>();
+    c.tune(*governor);
+    rb->gameObject()->SetActive(true);
+    rb->SetVelocity(c.start);
+    Steps(1);  // the governor starts on its first frame and steps from the next
+    rb->SetVelocity(c.start);
+    Steps(1);
+    const Vector3 v = rb->velocity();
+    EXPECT_NEAR(v.x, c.expected.x, 1e-3f);
+    EXPECT_NEAR(v.y, c.expected.y, 1e-3f);
+    EXPECT_NEAR(v.z, c.expected.z, 1e-3f);
+    engine::Object::DestroyImmediate(rb->gameObject());
+  }
+}
+
+TEST_F(PhysicsHelpersTest, GovernorWritesMassAndDrags) {
+  Rigidbody* rb = FreeBody();
+  auto* governor = rb->gameObject()->AddComponent<RBInterface>();
+  governor->Mass = 3;
+  governor->LinearDrag = 0.5f;
+  governor->AngularDrag = 0.25f;
+  Steps(2);
+  EXPECT_FLOAT_EQ(rb->mass(), 3);
+  EXPECT_FLOAT_EQ(rb->drag(), 0.5f);
+  EXPECT_FLOAT_EQ(rb->angularDrag(), 0.25f);
+}
+
+TEST_F(PhysicsHelpersTest, GovernorLeavesASleepingBodyAlone) {
+  Rigidbody* rb = FreeBody();
+  auto* governor = rb->gameObject()->AddComponent<RBInterface>();
+  governor->Mass = 7;
+  Steps(1);
+  rb->SetVelocity({});
+  rb->Sleep();
+  Steps(1);
+  EXPECT_TRUE(rb->IsSleeping());
+  EXPECT_EQ(rb->velocity(), Vector3(0, 0, 0));
+  EXPECT_FLOAT_EQ(rb->mass(), 1);
+}
+
+TEST_F(PhysicsHelpersTest, SetAllMaxVelsSetsEveryLimitButTheLowerBound) {
+  auto* governor = GameObject::Create("G")->AddComponent<RBInterface>();
+  governor->SetAllMaxVels(7);
+  EXPECT_FLOAT_EQ(governor->MaxVel, 7);
+  EXPECT_FLOAT_EQ(governor->MaxHorVel, 7);
+  EXPECT_FLOAT_EQ(governor->MaxVerVel, 7);
+  EXPECT_FLOAT_EQ(governor->MaxClimbVel, 7);
+  EXPECT_FLOAT_EQ(governor->MaxForwardSpeed, 7);
+  EXPECT_FLOAT_EQ(governor->MinForwardSpeed, 50);
+}
+
+TEST_F(PhysicsHelpersTest, ParentCopiesItsSharedValuesToEveryGovernorBelowIt) {
+  auto* root = GameObject::Create("Root");
+  root->SetActive(false);
+  auto* parent = root->AddComponent<RBInterfaceParent>();
+  std::vector<RBInterface*> governors;
+  for (int i = 0; i < 2; ++i) {
+    auto* child = GameObject::Create("Child" + std::to_string(i), root->transform());
+    child->AddComponent<engine::BoxCollider>();
+    child->AddComponent<Rigidbody>()->SetUseGravity(false);
+    governors.push_back(child->AddComponent<RBInterface>());
+    governors.back()->VerticalDrag = 0.5f;
+    governors.back()->MinForwardSpeed = -3;
+  }
+  parent->GravAdd = 1;
+  parent->MaxClimbVel = 2;
+  parent->Mass = 4;
+  root->SetActive(true);
+  ASSERT_EQ(parent->RBInterfaceList.size(), 2u);
+  Steps(2);
+  for (RBInterface* g : governors) {
+    EXPECT_FLOAT_EQ(g->GravAdd, 1);
+    EXPECT_FLOAT_EQ(g->MaxClimbVel, 2);
+    EXPECT_FLOAT_EQ(g->Mass, 4);
+    EXPECT_FLOAT_EQ(g->VerticalDrag, 0.5f);
+    EXPECT_FLOAT_EQ(g->MinForwardSpeed, -3);
+  }
+  // A governor added later joins on Reset.
+  auto* late = GameObject::Create("Late", root->transform());
+  late->AddComponent<Rigidbody>();
+  late->AddComponent<RBInterface>();
+  parent->Reset();
+  EXPECT_EQ(parent->RBInterfaceList.size(), 3u);
+}
+
+// --- PhysicsMatInterface ---
+
+TEST_F(PhysicsHelpersTest, PropsGripWhileTheScreenIsNotHeld) {
+  auto* root = GameObject::Create("Props");
+  root->SetActive(false);
+  auto* grip = root->AddComponent<PhysicsMatInterface>();
+  grip->Friction = 0.3f;
+  grip->Bounce = 0.2f;
+  root->AddComponent<engine::BoxCollider>();
+  GameObject::Create("Ball", root->transform())->AddComponent<engine::SphereCollider>();
+  root->SetActive(true);
+  ASSERT_EQ(grip->ColliderList.size(), 2u);
+  Steps(1);  // started; it steps from the next frame
+  bool held = false;
+  PhysicsMatInterface::ScreenHeld = [&] { return held; };
+  for (bool h : {false, true, false}) {
+    SCOPED_TRACE(h);
+    held = h;
+    Steps(1);
+    for (auto& c : grip->ColliderList) {
+      const engine::PhysicMaterial& m = c->material();
+      const float expected = h ? 0.3f : 1000000.0f;
+      EXPECT_FLOAT_EQ(m.staticFriction, expected);
+      EXPECT_FLOAT_EQ(m.dynamicFriction, expected);
+      EXPECT_FLOAT_EQ(m.bounciness, 0.2f);
+      EXPECT_EQ(m.frictionCombine, engine::PhysicMaterialCombine::Maximum);
+      EXPECT_EQ(m.bounceCombine, engine::PhysicMaterialCombine::Minimum);
+    }
+  }
+}
+
+TEST_F(PhysicsHelpersTest, WithoutATouchSourceNoInputMeansNotHeld) {
+  auto* go = GameObject::Create("Prop");
+  go->AddComponent<engine::BoxCollider>();
+  auto* grip = go->AddComponent<PhysicsMatInterface>();
+  Steps(2);
+  EXPECT_FLOAT_EQ(grip->ColliderList[0]->material().staticFriction, 1000000.0f);
+}
+
+TEST_F(PhysicsHelpersTest, GripKeepsASharedMaterialUntouched) {
+  auto shared = std::make_shared<engine::PhysicMaterial>();
+  auto* a = GameObject::Create("A");
+  a->AddComponent<engine::BoxCollider>()->SetSharedMaterial(shared);
+  auto* b = GameObject::Create("B");
+  b->AddComponent<engine::BoxCollider>()->SetSharedMaterial(shared);
+  a->AddComponent<PhysicsMatInterface>();
+  Steps(2);
+  EXPECT_FLOAT_EQ(shared->staticFriction, 0.6f);
+  EXPECT_FLOAT_EQ(a->GetComponent<engine::BoxCollider>()->material().staticFriction, 1000000.0f);
+}
+
+// --- PhysicsObject ---
+
+TEST_F(PhysicsHelpersTest, PhysicsObjectBecomesAConvexBodyAndHitKnocksItAway) {
+  auto* go = GameObject::Create("Crate");
+  auto mesh = std::make_shared<engine::CollisionMesh>();
+  mesh->vertices = {{-0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, -0.5f}, {0, 0.5f, -0.5f}, {0, 0, 0.5f}};
+  mesh->triangles = {0, 1, 2, 0, 1, 3, 1, 2, 3, 2, 0, 3};
+  go->AddComponent<engine::MeshCollider>()->SetSharedMesh(mesh);
+  auto* prop = go->AddComponent<PhysicsObject>();
+  auto* rb = go->GetComponent<Rigidbody>();
+  ASSERT_NE(rb, nullptr);
+  EXPECT_TRUE(go->GetComponent<engine::MeshCollider>()->convex());
+  EXPECT_EQ(rb->interpolation(), engine::RigidbodyInterpolation::Extrapolate);
+  rb->SetUseGravity(false);
+  Steps(1);
+  prop->Hit({0, 0, 1});
+  Steps(1);
+  EXPECT_EQ(go->layer(), 2);
+  const Vector3 v = rb->velocity();
+  // A force of 30..59 N for one step on 1 kg, tilted by at most 15 degrees about each axis.
+  EXPECT_GT(v.magnitude(), 30 * kStep * 0.99f);
+  EXPECT_LT(v.magnitude(), 59 * kStep * 1.01f);
+  EXPECT_LT(Vector3::Angle(v, {0, 0, 1}), 21.5f);
+  EXPECT_GT(rb->angularVelocity().magnitude(), 0.0f);
+}
+
+// --- reporters ---
+
+TEST_F(PhysicsHelpersTest, Reporter3DRelaysItsOwnContacts) {
+  auto* ground = GameObject::Create("Ground");
+  ground->transform()->SetPosition({0, -0.5f, 0});
+  ground->AddComponent<engine::BoxCollider>()->SetSize({20, 1, 20});
+  auto* reporter = ground->AddComponent<ColliderTriggerReporter3D>();
+  auto* zone = GameObject::Create("Zone");
+  zone->transform()->SetPosition({0, 2, 0});
+  zone->AddComponent<engine::BoxCollider>()->SetIsTrigger(true);
+  auto* zoneReporter = zone->AddComponent<ColliderTriggerReporter3D>();
+
+  std::vector<std::string> heard;
+  reporter->CollisionEnterEvent.Add([&](GameObject* self, const engine::Collision& c) {
+    heard.push_back(self->name() + " hit by " + c.gameObject->name());
+  });
+  zoneReporter->TriggerEnterEvent.Add([&](GameObject* self, engine::Collider& other) {
+    heard.push_back(self->name() + " entered by " + other.gameObject()->name());
+  });
+  zoneReporter->TriggerExitEvent.Add([&](GameObject* self, engine::Collider& other) {
+    heard.push_back(self->name() + " left by " + other.gameObject()->name());
+  });
+  auto* box = GameObject::Create("Box");
+  box->transform()->SetPosition({0, 3, 0});
+  box->AddComponent<engine::BoxCollider>();
+  box->AddComponent<Rigidbody>();
+  Steps(100);
+  EXPECT_EQ(heard, (std::vector<std::string>{"Zone entered by Box", "Zone left by Box", "Ground hit by Box"}));
+}
+
+TEST_F(PhysicsHelpersTest, Reporters2DShareTheirEvents) {
+  std::vector<std::string> heard;
+  const auto enterId = ColliderTriggerReporter2D::TriggerEnterEvent.Add(
+      [&](GameObject* self, GameObject* other) { heard.push_back(self->name() + "<" + other->name()); });
+  const auto hitId = ColliderTriggerReporter2D::CollisionEnterEvent.Add(
+      [&](GameObject* self, GameObject* other) { heard.push_back(self->name() + "#" + other->name()); });
+  auto make = [](const std::string& name, Vector3 pos, bool trigger) {
+    auto* go = GameObject::Create(name);
+    go->transform()->SetPosition(pos);
+    go->AddComponent<engine::BoxCollider2D>()->SetIsTrigger(trigger);
+    go->AddComponent<ColliderTriggerReporter2D>();
+    return go;
+  };
+  make("ZoneA", {0, 0, 0}, true);
+  make("WallB", {10, 0, 0}, false);
+  auto* mover = GameObject::Create("Mover");
+  mover->AddComponent<engine::CircleCollider2D>()->SetRadius(0.2f);
+  auto* rb = mover->AddComponent<engine::Rigidbody2D>();
+  Steps(1);
+  rb->MovePosition({10, 0});
+  Steps(1);
+  ColliderTriggerReporter2D::TriggerEnterEvent.Remove(enterId);
+  ColliderTriggerReporter2D::CollisionEnterEvent.Remove(hitId);
+  EXPECT_EQ(heard, (std::vector<std::string>{"ZoneA<Mover", "WallB#Mover"}));
+}
+
+}  // namespace
