@@ -1,5 +1,6 @@
 #include "game/terrain/track_level.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/log.h"
@@ -192,9 +193,19 @@ TrackScene BuildTrack(const TrackLevel& level, std::shared_ptr<TerrainHeightSave
     if (!go) continue;
     go->transform()->SetPositionAndRotation(o.position, engine::Quaternion::Euler(o.rotation));
     go->transform()->SetLocalScale(o.scale);
+    scene.baked.push_back({go, o, go->transform()->position(), go->transform()->rotation(), go->transform()->localScale()});
   }
   return scene;
 }
+
+namespace {
+bool Exactly(const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+bool SamePose(const TrackScene::BakedObject& b, const Transform& t) {
+  engine::Quaternion r = t.rotation();
+  return Exactly(b.position, t.position()) && Exactly(b.scale, t.localScale()) && b.rotation.x == r.x &&
+         b.rotation.y == r.y && b.rotation.z == r.z && b.rotation.w == r.w;
+}
+}  // namespace
 
 std::vector<PlacedObject> CollectPlacedObjects(const TrackScene& scene) {
   std::vector<PlacedObject> objects;
@@ -204,6 +215,13 @@ std::vector<PlacedObject> CollectPlacedObjects(const TrackScene& scene) {
     if (!holder) continue;
     for (int i = 0; i < holder->childCount(); ++i) {
       Transform* t = holder->GetChild(i);
+      auto same = std::find_if(scene.baked.begin(), scene.baked.end(), [t](const TrackScene::BakedObject& b) {
+        return b.object.get() == t->gameObject();
+      });
+      if (same != scene.baked.end() && SamePose(*same, *t) && same->record.holder == holderName) {
+        objects.push_back(same->record);
+        continue;
+      }
       PlacedObject o;
       o.templateName = t->gameObject()->name();
       o.position = t->position();

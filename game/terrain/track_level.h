@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/quaternion.h"
 #include "engine/core/vector3.h"
 #include "engine/reflect/record.h"
 #include "engine/reflect/references.h"
+#include "engine/runtime/object.h"
 #include "game/terrain/layer_map_settings.h"
 #include "game/terrain/level_gen_object_template_data.h"
 #include "game/terrain/noise_settings.h"
@@ -119,6 +121,16 @@ struct TrackScene {
   EnviromentPlacer* placer = nullptr;
   engine::Terrain* terrain = nullptr;
   engine::Transform* nodesParent = nullptr;
+  // Objects rebuilt from the baked list, with the record and the pose they were built with: an
+  // object that was not moved is written back exactly as it was read.
+  struct BakedObject {
+    engine::Ref<engine::GameObject> object;
+    PlacedObject record;
+    engine::Vector3 position;
+    engine::Quaternion rotation;
+    engine::Vector3 scale;
+  };
+  std::vector<BakedObject> baked;
 };
 
 // Holder names, in the order placed objects are written.
