@@ -283,6 +283,11 @@ TEST_F(LevelFlowTest, RestartWhileRunningAbandonsTheFlowWithoutResumingOrLeaking
   EXPECT_EQ(static_cast<int>(MGPCore::memorySink().size()), events + 15 + 1)
       << "only the mission-started events of the drives begun";
   EXPECT_EQ(Stored("indexLevel"), -1000) << "no abandoned flow saved the level position";
+  // The scene's singletons are the new scene's, not left empty by the old ones.
+  EXPECT_EQ(AudioManager::Instance.get(), scene.audio.get());
+  EXPECT_TRUE(TutorialManager::Instance);
+  EXPECT_TRUE(HapticsService::Instance);
+  EXPECT_EQ(GameStateManager::Inst.get(), scene.flow.get());
 }
 
 TEST_F(LevelFlowTest, AbandonedScreensNeverResumeTheOldFlow) {
