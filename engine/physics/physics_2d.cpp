@@ -32,9 +32,10 @@ struct World2D {
   bool hooked = false;
 };
 
+// Never destroyed: colliders may still unregister while the process's statics are torn down.
 World2D& World() {
-  static World2D w;
-  return w;
+  static World2D* w = new World2D;
+  return *w;
 }
 
 void EnsureHooks() {

@@ -1,5 +1,7 @@
 #include <cmath>
+#include <string>
 
+#include "engine/core/log.h"
 #include "engine/core/mathf.h"
 #include "engine/core/quaternion.h"
 #include "engine/core/random.h"
@@ -19,18 +21,34 @@ using engine::Vector3;
 namespace {
 constexpr float kTwoPi = 6.2831855f;
 constexpr float kGoldenAngle = 2.3999631f;  // radians
+constexpr int kMaxCount = 1000000;
+
+// floor(v) as a prop count: none for NaN or v < 1, and capped (with a warning) where authored
+// values would ask for more props than a level can hold.
+int CountOf(float v, const std::string& who) {
+  if (!(v >= 1.0f)) return 0;
+  if (v > static_cast<float>(kMaxCount)) {
+    engine::Log::Warning(who + "::count capped at " + std::to_string(kMaxCount));
+    return kMaxCount;
+  }
+  return Mathf::FloorToInt(v);
+}
 }  // namespace
 
 void PlacerCircular::PlaceObjects() {
   ClearObjects();
   if (TemplateList.empty() || Circles <= 0) return;
+  if (!(Interval > 0)) {
+    engine::Log::Warning("PlacerCircular::" + name() + "::Interval must be above 0");
+    return;
+  }
   const Vector3 centre = transform()->localPosition();
   const float yaw = transform()->eulerAngles().y;
   for (int r = 0; r < Circles; ++r) {
     // One template per ring, in either selection mode.
     const engine::Template& t = PickTemplate(r);
     const float radius = StartRad + CircleInterval * static_cast<float>(r);
-    const int count = Mathf::FloorToInt(CoverPercent * (radius * kTwoPi) / Interval);
+    const int count = CountOf(CoverPercent * (radius * kTwoPi) / Interval, "PlacerCircular::" + name());
     for (int k = 0; k < count; ++k) {
       GameObject* go = Utils::SpawnObject(t, transform(), false);
       if (!go) continue;
@@ -61,10 +79,14 @@ void LinePlacer::PlaceObjects() {
     return;
   }
   if (TemplateList.empty()) return;
+  if (!(spaceBetweenObj > 0)) {
+    engine::Log::Warning("LinePlacer::" + name() + "::spaceBetweenObj must be above 0");
+    return;
+  }
   const Vector3 start = from->position();
   const Vector3 end = to->position();
   const float delta = PlaceRange.Delta();
-  const int count = Mathf::FloorToInt(Vector3::Distance(start, end) * delta / spaceBetweenObj);
+  const int count = CountOf(Vector3::Distance(start, end) * delta / spaceBetweenObj, "LinePlacer::" + name());
   if (count <= 0) return;
   const Quaternion look = Quaternion::LookRotation(end - start, Vector3::up());
   float winding = 0.0f;

@@ -1,8 +1,10 @@
 // Shape placers: layouts, template picks, the empty-list case and the rebuild triggers.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
 
+#include "engine/core/log.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/placers/line_placer.h"
 #include "game/placers/placer_brick_wall.h"
@@ -301,6 +303,52 @@ TEST_F(ShapePlacersTest, LinePlacerWithoutEndPointsBuildsNothing) {
   line->TemplateList = {Prop("A")};
   line->PlaceObjects();
   EXPECT_EQ(line->transform()->childCount(), 0);
+}
+
+TEST_F(ShapePlacersTest, UnusableSpacingsBuildNothingAndSaySo) {
+  auto* a = GameObject::Create("Start");
+  auto* b = GameObject::Create("End");
+  b->transform()->SetPosition({0, 0, 10});
+  struct Case {
+    const char* name;
+    std::function<ObjectPlacerBase*(GameObject*)> make;
+    const char* warning;
+  };
+  const Case cases[] = {
+      {"ring with no interval", [](GameObject* go) { auto* p = go->AddComponent<PlacerCircular>(); p->Interval = 0; return p; },
+       "Interval must be above 0"},
+      {"ring with a NaN cover", [](GameObject* go) {
+         auto* p = go->AddComponent<PlacerCircular>();
+         p->CoverPercent = std::nanf("");
+         return p;
+       }, nullptr},
+      {"line with no spacing", [&](GameObject* go) {
+         auto* p = go->AddComponent<LinePlacer>();
+         p->startPoint = a->transform();
+         p->endPoint = b->transform();
+         p->spaceBetweenObj = 0;
+         return p;
+       }, "spaceBetweenObj must be above 0"},
+      {"line with a negative spacing", [&](GameObject* go) {
+         auto* p = go->AddComponent<LinePlacer>();
+         p->startPoint = a->transform();
+         p->endPoint = b->transform();
+         p->spaceBetweenObj = -5;
+         return p;
+       }, "spaceBetweenObj must be above 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::LogCapture log;
+    auto* go = GameObject::Create(c.name);
+    ObjectPlacerBase* placer = c.make(go);
+    placer->TemplateList = {Prop("A")};
+    placer->PlaceObjects();
+    EXPECT_EQ(go->transform()->childCount(), 0);
+    if (c.warning) {
+      EXPECT_TRUE(log.ContainsFragment(c.warning));
+    }
+  }
 }
 
 TEST_F(ShapePlacersTest, SphereOfOnePointSitsOnTheXAxisFacingOutwards) {
