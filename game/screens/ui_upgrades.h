@@ -1,9 +1,21 @@
 #pragma once
-// UI_Upgrades: the developer upgrades panel. Only its channels exist so far; the panel itself
-// comes later.
+// UI_Upgrades: the developer panel for testing progression: wallet, selected car and its three
+// tiers with prices, and buttons to add money, raise or lower tiers, step through the cars,
+// finish the level at once or go back one level. It raises its channels, which the upgrades
+// manager serves, and rebuilds its labels from the manager after every action. Scenes carry it
+// only when the game runs in developer mode.
+#include <functional>
+
 #include "engine/core/channel.h"
 #include "engine/runtime/component.h"
+#include "engine/runtime/object.h"
 #include "game/shared_types.h"
+
+namespace engine {
+class Button;
+class GameObject;
+class Text;
+}  // namespace engine
 
 class UI_Upgrades : public engine::Behaviour {
  public:
@@ -12,4 +24,35 @@ class UI_Upgrades : public engine::Behaviour {
   static inline engine::Channel<UpgradeType> DoUpgrade;
   static inline engine::Channel<UpgradeType> DoDowngrade;
   static inline engine::Channel<int> SwapCar;  // offset in the roster
+
+  // Range of one add-money press: from kAddMin up to, not including, kAddEnd.
+  static constexpr int kAddMin = 500;
+  static constexpr int kAddEnd = 5000;
+
+  // --- authored ---
+  engine::Ref<engine::Text> m_engineTier, m_suspensionTier, m_steeringTier;
+  engine::Ref<engine::Text> m_engineCost, m_suspensionCost, m_steeringCost;
+  engine::Ref<engine::Text> m_currency;
+  engine::Ref<engine::Text> m_currentCar;
+  engine::Ref<engine::Button> m_engineUpgrade, m_suspensionUpgrade, m_steeringUpgrade;
+  engine::Ref<engine::Button> m_engineDowngrade, m_suspensionDowngrade, m_steeringDowngrade;
+  engine::Ref<engine::Button> m_addCurrencyBtn, m_swapCarLeftBtn, m_swapCarRightBtn;
+  engine::Ref<engine::GameObject> upgradesButton;
+  engine::Ref<engine::GameObject> upgradesDialog;
+  std::function<void()> UpgradesOpenedEvent = [] {};
+  std::function<void()> UpgradesClosedEvent = [] {};
+
+  void UpgradesButtonClicked();
+  void Action_AddCurrency();
+  void Action_EngineUp();
+  void Action_EngineDown();
+  void Action_SuspensionUp();
+  void Action_SuspensionDown();
+  void Action_SteeringUp();
+  void Action_SteeringDown();
+  void Action_SwapCar(int i);
+  void InstaSkipLevelIfApplicable();
+  void PrevLevelIfApplicable();
+
+  void UpdateValues();
 };

@@ -1,14 +1,29 @@
 #pragma once
-// WinView: the win screen. Only its channels and the operations the level service awaits exist so
-// far (trivial bodies); the screen itself comes later.
+// WinView: the screen after a finished drive. It reveals a level-cleared banner, the level's
+// reward and, while cars remain to unlock, the progress towards the next car. A tap on claim or
+// continue credits the reward, completes the level with the game manager and flies the reward
+// icons into the wallet counter while it rolls up; a progress of 1 or more then offers the next
+// car on the new-car panel (use it or lose it). The screen changes neither wallet nor cars
+// itself: it raises its channels, which the upgrades manager serves.
 #include "engine/async/task.h"
 #include "engine/core/channel.h"
-#include "engine/runtime/component.h"
+#include "engine/runtime/object.h"
+#include "game/screens/canvas_view.h"
 #include "game/shared_types.h"
 
-class CarData;
+#include <string>
 
-class WinView : public engine::Behaviour {
+class CarData;
+namespace engine {
+class Button;
+class CanvasGroup;
+class GameObject;
+class Image;
+class Text;
+class Transform;
+}  // namespace engine
+
+class WinView : public CanvasView {
  public:
   // Each passes a car index.
   static inline engine::Channel<int> UnlockCar;
@@ -18,13 +33,60 @@ class WinView : public engine::Behaviour {
   // Cash type, level number, whether the triple claim was taken.
   static inline engine::Channel<CashType, int, bool> AddCurrency;
 
+  // --- authored ---
+  engine::Ref<engine::GameObject> _carProgressPanel;
+  engine::Ref<engine::Image> _levelCleared;
+  engine::Ref<engine::Image> _backCarIcon;
+  engine::Ref<engine::Image> _carIcon;  // filled; the fill shows the progress
+  engine::Ref<engine::Text> _progressToNextCarText;
+  engine::Ref<engine::Transform> _countMoneyTransform;  // where the reward icons fly to
+  engine::Ref<engine::Text> _countMoney;
+  engine::Ref<engine::GameObject> _moneyLevelTransform;  // each child is one reward icon
+  engine::Ref<engine::Text> _moneyLevel;
+  engine::Ref<engine::CanvasGroup> _moneylevelCanvas;
+  engine::Ref<engine::Button> _claimX3Button;
+  engine::Ref<engine::Button> _continueButton;
+  engine::Ref<engine::GameObject> _nextCarPanel;
+  engine::Ref<engine::Image> _newCarImage;
+  engine::Ref<engine::Button> _useButton;
+  engine::Ref<engine::Button> _loseButton;
+  engine::Ref<engine::Text> _upgrade1, _upgrade2, _upgrade3;  // engine, steering, suspension
+  engine::Ref<engine::Text> _nameCar;
+
   // Each completes once, when the screen is done. countMoney is the wallet before the level
-  // reward, moneyLevel the reward.
-  virtual engine::Task<> ShowView(float /*progressCar*/, float /*progressNextCar*/, CarData* /*nextCar*/,
-                                  int /*countMoney*/, int /*moneyLevel*/, int /*levelNumber*/) {
-    return engine::Task<>::CompletedTask();
-  }
-  virtual engine::Task<> ShowViewWithoutNextCar(int /*countMoney*/, int /*moneyLevel*/, int /*levelNumber*/) {
-    return engine::Task<>::CompletedTask();
-  }
+  // reward, moneyLevel the reward; progress values are fractions of the way to the next car.
+  // Virtual so that tests of the level service can stand in for the screen.
+  virtual engine::Task<> ShowView(float progressCar, float progressNextCar, CarData* nextCar, int countMoney,
+                                  int moneyLevel, int levelNumber);
+  virtual engine::Task<> ShowViewWithoutNextCar(int countMoney, int moneyLevel, int levelNumber);
+
+  void OnContinueClick();
+  // Claims three times the reward; no control of the shipped layout offers it.
+  void OnClaimX3Click();
+  void OnUseItClick();
+  void OnLoseItClick();
+
+  // "45%" for 0.456: the whole percent, truncated.
+  static std::string PercentText(float progress);
+
+  bool isDone() const { return _winViewTask.IsCompleted(); }
+  int currentMoneyLevel() const { return _currentMoneyLevel; }
+
+ private:
+  void ResetCarProgressItems();
+  void AttachContinue();
+  void AnimationWithoutCarPanel(int levelMoney);
+  void AnimationProgressPanel(float progress, int levelMoney);
+  void RewardStep(int levelMoney);
+  void MoneyAnimation(bool isClaimX3);
+  void CheckingNewCar();
+  void SetNewCarPanel();
+  void ResetNewCar();
+  void DisableClaimButtons();
+
+  engine::TaskCompletionSource<> _winViewTask;
+  float _progressNewCar = 0.0f;
+  int _currentMoneyLevel = 0;
+  CarData* _nextCar = nullptr;  // a table record; tables live for the whole run
+  int _levelNumber = 0;
 };

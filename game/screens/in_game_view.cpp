@@ -1,0 +1,94 @@
+#include "game/screens/in_game_view.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/render/animation.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/time.h"
+#include "engine/tween/tweens.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_tweens.h"
+#include "game/flow/game_manager.h"
+
+namespace {
+constexpr float kCountUpSeconds = 0.5f;
+constexpr float kHintFadeSeconds = 0.5f;
+constexpr float kHintImageDelay = 1.75f;  // seconds the picture stays after the text fades
+
+void SetAlpha(engine::Graphic* g, float a) {
+  if (g) g->color.a = a;
+}
+}  // namespace
+
+void InGameView::Awake() {
+  if (engine::Animation* tutor = _tutor.get()) tutor->Stop();
+  SetAlpha(_steerTutorialImage.get(), 0.0f);
+  SetAlpha(_steerTutorialText.get(), 0.0f);
+}
+
+void InGameView::ShowView(int level, int money, bool isShowSteerTutorial) {
+  gameObject()->SetActive(true);
+  const float hintAlpha = isShowSteerTutorial ? 1.0f : 0.0f;
+  SetAlpha(_steerTutorialImage.get(), hintAlpha);
+  SetAlpha(_steerTutorialText.get(), hintAlpha);
+  if (isShowSteerTutorial)
+    if (engine::Animation* tutor = _tutor.get()) tutor->Play();
+  if (engine::Image* bar = _progress.get()) bar->SetFillAmount(0.0f);
+  if (engine::Text* label = _level.get()) label->SetText("LEVEL " + std::to_string(level));
+  _moneyCount = money;
+  ShowMoney();
+}
+
+void InGameView::SetMoney(int money) {
+  // Each pickup starts its own count-up from what is shown; an earlier one keeps running, so
+  // the label ends on the last value once all are over.
+  engine::Ref<InGameView> self = this;
+  engine::Tweens::To([self] { return self ? self->_moneyCount : 0; },
+                     [self](int v) {
+                       if (InGameView* view = self.get()) {
+                         view->_moneyCount = v;
+                         view->ShowMoney();
+                       }
+                     },
+                     money, kCountUpSeconds)
+      .SetUpdate(true)
+      .SetTarget(this);
+}
+
+void InGameView::SetProgress(float progress) {
+  if (engine::Image* bar = _progress.get()) bar->SetFillAmount(std::clamp(progress, 0.0f, 1.0f));
+}
+
+void InGameView::DisableSteerTutorial() {
+  if (_isAnimated) return;
+  _isAnimated = true;
+  engine::DoFade(_steerTutorialText.get(), 0.0f, kHintFadeSeconds);
+  engine::Ref<engine::Animation> tutor = _tutor;
+  engine::DoFade(_steerTutorialImage.get(), 0.0f, kHintFadeSeconds).SetDelay(kHintImageDelay).OnStart([tutor] {
+    if (engine::Animation* a = tutor.get()) a->Stop();
+  });
+}
+
+void InGameView::DisableSteerTutorialEndLevel() {
+  if (_isAnimated) return;
+  _isAnimated = true;
+  if (engine::Animation* tutor = _tutor.get()) tutor->Stop();
+  engine::DoFade(_steerTutorialImage.get(), 0.0f, kHintFadeSeconds);
+  engine::DoFade(_steerTutorialText.get(), 0.0f, kHintFadeSeconds);
+}
+
+void InGameView::CloseView() { gameObject()->SetActive(false); }
+
+void InGameView::PauseOn() { engine::Time::timeScale = 0.0f; }
+void InGameView::PauseOff() { engine::Time::timeScale = 1.0f; }
+void InGameView::OnPauseButton() {}
+
+void InGameView::OnRestartButton() {
+  if (GameManager* manager = GameManager::Instance.get()) manager->GoRestartLevel();
+}
+
+void InGameView::ShowMoney() {
+  if (engine::Text* label = _money.get()) label->SetText(std::to_string(_moneyCount));
+}

@@ -1,0 +1,226 @@
+#include "game/screens/shop_view.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/input/input.h"
+#include "engine/input/screen.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/transform.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/scroll_rect.h"
+#include "engine/ui/text.h"
+#include "game/progression/car_data.h"
+#include "game/progression/upgrades_manager.h"
+#include "game/screens/car_shop_item.h"
+#include "game/screens/car_shop_podium_view.h"
+#include "game/screens/screen_sprites.h"
+#include "game/screens/shop_upgrade_view.h"
+#include "game/screens/snap_scrolling.h"
+
+namespace {
+void ShowButton(const engine::Ref<engine::Button>& b, bool on) {
+  if (engine::Button* button = b.get()) button->gameObject()->SetActive(on);
+}
+void SetLabel(const engine::Ref<engine::Text>& t, const std::string& s) {
+  if (engine::Text* label = t.get()) label->SetText(s);
+}
+}  // namespace
+
+void ShopView::ShowView(std::function<void()> closeShopAction) {
+  _closeShopAction = std::move(closeShopAction);
+  gameObject()->SetActive(true);
+  _manager = UpgradesManager::Instance.get();
+  if (UpgradesManager* manager = _manager.get()) _currentCarId = manager->CurrentCar();
+  SetCars();
+}
+
+void ShopView::CloseView() {
+  gameObject()->SetActive(false);
+  if (_closeShopAction) _closeShopAction();
+}
+
+void ShopView::SetCars() {
+  if (engine::GameObject* panel = _purchasedView.get()) panel->SetActive(false);
+  ShowButton(_currentButton, false);
+  ShowButton(_useButton, false);
+  ShowButton(_purchaseButton, false);
+  ShowButton(_lockedButton, false);
+
+  UpgradesManager* manager = _manager.get();
+  if (!manager) return;
+  engine::Transform* itemParent = _parentCarItems.get();
+  const bool itemsExist = itemParent && itemParent->childCount() > 0 && !_carShopItems.empty();
+  const std::vector<CarData*> cars = manager->GetAllCarsInfo();
+  CarData* browsed = manager->GetCarInfo(_currentCarId);
+  const int inUse = manager->CurrentCar();
+  if (!browsed) return;
+
+  SetLabel(_carName, browsed->Name());
+
+  const CarData& c = *browsed;
+  if (ShopUpgradeView* g = _upgrade1.get())
+    g->SetView(_templateFillUpgrade, c.Current_Upgrade_Engine(), c.Min_Upgrade_Engine(), c.Max_Upgrade_Engine(),
+               GetColorInProgress(c.Current_Upgrade_Engine(), c.Min_Upgrade_Engine(), c.Max_Upgrade_Engine()));
+  if (ShopUpgradeView* g = _upgrade2.get())
+    g->SetView(_templateFillUpgrade, c.Current_Upgrade_Suspension(), c.Min_Upgrade_Suspension(),
+               c.Max_Upgrade_Suspension(),
+               GetColorInProgress(c.Current_Upgrade_Suspension(), c.Min_Upgrade_Suspension(),
+                                  c.Max_Upgrade_Suspension()));
+  if (ShopUpgradeView* g = _upgrade3.get())
+    g->SetView(_templateFillUpgrade, c.Current_Upgrade_Steering(), c.Min_Upgrade_Steering(),
+               c.Max_Upgrade_Steering(),
+               GetColorInProgress(c.Current_Upgrade_Steering(), c.Min_Upgrade_Steering(), c.Max_Upgrade_Steering()));
+
+  if (c.Unlocked()) {
+    if (!c.Purchased())
+      ShowButton(_purchaseButton, true);
+    else if (c.Tier() == inUse)
+      ShowButton(_currentButton, true);
+    else
+      ShowButton(_useButton, true);
+  } else {
+    ShowButton(_lockedButton, true);
+    SetLabel(_lockedText, "Reach level " + std::to_string(c.OpensOnLevel()) + " to unlock");
+  }
+
+  const float w = static_cast<float>(engine::Screen::width());
+  const float podiumY = _middlePoint ? _middlePoint->position().y : 0.0f;
+  engine::Ref<ShopView> self = this;
+  for (size_t i = 0; i < cars.size(); ++i) {
+    if (!itemsExist) {
+      engine::GameObject* item = itemParent ? engine::Instantiate(_templateCarItem, itemParent) : nullptr;
+      engine::GameObject* podium =
+          _templatePodiumView.valid() ? engine::Instantiate(_templatePodiumView, _parentPodium.get()) : nullptr;
+      _carShopItems.push_back(item ? item->GetComponent<CarShopItem>() : nullptr);
+      _carPodiumViews.push_back(podium ? podium->GetComponent<CarShopPodiumView>() : nullptr);
+    }
+    if (i >= _carShopItems.size() || !cars[i]) continue;
+    if (CarShopItem* item = _carShopItems[i].get()) {
+      item->SetView(*cars[i], _currentCarId, inUse);
+      item->OnClickButton = [self](int id) {
+        if (ShopView* shop = self.get()) shop->OnClickCarItem(id);
+      };
+    }
+    CarShopPodiumView* podium = i < _carPodiumViews.size() ? _carPodiumViews[i].get() : nullptr;
+    if (!podium) continue;
+    const engine::Vector3 at{w * 0.5f + w * static_cast<float>(static_cast<int>(i) - _currentCarId), podiumY, 0.0f};
+    if (!itemsExist)
+      podium->SetStart(at, _speedAnimate, w);
+    else
+      podium->SetTarget(at);
+    const bool owned = cars[i]->Unlocked() && cars[i]->Purchased();
+    podium->SetView(!owned, ScreenSprites::Get(owned ? cars[i]->Icon_CarShop() : cars[i]->Icon_CarShopLocked()));
+  }
+
+  if (engine::RectTransform* content = _scrollPanel.get()) {
+    engine::Vector2 itemSize{0, 0};
+    if (!_carShopItems.empty())
+      if (CarShopItem* first = _carShopItems.front().get())
+        if (engine::RectTransform* rt = first->gameObject()->rectTransform()) itemSize = rt->sizeDelta;
+    const float n = static_cast<float>(cars.size());
+    float spacing = 0.0f, padding = 0.0f;
+    if (engine::HorizontalLayoutGroup* layout = _horizontalLayout.get()) {
+      spacing = layout->spacing;
+      padding = static_cast<float>(layout->padding.left + layout->padding.right);
+    }
+    content->sizeDelta = {itemSize.x * n + spacing * (n + 1.0f) + padding, itemSize.y};
+    if (!itemsExist) {
+      engine::LayoutRebuilder::ForceRebuildLayoutImmediate(content);
+      if (SnapScrolling* snap = _snaoScrolling.get())
+        snap->Init(content, [self](int id) {
+          if (ShopView* shop = self.get()) shop->ScrollAndSnap(id);
+        }, _currentCarId);
+    }
+  }
+  CheckArrows();
+}
+
+void ShopView::CheckArrows() {
+  if (engine::GameObject* left = _leftArrow.get()) left->SetActive(_currentCarId > 0);
+  if (engine::GameObject* right = _rightArrow.get()) right->SetActive(_currentCarId < ItemCount() - 1);
+}
+
+void ShopView::ScrollAndSnap(int id) {
+  if (id == _currentCarId) return;
+  _currentCarId = id;
+  SetCars();
+  CheckArrows();
+}
+
+void ShopView::NextCarArrow() {
+  if (_currentCarId >= ItemCount() - 1) return;
+  ++_currentCarId;
+  if (SnapScrolling* snap = _snaoScrolling.get()) snap->MoveToPan(_currentCarId);
+  SetCars();
+  CheckArrows();
+}
+
+void ShopView::PreviousCarArrow() {
+  if (_currentCarId <= 0) return;
+  --_currentCarId;
+  if (SnapScrolling* snap = _snaoScrolling.get()) snap->MoveToPan(_currentCarId);
+  CheckArrows();
+  SetCars();
+}
+
+void ShopView::OnClickCarItem(int id) {
+  _currentCarId = id;
+  if (SnapScrolling* snap = _snaoScrolling.get()) snap->MoveToPan(_currentCarId);
+  CheckArrows();
+  SetCars();
+}
+
+void ShopView::OnUseButton() {
+  SwapCar.Raise(_currentCarId);
+  SetCars();
+  CloseView();
+}
+
+void ShopView::OnPurchaseButton() {
+  CheckCar.Raise(_currentCarId);
+  ShowPurchasedView();
+}
+
+void ShopView::ShowPurchasedView() {
+  PurchaseCar.Raise(_currentCarId);
+  if (engine::GameObject* panel = _purchasedView.get()) panel->SetActive(true);
+  UpgradesManager* manager = _manager.get();
+  CarData* car = manager ? manager->GetCarInfo(_currentCarId) : nullptr;
+  if (!car) return;
+  if (engine::Image* icon = _purchasedIconCar.get()) icon->sprite = ScreenSprites::Get(car->Icon_CarShop());
+  SetLabel(_purchasedNameCar, car->Name());
+  SetLabel(_purchasedUpgrade1, std::to_string(car->Current_Upgrade_Engine()));
+  SetLabel(_purchasedUpgrade2, std::to_string(car->Current_Upgrade_Suspension()));
+  SetLabel(_purchasedUpgrade3, std::to_string(car->Current_Upgrade_Steering()));
+}
+
+void ShopView::SelectCarPurchasedView() {
+  SwapCar.Raise(_currentCarId);
+  SetCars();
+}
+
+void ShopView::ClosePurchasedView() { SetCars(); }
+
+void ShopView::Update() {
+  if (engine::Input::GetMouseButtonDown(0)) {
+    _xStartTouchPosition = engine::Input::touchCount() > 0 ? engine::Input::GetTouch(0).position.x
+                                                           : engine::Input::mousePosition().x;
+    return;
+  }
+  if (!engine::Input::GetMouseButtonUp(0)) return;
+  if (SnapScrolling* snap = _snaoScrolling.get())
+    if (snap->isScrolling || snap->_isManualSelect) return;
+  const float x =
+      engine::Input::touchCount() > 0 ? engine::Input::GetTouch(0).position.x : engine::Input::mousePosition().x;
+  if (engine::ScrollRect* view = _scrollRect.get())
+    if (view->velocity().x != 0.0f) return;
+  const float d = std::fabs(std::fabs(x) - std::fabs(_xStartTouchPosition));
+  if (x > _xStartTouchPosition) {
+    if (_currentCarId > 0 && d > kSwipePixels) PreviousCarArrow();
+  } else {
+    if (_currentCarId < ItemCount() - 1 && d > kSwipePixels) NextCarArrow();
+  }
+}

@@ -1,0 +1,102 @@
+#include "game/screens/ui_upgrades.h"
+
+#include <string>
+
+#include "engine/core/random.h"
+#include "engine/runtime/game_object.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
+#include "game/driving/player_controls.h"
+#include "game/flow/game_manager.h"
+#include "game/progression/upgrades_manager.h"
+
+namespace {
+void SetLabel(const engine::Ref<engine::Text>& t, const std::string& s) {
+  if (engine::Text* label = t.get()) label->SetText(s);
+}
+void Interactable(const engine::Ref<engine::Button>& b, bool on) {
+  if (engine::Button* button = b.get()) button->SetInteractable(on);
+}
+}  // namespace
+
+void UI_Upgrades::UpdateValues() {
+  UpdateUpgradesData.Raise();
+  UpgradesManager* manager = UpgradesManager::Instance.get();
+  if (!manager) return;
+  SetLabel(m_currency, std::to_string(manager->Currency()));
+  SetLabel(m_currentCar, std::to_string(manager->CurrentCar()));
+  SetLabel(m_engineTier, std::to_string(manager->Upgrade_Engine()));
+  SetLabel(m_suspensionTier, std::to_string(manager->Upgrade_Suspension()));
+  SetLabel(m_steeringTier, std::to_string(manager->Upgrade_Steering()));
+  struct Row {
+    UpgradeType type;
+    const engine::Ref<engine::Text>& cost;
+    const engine::Ref<engine::Button>& up;
+    const engine::Ref<engine::Button>& down;
+  };
+  const Row rows[] = {{UpgradeType::Engine, m_engineCost, m_engineUpgrade, m_engineDowngrade},
+                      {UpgradeType::Suspension, m_suspensionCost, m_suspensionUpgrade, m_suspensionDowngrade},
+                      {UpgradeType::Steering, m_steeringCost, m_steeringUpgrade, m_steeringDowngrade}};
+  for (const Row& row : rows) {
+    SetLabel(row.cost, manager->IsMaxTier(row.type) ? "MAX" : std::to_string(manager->GetUpgradeCost(row.type)));
+    Interactable(row.down, manager->IsDowngradeable(row.type));
+    Interactable(row.up, manager->IsUpgradeable(row.type));
+  }
+}
+
+void UI_Upgrades::UpgradesButtonClicked() {
+  engine::GameObject* dialog = upgradesDialog.get();
+  const bool wasOpen = dialog && dialog->activeSelf();
+  UpdateValues();
+  if (!dialog) return;
+  if (wasOpen) {
+    dialog->SetActive(false);
+    if (UpgradesClosedEvent) UpgradesClosedEvent();
+  } else {
+    dialog->SetActive(true);
+    if (UpgradesOpenedEvent) UpgradesOpenedEvent();
+  }
+}
+
+void UI_Upgrades::Action_AddCurrency() {
+  AddCurrency.Raise(engine::Random::Range(kAddMin, kAddEnd));
+  UpdateValues();
+}
+
+void UI_Upgrades::Action_EngineUp() {
+  DoUpgrade.Raise(UpgradeType::Engine);
+  UpdateValues();
+}
+void UI_Upgrades::Action_EngineDown() {
+  DoDowngrade.Raise(UpgradeType::Engine);
+  UpdateValues();
+}
+void UI_Upgrades::Action_SuspensionUp() {
+  DoUpgrade.Raise(UpgradeType::Suspension);
+  UpdateValues();
+}
+void UI_Upgrades::Action_SuspensionDown() {
+  DoDowngrade.Raise(UpgradeType::Suspension);
+  UpdateValues();
+}
+void UI_Upgrades::Action_SteeringUp() {
+  DoUpgrade.Raise(UpgradeType::Steering);
+  UpdateValues();
+}
+void UI_Upgrades::Action_SteeringDown() {
+  DoDowngrade.Raise(UpgradeType::Steering);
+  UpdateValues();
+}
+
+void UI_Upgrades::Action_SwapCar(int i) {
+  SwapCar.Raise(i);
+  UpdateValues();
+}
+
+void UI_Upgrades::InstaSkipLevelIfApplicable() {
+  if (PlayerControls* car = engine::Object::FindObjectOfType<PlayerControls>()) car->InstaFinishLevel();
+}
+
+void UI_Upgrades::PrevLevelIfApplicable() {
+  if (GameManager* manager = engine::Object::FindObjectOfType<GameManager>()) manager->GoToPreviousLevel();
+}

@@ -1,0 +1,288 @@
+#include "game/screens/win_view.h"
+
+#include <string>
+#include <vector>
+
+#include "engine/core/random.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/transform.h"
+#include "engine/tween/transform_tweens.h"
+#include "engine/tween/tweens.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_tweens.h"
+#include "game/audio/audio_manager.h"
+#include "game/flow/game_manager.h"
+#include "game/progression/car_data.h"
+#include "game/progression/upgrades_manager.h"
+#include "game/screens/screen_sprites.h"
+
+using engine::Vector3;
+
+namespace {
+constexpr float kBannerDelay = 1.0f;  // seconds from the start of the reveal
+constexpr float kStepSeconds = 0.5f;
+constexpr float kContinueDelay = 1.5f;
+constexpr float kLoseItDelay = 1.0f;
+constexpr float kIconSpread = 170.0f;  // pixels either way of the first burst
+
+void Activate(const engine::Ref<engine::GameObject>& go, bool on) {
+  if (engine::GameObject* g = go.get()) g->SetActive(on);
+}
+void FadeNow(engine::Graphic* g, float a) {
+  if (g) g->color.a = a;
+}
+engine::Transform* ButtonTransform(const engine::Ref<engine::Button>& b) {
+  return b ? b->transform() : nullptr;
+}
+void StopLoop() {
+  if (AudioManager* audio = AudioManager::Instance.get()) audio->StopLoopAudio();
+}
+}  // namespace
+
+std::string WinView::PercentText(float progress) {
+  return std::to_string(static_cast<int>(progress * 100.0f)) + "%";
+}
+
+void WinView::ResetCarProgressItems() {
+  FadeNow(_levelCleared.get(), 0.0f);
+  FadeNow(_backCarIcon.get(), 0.0f);
+  FadeNow(_carIcon.get(), 0.0f);
+  if (engine::CanvasGroup* group = _moneylevelCanvas.get()) {
+    group->alpha = 0.0f;
+    group->gameObject()->SetActive(false);
+  }
+  if (engine::Text* progress = _progressToNextCarText.get()) {
+    progress->color.a = 0.0f;
+    progress->gameObject()->SetActive(false);
+  }
+  if (engine::Text* reward = _moneyLevel.get()) {
+    reward->color.a = 0.0f;
+    reward->SetText("");
+  }
+  if (engine::Transform* t = ButtonTransform(_claimX3Button)) t->SetLocalScale(Vector3::zero());
+  if (engine::Transform* t = ButtonTransform(_continueButton)) t->SetLocalScale(Vector3::zero());
+  if (engine::Button* claim = _claimX3Button.get()) claim->onClick.RemoveAllListeners();
+}
+
+void WinView::AttachContinue() {
+  engine::Ref<WinView> self = this;
+  auto handler = [self] {
+    if (WinView* view = self.get()) view->OnContinueClick();
+  };
+  if (engine::Button* claim = _claimX3Button.get()) claim->onClick.AddListener(handler);
+  if (engine::Button* cont = _continueButton.get()) {
+    // The continue button's listeners are the screen's own too; without this a second showing
+    // would pay twice per tap.
+    cont->onClick.RemoveAllListeners();
+    cont->onClick.AddListener(handler);
+  }
+}
+
+engine::Task<> WinView::ShowViewWithoutNextCar(int countMoney, int moneyLevel, int levelNumber) {
+  Activate(_moneyLevelTransform, false);
+  ResetCarProgressItems();
+  _levelNumber = levelNumber;
+  _progressNewCar = 0.0f;
+  _nextCar = nullptr;
+  if (engine::Image* back = _backCarIcon.get()) back->gameObject()->SetActive(false);
+  if (engine::Text* name = _nameCar.get()) name->gameObject()->SetActive(false);
+  Activate(_nextCarPanel, false);
+  Activate(_carProgressPanel, true);
+  _winViewTask = engine::TaskCompletionSource<>();
+  if (engine::Text* wallet = _countMoney.get()) wallet->SetText(std::to_string(countMoney));
+  _currentMoneyLevel = moneyLevel;
+  AttachContinue();
+  AnimationWithoutCarPanel(moneyLevel);
+  gameObject()->SetActive(true);
+  return _winViewTask.Task();
+}
+
+engine::Task<> WinView::ShowView(float progressCar, float progressNextCar, CarData* nextCar, int countMoney,
+                                 int moneyLevel, int levelNumber) {
+  Activate(_moneyLevelTransform, false);
+  ResetCarProgressItems();
+  _nextCar = nextCar;
+  if (engine::Text* progress = _progressToNextCarText.get()) progress->SetText(PercentText(progressCar));
+  if (engine::Image* bar = _carIcon.get()) bar->SetFillAmount(progressCar);
+  _levelNumber = levelNumber;
+  if (engine::Image* image = _newCarImage.get()) image->sprite = nextCar ? ScreenSprites::Get(nextCar->Icon_Colored()) : nullptr;
+  Activate(_nextCarPanel, false);
+  Activate(_carProgressPanel, true);
+  _winViewTask = engine::TaskCompletionSource<>();
+  if (engine::Text* wallet = _countMoney.get()) wallet->SetText(std::to_string(countMoney));
+  if (nextCar) {
+    if (engine::Image* back = _backCarIcon.get()) back->sprite = ScreenSprites::Get(nextCar->Icon_Empty_Bar());
+    if (engine::Image* bar = _carIcon.get()) bar->sprite = ScreenSprites::Get(nextCar->Icon_Filled_Bar());
+  }
+  _currentMoneyLevel = moneyLevel;
+  _progressNewCar = progressNextCar;
+  AttachContinue();
+  AnimationProgressPanel(progressNextCar, moneyLevel);
+  gameObject()->SetActive(true);
+  return _winViewTask.Task();
+}
+
+void WinView::RewardStep(int levelMoney) {
+  if (engine::CanvasGroup* group = _moneylevelCanvas.get()) {
+    group->gameObject()->SetActive(true);
+    engine::DoFade(group, 1.0f, kStepSeconds);
+  }
+  engine::DoFade(_moneyLevel.get(), 1.0f, kStepSeconds);
+  engine::DoText(_moneyLevel.get(), "+" + std::to_string(levelMoney), kStepSeconds, true, engine::ScrambleMode::None);
+  engine::Ref<WinView> self = this;
+  engine::DoScale(ButtonTransform(_claimX3Button), Vector3::one(), kStepSeconds).OnComplete([self] {
+    WinView* view = self.get();
+    if (!view) return;
+    engine::DoScale(ButtonTransform(view->_continueButton), Vector3::one(), kStepSeconds)
+        .SetDelay(kContinueDelay)
+        .OnComplete(StopLoop);
+  });
+}
+
+void WinView::AnimationWithoutCarPanel(int levelMoney) {
+  engine::Ref<WinView> self = this;
+  engine::DoFade(_levelCleared.get(), 1.0f, kStepSeconds).SetDelay(kBannerDelay).OnComplete([self, levelMoney] {
+    if (WinView* view = self.get()) view->RewardStep(levelMoney);
+  });
+}
+
+void WinView::AnimationProgressPanel(float progress, int levelMoney) {
+  engine::Ref<WinView> self = this;
+  engine::DoFade(_levelCleared.get(), 1.0f, kStepSeconds).SetDelay(kBannerDelay).OnComplete([self, progress, levelMoney] {
+    WinView* view = self.get();
+    if (!view) return;
+    engine::DoFade(view->_backCarIcon.get(), 1.0f, kStepSeconds);
+    if (engine::Text* text = view->_progressToNextCarText.get()) {
+      text->gameObject()->SetActive(true);
+      engine::DoFade(text, 1.0f, kStepSeconds);
+    }
+    engine::DoFade(view->_carIcon.get(), 1.0f, kStepSeconds).OnComplete([self, progress, levelMoney] {
+      WinView* v = self.get();
+      if (!v) return;
+      engine::DoText(v->_progressToNextCarText.get(), PercentText(progress), kStepSeconds, true,
+                     engine::ScrambleMode::Numerals);
+      engine::DoFillAmount(v->_carIcon.get(), progress, kStepSeconds).OnComplete([self, progress, levelMoney] {
+        WinView* w = self.get();
+        if (!w) return;
+        if (progress >= 1.0f && w->_nextCar) {
+          if (engine::Image* bar = w->_carIcon.get()) bar->sprite = ScreenSprites::Get(w->_nextCar->Icon_Colored());
+          UnlockCar.Raise(w->_nextCar->Tier());
+        }
+        w->RewardStep(levelMoney);
+      });
+    });
+  });
+}
+
+void WinView::DisableClaimButtons() {
+  if (engine::Button* claim = _claimX3Button.get()) claim->SetInteractable(false);
+  if (engine::Button* cont = _continueButton.get()) cont->SetInteractable(false);
+}
+
+void WinView::OnContinueClick() {
+  // The buttons stop taking taps below, but a tap from code (or a second listener) must not pay
+  // again either.
+  if (_continueButton && !_continueButton->interactable() && _claimX3Button && !_claimX3Button->interactable()) return;
+  MoneyAnimation(false);
+  DisableClaimButtons();
+}
+
+void WinView::OnClaimX3Click() {
+  if (_continueButton && !_continueButton->interactable() && _claimX3Button && !_claimX3Button->interactable()) return;
+  _currentMoneyLevel *= 3;
+  MoneyAnimation(true);
+  DisableClaimButtons();
+}
+
+void WinView::MoneyAnimation(bool isClaimX3) {
+  AddCurrency.Raise(CashType::LevelFinish, _levelNumber, isClaimX3);
+  if (GameManager* manager = GameManager::Instance.get()) manager->LevelComplete();
+  engine::GameObject* icons = _moneyLevelTransform.get();
+  if (!icons) return;
+  icons->SetActive(true);
+  const Vector3 target = _countMoneyTransform ? _countMoneyTransform->position() : Vector3::zero();
+  const int wallet = UpgradesManager::Instance ? UpgradesManager::Instance->Currency() : 0;
+  engine::Ref<WinView> self = this;
+  std::vector<engine::Transform*> children(icons->transform()->children().begin(),
+                                           icons->transform()->children().end());
+  for (size_t i = 0; i < children.size(); ++i) {
+    engine::Transform* icon = children[i];
+    const float dx = engine::Random::Range(-kIconSpread, kIconSpread);
+    const float dy = engine::Random::Range(-kIconSpread, kIconSpread);
+    const float flight = engine::Random::Range(0.5f, 0.85f);
+    const Vector3 p = icon->position();
+    engine::Sequence seq = engine::Sequence::Create();
+    seq.Insert(0.0f, engine::DoMove(icon, p + Vector3{dx, dy, 0.0f}, 0.75f));
+    seq.Insert(0.0f, engine::DoPunchScale(icon, Vector3{0.75f, 0.75f, 0.75f}, 1.0f, 0, 0.0f));
+    seq.Insert(0.0f, engine::DoRotate(icon, Vector3{0.0f, 0.0f, 5.0f}, 0.65f, engine::RotateMode::Fast));
+    seq.Insert(1.0f, engine::DoMove(icon, target, flight));
+    seq.Insert(1.65f, engine::DoPunchScale(icon, Vector3{0.3f, 0.3f, 0.3f}, 0.5f, 0, 0.0f));
+    seq.Insert(2.05f, engine::DoScale(icon, 0.6f, 0.3f));
+    if (i == 0 && _countMoney)
+      seq.Insert(1.0f, engine::DoText(_countMoney.get(), std::to_string(wallet), 0.65f, true,
+                                      engine::ScrambleMode::Numerals));
+    seq.AppendInterval(0.5f);
+    seq.OnComplete([self] {
+      if (WinView* view = self.get()) view->CheckingNewCar();
+    });
+  }
+}
+
+void WinView::CheckingNewCar() {
+  if (_winViewTask.IsCompleted()) return;
+  if (_progressNewCar < 1.0f) {
+    gameObject()->SetActive(false);
+    _winViewTask.TrySetResult();
+    return;
+  }
+  SetNewCarPanel();
+}
+
+void WinView::ResetNewCar() {
+  if (engine::Button* use = _useButton.get()) use->onClick.RemoveAllListeners();
+  if (engine::Button* lose = _loseButton.get()) {
+    lose->onClick.RemoveAllListeners();
+    lose->transform()->SetLocalScale(Vector3::zero());
+  }
+}
+
+void WinView::SetNewCarPanel() {
+  ResetNewCar();
+  Activate(_carProgressPanel, false);
+  Activate(_nextCarPanel, true);
+  if (_nextCar) {
+    if (engine::Text* name = _nameCar.get()) {
+      name->gameObject()->SetActive(true);
+      name->SetText(_nextCar->Name());
+    }
+    if (engine::Text* t = _upgrade1.get()) t->SetText(std::to_string(_nextCar->Min_Upgrade_Engine()));
+    if (engine::Text* t = _upgrade2.get()) t->SetText(std::to_string(_nextCar->Min_Upgrade_Steering()));
+    if (engine::Text* t = _upgrade3.get()) t->SetText(std::to_string(_nextCar->Min_Upgrade_Suspension()));
+  }
+  engine::Ref<WinView> self = this;
+  if (engine::Button* use = _useButton.get()) use->onClick.AddListener([self] {
+      if (WinView* view = self.get()) view->OnUseItClick();
+    });
+  if (engine::Button* lose = _loseButton.get()) {
+    lose->onClick.AddListener([self] {
+      if (WinView* view = self.get()) view->OnLoseItClick();
+    });
+    engine::DoScale(lose->transform(), Vector3::one(), kStepSeconds).SetDelay(kLoseItDelay);
+  }
+}
+
+void WinView::OnUseItClick() {
+  if (_winViewTask.IsCompleted()) return;
+  if (_nextCar) {
+    const int tier = _nextCar->Tier();
+    CheckCar.Raise(tier);
+    PurchaseCar.Raise(tier);
+    SwapCar.Raise(tier);
+  }
+  _winViewTask.TrySetResult();
+}
+
+void WinView::OnLoseItClick() { _winViewTask.TrySetResult(); }
