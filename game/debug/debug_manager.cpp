@@ -1,0 +1,381 @@
+#include "game/debug/debug_manager.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <fmt/format.h>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/reflect/record.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/runtime.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/text.h"
+#include "engine/ui/toggle.h"
+#include "game/debug/data_holder.h"
+#include "game/debug/debug_panel_templates.h"
+#include "game/debug/panel_controllers.h"
+#include "game/framework/pref_store.h"
+
+using engine::GameObject;
+using engine::Log;
+using engine::Transform;
+
+namespace {
+
+void EnsureResetHook() {
+  static bool hooked = false;
+  if (hooked) return;
+  hooked = true;
+  engine::Runtime::AddResetHook([](bool before) {
+    if (before) DebugManager::GeneralDataHasResetOnce = false;
+  });
+}
+
+const char* TypeName(DebugManager::ParamType type) {
+  switch (type) {
+    case DebugManager::ParamType::Int: return "Int";
+    case DebugManager::ParamType::Float: return "Float";
+    case DebugManager::ParamType::Bool: return "Bool";
+    case DebugManager::ParamType::String: return "String";
+  }
+  return "?";
+}
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  return s;
+}
+
+// The whole text must be the number; a leading '+' is allowed as people type it.
+bool ParseInt(std::string_view text, int& out) {
+  text = Trim(text);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty()) return false;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+// Non-finite values would poison every reader of the record, so they do not parse.
+bool ParseFloat(std::string_view text, float& out) {
+  text = Trim(text);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty()) return false;
+  float v = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v)) return false;
+  out = v;
+  return true;
+}
+
+bool ParseBool(std::string_view text, bool& out) {
+  if (EqualsIgnoreCase(text, "True")) {
+    out = true;
+    return true;
+  }
+  if (EqualsIgnoreCase(text, "False")) {
+    out = false;
+    return true;
+  }
+  return false;
+}
+
+std::string FloatText(float v) { return fmt::format("{}", v); }
+
+}  // namespace
+
+// ---- Param -----------------------------------------------------------------------------------
+
+bool DebugManager::Param::Accepts(std::string_view value, std::string* error) const {
+  bool ok = true;
+  switch (type) {
+    case ParamType::Int: {
+      int v = 0;
+      ok = ParseInt(value, v);
+      if (!ok && error) *error = "not a whole number";
+      break;
+    }
+    case ParamType::Float: {
+      float v = 0;
+      ok = ParseFloat(value, v);
+      if (!ok && error) *error = "not a number";
+      break;
+    }
+    case ParamType::Bool: {
+      bool v = false;
+      ok = ParseBool(value, v);
+      if (!ok && error) *error = "not True or False";
+      break;
+    }
+    case ParamType::String: break;
+  }
+  return ok;
+}
+
+bool DebugManager::Param::SetValue(std::string_view value, std::string* error) {
+  if (!Accepts(value, error)) return false;
+  switch (type) {
+    case ParamType::Int: ParseInt(value, currentIValue); break;
+    case ParamType::Float: ParseFloat(value, currentFValue); break;
+    case ParamType::Bool:
+      ParseBool(value, currentBValue);
+      if (engine::Toggle* t = toggle.get()) t->SetIsOnWithoutNotify(currentBValue);
+      return true;
+    case ParamType::String: currentSValue = std::string(value); break;
+  }
+  ShowInWidget(std::string(value));
+  return true;
+}
+
+std::string DebugManager::Param::GetValue() const {
+  switch (type) {
+    case ParamType::Int: return std::to_string(currentIValue);
+    case ParamType::Float: return FloatText(currentFValue);
+    case ParamType::Bool: return currentBValue ? "True" : "False";
+    case ParamType::String: return currentSValue;
+  }
+  return {};
+}
+
+std::string DebugManager::Param::GetInitValue() const {
+  switch (type) {
+    case ParamType::Int: return std::to_string(initIValue);
+    case ParamType::Float: return FloatText(initFValue);
+    case ParamType::Bool: return initBValue ? "True" : "False";
+    case ParamType::String: return initSValue;
+  }
+  return {};
+}
+
+void DebugManager::Param::Reset() {
+  currentIValue = initIValue;
+  currentFValue = initFValue;
+  currentBValue = initBValue;
+  currentSValue = initSValue;
+  if (type == ParamType::Bool) {
+    if (engine::Toggle* t = toggle.get()) t->SetIsOnWithoutNotify(currentBValue);
+  } else {
+    ShowInWidget(GetValue());
+  }
+}
+
+std::string DebugManager::Param::ToString() const {
+  return id + " [" + TypeName(type) + "] = " + GetValue();
+}
+
+void DebugManager::Param::ShowInWidget(const std::string& text) {
+  // Without notify: the input's listener is what called us.
+  if (engine::InputField* f = input.get()) f->SetTextWithoutNotify(text);
+}
+
+// ---- DebugManager ----------------------------------------------------------------------------
+
+void DebugManager::Awake() {
+  EnsureResetHook();
+  InitDebugPanel();
+}
+
+ScriptableGeneralData* DebugManager::record() const {
+  if (DataHolder::Data) return DataHolder::Data.get();
+  if (DataHolder* holder = data.get()) return holder->generalData.get();
+  return nullptr;
+}
+
+DebugManager::Param* DebugManager::FindParam(std::string_view name) const {
+  auto it = parameters.find(name);
+  return it == parameters.end() ? nullptr : it->second;
+}
+
+void DebugManager::InitDebugPanel() {
+  data = engine::Object::FindObjectOfType<DataHolder>(true);
+  ScriptableGeneralData* rec = record();
+  if (!rec) {
+    Log::Error("DebugManager::InitDebugPanel::no general tuning record to edit");
+    return;
+  }
+  if (!m_params.empty()) return;  // built once; the parameter set does not change
+  const engine::Template header = headerTemplate.valid() ? headerTemplate : DebugPanelTemplates::Header();
+  const engine::Template freeRow = paramFreeTemplate.valid() ? paramFreeTemplate : DebugPanelTemplates::FreeParam();
+  const engine::Template toggleRow =
+      paramToggleTemplate.valid() ? paramToggleTemplate : DebugPanelTemplates::ToggleParam();
+
+  const engine::RecordType& table = engine::RecordType::Of<ScriptableGeneralData>();
+  for (const engine::FieldInfo& field : table.fields()) {
+    auto p = std::make_unique<Param>();
+    p->id = field.name();
+    const engine::FieldValue value = field.Get(rec);
+    switch (field.kind()) {
+      case engine::FieldKind::Float:
+        p->type = ParamType::Float;
+        p->initFValue = p->currentFValue = static_cast<float>(std::get<double>(value));
+        break;
+      case engine::FieldKind::Int:
+        p->type = ParamType::Int;
+        p->initIValue = p->currentIValue = static_cast<int>(std::get<long long>(value));
+        break;
+      case engine::FieldKind::Bool:
+        p->type = ParamType::Bool;
+        p->initBValue = p->currentBValue = std::get<bool>(value);
+        break;
+      case engine::FieldKind::String:
+        p->type = ParamType::String;
+        p->initSValue = p->currentSValue = std::get<std::string>(value);
+        break;
+      default:
+        // Composite fields have no one-line form to edit.
+        Log::Warning("DebugManager::InitDebugPanel::" + field.name() + "::" +
+                     engine::FieldKindName(field.kind()) + " fields are not shown");
+        continue;
+    }
+
+    const std::string label = field.label();
+    const std::string& hint = field.hint();
+    if (!field.header().empty()) {
+      GameObject* h = engine::Instantiate(header, transform()->position(), engine::Quaternion::identity());
+      if (h) {
+        h->transform()->SetParent(transform(), false);
+        if (Transform* t = h->transform()->Find("Text"))
+          if (auto* text = t->gameObject()->GetComponent<engine::Text>()) text->SetText(field.header());
+      }
+    }
+
+    const bool isBool = p->type == ParamType::Bool;
+    GameObject* row = engine::Instantiate(isBool ? toggleRow : freeRow, transform());
+    if (row) {
+      row->SetName(p->id + (isBool ? "TogglePanel" : "FreeParamPanel"));
+      Transform* rt = row->transform();
+      if (Transform* t = rt->Find("Text"))
+        if (auto* text = t->gameObject()->GetComponent<engine::Text>()) text->SetText(label + ":");
+      if (Transform* t = rt->Find("Error")) p->errorLabel = t->gameObject()->GetComponent<engine::Text>();
+      if (isBool) {
+        if (Transform* t = rt->Find("Toggle")) p->toggle = t->gameObject()->GetComponent<engine::Toggle>();
+        if (engine::Toggle* tg = p->toggle.get()) tg->SetIsOnWithoutNotify(p->currentBValue);
+        if (auto* c = row->GetComponent<MossgroveSuperCasual::TogglePanelController>())
+          if (!c->debugManager) c->debugManager = this;
+      } else {
+        if (Transform* t = rt->Find("InputField")) p->input = t->gameObject()->GetComponent<engine::InputField>();
+        if (engine::InputField* in = p->input.get()) in->SetTextWithoutNotify(p->GetValue());
+        if (auto* c = row->GetComponent<MossgroveSuperCasual::FreeParamPanelController>())
+          if (!c->debugManager) c->debugManager = this;
+      }
+      if (!hint.empty()) {
+        if (Transform* t = rt->Find("HintButton/Text"))
+          if (auto* text = t->gameObject()->GetComponent<engine::Text>()) text->SetText(hint);
+        if (Transform* t = rt->Find("ShowHintButton")) t->gameObject()->SetActive(true);
+      }
+    }
+    parameters[p->id] = p.get();
+    m_params.push_back(std::move(p));
+  }
+}
+
+void DebugManager::ResetGeneralData() {
+  if (GeneralDataHasResetOnce) return;
+  EnsureResetHook();
+  DataHolder* holder = engine::Object::FindObjectOfType<DataHolder>(true);
+  if (!holder || !holder->generalData || !holder->defaultGeneralData) return;  // nothing to restore yet
+  holder->generalData->CopyFrom(*holder->defaultGeneralData);
+  GeneralDataHasResetOnce = true;
+}
+
+bool DebugManager::SetParam(std::string_view name, std::string_view value) {
+  Param* p = FindParam(name);
+  if (!p) return false;
+  std::string error;
+  if (!p->SetValue(value, &error)) {
+    ShowError(*p, error);
+    return false;
+  }
+  ShowError(*p, {});
+  UpdateCurrentData(*p);
+  p->NotifyUpdate();
+  return true;
+}
+
+void DebugManager::ShowError(Param& p, const std::string& error) {
+  if (!error.empty()) Log::Warning("DebugManager::SetParam::" + p.id + "::" + error);
+  if (engine::Text* label = p.errorLabel.get()) {
+    label->SetText(error);
+    label->gameObject()->SetActive(!error.empty());
+  }
+}
+
+void DebugManager::UpdateCurrentData(const Param& p) {
+  ScriptableGeneralData* rec = record();
+  if (!rec) return;
+  engine::FieldValue v;
+  switch (p.type) {
+    case ParamType::Int: v = static_cast<long long>(p.currentIValue); break;
+    case ParamType::Float: v = static_cast<double>(p.currentFValue); break;
+    case ParamType::Bool: v = p.currentBValue; break;
+    case ParamType::String: v = p.currentSValue; break;
+  }
+  rec->SetField(p.id, v);
+}
+
+void DebugManager::Save(std::string_view setup) {
+  const std::string prefix = "Setup_" + std::string(setup) + "_";
+  for (const auto& p : m_params) {
+    Log::Info("Saving param: " + p->ToString());
+    MGPrefStore::SetString(prefix + p->id, p->GetValue());
+  }
+}
+
+void DebugManager::Load(std::string_view setup) {
+  if (setup == "0") {
+    Reset();
+    return;
+  }
+  const std::string prefix = "Setup_" + std::string(setup) + "_";
+  // Read and check everything first, so a damaged setup changes nothing at all.
+  std::vector<std::string> texts;
+  texts.reserve(m_params.size());
+  for (const auto& p : m_params) {
+    std::string text = MGPrefStore::GetString(prefix + p->id, p->GetInitValue());
+    std::string error;
+    if (!p->Accepts(text, &error)) {
+      Log::Error("DebugManager::Load::" + prefix + p->id + "::" + error + "::'" + text + "'; setup not loaded");
+      return;
+    }
+    texts.push_back(std::move(text));
+  }
+  for (size_t i = 0; i < m_params.size(); ++i) {
+    Param& p = *m_params[i];
+    Log::Info("Loading param: " + p.ToString() + " getting: " + texts[i]);
+    p.SetValue(texts[i]);
+    ShowError(p, {});
+    UpdateCurrentData(p);
+    p.NotifyUpdate();
+  }
+}
+
+void DebugManager::Reset() {
+  for (const auto& p : m_params) {
+    p->Reset();
+    ShowError(*p, {});
+    UpdateCurrentData(*p);
+    p->NotifyUpdate();
+  }
+}
+
+engine::Channel<>::Id DebugManager::RequestWatchParam(std::string_view name, std::function<void()> watcher) {
+  Param* p = FindParam(name);
+  return p ? p->OnUpdate.Add(std::move(watcher)) : 0;
+}
+
+void DebugManager::RequestUnwatchParam(std::string_view name, engine::Channel<>::Id watcher) {
+  if (Param* p = FindParam(name)) p->OnUpdate.Remove(watcher);
+}
+
+std::string DebugManager::V3toS(const engine::Vector3& v) {
+  return fmt::format("({:.2f},{:.2f},{:.2f})", v.x, v.y, v.z);
+}

@@ -1,0 +1,50 @@
+#include "game/debug/panel_controllers.h"
+
+#include "engine/runtime/game_object.h"
+#include "game/debug/debug_manager.h"
+
+namespace MossgroveSuperCasual {
+
+namespace {
+std::string Without(std::string text, std::string_view part) {
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at)) text.erase(at, part.size());
+  return text;
+}
+
+DebugManager* FindManager() { return engine::Object::FindObjectOfType<DebugManager>(true); }
+}  // namespace
+
+void FreeParamPanelController::Awake() {
+  if (!debugManager) debugManager = FindManager();
+}
+
+void FreeParamPanelController::ValueChanged(const std::string& value) {
+  if (DebugManager* m = debugManager.get()) m->SetParam(Without(gameObject()->name(), "FreeParamPanel"), value);
+}
+
+void TogglePanelController::Awake() {
+  if (!debugManager) debugManager = FindManager();
+}
+
+void TogglePanelController::ToggleValueChanged(bool value) {
+  if (DebugManager* m = debugManager.get())
+    m->SetParam(Without(gameObject()->name(), "TogglePanel"), value ? "True" : "False");
+}
+
+void SavePanelControl::Awake() {
+  if (!debugManager) debugManager = FindManager();
+}
+
+void SavePanelControl::Save(std::string_view setup) {
+  if (DebugManager* m = debugManager.get()) m->Save(setup);
+}
+
+void LoadPanelControl::Awake() {
+  if (!debugManager) debugManager = FindManager();
+}
+
+void LoadPanelControl::Load(std::string_view setup) {
+  if (DebugManager* m = debugManager.get()) m->Load(setup);
+}
+
+}  // namespace MossgroveSuperCasual
