@@ -26,7 +26,8 @@ engine::GameObject* Utils::SpawnObject(const engine::Template& original, engine:
     engine::Log::Error("Utils::SpawnObject::" + original.name + "::template could not be built");
     return nullptr;
   }
-  go->transform()->SetParent(parent, true);
+  // Local values stay the template's, so a copy under a scaled parent scales with it.
+  go->transform()->SetParent(parent, false);
   go->transform()->SetLocalPositionAndRotation(Vector3::zero(), engine::Quaternion::identity());
   return go;
 }

@@ -76,6 +76,19 @@ TEST_F(ShapePlacersTest, CubeOfTwoSitsEitherSideOfThePlacerLiftedByHalfATemplate
   EXPECT_EQ(ChildNames(cube), (std::vector<std::string>{"B", "A"}));
 }
 
+TEST_F(ShapePlacersTest, PropsUnderAScaledPlacerKeepTheirTemplatesLocalScale) {
+  auto* go = GameObject::Create("Cube");
+  go->transform()->SetLocalScale({2, 2, 2});
+  auto* cube = go->AddComponent<PlacerCube>();
+  cube->TemplateList = {Prop("A", {1, 3, 1})};
+  cube->Size = {1, 1, 1};
+  cube->PlaceObjects();
+  auto kids = Children(cube);
+  ASSERT_EQ(kids.size(), 1u);
+  EXPECT_EQ(kids[0]->localScale(), Vector3(1, 3, 1));
+  EXPECT_EQ(kids[0]->lossyScale(), Vector3(2, 6, 2));
+}
+
 TEST_F(ShapePlacersTest, CubeAppliesObjectScaleAlternatingAndRunningOffsets) {
   auto* cube = GameObject::Create("Cube")->AddComponent<PlacerCube>();
   cube->TemplateList = {Prop("A")};
