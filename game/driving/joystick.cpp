@@ -141,6 +141,9 @@ Joystick* Joystick::Create(engine::Transform* canvasParent) {
   auto* joystick = root->AddComponent<Joystick>();
   joystick->ball1 = makeImage("Base", rootRt, {0, 0}, {180, 180}, {1, 1, 1, 0.35f});
   joystick->ball2 = makeImage("Knob", rootRt, {0, 0}, {90, 90}, {1, 1, 1, 0.8f});
+  // Base and knob show only while a finger is down.
+  joystick->ball1->gameObject()->SetActive(false);
+  joystick->ball2->gameObject()->SetActive(false);
   RectTransform* slider = makeImage("Slider", rootRt, {0.5f, 0.12f}, {420, 16}, {1, 1, 1, 0.5f});
   slider->gameObject()->GetComponent<engine::Image>()->sprite = engine::SpriteFactory::RoundedRect(64, 16, 8);
   joystick->Slider = slider;
