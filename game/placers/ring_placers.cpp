@@ -42,8 +42,9 @@ void PlacerCircular::PlaceObjects() {
     engine::Log::Warning("PlacerCircular::" + name() + "::Interval must be above 0");
     return;
   }
-  const Vector3 centre = transform()->localPosition();
-  const float yaw = transform()->eulerAngles().y;
+  // The dots are the placer's children, so the ring is laid out about their local origin and the
+  // placer's own turn already carries its yaw: taking the placer's position and yaw once more
+  // would build the ring at twice the placer's offset and start it at twice its yaw.
   for (int r = 0; r < Circles; ++r) {
     // One template per ring, in either selection mode.
     const engine::Template& t = PickTemplate(r);
@@ -56,10 +57,10 @@ void PlacerCircular::PlaceObjects() {
       engine::Transform* tr = go->transform();
       tr->SetLocalRotation(Quaternion::identity());
       const float angle = CoverPercent * 360.0f / static_cast<float>(count) * static_cast<float>(k) +
-                          (StartAngle + AngleChangePerRing * static_cast<float>(r)) * 360.0f + yaw;
-      tr->SetLocalPosition(centre + (Quaternion::AngleAxis(angle, Vector3::up()) * Vector3::forward()) * radius);
+                          (StartAngle + AngleChangePerRing * static_cast<float>(r)) * 360.0f;
+      tr->SetLocalPosition((Quaternion::AngleAxis(angle, Vector3::up()) * Vector3::forward()) * radius);
       if (RotateDots) {
-        tr->SetForward(tr->localPosition() - centre);
+        tr->SetForward(tr->position() - transform()->position());
         tr->Rotate(Vector3::up(), RotateDotAmount, engine::Space::Self);
       }
       if (TemplateSize.magnitude() > 0) tr->SetLocalScale(TemplateSize);

@@ -257,6 +257,27 @@ TEST_F(ShapePlacersTest, CircularRingWithNoRoomStillBuildsTheNextRing) {
   EXPECT_EQ(kids[0]->localPosition(), Vector3(1.25f, 0, 0));
 }
 
+TEST_F(ShapePlacersTest, CircularRingIsCentredOnAMovedAndTurnedPlacer) {
+  auto* go = GameObject::Create("Ring");
+  go->transform()->SetPositionAndRotation({50, 0, 20}, engine::Quaternion::Euler(0, 90, 0));
+  auto* ring = go->AddComponent<PlacerCircular>();
+  ring->TemplateList = {Prop("Dot")};
+  ring->Circles = 1;
+  ring->CoverPercent = 0.25f;
+  ring->RotateDots = true;
+  ring->PlaceObjects();
+  auto kids = Children(ring);
+  ASSERT_FALSE(kids.empty());
+  for (Transform* t : kids) {
+    EXPECT_NEAR(Vector3::Distance(t->position(), {50, 0, 20}), 10.0f, 1e-3f);
+    EXPECT_EQ(t->forward(), (t->position() - Vector3(50, 0, 20)).normalized());
+  }
+  // The first dot lies along the placer's forward, which its yaw turned to world +x.
+  EXPECT_EQ(kids[0]->position(), Vector3(60, 0, 20));
+  // A quarter cover runs a quarter turn on from there, towards world −z.
+  EXPECT_LT(kids.back()->position().z, 20.0f - 9.0f);
+}
+
 TEST_F(ShapePlacersTest, CircularRotatesDotsOutwardsAndSetsTheirSize) {
   auto* ring = GameObject::Create("Ring")->AddComponent<PlacerCircular>();
   ring->TemplateList = {Prop("Dot")};
