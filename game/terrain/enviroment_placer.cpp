@@ -256,7 +256,10 @@ void EnviromentPlacer::SetSingleObstacle(const LevelGen_ObjectTemplateData& obst
 void EnviromentPlacer::DeleteLastSingleObstacleList() {
   if (m_singleObstaclesLists.empty()) return;
   for (const engine::Ref<GameObject>& ref : m_singleObstaclesLists.back())
-    if (GameObject* go = ref.get()) engine::Object::Destroy(go);
+    if (GameObject* go = ref.get()) {
+      go->SetActive(false);
+      engine::Object::Destroy(go);
+    }
   m_singleObstaclesLists.pop_back();
 }
 
@@ -264,7 +267,12 @@ void EnviromentPlacer::DestroyChildren(Transform* holder, std::vector<engine::Re
   if (holder) {
     std::vector<GameObject*> children;
     for (int i = 0; i < holder->childCount(); ++i) children.push_back(holder->GetChild(i)->gameObject());
-    for (GameObject* child : children) engine::Object::Destroy(child);
+    // Taken out of the ground rays at once: a placement that follows in the same frame must not
+    // stand its new objects on the ones going away.
+    for (GameObject* child : children) {
+      child->SetActive(false);
+      engine::Object::Destroy(child);
+    }
   }
   list.clear();
 }

@@ -81,6 +81,9 @@ TEST_F(CrestrunAuthorTest, BakingTwiceWithOneSeedGivesByteIdenticalOutputs) {
   ASSERT_EQ(Run({b.string(), "bake", "--seed", "5"}).code, 0);
   EXPECT_EQ(ReadBytes(a), ReadBytes(b));
   EXPECT_EQ(ReadBytes(a.parent_path() / "track.heights.json"), ReadBytes(b.parent_path() / "track.heights.json"));
+  // Baking a baked level again starts from scratch: nothing stands on the objects it replaces.
+  ASSERT_EQ(Run({b.string(), "bake", "--seed", "5"}).code, 0);
+  EXPECT_EQ(ReadBytes(a), ReadBytes(b));
 
   // Without --seed the level's own seed is used; another seed scatters the obstacles elsewhere.
   const int levelSeed = engine::Assets::Load<TrackLevel>(c.string()).seed;

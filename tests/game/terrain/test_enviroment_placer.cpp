@@ -146,6 +146,24 @@ TEST_F(EnviromentPlacerTest, FlagsRunBackwardsFromTheFinishPairAndStandOnTheGrou
   for (const char* h : Quorvel::Crestrun::kTrackHolders) EXPECT_TRUE(holder(h).gameObject()->activeSelf()) << h;
 }
 
+TEST_F(EnviromentPlacerTest, PlacingAgainInOneFrameDoesNotStandOnTheObjectsBeingReplaced) {
+  level.placer.Flags_PctStart = 0.1f;
+  level.placer.Flags_PctEnd = 0.9f;
+  level.placer.Flags_DistanceBetween = 20.0f;
+  level.placer.OObstacles_TemplatesToUse = {Kind("TestRock", 1.0f, 0.0f, 20, 20)};
+  Build();
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    controller().PlaceFlags();
+    controller().PlaceOuterObstacles();
+    ASSERT_EQ(placer().Flags.size(), 8u);
+    for (const auto& f : placer().Flags) EXPECT_NEAR(f->position().y, -kSink, 1e-3f);
+    for (const auto& o : placer().OuterObstacles) EXPECT_NEAR(o->position().y, -kSink, 1e-3f);
+  }
+  engine::Runtime::Step(0.0f);
+  EXPECT_EQ(ChildNames("Flags").size(), 8u);
+}
+
 TEST_F(EnviromentPlacerTest, OnlyTheFinishPairWhenTheFlagRangeIsTooShort) {
   struct Case {
     float pctStart, pctEnd, spacing;
