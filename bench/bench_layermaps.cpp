@@ -1,6 +1,8 @@
 // Time to build the road mask, road height and node-noise layers of a track, for map sides of
 // 512 and 1,024 cells, with 1,000 paint points over the path and two noise stretches. Each layer
-// includes its preview texture. Prints one line per map size; there is no reference to compare.
+// includes its preview texture. Also the terrain controller's whole ApplyRoadHeights command on
+// the same track: reading the terrain's heights, all three layers with the noise mix, and
+// writing the heights back. Prints one line per map size; there is no reference to compare.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -21,6 +23,8 @@
 #include "game/terrain/road_layer_map.h"
 #include "game/terrain/road_mask_layer_map.h"
 #include "game/terrain/road_noise_layer_map.h"
+#include "game/terrain/terrain_controller.h"
+#include "game/terrain/track_level.h"
 
 namespace {
 
@@ -123,6 +127,40 @@ void BM_NodeNoise(benchmark::State& state) {
   });
 }
 
+// The same track as a level, built once per map size with a terrain sized to match.
+Quorvel::Crestrun::TrackScene& ControllerTrack(int size) {
+  static std::map<int, Quorvel::Crestrun::TrackScene> scenes;
+  auto it = scenes.find(size);
+  if (it != scenes.end()) return it->second;
+  Track& t = TheTrack();
+  Quorvel::Crestrun::TrackLevel level;
+  level.name = "Bench" + std::to_string(size);
+  level.size = kRegion;
+  level.mapsResolution = size;
+  level.noiseMixStrength = 0.05f;
+  level.roadSettings = *t.settings;
+  for (const auto& ref : t.nodes) {
+    Quorvel::Crestrun::TrackLevelNode n;
+    n.position = ref->cTransform()->position();
+    level.nodes.push_back(n);
+  }
+  for (size_t i = 0; i < t.noiseIndices.size(); ++i) {
+    auto& n = level.nodes[static_cast<size_t>(t.noiseIndices[i])];
+    n.noise = true;
+    n.noiseSettings = *t.noiseSegments[i]->noiseSettings;
+  }
+  Quorvel::Crestrun::TrackScene scene = Quorvel::Crestrun::BuildTrack(level, nullptr);
+  scene.controller->ResetPath();
+  return scenes.emplace(size, scene).first->second;
+}
+
+void BM_ApplyRoadHeights(benchmark::State& state) {
+  Measure(state, "apply", [&](int size) {
+    Quorvel::Crestrun::TrackScene& scene = ControllerTrack(size);
+    scene.controller->ApplyRoadHeights();
+  });
+}
+
 void Sizes(benchmark::internal::Benchmark* b) {
   for (int n : kSizes) b->Arg(n);
   b->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
@@ -131,6 +169,7 @@ void Sizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_RoadMask)->Apply(Sizes);
 BENCHMARK(BM_RoadHeight)->Apply(Sizes);
 BENCHMARK(BM_NodeNoise)->Apply(Sizes);
+BENCHMARK(BM_ApplyRoadHeights)->Apply(Sizes);
 
 }  // namespace
 
@@ -150,6 +189,9 @@ int main(int argc, char** argv) {
     std::printf("layermaps mapsResolution=%-5d mask %8.2f ms   height %8.2f ms   noise %8.2f ms   total %8.2f ms\n", n,
                 mask, height, noise, mask + height + noise);
   }
+  for (int n : kSizes)
+    std::printf("apply-road-heights mapsResolution=%-5d whole command %8.2f ms (terrain read, three layers, noise mix, "
+                "terrain write)\n", n, get("apply", n));
   engine::Runtime::Reset();
   return 0;
 }
