@@ -342,3 +342,32 @@ TEST_F(LevelFlowTest, ASceneWithoutItsMenuLogsAnErrorAndStays) {
   EXPECT_EQ(scene.builds, 1) << "no save and no load after a failed level";
   EXPECT_FALSE(engine::PlayerPrefs::HasKey("indexLevel"));
 }
+
+TEST_F(LevelFlowTest, ALevelWithoutHudOrShopPlaysThrough) {
+  for (PlayerResult result : {PlayerResult::Crash, PlayerResult::Finish}) {
+    SCOPED_TRACE(result == PlayerResult::Crash ? "crash" : "finish");
+    TearDown();
+    SetUp();
+    scene = {};
+    SceneOptions opts;
+    opts.withHud = false;
+    opts.withShop = false;
+    Boot(5, opts);
+    EXPECT_EQ(scene.menu->calls[0].shop, nullptr);
+    StartDrive();
+    EXPECT_EQ(scene.car->hudPassed, nullptr);
+    scene.car->transform()->SetPosition({0, 0, 30});
+    Runtime::RunFor(0.1f, kDt);
+    scene.car->End(result);
+    const bool lost = result != PlayerResult::Finish;
+    ASSERT_TRUE(Runtime::RunUntil([&] { return lost ? !scene.lose->shown.empty() : !scene.win->calls.empty(); }, 3.0f,
+                                  kDt));
+    if (lost) {
+      scene.lose->Leave();
+    } else {
+      scene.win->Leave();
+    }
+    ASSERT_TRUE(MenuOpen());
+    EXPECT_EQ(ActiveScene(), lost ? "Level1" : "Level2");
+  }
+}
