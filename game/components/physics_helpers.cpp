@@ -3,7 +3,6 @@
 #include "engine/core/mathf.h"
 #include "engine/core/quaternion.h"
 #include "engine/core/random.h"
-#include "engine/input/input.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/rigidbody.h"
@@ -12,6 +11,8 @@
 #include "game/components/physics_mat_interface.h"
 #include "game/components/physics_object.h"
 #include "game/components/rb_interface.h"
+// Only the listener's inline flag is read, so the driving library is not linked.
+#include "game/driving/input_listener.h"
 
 using engine::ForceMode;
 using engine::Mathf;
@@ -84,7 +85,7 @@ void PhysicsMatInterface::Reset() {
 }
 
 void PhysicsMatInterface::FixedUpdate() {
-  const bool held = ScreenHeld ? ScreenHeld() : (engine::Input::touchCount() > 0 || engine::Input::GetMouseButton(0));
+  const bool held = InputListener::mouseDown;
   for (auto& ref : ColliderList) {
     engine::Collider* c = ref.get();
     if (!c) continue;

@@ -1,8 +1,7 @@
 #pragma once
 // PhysicsMatInterface: sets the own physic material of every collider of its tree each physics
-// step, and makes them grip hard (NoMoveFriction) while the screen is not held, so props stay put
-// until the player drives.
-#include <functional>
+// step, and makes them grip hard (NoMoveFriction) while the screen is not held (the touch
+// listener's InputListener::mouseDown), so props stay put until the player drives.
 #include <vector>
 
 #include "engine/physics/physic_material.h"
@@ -21,10 +20,6 @@ class PhysicsMatInterface : public engine::Behaviour {
   float NoMoveFriction = 1000000.0f;
   engine::PhysicMaterialCombine FrictionCombine = engine::PhysicMaterialCombine::Maximum;
   engine::PhysicMaterialCombine BounceCombine = engine::PhysicMaterialCombine::Minimum;
-
-  // Whether the screen is held. The touch listener installs its flag here; unset, the raw input
-  // state (a touch or the left mouse button) is read.
-  static inline std::function<bool()> ScreenHeld;
 
   void Awake() override;
   void FixedUpdate() override;

@@ -20,6 +20,7 @@
 #include "game/components/physics_mat_interface.h"
 #include "game/components/physics_object.h"
 #include "game/components/rb_interface.h"
+#include "game/driving/input_listener.h"
 
 using engine::GameObject;
 using engine::Rigidbody;
@@ -38,7 +39,7 @@ class PhysicsHelpersTest : public ::testing::Test {
     engine::Time::fixedDeltaTime = kStep;
   }
   void TearDown() override {
-    PhysicsMatInterface::ScreenHeld = nullptr;
+    InputListener::mouseDown = false;
     engine::Runtime::Reset();
     engine::Time::fixedDeltaTime = m_savedStep;
   }
@@ -186,11 +187,9 @@ TEST_F(PhysicsHelpersTest, PropsGripWhileTheScreenIsNotHeld) {
   root->SetActive(true);
   ASSERT_EQ(grip->ColliderList.size(), 2u);
   Steps(1);  // started; it steps from the next frame
-  bool held = false;
-  PhysicsMatInterface::ScreenHeld = [&] { return held; };
   for (bool h : {false, true, false}) {
     SCOPED_TRACE(h);
-    held = h;
+    InputListener::mouseDown = h;
     Steps(1);
     for (auto& c : grip->ColliderList) {
       const engine::PhysicMaterial& m = c->material();
@@ -204,7 +203,7 @@ TEST_F(PhysicsHelpersTest, PropsGripWhileTheScreenIsNotHeld) {
   }
 }
 
-TEST_F(PhysicsHelpersTest, WithoutATouchSourceNoInputMeansNotHeld) {
+TEST_F(PhysicsHelpersTest, BeforeAnyTouchPropsGrip) {
   auto* go = GameObject::Create("Prop");
   go->AddComponent<engine::BoxCollider>();
   auto* grip = go->AddComponent<PhysicsMatInterface>();
