@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/physics/collider.h"
+#include "engine/physics/primitive_colliders.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/runtime.h"
+#include "engine/runtime/template.h"
+#include "engine/runtime/transform.h"
+#include "game/content/track/track_templates.h"
+
+using engine::GameObject;
+
+class TrackTemplatesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Runtime::Reset();
+    engine::TemplateRegistry::Clear();
+    content::track::RegisterTrackTemplates();
+  }
+  void TearDown() override {
+    engine::TemplateRegistry::Clear();
+    engine::Runtime::Reset();
+  }
+};
+
+TEST_F(TrackTemplatesTest, EveryTemplateBuildsItsKindOfObject) {
+  struct Case {
+    const char* name;
+    const char* tag;
+    bool trigger;
+    bool loose;  // carries a rigid body the car can knock over
+  };
+  const Case cases[] = {
+      {"RegularFlag", "Untagged", false, false}, {"FinishFlag", "Untagged", false, false},
+      {"LoseCollider", "Lose", true, false},     {"WinCollider", "Finish", true, false},
+      {"Cone", "Untagged", false, true},         {"Sign", "Untagged", false, true},
+      {"Rock", "Untagged", false, false},        {"Crate", "Untagged", false, true},
+  };
+  EXPECT_EQ(content::track::TrackTemplateNames().size(), std::size(cases));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const engine::Template* t = engine::TemplateRegistry::Find(c.name);
+    ASSERT_NE(t, nullptr);
+    GameObject* go = engine::Instantiate(*t);
+    ASSERT_NE(go, nullptr);
+    // Baked level files name objects by their template.
+    EXPECT_EQ(go->name(), c.name);
+    EXPECT_EQ(go->layer(), 0);
+    EXPECT_EQ(go->tag(), c.tag);
+    auto* collider = go->GetComponent<engine::Collider>();
+    ASSERT_NE(collider, nullptr);
+    EXPECT_EQ(collider->isTrigger(), c.trigger);
+    auto* body = go->GetComponent<engine::Rigidbody>();
+    EXPECT_EQ(body != nullptr, c.loose);
+    if (body) {
+      EXPECT_FALSE(body->isKinematic());
+      EXPECT_GT(body->mass(), 0.0f);
+    }
+    // The object stands on its origin: its collider starts at the ground and rises above it.
+    engine::Bounds b = collider->bounds();
+    EXPECT_NEAR(b.min().y, 0.0f, 0.25f);
+    EXPECT_GT(b.max().y, 0.3f);
+  }
+}
+
+TEST_F(TrackTemplatesTest, ALooseObstacleIsKnockedAwayWhileARockStays) {
+  GameObject* floor = GameObject::Create("Floor");
+  floor->transform()->SetPosition({0, -0.5f, 0});
+  floor->AddComponent<engine::BoxCollider>()->SetSize({50, 1, 50});
+  GameObject* crate = engine::Instantiate(*engine::TemplateRegistry::Find("Crate"));
+  GameObject* rock = engine::Instantiate(*engine::TemplateRegistry::Find("Rock"));
+  rock->transform()->SetPosition({5, 0, 0});
+  engine::Runtime::RunFor(0.5f, 0.02f);
+  crate->GetComponent<engine::Rigidbody>()->AddForce({400, 0, 0}, engine::ForceMode::Impulse);
+  engine::Runtime::RunFor(0.5f, 0.02f);
+  EXPECT_GT(crate->transform()->position().x, 1.0f);
+  EXPECT_EQ(rock->transform()->position(), engine::Vector3(5, 0, 0));
+}
