@@ -5,7 +5,9 @@
 
 #include "engine/assets/assets.h"
 #include "game/terrain/layer_map_settings.h"
+#include "game/terrain/level_gen_object_template_data.h"
 #include "game/terrain/noise_settings.h"
+#include "game/terrain/track_level.h"
 
 using engine::Assets;
 using engine::AssetError;
@@ -68,4 +70,60 @@ TEST(TerrainRecords, NoiseSettingsLoadByFilterNameAndKeepDefaultsForMissingField
 
   EXPECT_THROW(Assets::FromJson<NoiseSettings>(R"({"filterType": "Wavy"})"), AssetError);
   EXPECT_THROW(Assets::FromJson<NoiseSettings>(R"({"seed": "many"})"), AssetError);
+}
+
+TEST(TerrainRecords, ObstacleKindTableAndDefaults) {
+  const RecordType& kind = RecordType::Of<LevelGen_ObjectTemplateData>();
+  EXPECT_EQ(FieldNames(kind),
+            (std::vector<std::string>{"Template", "PctPathStart", "PctPathEnd", "DistanceBetweenMin", "DistanceBetweenMax",
+                                      "OffsetFromCenterMin", "OffsetFromCenterMax", "BaselineSuccessPct", "AddedPctOnFail",
+                                      "FixedScaleMod", "ScaleModFixed", "ScaleRandomMin", "ScaleRandomMax", "FixedRotation",
+                                      "Rotation", "RotationRandomMin", "RotationRandomMax", "DontOrientUpViaNormal"}));
+  EXPECT_EQ(kind.Find("PctPathStart")->header(), "General");
+  EXPECT_EQ(kind.Find("FixedScaleMod")->header(), "Scale");
+  EXPECT_EQ(kind.Find("FixedRotation")->header(), "Rotation");
+  LevelGen_ObjectTemplateData k = Assets::FromJson<LevelGen_ObjectTemplateData>(R"({"Template": "Cone", "PctPathEnd": 0.5})");
+  EXPECT_EQ(k.Template.name, "Cone");
+  EXPECT_FLOAT_EQ(k.PctPathEnd, 0.5f);
+  EXPECT_TRUE(k.FixedScaleMod);
+  EXPECT_TRUE(k.FixedRotation);
+  EXPECT_FALSE(k.DontOrientUpViaNormal);
+  EXPECT_FLOAT_EQ(k.ScaleModFixed, 0.0f);
+}
+
+TEST(TerrainRecords, LevelFilesLoadTheirNodesAndRefuseWhatCannotBeATrack) {
+  TrackLevel level = Assets::FromJson<TrackLevel>(R"({
+    "mapsResolution": 64, "size": [100, 20, 100],
+    "nodes": [{"position": [1, 2, 3]}, {"position": [50, 2, 60], "normalAngle": 15, "scale": 1.5, "noise": true,
+               "noiseSettings": {"filterType": "Ridgid", "strength": 0.4}}],
+    "placer": {"Flags_DistanceBetween": 12, "MObstacles_TemplatesToUse": [{"Template": "Rock"}]}})");
+  ASSERT_EQ(level.nodes.size(), 2u);
+  EXPECT_FALSE(level.nodes[0].noise);
+  EXPECT_FLOAT_EQ(level.nodes[1].normalAngle, 15.0f);
+  EXPECT_FLOAT_EQ(level.nodes[1].scale, 1.5f);
+  EXPECT_EQ(level.nodes[1].noiseSettings.filterType, NoiseSettings::FilterType::Ridgid);
+  EXPECT_EQ(level.placer.FinishFlagTemplate.name, "FinishFlag");
+  EXPECT_EQ(level.placer.MObstacles_TemplatesToUse.at(0).Template.name, "Rock");
+  EXPECT_EQ(ValidateTrackLevel(level), "");
+
+  struct Case {
+    const char* name;
+    void (*spoil)(TrackLevel&);
+  };
+  const Case cases[] = {
+      {"flat size", [](TrackLevel& l) { l.size.y = 0; }},
+      {"huge resolution", [](TrackLevel& l) { l.mapsResolution = 100000; }},
+      {"one node", [](TrackLevel& l) { l.nodes.resize(1); }},
+      {"tiny obstacle step", [](TrackLevel& l) { l.placer.MObstacles_TemplatesToUse[0].DistanceBetweenMin = 1e-6f; }},
+      {"tiny flag spacing", [](TrackLevel& l) { l.placer.Flags_DistanceBetween = 1e-6f; }},
+      {"heights file in a folder", [](TrackLevel& l) { l.heightsFile = "sub/heights.json"; }},
+      {"heights file above", [](TrackLevel& l) { l.heightsFile = ".."; }},
+  };
+  for (const Case& c : cases) {
+    TrackLevel spoiled = level;
+    c.spoil(spoiled);
+    EXPECT_NE(ValidateTrackLevel(spoiled), "") << c.name;
+  }
+  level.heightsFile = "track.heights.json";
+  EXPECT_EQ(HeightsFilePath("/data/levels/track.json", level), std::filesystem::path("/data/levels/track.heights.json"));
 }
