@@ -4,6 +4,8 @@
 
 #include "engine/core/quaternion.h"
 #include "engine/physics/configurable_joint.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/physics/rigidbody.h"
 #include "game/placers/rope_placer.h"
 #include "game/placers/snake_placer.h"
@@ -74,6 +76,32 @@ TEST_F(SnakePlacerTest, SectionsLineUpFromTheHeadAndTheTailClosesTheChain) {
             snake->sectionList[2]->GetComponent<Rigidbody>());
   ASSERT_EQ(snake->jointTransformList.size(), 3u);
   EXPECT_EQ(snake->jointTransformList[1].get(), snake->sectionList[1]->transform());
+}
+
+TEST_F(SnakePlacerTest, MaterialsGoToSectionsHeadAndTail) {
+  SnakePlacer* snake = Snake(2, true);
+  snake->TemplateList = {Prop("Section", {1, 1, 1}, [](GameObject* go) { go->AddComponent<engine::MeshRenderer>(); })};
+  snake->Head->gameObject()->AddComponent<engine::MeshRenderer>();
+  snake->Tail->gameObject()->AddComponent<engine::MeshRenderer>();
+  snake->SectionMat = engine::Material::Create(engine::ShaderKind::Lit, engine::Color::red());
+  snake->HeadMat = engine::Material::Create(engine::ShaderKind::Lit, engine::Color::green());
+  snake->TailMat = engine::Material::Create(engine::ShaderKind::Lit, engine::Color::blue());
+  snake->PlaceObjects();
+  struct Expect {
+    GameObject* go;
+    const std::shared_ptr<engine::Material>* source;
+  };
+  const Expect table[] = {{snake->sectionList[0], &snake->SectionMat},
+                          {snake->sectionList[1], &snake->SectionMat},
+                          {snake->Head->gameObject(), &snake->HeadMat},
+                          {snake->Tail->gameObject(), &snake->TailMat}};
+  for (const Expect& e : table) {
+    SCOPED_TRACE(e.go->name());
+    const auto& used = e.go->GetComponent<engine::MeshRenderer>()->sharedMaterial();
+    ASSERT_NE(used, nullptr);
+    EXPECT_NE(used, *e.source);  // a copy, so editing it leaves the authored material alone
+    EXPECT_EQ(used->color, (*e.source)->color);
+  }
 }
 
 TEST_F(SnakePlacerTest, SectionsWithoutABodyGetOne) {

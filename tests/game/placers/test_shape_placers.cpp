@@ -13,6 +13,7 @@
 #include "game/placers/placer_pyramid.h"
 #include "game/placers/placer_room.h"
 #include "game/placers/placer_stacks.h"
+#include "game/placers/random_placer.h"
 #include "game/placers/sphere_placer.h"
 #include "tests/game/placers/placers_fixture.h"
 
@@ -104,6 +105,25 @@ TEST_F(ShapePlacersTest, CubeAppliesObjectScaleAlternatingAndRunningOffsets) {
   EXPECT_EQ(kids[0]->localPosition(), Vector3(1, 1, -2));
   EXPECT_EQ(kids[1]->localPosition(), Vector3(2, 1, 12));
   EXPECT_EQ(kids[1]->localScale(), Vector3(2, 2, 2));
+}
+
+TEST_F(ShapePlacersTest, CubeAndSphereJitterPropsThatCarryARandomPlacer) {
+  auto jittery = Prop("J", {1, 1, 1}, [](GameObject* go) { go->AddComponent<RandomPlacer>()->RandomVector = {0, 0, 3}; });
+  auto* cube = GameObject::Create("Cube")->AddComponent<PlacerCube>();
+  cube->TemplateList = {jittery};
+  cube->Size = {4, 1, 1};
+  cube->PlaceObjects();
+  // Without jitter every cube prop would sit at z 0.
+  for (Transform* t : Children(cube)) {
+    EXPECT_LE(std::fabs(t->localPosition().z), 3.0f + 1e-4f);
+    EXPECT_GT(std::fabs(t->localPosition().z), 1e-4f);
+  }
+  auto* sphere = GameObject::Create("Sphere")->AddComponent<SpherePlacer>();
+  sphere->TemplateList = {jittery};
+  sphere->SphereDataList = {SpherePlacerData{5.0f, 4, 1.0f, false}};
+  sphere->PlaceObjects();
+  // Without jitter every point would lie on the sphere.
+  for (Transform* t : Children(sphere)) EXPECT_GT(std::fabs(t->localPosition().magnitude() - 5.0f), 1e-4f);
 }
 
 TEST_F(ShapePlacersTest, PyramidOfThreeLevelsHoldsFourteenCentredProps) {
