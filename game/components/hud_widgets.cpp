@@ -1,0 +1,140 @@
+#include <fmt/format.h>
+
+#include <cmath>
+
+#include "engine/core/mathf.h"
+#include "engine/input/screen.h"
+#include "engine/prefs/player_prefs.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/time.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "game/components/framerate_display.h"
+#include "game/components/power_button.h"
+#include "game/components/reverse_button.h"
+#include "game/components/score_holder.h"
+#include "game/components/screen_helpers.h"
+#include "game/debug/data_holder.h"
+
+using engine::Mathf;
+using engine::PlayerPrefs;
+
+// ---- ScoreHolder -------------------------------------------------------------------------------
+
+void ScoreHolder::Awake() {
+  if (!scoreHolder) scoreHolder = this;
+}
+
+void ScoreHolder::SetScore(int n) {
+  score = n;
+  if (engine::Text* t = scoreText.get()) t->SetText(std::to_string(n));
+  UpdateBestScore(n);
+}
+
+void ScoreHolder::UpdateBestScore(int n) {
+  if (PlayerPrefs::GetInt("Best", 0) < n) {
+    PlayerPrefs::SetInt("Best", n);
+    PlayerPrefs::Save();  // nothing else commits the store, and a best score is progress
+  }
+  if (engine::Text* t = bestScoreText.get()) t->SetText("Best: " + std::to_string(PlayerPrefs::GetInt("Best", 0)));
+}
+
+void ScoreHolder::ResetHighScore() {
+  PlayerPrefs::SetInt("Best", 0);
+  PlayerPrefs::Save();
+}
+
+// ---- PowerButton -------------------------------------------------------------------------------
+
+void PowerButton::Awake() {
+  Inst = this;
+  currentPower = StartPower;
+  ShowPower();
+}
+
+void PowerButton::Start() {
+  if (DataHolder::Data) currentPower = DataHolder::Data->StartPower;
+  ShowPower();
+}
+
+void PowerButton::UpgradePower() {
+  // In float, as tuned: 2.5 × 1.4 comes out at exactly 3.5 and rounds to 4.
+  const float raised = currentPower * (1.0f + PowerUpgradePercent);
+  currentPower = Mathf::Round(raised);
+  ShowPower();
+}
+
+void PowerButton::ShowPower() {
+  if (engine::Text* t = text.get()) t->SetText(fmt::format("Power\n{}", currentPower));
+}
+
+// ---- ReverseButton -----------------------------------------------------------------------------
+
+void ReverseButton::Awake() {
+  Inst = this;
+  SetDrive();
+}
+
+void ReverseButton::ButtonPressed() {
+  if (state == State::Drive)
+    SetReverse();
+  else
+    SetDrive();
+}
+
+void ReverseButton::SetDrive() {
+  state = State::Drive;
+  if (engine::Text* t = text.get()) t->SetText("Reverse");
+  if (engine::Image* i = im.get()) i->color = engine::Color::magenta();
+}
+
+void ReverseButton::SetReverse() {
+  state = State::Reverse;
+  if (engine::Text* t = text.get()) t->SetText("Drive");
+  if (engine::Image* i = im.get()) i->color = engine::Color::yellow();
+}
+
+// ---- frame-rate readouts -----------------------------------------------------------------------
+
+std::string FramerateText(float frameSeconds) {
+  if (!(frameSeconds > 0.0f)) return {};
+  return fmt::format("{:.0f}fps\n[{:.1f}ms]", 1.0f / frameSeconds, frameSeconds * 1000.0f);
+}
+
+void FramerateDisplay::Awake() {
+  if (!Display) Display = GetComponent<engine::Text>();
+}
+
+void FramerateDisplay::Update() { _accumulated += (engine::Time::unscaledDeltaTime - _accumulated) * 0.1f; }
+
+void FramerateDisplay::LateUpdate() {
+  if (engine::Text* t = Display.get()) t->SetText(FramerateText(_accumulated));
+}
+
+namespace ZestkitCore::Components::DebugComponents {
+
+void FPSCounter::Update() { m_deltaTime += (engine::Time::unscaledDeltaTime - m_deltaTime) * 0.1f; }
+
+void FPSCounter::LateUpdate() {
+  if (engine::Text* t = Display.get()) t->SetText(FramerateText(m_deltaTime));
+}
+
+}  // namespace ZestkitCore::Components::DebugComponents
+
+// ---- screen helpers ----------------------------------------------------------------------------
+
+void VersionDisplay::Start() {
+  if (engine::Text* t = Display.get()) t->SetText(fmt::format("v{}", engine::Application::version));
+}
+
+void IphoneCanvasFixer::Awake() {
+  engine::RectTransform* rt = gameObject()->rectTransform();
+  if (!rt) return;
+  const engine::Rect area = engine::Screen::safeArea();
+  const float w = static_cast<float>(engine::Screen::width());
+  const float h = static_cast<float>(engine::Screen::height());
+  rt->anchorMin = {Mathf::Max(area.x / w, 0.0f), Mathf::Max(area.y / h, 0.0f)};
+  rt->anchorMax = {Mathf::Min((area.x + area.width) / w, 1.0f), Mathf::Min((area.y + area.height) / h, 1.0f)};
+}
+
+void FPSsetter::Awake() { engine::Application::targetFrameRate = targetFPS; }
