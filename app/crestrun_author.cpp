@@ -13,7 +13,6 @@
 #include "engine/core/random.h"
 #include "engine/reflect/enum_info.h"
 #include "engine/render/texture.h"
-#include "engine/runtime/game_object.h"
 #include "engine/runtime/runtime.h"
 #include "game/content/track/track_templates.h"
 #include "game/placers/object_placer_base.h"
@@ -44,11 +43,6 @@ const std::vector<std::string> kBake = {"set-terrain",  "reset-path",  "reset-he
                                         "apply-road-heights", "save-heights", "place-flags",
                                         "place-road-colliders", "place-minor-obstacles", "place-outer-obstacles"};
 
-// Every prop placer of the scene, inactive ones included, builds its children afresh.
-void RebuildPlacers() {
-  for (ObjectPlacerBase* placer : engine::Object::FindObjectsOfType<ObjectPlacerBase>(true)) placer->PlaceObjects();
-}
-
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
       {"set-terrain", [](TrackScene& s) { s.controller->SetTerrain(); }},
@@ -70,7 +64,7 @@ const std::vector<Command>& Commands() {
       {"destroy-outer-obstacles", [](TrackScene& s) { s.controller->DestroyOuterObstacles(); }},
       {"redrop", [](TrackScene& s) { s.placer->ResetEverythingViaRaycast(); }},
       {"delete-last-single-obstacle-list", [](TrackScene& s) { s.placer->DeleteLastSingleObstacleList(); }},
-      {"rebuild-placers", [](TrackScene&) { RebuildPlacers(); }},
+      {"rebuild-placers", [](TrackScene&) { ObjectPlacerBase::RebuildAll(); }},
       {"bake", nullptr},
   };
   return commands;

@@ -24,6 +24,19 @@ void ObjectPlacerBase::Update() {
 
 void ObjectPlacerBase::PlaceObjects() { ClearObjects(); }
 
+int ObjectPlacerBase::RebuildAll() {
+  // Refs: a placer nested in another placer's children goes when the outer one clears.
+  std::vector<engine::Ref<ObjectPlacerBase>> placers;
+  for (ObjectPlacerBase* p : engine::Object::FindObjectsOfType<ObjectPlacerBase>(true)) placers.emplace_back(p);
+  int rebuilt = 0;
+  for (auto& ref : placers)
+    if (ObjectPlacerBase* p = ref.get()) {
+      p->PlaceObjects();
+      ++rebuilt;
+    }
+  return rebuilt;
+}
+
 void ObjectPlacerBase::ClearObjects() {
   // Listed first: each destroy changes the child list.
   std::vector<engine::Ref<engine::GameObject>> children;

@@ -29,6 +29,10 @@ class ObjectPlacerBase : public engine::Behaviour {
 
   int createdCount() const { return objectsCreatedCount; }
 
+  // Every placer of the loaded scenes, inactive ones included, builds its children afresh (the
+  // authoring command that bakes placers into a level). Returns how many rebuilt.
+  static int RebuildAll();
+
  protected:
   // Destroys every direct child of the placer's object at once.
   void ClearObjects();

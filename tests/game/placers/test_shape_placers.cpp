@@ -496,4 +496,29 @@ TEST_F(PlacerTriggersTest, RunningGameBuildsOnCreationOnlyWhenAsked) {
   }
 }
 
+TEST_F(PlacerTriggersTest, RebuildAllRebuildsEveryPlacerIncludingInactiveOnes) {
+  engine::Runtime::Reset(true);
+  auto* a = MakePlacer<PlacerStacks>("A");
+  a->TemplateList = {Prop("P")};
+  a->Size = {2, 1, 1};
+  a->Active = false;
+  Activate(a);
+  auto* b = MakePlacer<PlacerStacks>("B");  // stays inactive
+  b->TemplateList = {Prop("P")};
+  b->Size = {3, 1, 1};
+  // An outer placer whose template carries a placer of its own: the inner one goes with the
+  // outer one's clear and must not be touched after.
+  auto* outer = MakePlacer<PlacerStacks>("Outer");
+  outer->TemplateList = {Prop("Nest", {1, 1, 1}, [](GameObject* go) { go->AddComponent<PlacerStacks>(); })};
+  outer->Size = {1, 1, 1};
+  outer->Active = false;
+  Activate(outer);
+  outer->PlaceObjects();
+  // A, B and Outer; the nested placer went with Outer's rebuild (its replacement built itself).
+  EXPECT_EQ(ObjectPlacerBase::RebuildAll(), 3);
+  EXPECT_EQ(a->transform()->childCount(), 2);
+  EXPECT_EQ(b->transform()->childCount(), 3);
+  EXPECT_EQ(outer->transform()->childCount(), 1);
+}
+
 }  // namespace
