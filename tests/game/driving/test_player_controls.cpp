@@ -2,6 +2,7 @@
 // rules that end a drive, and the upgrade tiers applied to the car.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "driving_fixture.h"
 #include "engine/camera/virtual_camera.h"
@@ -315,21 +316,25 @@ TEST_F(PlayerControlsTest, FinishCameraSwingsBackAndForthAfterAPause) {
 
 TEST_F(PlayerControlsTest, UpgradeEffectsPlayTheirParticlesAndSetTheAnimatorTriggers) {
   struct Case {
-    void (PlayerControls::*animate)();
-    Ref<ParticleSystem> PlayerControls::*fx;
+    std::function<void(PlayerControls&)> animate;
+    std::function<ParticleSystem*(PlayerControls&)> fx;
     const char* trigger;
   };
-  const Case cases[] = {{&PlayerControls::AnimatePowerUpgrade, &PlayerControls::_powerUpgradeFX, "powerUpgrade"},
-                        {&PlayerControls::AnimateSuspUpgrade, &PlayerControls::_suspUpgradeFX, "gripUpgrade"},
-                        {&PlayerControls::AnimateSteerUpgrade, &PlayerControls::_steerUpgradeFX, "steerUpgrade"}};
+  const Case cases[] = {
+      {[](PlayerControls& p) { p.AnimatePowerUpgrade(); }, [](PlayerControls& p) { return p._powerUpgradeFX.get(); },
+       "powerUpgrade"},
+      {[](PlayerControls& p) { p.AnimateSuspUpgrade(); }, [](PlayerControls& p) { return p._suspUpgradeFX.get(); },
+       "gripUpgrade"},
+      {[](PlayerControls& p) { p.AnimateSteerUpgrade(); }, [](PlayerControls& p) { return p._steerUpgradeFX.get(); },
+       "steerUpgrade"}};
   auto* animator = car->GetComponent<Animator>();
   ASSERT_TRUE(animator);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.trigger);
-    ParticleSystem* fx = (car->*c.fx).get();
+    ParticleSystem* fx = c.fx(*car);
     ASSERT_TRUE(fx);
     EXPECT_FALSE(fx->isPlaying());
-    (car->*c.animate)();
+    c.animate(*car);
     EXPECT_TRUE(fx->isPlaying());
     EXPECT_TRUE(animator->IsTriggerSet(c.trigger));
   }
