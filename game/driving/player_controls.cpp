@@ -44,13 +44,6 @@ bool IsScenery(const engine::GameObject& go) {
   return go.layer() == engine::LayerMask::NameToLayer("Default") && !go.CompareTag("Coin");
 }
 
-// The HUD hides its steering hint once the player really steers; a HUD without the hint has
-// nothing to hide.
-template <class View>
-void HideSteerHint(View* view) {
-  if constexpr (requires { view->DisableSteerTutorial(); }) view->DisableSteerTutorial();
-}
-
 void FadeJoystick() {
   if (Joystick* j = Joystick::Inst.get()) j->DisableJoystickVisuals();
 }
@@ -172,7 +165,7 @@ void PlayerControls::FixedUpdate() {
     if (Mathf::Abs(h) >= JoyDeadZone) {
       tarSteer = h * Steering;
       if (joystick && Mathf::Abs(joystick->MoveVecNormal.x) > 0.2f)
-        if (InGameView* view = _inGameView.get()) HideSteerHint(view);
+        if (InGameView* view = _inGameView.get()) view->DisableSteerTutorial();
     } else {
       tarSteer = 0.0f;
     }

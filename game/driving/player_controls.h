@@ -92,7 +92,6 @@ class PlayerControls : public engine::Behaviour {
                         const SteeringUpgrade& steeringData);
 
   bool driveCompleted() const { return _taskPlayer.IsCompleted(); }
-  engine::Task<PlayerResult> currentDrive() const { return _taskPlayer.Task(); }
 
   void Awake() override;
   void OnEnable() override;

@@ -115,6 +115,31 @@ TEST_F(PlayerControlsTest, SteersByFingerMovementBeyondTheDeadZone) {
   }
 }
 
+// Stands in for the HUD: counts the requests to hide the steering hint.
+class HintCountingHud : public InGameView {
+ public:
+  void Awake() override {}
+  void DisableSteerTutorial() override { ++hides; }
+  int hides = 0;
+};
+
+TEST_F(PlayerControlsTest, SteeringHintHidesOnceTheKnobIsWellToTheSide) {
+  tuning->JoystickSize = 100.0f;
+  auto* hud = GameObject::Create("HUD")->AddComponent<HintCountingHud>();
+  car->StartPlayerAsync(hud);
+  touches->Press({640, 360}).Hold(3).Drag({655, 360}, 5).Hold(5);
+  Frames(14);
+  EXPECT_EQ(hud->hides, 0);  // steering, but the knob is only 0.15 of the radius out
+  touches->Drag({700, 360}, 5).Hold(5);
+  Frames(10);
+  EXPECT_GT(hud->hides, 0);
+  // Without a HUD the car steers all the same.
+  car->StartPlayerAsync(nullptr);
+  touches->Drag({600, 360}, 5);
+  Frames(5);
+  EXPECT_LT(vehicle->steerInput, 0.0f);
+}
+
 TEST_F(PlayerControlsTest, HeadingIsKeptInsideTheCone) {
   struct Case {
     float yaw, expected;
