@@ -34,6 +34,9 @@ void ShopView::ShowView(std::function<void()> closeShopAction) {
   gameObject()->SetActive(true);
   _manager = UpgradesManager::Instance.get();
   if (UpgradesManager* manager = _manager.get()) _currentCarId = manager->CurrentCar();
+  // The podium row takes its height from a reference point that was never laid out while the
+  // shop was hidden.
+  if (engine::RectTransform* rt = gameObject()->rectTransform()) engine::LayoutRebuilder::ForceRebuildLayoutImmediate(rt);
   SetCars();
 }
 

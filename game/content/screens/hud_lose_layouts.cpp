@@ -1,0 +1,107 @@
+// Layouts of the HUD and the lose screen.
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/runtime.h"
+#include "engine/runtime/transform.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+
+#include <tuple>
+#include "game/content/screens/screen_layouts.h"
+#include "game/content/screens/ui_kit.h"
+#include "game/screens/in_game_view.h"
+#include "game/screens/lose_view.h"
+
+using engine::GameObject;
+using engine::Icon;
+using engine::Image;
+using engine::Text;
+
+namespace content::screens {
+
+namespace {
+// The portrait column every screen lays its controls in: full height, reference width, centred,
+// so a landscape screen shows the same layout with room on both sides.
+engine::Transform* MakeColumn(GameObject* root) {
+  return Node("Column", root->transform(), {{0.5f, 0}, {0.5f, 1}}, {0, 0}, {kRefWidth, 0})->transform();
+}
+}  // namespace
+
+engine::Transform* ScreenColumn(GameObject* root) { return MakeColumn(root); }
+
+GameObject* BuildScreenRoot(const std::string& name, engine::Transform* parent) {
+  GameObject* root = GameObject::CreateUI(name, parent);
+  StretchFull(root->rectTransform());
+  return root;
+}
+
+InGameView* BuildHud(engine::Transform* parent) {
+  engine::ConstructionBatch batch;
+  GameObject* root = BuildScreenRoot("InGameView", parent);
+  engine::Transform* col = ScreenColumn(root);
+
+  Box("LevelPill", col, Anchor::At(0.5f, 1), {0, -170}, {620, 120}, palette::kCard, 60);
+  Text* level = Label("Level", col, Anchor::At(0.5f, 1), {0, -170}, {620, 120}, "LEVEL 1", 80);
+
+  Box("ProgressBack", col, Anchor::At(0.5f, 1), {0, -300}, {1040, 60}, palette::kCard, 30);
+  Image* fill = Box("Progress", col, Anchor::At(0.5f, 1), {0, -300}, {1024, 44}, palette::kAccent, 22);
+  fill->type = engine::ImageType::Filled;
+  fill->fillMethod = engine::FillMethod::Horizontal;
+  fill->fillOrigin = static_cast<int>(engine::OriginHorizontal::Left);
+  fill->SetFillAmount(0.0f);
+  IconImage("FinishStar", col, Anchor::At(0.5f, 1), {560, -300}, 110, Icon::Star, palette::kGold);
+
+  Box("WalletPill", col, Anchor::At(1, 1), {-230, -170}, {380, 120}, palette::kCard, 60);
+  IconImage("Coin", col, Anchor::At(1, 1), {-360, -170}, 96, Icon::Coin, palette::kGold);
+  Text* money = Label("Money", col, Anchor::At(1, 1), {-190, -170}, {260, 120}, "0", 72, palette::kWhite,
+                      engine::TextAnchor::MiddleLeft);
+
+  GameObject* hintArea = Node("SteerHint", col, Anchor::At(0.5f, 0), {0, 640}, {640, 220});
+  Image* hintImage = Box("HintPicture", hintArea->transform(), Anchor::At(0.5f, 0.5f), {0, 0}, {300, 200},
+                         palette::kWhite, 100);
+  hintImage->raycastTarget = false;
+  for (auto [name, icon, x] : {std::tuple{"Left", Icon::ArrowLeft, -80.0f}, std::tuple{"Right", Icon::ArrowRight, 80.0f}}) {
+    Image* arrow = IconImage(name, hintImage->transform(), Anchor::At(0.5f, 0.5f), {x, 0}, 120, icon, palette::kNight);
+    arrow->gameObject()->AddComponent<AlphaFollower>()->source = hintImage;
+  }
+  Text* hintText = Label("HintText", col, Anchor::At(0.5f, 0), {0, 440}, {1200, 120}, "SLIDE TO STEER", 76);
+
+  InGameView* view = nullptr;
+  {
+    view = root->AddComponent<InGameView>();
+    view->_money = money;
+    view->_level = level;
+    view->_progress = fill;
+    view->_steerTutorialText = hintText;
+    view->_steerTutorialImage = hintImage;
+    view->_tutor = AddAnimation(hintImage->gameObject(), SwingClip({0, 0}, 150, 1.6f), false);
+  }
+  engine::Ref<InGameView> ref = view;
+  MakeButton("Restart", col, Anchor::At(0, 1), {190, -170}, {280, 120}, palette::kCardLight, "RESTART", 48, [ref] {
+    if (InGameView* v = ref.get()) v->OnRestartButton();
+  });
+  return view;
+}
+
+LoseView* BuildLose(engine::Transform* parent) {
+  engine::ConstructionBatch batch;
+  GameObject* root = BuildScreenRoot("LoseView", parent);
+  Image* dim = root->AddComponent<Image>();
+  dim->color = palette::kDim;
+  engine::Transform* col = ScreenColumn(root);
+
+  Image* card = Box("Card", col, Anchor::At(0.5f, 0.5f), {0, 80}, {1200, 1150}, palette::kCard, 80);
+  engine::Transform* c = card->transform();
+  Box("Badge", c, Anchor::At(0.5f, 1), {0, 0}, {280, 280}, palette::kRed, 140);
+  IconImage("Cross", c, Anchor::At(0.5f, 1), {0, 0}, 150, Icon::Cross, palette::kWhite);
+  Label("Title", c, Anchor::At(0.5f, 1), {0, -280}, {1100, 150}, "LEVEL FAILED", 120, palette::kGold);
+  Text* reason = Label("Reason", c, Anchor::At(0.5f, 0.5f), {0, 20}, {1100, 130}, "", 88);
+  engine::Button* cont = MakeButton("Continue", c, Anchor::At(0.5f, 0), {0, 220}, {760, 200}, palette::kGreen,
+                                    "CONTINUE", 88);
+
+  LoseView* view = root->AddComponent<LoseView>();
+  view->_loseText = reason;
+  view->_continueButton = cont;
+  return view;
+}
+
+}  // namespace content::screens

@@ -1,0 +1,174 @@
+// Layout of the upgrade menu: wallet, shop button, play area and the three upgrade cards.
+#include <tuple>
+
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/runtime.h"
+#include "engine/runtime/template.h"
+#include "engine/runtime/transform.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/layout.h"
+#include "game/content/screens/screen_layouts.h"
+#include "game/content/screens/ui_kit.h"
+#include "game/screens/menu_view.h"
+
+using engine::GameObject;
+using engine::Icon;
+using engine::Image;
+using engine::Text;
+
+namespace content::screens {
+
+namespace {
+
+constexpr float kPipWidth = 30.0f, kPipHeight = 34.0f;  // canvas units
+
+engine::Template PipTemplate() {
+  engine::Template t;
+  t.name = "UpgradePip";
+  t.build = [] {
+    Image* back = Box("Pip", nullptr, Anchor::At(0.5f, 0.5f), {0, 0}, {kPipWidth, kPipHeight}, palette::kNight, 10);
+    back->raycastTarget = false;
+    Image* fill = Box("Fill", back->transform(), Anchor::Stretch(), {0, 0}, {0, 0}, palette::kWhite, 10);
+    fill->type = engine::ImageType::Filled;
+    fill->fillMethod = engine::FillMethod::Vertical;
+    fill->fillOrigin = static_cast<int>(engine::OriginVertical::Bottom);
+    fill->raycastTarget = false;
+    return back->gameObject();
+  };
+  return t;
+}
+
+struct Card {
+  Image* back;
+  engine::Button* button;
+  Text* level;
+  Text* cost;
+  engine::Transform* pips;
+  GameObject* hint;
+};
+
+Card MakeCard(engine::Transform* row, const char* name, const char* title, Icon icon, float x) {
+  Card card{};
+  card.back = Box(name, row, Anchor::At(0.5f, 0.5f), {x, 0}, {430, 640}, palette::kCardLight, 56);
+  card.button = card.back->gameObject()->AddComponent<engine::Button>();
+  card.button->targetGraphic = card.back;
+  engine::Transform* c = card.back->transform();
+  Box("IconBack", c, Anchor::At(0.5f, 1), {0, -140}, {190, 190}, palette::kNight, 95)->raycastTarget = false;
+  IconImage("Icon", c, Anchor::At(0.5f, 1), {0, -140}, 130, icon, palette::kWhite);
+  Label("Title", c, Anchor::At(0.5f, 1), {0, -290}, {420, 80}, title, 54);
+  card.level = Label("Level", c, Anchor::At(0.5f, 1), {0, -370}, {420, 70}, "LVL 0/0", 48, palette::kMuted);
+  GameObject* pips = Node("Pips", c, Anchor::At(0.5f, 1), {0, -445}, {400, kPipHeight});
+  auto* layout = pips->AddComponent<engine::HorizontalLayoutGroup>();
+  layout->spacing = 6;
+  layout->childAlignment = engine::TextAnchor::MiddleCenter;
+  layout->childForceExpandWidth = false;
+  layout->childForceExpandHeight = false;
+  card.pips = pips->transform();
+  IconImage("Coin", c, Anchor::At(0.5f, 0), {-95, 80}, 76, Icon::Coin, palette::kGold);
+  card.cost = Label("Cost", c, Anchor::At(0.5f, 0), {40, 80}, {220, 90}, "0", 64, palette::kWhite,
+                    engine::TextAnchor::MiddleLeft);
+  // The pointing hint hangs above the card, pointing down at it.
+  Image* hint = IconImage(std::string(name) + "Hint", row, Anchor::At(0.5f, 0.5f), {x, 420}, 150, Icon::Play,
+                          palette::kGold);
+  hint->transform()->SetLocalEulerAngles({0, 0, -90});
+  AddAnimation(hint->gameObject(), PulseClip(1.18f, 0.8f), true);
+  hint->gameObject()->SetActive(false);
+  card.hint = hint->gameObject();
+  return card;
+}
+
+}  // namespace
+
+MenuView* BuildMenu(engine::Transform* parent) {
+  engine::ConstructionBatch batch;
+  GameObject* root = BuildScreenRoot("MenuView", parent);
+
+  // The play area covers the screen behind the controls; a press anywhere else starts the drive.
+  Image* playArea = Node("PlayArea", root->transform(), Anchor::Stretch(), {0, 0}, {0, 0})->AddComponent<Image>();
+  playArea->color = palette::kClear;
+  auto* relay = playArea->gameObject()->AddComponent<PointerDownRelay>();
+
+  Image* overlay = Node("TutorialBack", root->transform(), Anchor::Stretch(), {0, 0}, {0, 0})->AddComponent<Image>();
+  overlay->color = palette::kDim;
+  overlay->gameObject()->SetActive(false);
+
+  engine::Transform* col = ScreenColumn(root);
+  Box("WalletPill", col, Anchor::At(1, 1), {-230, -170}, {380, 120}, palette::kCard, 60);
+  IconImage("Coin", col, Anchor::At(1, 1), {-360, -170}, 96, Icon::Coin, palette::kGold);
+  Text* money = Label("Money", col, Anchor::At(1, 1), {-190, -170}, {260, 120}, "0", 72, palette::kWhite,
+                      engine::TextAnchor::MiddleLeft);
+
+  Text* hold = Label("HoldToDrive", col, Anchor::At(0.5f, 0.5f), {0, -120}, {1200, 140}, "HOLD TO DRIVE", 96);
+  AddAnimation(hold->gameObject(), PulseClip(1.08f, 1.2f), true);
+
+  GameObject* row = Node("UpgradeCards", col, Anchor::At(0.5f, 0), {0, 520}, {1380, 640});
+  Card power = MakeCard(row->transform(), "Power", "ENGINE", Icon::Gear, -460);
+  Card susp = MakeCard(row->transform(), "Suspension", "SUSPENSION", Icon::Vibrate, 0);
+  Card steer = MakeCard(row->transform(), "Steering", "STEERING", Icon::ArrowRight, 460);
+
+  GameObject* play = MakeButton("Play", col, Anchor::At(0.5f, 0.5f), {0, -400}, {720, 220}, palette::kGreen, "PLAY",
+                                110)->gameObject();
+  play->SetActive(false);
+
+  MenuView* view = root->AddComponent<MenuView>();
+  view->_colorUpgrades = {{0.0f, palette::kAccent}, {0.5f, palette::kGold}, {0.9f, palette::kGreen}};
+  view->_templateProgress = PipTemplate();
+  view->_upgradeAnim = AddAnimation(row, PunchClip(1.08f, 0.45f), false);
+  view->_backPower = power.back;
+  view->_backSusp = susp.back;
+  view->_backSteer = steer.back;
+  view->_spriteBackMoney = power.back->sprite;
+  view->_spriteBackMax = engine::SpriteFactory::RoundedRect(128, 128, 56);  // same border as the cards
+  view->_colorBackMoney = palette::kCardLight;
+  view->_colorBackMax = engine::Color::FromBytes(30, 112, 80);
+  view->_levelPower = power.level;
+  view->_levelSusp = susp.level;
+  view->_levelSteer = steer.level;
+  view->_costPower = power.cost;
+  view->_costSusp = susp.cost;
+  view->_costSteer = steer.cost;
+  view->_buttonPower = power.button;
+  view->_buttonSusp = susp.button;
+  view->_buttonSteer = steer.button;
+  view->_parentProgressPower = power.pips;
+  view->_parentProgressSusp = susp.pips;
+  view->_parentProgressSteer = steer.pips;
+  view->_moneyCounter = money;
+  view->_tutorialBack = overlay->gameObject();
+  view->_powerAnimation = power.hint;
+  view->_suspAnimation = susp.hint;
+  view->_steerAnimation = steer.hint;
+  view->_playButton = play;
+
+  engine::Ref<MenuView> ref = view;
+  relay->onDown = [ref] {
+    if (MenuView* m = ref.get()) m->OnPointerEnter();
+  };
+  play->GetComponent<engine::Button>()->onClick.AddListener([ref] {
+    if (MenuView* m = ref.get()) m->OnPointerEnter();
+  });
+  power.button->onClick.AddListener([ref] {
+    if (MenuView* m = ref.get()) m->Action_PowerUpgrade();
+  });
+  susp.button->onClick.AddListener([ref] {
+    if (MenuView* m = ref.get()) m->Action_SuspencionUpgrade();
+  });
+  steer.button->onClick.AddListener([ref] {
+    if (MenuView* m = ref.get()) m->Action_SteeringUpgrade();
+  });
+
+  engine::Button* shop = MakeButton("ShopButton", col, Anchor::At(0, 1), {210, -170}, {320, 120}, palette::kAccent,
+                                    "CARS", 64, [ref] {
+                                      if (MenuView* m = ref.get()) m->OpenShopView();
+                                    });
+  Image* attention = Box("NewCar", shop->transform(), Anchor::At(1, 1), {-10, -10}, {64, 64}, palette::kRed, 32);
+  attention->raycastTarget = false;
+  Label("Mark", attention->transform(), Anchor::Stretch(), {0, 0}, {0, 0}, "!", 48);
+  AddAnimation(attention->gameObject(), PulseClip(1.25f, 0.7f), true);
+  attention->gameObject()->SetActive(false);
+  view->_animationButtonShop = attention->gameObject();
+  return view;
+}
+
+}  // namespace content::screens

@@ -1,0 +1,107 @@
+#include "game/content/screens/screen_templates.h"
+
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/runtime.h"
+#include "engine/runtime/template.h"
+#include "engine/ui/canvas.h"
+#include "game/content/screens/screen_layouts.h"
+#include "game/content/screens/ui_kit.h"
+#include "game/progression/car_data.h"
+#include "game/progression/upgrades_manager.h"
+#include "game/screens/in_game_view.h"
+#include "game/screens/lose_view.h"
+#include "game/screens/menu_view.h"
+#include "game/screens/screen_sprites.h"
+#include "game/screens/shop_view.h"
+#include "game/screens/ui_upgrades.h"
+#include "game/screens/win_view.h"
+
+namespace content::screens {
+
+namespace {
+bool g_developerMode = false;
+
+// Body colours of the roster, in car order (repeating past the end).
+const engine::Color kCarColours[] = {
+    engine::Color::FromBytes(255, 92, 64),  engine::Color::FromBytes(64, 156, 255), engine::Color::FromBytes(64, 200, 120),
+    engine::Color::FromBytes(255, 196, 40), engine::Color::FromBytes(190, 100, 255), engine::Color::FromBytes(240, 240, 245),
+};
+
+void RegisterIfMissing(const std::string& path, const engine::Color& colour, bool locked) {
+  if (path.empty() || ScreenSprites::Has(path)) return;
+  ScreenSprites::Register(path, CarPicture(colour, locked));
+}
+
+engine::Template ScreenTemplate(const std::string& name, engine::GameObject* (*build)()) {
+  engine::Template t;
+  t.name = name;
+  t.build = build;
+  return t;
+}
+}  // namespace
+
+void SetDeveloperMode(bool on) { g_developerMode = on; }
+bool DeveloperMode() { return g_developerMode; }
+
+void RegisterCarPictures() {
+  UpgradesManager* manager = UpgradesManager::Instance.get();
+  if (!manager) return;
+  const std::vector<CarData*> cars = manager->GetAllCarsInfo();
+  for (size_t i = 0; i < cars.size(); ++i) {
+    const CarData* car = cars[i];
+    if (!car) continue;
+    const engine::Color& colour = kCarColours[i % (sizeof(kCarColours) / sizeof(kCarColours[0]))];
+    RegisterIfMissing(car->Icon_CarShop(), colour, false);
+    RegisterIfMissing(car->Icon_Colored(), colour, false);
+    RegisterIfMissing(car->Icon_Filled_Bar(), colour, false);
+    RegisterIfMissing(car->Icon_CarShopLocked(), colour, true);
+    RegisterIfMissing(car->Icon_Empty_Bar(), colour, true);
+  }
+}
+
+LevelScreens BuildLevelScreens() {
+  RegisterCarPictures();
+  engine::ConstructionBatch batch;
+  LevelScreens s;
+  engine::GameObject* root = engine::GameObject::CreateUI("Screens", nullptr);
+  s.canvas = root->AddComponent<engine::Canvas>();
+  s.canvas->sortingOrder = 10;
+  auto* scaler = root->AddComponent<engine::CanvasScaler>();
+  scaler->uiScaleMode = engine::ScaleMode::ScaleWithScreenSize;
+  scaler->referenceResolution = {kRefWidth, kRefHeight};
+  // Expand keeps the whole reference layout on screen: narrower phones get more height,
+  // landscape screens get room beside the portrait column.
+  scaler->screenMatchMode = engine::ScreenMatchMode::Expand;
+
+  engine::Transform* t = root->transform();
+  s.hud = BuildHud(t);
+  s.hud->gameObject()->SetActive(false);
+  s.menu = BuildMenu(t);
+  s.win = BuildWin(t);
+  s.win->gameObject()->SetActive(false);
+  s.lose = BuildLose(t);
+  s.lose->gameObject()->SetActive(false);
+  s.shop = BuildShop(t);  // starts hidden
+  if (g_developerMode) s.developer = BuildDeveloperPanel(t);
+  return s;
+}
+
+void RegisterScreenTemplates() {
+  engine::TemplateRegistry::Register(
+      ScreenTemplate("LevelScreens", [] { return BuildLevelScreens().canvas->gameObject(); }));
+  engine::TemplateRegistry::Register(ScreenTemplate("InGameView", [] { return BuildHud(nullptr)->gameObject(); }));
+  engine::TemplateRegistry::Register(ScreenTemplate("MenuView", [] { return BuildMenu(nullptr)->gameObject(); }));
+  engine::TemplateRegistry::Register(ScreenTemplate("WinView", [] { return BuildWin(nullptr)->gameObject(); }));
+  engine::TemplateRegistry::Register(ScreenTemplate("LoseView", [] { return BuildLose(nullptr)->gameObject(); }));
+  engine::TemplateRegistry::Register(ScreenTemplate("ShopView", [] { return BuildShop(nullptr)->gameObject(); }));
+  engine::TemplateRegistry::Register(
+      ScreenTemplate("UI_Upgrades", [] { return BuildDeveloperPanel(nullptr)->gameObject(); }));
+}
+
+const std::vector<std::string>& ScreenTemplateNames() {
+  static const std::vector<std::string> names = {"LevelScreens", "InGameView", "MenuView", "WinView",
+                                                 "LoseView",     "ShopView",   "UI_Upgrades"};
+  return names;
+}
+
+}  // namespace content::screens

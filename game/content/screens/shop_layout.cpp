@@ -1,0 +1,291 @@
+// Layout of the car shop: podium pictures, gauges, action buttons, the carousel of car items and
+// the purchased panel.
+#include <string>
+
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/runtime.h"
+#include "engine/runtime/template.h"
+#include "engine/runtime/transform.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/rect_mask.h"
+#include "engine/ui/scroll_rect.h"
+#include "game/content/screens/screen_layouts.h"
+#include "game/content/screens/ui_kit.h"
+#include "game/screens/car_shop_item.h"
+#include "game/screens/car_shop_podium_view.h"
+#include "game/screens/shop_upgrade_view.h"
+#include "game/screens/shop_view.h"
+#include "game/screens/snap_scrolling.h"
+
+using engine::GameObject;
+using engine::Icon;
+using engine::Image;
+using engine::Text;
+
+namespace content::screens {
+
+namespace {
+
+constexpr float kItemWidth = 260.0f, kItemHeight = 300.0f;  // canvas units
+const engine::Color kSegmentIdle = engine::Color::FromBytes(62, 74, 112);
+
+engine::Template SegmentTemplate() {
+  engine::Template t;
+  t.name = "GaugeSegment";
+  t.build = [] {
+    GameObject* go = Node("Segment", nullptr, Anchor::Stretch(), {0, 0}, {0, 0});
+    Image* image = go->AddComponent<Image>();
+    image->sprite = engine::SpriteFactory::Ring(256, 40);
+    image->type = engine::ImageType::Filled;
+    image->fillMethod = engine::FillMethod::Radial360;
+    image->fillOrigin = static_cast<int>(engine::Origin360::Top);
+    image->fillClockwise = true;
+    image->color = kSegmentIdle;
+    image->raycastTarget = false;
+    return go;
+  };
+  return t;
+}
+
+engine::Template ItemTemplate() {
+  engine::Template t;
+  t.name = "CarShopItem";
+  t.build = [] {
+    GameObject* root = Node("CarItem", nullptr, Anchor::At(0.5f, 0.5f), {0, 0}, {kItemWidth, kItemHeight});
+    Image* hit = root->AddComponent<Image>();
+    hit->color = palette::kClear;
+    auto* button = root->AddComponent<engine::Button>();
+    button->transition = engine::Transition::None;
+    engine::Transform* r = root->transform();
+    Image* back = Box("Highlight", r, Anchor::Stretch(), {0, 0}, {0, 0}, palette::kAccent, 44);
+    back->raycastTarget = false;
+    Box("Card", r, Anchor::Stretch(), {0, 0}, {-20, -20}, palette::kCard, 36)->raycastTarget = false;
+
+    auto picture = [](engine::Transform* parent) {
+      Image* icon = Node("Icon", parent, Anchor::At(0.5f, 0.5f), {0, 30}, {220, 110})->AddComponent<Image>();
+      icon->preserveAspect = true;
+      icon->raycastTarget = false;
+      return icon;
+    };
+    GameObject* unlocked = Node("Unlocked", r, Anchor::Stretch(), {0, 0}, {0, 0});
+    Image* unlockedIcon = picture(unlocked->transform());
+    GameObject* purchase = Node("Purchase", r, Anchor::Stretch(), {0, 0}, {0, 0});
+    Image* purchaseIcon = picture(purchase->transform());
+    Label("Buy", purchase->transform(), Anchor::At(0.5f, 0), {0, 60}, {220, 60}, "BUY", 44, palette::kGold);
+    Image* checked = Box("NotSeen", purchase->transform(), Anchor::At(1, 1), {-30, -30}, {44, 44}, palette::kRed, 22);
+    checked->raycastTarget = false;
+    GameObject* locked = Node("Locked", r, Anchor::Stretch(), {0, 0}, {0, 0});
+    Image* lockedIcon = picture(locked->transform());
+    Text* lockedLevel = Label("Level", locked->transform(), Anchor::At(0.5f, 0), {0, 60}, {220, 60}, "LVL 0", 44,
+                              palette::kMuted);
+    Image* inUse = IconImage("InUse", r, Anchor::At(0, 1), {40, -40}, 56, Icon::Check, palette::kGreen);
+
+    CarShopItem* item = root->AddComponent<CarShopItem>();
+    item->_back = back;
+    item->_clickBut = button;
+    item->_unlockedView = unlocked;
+    item->_unlockedIcon = unlockedIcon;
+    item->_currentCarIcon = inUse->gameObject();
+    item->_purchaseView = purchase;
+    item->_checkedPoint = checked->gameObject();
+    item->_purchaseIcon = purchaseIcon;
+    item->_lockedView = locked;
+    item->_lockedIcon = lockedIcon;
+    item->_lockedLevel = lockedLevel;
+    return root;
+  };
+  return t;
+}
+
+engine::Template PodiumTemplate() {
+  engine::Template t;
+  t.name = "CarShopPodium";
+  t.build = [] {
+    GameObject* root = Node("Podium", nullptr, Anchor::At(0.5f, 0.5f), {0, 0}, {1100, 640});
+    engine::Transform* r = root->transform();
+    Image* disc = Node("Disc", r, Anchor::At(0.5f, 0), {0, 90}, {1000, 170})->AddComponent<Image>();
+    disc->sprite = engine::SpriteFactory::Circle(256);
+    disc->color = palette::kCardLight;
+    disc->raycastTarget = false;
+    Image* icon = Node("Car", r, Anchor::At(0.5f, 0.5f), {0, 60}, {960, 480})->AddComponent<Image>();
+    icon->preserveAspect = true;
+    icon->raycastTarget = false;
+    Image* lock = Box("Lock", r, Anchor::At(0.5f, 0.5f), {0, 90}, {360, 120}, palette::kNight, 60);
+    lock->raycastTarget = false;
+    Label("Caption", lock->transform(), Anchor::Stretch(), {0, 0}, {0, 0}, "LOCKED", 60, palette::kMuted);
+    CarShopPodiumView* view = root->AddComponent<CarShopPodiumView>();
+    view->_icon = icon;
+    view->_lockedObj = lock->gameObject();
+    return root;
+  };
+  return t;
+}
+
+ShopUpgradeView* MakeGauge(engine::Transform* parent, const char* caption, float x) {
+  GameObject* go = Node(std::string("Gauge") + caption, parent, Anchor::At(0.5f, 0.5f), {x, 0}, {330, 400});
+  Image* ring = Node("Ring", go->transform(), Anchor::At(0.5f, 1), {0, -165}, {300, 300})->AddComponent<Image>();
+  ring->sprite = engine::SpriteFactory::Ring(256, 40);
+  ring->color = palette::kNight;
+  ring->raycastTarget = false;
+  GameObject* fills = Node("Fills", go->transform(), Anchor::At(0.5f, 1), {0, -165}, {300, 300});
+  Text* level = Label("Level", go->transform(), Anchor::At(0.5f, 1), {0, -165}, {300, 300}, "0", 100);
+  Label("Caption", go->transform(), Anchor::At(0.5f, 0), {0, 30}, {330, 60}, caption, 44, palette::kMuted);
+  ShopUpgradeView* view = go->AddComponent<ShopUpgradeView>();
+  view->_level = level;
+  view->_parentFills = fills->transform();
+  return view;
+}
+
+}  // namespace
+
+ShopView* BuildShop(engine::Transform* parent) {
+  engine::ConstructionBatch batch;
+  GameObject* root = BuildScreenRoot("ShopView", parent);
+  Image* background = root->AddComponent<Image>();
+  background->sprite = engine::SpriteFactory::VerticalGradient(8, 256, palette::kNight,
+                                                               engine::Color::FromBytes(44, 58, 104));
+  engine::Transform* col = ScreenColumn(root);
+
+  Label("Title", col, Anchor::At(0.5f, 1), {0, -170}, {900, 140}, "GARAGE", 110);
+
+  GameObject* podiums = Node("Podiums", root->transform(), Anchor::Stretch(), {0, 0}, {0, 0});
+  GameObject* middle = Node("MiddlePoint", col, Anchor::At(0.5f, 1), {0, -820}, {10, 10});
+  GameObject* left = Node("LeftPoint", col, Anchor::At(0.5f, 1), {-kRefWidth, -820}, {10, 10});
+  GameObject* right = Node("RightPoint", col, Anchor::At(0.5f, 1), {kRefWidth, -820}, {10, 10});
+
+  Text* carName = Label("CarName", col, Anchor::At(0.5f, 1), {0, -1230}, {1300, 140}, "", 110);
+  GameObject* gauges = Node("Gauges", col, Anchor::At(0.5f, 1), {0, -1560}, {1300, 400});
+  ShopUpgradeView* g1 = MakeGauge(gauges->transform(), "ENGINE", -420);
+  ShopUpgradeView* g2 = MakeGauge(gauges->transform(), "SUSPENSION", 0);
+  ShopUpgradeView* g3 = MakeGauge(gauges->transform(), "STEERING", 420);
+
+  const engine::Vector2 actionPos{0, 860}, actionSize{760, 210};
+  engine::Button* current = MakeButton("InUse", col, Anchor::At(0.5f, 0), actionPos, actionSize, palette::kCardLight,
+                                       "IN USE", 96);
+  engine::Button* use = MakeButton("Use", col, Anchor::At(0.5f, 0), actionPos, actionSize, palette::kGreen, "USE", 96);
+  engine::Button* purchase = MakeButton("Purchase", col, Anchor::At(0.5f, 0), actionPos, actionSize, palette::kAccent,
+                                        "PURCHASE", 96);
+  engine::Button* locked = MakeButton("Locked", col, Anchor::At(0.5f, 0), actionPos, actionSize, palette::kCard,
+                                      "LOCKED", 96);
+  Text* lockedText = Label("UnlockCondition", locked->transform(), Anchor::At(0.5f, 0), {0, -70}, {1200, 80}, "", 56,
+                           palette::kMuted);
+
+  // Carousel of items at the bottom.
+  GameObject* scrollGo = Node("Carousel", col, Anchor::At(0.5f, 0), {0, 380}, {kRefWidth, 340});
+  Image* scrollBack = scrollGo->AddComponent<Image>();
+  scrollBack->color = engine::Color{0, 0, 0, 0.25f};
+  scrollGo->AddComponent<engine::RectMask2D>();
+  auto* scroll = scrollGo->AddComponent<engine::ScrollRect>();
+  scroll->vertical = false;
+  scroll->movementType = engine::MovementType::Unrestricted;
+  GameObject* content = Node("Content", scrollGo->transform(), Anchor::At(0.5f, 0.5f), {0, 0}, {kItemWidth, kItemHeight},
+                             {0, 0.5f});
+  auto* layout = content->AddComponent<engine::HorizontalLayoutGroup>();
+  layout->spacing = 30;
+  layout->childAlignment = engine::TextAnchor::MiddleLeft;
+  layout->childForceExpandWidth = false;
+  layout->childForceExpandHeight = false;
+  scroll->content = content->rectTransform();
+  auto* snap = scrollGo->AddComponent<SnapScrolling>();
+  snap->snapSpeed = 10.0f;
+  snap->scrollRect = scroll;
+  engine::Ref<SnapScrolling> snapRef = snap;
+  scroll->onBeginDrag.AddListener([snapRef] {
+    if (SnapScrolling* s = snapRef.get()) s->Scrolling(true);
+  });
+  scroll->onEndDrag.AddListener([snapRef] {
+    if (SnapScrolling* s = snapRef.get()) s->Scrolling(false);
+  });
+
+  ShopView* view = nullptr;
+  GameObject* leftArrow = nullptr;
+  GameObject* rightArrow = nullptr;
+  GameObject* purchasedPanel = Node("Purchased", root->transform(), Anchor::Stretch(), {0, 0}, {0, 0});
+  {
+    Image* dim = purchasedPanel->AddComponent<Image>();
+    dim->color = palette::kDim;
+  }
+  engine::Transform* pc = ScreenColumn(purchasedPanel);
+  Image* card = Box("Card", pc, Anchor::At(0.5f, 0.5f), {0, 0}, {1240, 1700}, palette::kCard, 80);
+  engine::Transform* c = card->transform();
+  Label("Title", c, Anchor::At(0.5f, 1), {0, -130}, {1100, 140}, "PURCHASED!", 110, palette::kGold);
+  Image* pIcon = Node("Icon", c, Anchor::At(0.5f, 1), {0, -470}, {1000, 500})->AddComponent<Image>();
+  pIcon->preserveAspect = true;
+  pIcon->raycastTarget = false;
+  Text* pName = Label("Name", c, Anchor::At(0.5f, 1), {0, -780}, {1100, 130}, "", 100);
+  Text* pStats[3];
+  const char* statNames[] = {"ENGINE", "SUSPENSION", "STEERING"};
+  for (int i = 0; i < 3; ++i) {
+    const float y = -920.0f - 100.0f * static_cast<float>(i);
+    Label(std::string("StatName") + statNames[i], c, Anchor::At(0.5f, 1), {-150, y}, {600, 90}, statNames[i], 56,
+          palette::kMuted, engine::TextAnchor::MiddleLeft);
+    pStats[i] = Label(std::string("Stat") + statNames[i], c, Anchor::At(0.5f, 1), {330, y}, {200, 90}, "0", 64,
+                      palette::kWhite, engine::TextAnchor::MiddleRight);
+  }
+
+  view = root->AddComponent<ShopView>();
+  engine::Ref<ShopView> ref = view;
+  auto call = [ref](void (ShopView::*fn)()) {
+    return [ref, fn] {
+      if (ShopView* s = ref.get()) (s->*fn)();
+    };
+  };
+  MakeButton("Select", c, Anchor::At(0.5f, 0), {-280, 170}, {500, 180}, palette::kGreen, "SELECT", 80,
+             call(&ShopView::SelectCarPurchasedView));
+  MakeButton("Close", c, Anchor::At(0.5f, 0), {280, 170}, {500, 180}, palette::kCardLight, "CLOSE", 80,
+             call(&ShopView::ClosePurchasedView));
+  purchasedPanel->SetActive(false);
+
+  leftArrow = MakeButton("LeftArrow", col, Anchor::At(0, 1), {120, -820}, {170, 170}, palette::kCardLight, "", 10,
+                         call(&ShopView::PreviousCarArrow))->gameObject();
+  IconImage("Icon", leftArrow->transform(), Anchor::At(0.5f, 0.5f), {0, 0}, 110, Icon::ArrowLeft, palette::kWhite);
+  rightArrow = MakeButton("RightArrow", col, Anchor::At(1, 1), {-120, -820}, {170, 170}, palette::kCardLight, "", 10,
+                          call(&ShopView::NextCarArrow))->gameObject();
+  IconImage("Icon", rightArrow->transform(), Anchor::At(0.5f, 0.5f), {0, 0}, 110, Icon::ArrowRight, palette::kWhite);
+  engine::Button* close = MakeButton("CloseShop", col, Anchor::At(0, 1), {130, -170}, {170, 140}, palette::kCardLight,
+                                     "", 10, call(&ShopView::CloseView));
+  IconImage("Icon", close->transform(), Anchor::At(0.5f, 0.5f), {0, 0}, 90, Icon::Cross, palette::kWhite);
+  use->onClick.AddListener(call(&ShopView::OnUseButton));
+  purchase->onClick.AddListener(call(&ShopView::OnPurchaseButton));
+  current->SetInteractable(false);
+  locked->SetInteractable(false);
+  // The purchased panel draws over everything else of the shop.
+  purchasedPanel->transform()->SetSiblingIndex(root->transform()->childCount() - 1);
+
+  view->_colorUpgrades = {{0.0f, palette::kAccent}, {0.5f, palette::kGold}, {0.9f, palette::kGreen}};
+  view->_carName = carName;
+  view->_snaoScrolling = snap;
+  view->_templateFillUpgrade = SegmentTemplate();
+  view->_upgrade1 = g1;
+  view->_upgrade2 = g2;
+  view->_upgrade3 = g3;
+  view->_currentButton = current;
+  view->_useButton = use;
+  view->_purchaseButton = purchase;
+  view->_lockedButton = locked;
+  view->_horizontalLayout = layout;
+  view->_scrollPanel = content->rectTransform();
+  view->_scrollRect = scroll;
+  view->_parentCarItems = content->transform();
+  view->_templateCarItem = ItemTemplate();
+  view->_lockedText = lockedText;
+  view->_leftArrow = leftArrow;
+  view->_rightArrow = rightArrow;
+  view->_purchasedView = purchasedPanel;
+  view->_purchasedIconCar = pIcon;
+  view->_purchasedNameCar = pName;
+  view->_purchasedUpgrade1 = pStats[0];
+  view->_purchasedUpgrade2 = pStats[1];
+  view->_purchasedUpgrade3 = pStats[2];
+  view->_parentPodium = podiums->transform();
+  view->_leftPoint = left->transform();
+  view->_middlePoint = middle->transform();
+  view->_rightPoint = right->transform();
+  view->_templatePodiumView = PodiumTemplate();
+  root->SetActive(false);
+  return view;
+}
+
+}  // namespace content::screens

@@ -1,0 +1,132 @@
+// Layout of the win screen: banner, reward with flying coins, progress to the next car, and the
+// new-car panel.
+#include <cmath>
+
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/runtime.h"
+#include "engine/runtime/transform.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "game/content/screens/screen_layouts.h"
+#include "game/content/screens/ui_kit.h"
+#include "game/screens/win_view.h"
+
+using engine::GameObject;
+using engine::Icon;
+using engine::Image;
+using engine::Text;
+
+namespace content::screens {
+
+namespace {
+constexpr int kRewardIcons = 8;
+}
+
+WinView* BuildWin(engine::Transform* parent) {
+  engine::ConstructionBatch batch;
+  GameObject* root = BuildScreenRoot("WinView", parent);
+  Image* dim = root->AddComponent<Image>();
+  dim->color = palette::kDim;
+  engine::Transform* col = ScreenColumn(root);
+
+  Box("WalletPill", col, Anchor::At(1, 1), {-230, -170}, {380, 120}, palette::kCard, 60);
+  Image* walletCoin = IconImage("Coin", col, Anchor::At(1, 1), {-360, -170}, 96, Icon::Coin, palette::kGold);
+  Text* wallet = Label("Money", col, Anchor::At(1, 1), {-190, -170}, {260, 120}, "0", 72, palette::kWhite,
+                       engine::TextAnchor::MiddleLeft);
+
+  // --- progress panel: banner, progress to the next car, reward ---
+  GameObject* progressPanel = Node("CarProgressPanel", col, Anchor::Stretch(), {0, 0}, {0, 0});
+  engine::Transform* pp = progressPanel->transform();
+  Image* banner = Box("LevelCleared", pp, Anchor::At(0.5f, 1), {0, -560}, {1240, 260}, palette::kAccent, 70);
+  banner->raycastTarget = false;
+  Text* bannerText = Label("Caption", banner->transform(), Anchor::Stretch(), {0, 0}, {0, 0}, "LEVEL CLEARED!", 120);
+  bannerText->gameObject()->AddComponent<AlphaFollower>()->source = banner;
+
+  Image* backCar = Node("BackCarIcon", pp, Anchor::At(0.5f, 0.5f), {0, 380}, {900, 450})->AddComponent<Image>();
+  backCar->color = engine::Color::FromBytes(60, 70, 104);
+  backCar->preserveAspect = true;
+  backCar->raycastTarget = false;
+  Image* carIcon = Node("CarIcon", pp, Anchor::At(0.5f, 0.5f), {0, 380}, {900, 450})->AddComponent<Image>();
+  carIcon->color = palette::kGold;
+  carIcon->type = engine::ImageType::Filled;
+  carIcon->fillMethod = engine::FillMethod::Horizontal;
+  carIcon->preserveAspect = true;
+  carIcon->raycastTarget = false;
+  Text* progressText = Label("ProgressToNextCar", pp, Anchor::At(0.5f, 0.5f), {0, 90}, {800, 130}, "0%", 110,
+                             palette::kGold);
+
+  GameObject* rewardGroupGo = Node("Reward", pp, Anchor::At(0.5f, 0.5f), {0, -170}, {900, 200});
+  auto* rewardGroup = rewardGroupGo->AddComponent<engine::CanvasGroup>();
+  Box("RewardPill", rewardGroupGo->transform(), Anchor::Stretch(), {0, 0}, {0, 0}, palette::kCard, 100)->raycastTarget =
+      false;
+  IconImage("RewardCoin", rewardGroupGo->transform(), Anchor::At(0.5f, 0.5f), {-230, 0}, 140, Icon::Coin,
+            palette::kGold);
+  Text* reward = Label("RewardText", rewardGroupGo->transform(), Anchor::At(0.5f, 0.5f), {60, 0}, {460, 200}, "", 120,
+                       palette::kGold, engine::TextAnchor::MiddleLeft);
+
+  // The coins that fly to the wallet start around the reward.
+  GameObject* icons = Node("RewardIcons", pp, Anchor::At(0.5f, 0.5f), {0, -170}, {10, 10});
+  for (int i = 0; i < kRewardIcons; ++i) {
+    const float a = 6.2831853f * static_cast<float>(i) / kRewardIcons;
+    IconImage("Coin" + std::to_string(i), icons->transform(), Anchor::At(0.5f, 0.5f),
+              {std::cos(a) * 60.0f, std::sin(a) * 40.0f}, 110, Icon::Coin, palette::kGold);
+  }
+  icons->SetActive(false);
+
+  engine::Button* claim = MakeButton("Claim", pp, Anchor::At(0.5f, 0), {0, 700}, {820, 230}, palette::kGreen, "CLAIM",
+                                     110);
+  engine::Button* cont = MakeButton("Continue", pp, Anchor::At(0.5f, 0), {0, 420}, {560, 140}, palette::kCardLight,
+                                    "CONTINUE", 64);
+
+  // --- new-car panel ---
+  GameObject* carPanel = Node("NextCarPanel", col, Anchor::Stretch(), {0, 0}, {0, 0});
+  engine::Transform* np = carPanel->transform();
+  Box("NewCarRibbon", np, Anchor::At(0.5f, 1), {0, -560}, {1000, 220}, palette::kGreen, 70)->raycastTarget = false;
+  Label("NewCarCaption", np, Anchor::At(0.5f, 1), {0, -560}, {1000, 220}, "NEW CAR!", 120);
+  Image* newCar = Node("NewCarImage", np, Anchor::At(0.5f, 0.5f), {0, 420}, {1100, 550})->AddComponent<Image>();
+  newCar->preserveAspect = true;
+  newCar->raycastTarget = false;
+  Text* carName = Label("CarName", np, Anchor::At(0.5f, 0.5f), {0, 60}, {1200, 140}, "", 110);
+  Text* stats[3];
+  const char* statNames[] = {"ENGINE", "STEERING", "SUSPENSION"};
+  for (int i = 0; i < 3; ++i) {
+    const float y = -120.0f - 110.0f * static_cast<float>(i);
+    Box(std::string("Stat") + statNames[i], np, Anchor::At(0.5f, 0.5f), {0, y}, {900, 92}, palette::kCard, 46)
+        ->raycastTarget = false;
+    Label(std::string("StatName") + statNames[i], np, Anchor::At(0.5f, 0.5f), {-140, y}, {560, 92}, statNames[i], 56,
+          palette::kMuted, engine::TextAnchor::MiddleLeft);
+    stats[i] = Label(std::string("StatValue") + statNames[i], np, Anchor::At(0.5f, 0.5f), {330, y}, {200, 92}, "0",
+                     64, palette::kWhite, engine::TextAnchor::MiddleRight);
+  }
+  engine::Button* useIt = MakeButton("UseIt", np, Anchor::At(0.5f, 0), {0, 700}, {820, 230}, palette::kGreen,
+                                     "USE IT", 110);
+  engine::Button* loseIt = MakeButton("LoseIt", np, Anchor::At(0.5f, 0), {0, 420}, {560, 140}, palette::kCardLight,
+                                      "LOSE IT", 64);
+  carPanel->SetActive(false);
+
+  WinView* view = root->AddComponent<WinView>();
+  view->_carProgressPanel = progressPanel;
+  view->_levelCleared = banner;
+  view->_backCarIcon = backCar;
+  view->_carIcon = carIcon;
+  view->_progressToNextCarText = progressText;
+  view->_countMoneyTransform = walletCoin->transform();
+  view->_countMoney = wallet;
+  view->_moneyLevelTransform = icons;
+  view->_moneyLevel = reward;
+  view->_moneylevelCanvas = rewardGroup;
+  view->_claimX3Button = claim;
+  view->_continueButton = cont;
+  view->_nextCarPanel = carPanel;
+  view->_newCarImage = newCar;
+  view->_useButton = useIt;
+  view->_loseButton = loseIt;
+  view->_upgrade1 = stats[0];
+  view->_upgrade2 = stats[1];
+  view->_upgrade3 = stats[2];
+  view->_nameCar = carName;
+  return view;
+}
+
+}  // namespace content::screens
