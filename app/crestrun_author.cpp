@@ -169,7 +169,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 
   AuthoringSession session;
   engine::LogCapture log;
-  content::track::RegisterTrackTemplates();
+  RegisterTrackTemplates();
   engine::Random::InitState(seed ? *seed : level.seed);
   TrackScene scene = Quorvel::Crestrun::BuildTrack(level, heights);
   engine::Runtime::Step(0.0f);

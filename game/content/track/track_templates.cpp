@@ -17,8 +17,6 @@ using engine::GameObject;
 using engine::PrimitiveType;
 using engine::Vector3;
 
-namespace content::track {
-
 namespace {
 
 // A primitive part of a template: `size` is its local scale, `at` its local position (metres).
@@ -139,5 +137,3 @@ const std::vector<std::string>& TrackTemplateNames() {
   }();
   return names;
 }
-
-}  // namespace content::track

@@ -7,11 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace content::track {
-
 // Registers every track template (again after a registry clear; repeated calls are harmless).
 void RegisterTrackTemplates();
 // The names RegisterTrackTemplates registers.
 const std::vector<std::string>& TrackTemplateNames();
-
-}  // namespace content::track

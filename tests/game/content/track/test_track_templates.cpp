@@ -19,7 +19,7 @@ class TrackTemplatesTest : public ::testing::Test {
   void SetUp() override {
     engine::Runtime::Reset();
     engine::TemplateRegistry::Clear();
-    content::track::RegisterTrackTemplates();
+    RegisterTrackTemplates();
   }
   void TearDown() override {
     engine::TemplateRegistry::Clear();
@@ -40,7 +40,7 @@ TEST_F(TrackTemplatesTest, EveryTemplateBuildsItsKindOfObject) {
       {"Cone", "Untagged", false, true},         {"Sign", "Untagged", false, true},
       {"Rock", "Untagged", false, false},        {"Crate", "Untagged", false, true},
   };
-  EXPECT_EQ(content::track::TrackTemplateNames().size(), std::size(cases));
+  EXPECT_EQ(TrackTemplateNames().size(), std::size(cases));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const engine::Template* t = engine::TemplateRegistry::Find(c.name);
