@@ -1,0 +1,133 @@
+#pragma once
+// Shared set-up of the screens tests: a clean runtime on a 1440 x 2960 screen, an in-memory
+// store, a canvas to build layouts under, an upgrades manager over a small table built here, and
+// a recorder for the screens' channels.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/async/task.h"
+#include "engine/core/random.h"
+#include "engine/input/input.h"
+#include "engine/input/screen.h"
+#include "engine/prefs/player_prefs.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/runtime.h"
+#include "engine/runtime/time.h"
+#include "engine/ui/canvas.h"
+#include "game/progression/car_data.h"
+#include "game/progression/progression_keys.h"
+#include "game/progression/upgrades_manager.h"
+
+namespace screenstest {
+
+constexpr float kDt = 1.0f / 60.0f;  // seconds per test frame
+
+// A manager without sound or analytics.
+class QuietManager : public UpgradesManager {
+ protected:
+  void PlayAudioOnce(AudioType) override {}
+  void ReportUpgrade(UpgradeType, int) override {}
+  void ReportCarSelected(int) override {}
+};
+
+struct CarSpec {
+  std::string name;
+  int opensOnLevel = 0;
+  int min = 0, max = 5;  // tier range of every type
+};
+
+// `count` tiers of one type, each costing `cost`, or the costs given tier by tier.
+inline nlohmann::json Tiers(int count, int cost, const std::vector<int>& costs = {}) {
+  nlohmann::json tiers = nlohmann::json::array();
+  for (int i = 0; i < count; ++i)
+    tiers.push_back({{"Tier", i}, {"UpgradeCost", i < static_cast<int>(costs.size()) ? costs[i] : cost}});
+  return tiers;
+}
+
+inline nlohmann::json Tables(const std::vector<CarSpec>& cars, nlohmann::json engine = Tiers(12, 10),
+                             nlohmann::json suspension = Tiers(12, 10), nlohmann::json steering = Tiers(12, 10)) {
+  nlohmann::json list = nlohmann::json::array();
+  for (size_t i = 0; i < cars.size(); ++i) {
+    const CarSpec& c = cars[i];
+    const std::string id = std::to_string(i);
+    list.push_back({{"Name", c.name}, {"Tier", i}, {"OpensOnLevel", c.opensOnLevel}, {"UnlockCost", 100},
+                    {"Min_Upgrade_Engine", c.min}, {"Min_Upgrade_Suspension", c.min}, {"Min_Upgrade_Steering", c.min},
+                    {"Max_Upgrade_Engine", c.max}, {"Max_Upgrade_Suspension", c.max}, {"Max_Upgrade_Steering", c.max},
+                    {"Icon_CarShop", "shop" + id}, {"Icon_CarShopLocked", "locked" + id},
+                    {"Icon_Colored", "colored" + id}, {"Icon_Empty_Bar", "empty" + id},
+                    {"Icon_Filled_Bar", "filled" + id}});
+  }
+  return {{"EngineUpgrades", engine},
+          {"SuspensionUpgrades", suspension},
+          {"SteeringUpgrades", steering},
+          {"CarsData", list},
+          {"LevelsCashData", nlohmann::json::array({{{"CashOnPickup", 1}, {"CashOnLevelFinish", 50}},
+                                                    {{"CashOnPickup", 1}, {"CashOnLevelFinish", 50}},
+                                                    {{"CashOnPickup", 1}, {"CashOnLevelFinish", 50}}})}};
+}
+
+class ScreensTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Runtime::Reset();
+    engine::PlayerPrefs::UseMemory();
+    engine::Input::SetBackend(nullptr);
+    engine::Random::InitState(2024);
+    engine::Screen::SetResolution(1440, 2960);
+  }
+  void TearDown() override {
+    engine::Input::SetBackend(nullptr);
+    engine::Runtime::Reset();
+    engine::PlayerPrefs::UseMemory();
+  }
+
+  engine::Transform* Canvas() {
+    if (!m_canvas) {
+      engine::GameObject* go = engine::GameObject::CreateUI("canvas", nullptr);
+      m_canvas = go->AddComponent<engine::Canvas>();
+    }
+    return m_canvas->gameObject()->transform();
+  }
+
+  UpgradesManager* CreateManager(const nlohmann::json& tables, int wallet = 0) {
+    engine::PlayerPrefs::SetInt(progression_keys::kCurrency, wallet);
+    std::string error;
+    auto data = UpgradeData::Parse(tables.dump(), "screens test tables", error);
+    EXPECT_TRUE(data) << error;
+    engine::ConstructionBatch batch;
+    auto* manager = engine::GameObject::Create("Upgrades")->AddComponent<QuietManager>();
+    manager->m_upgradeData = std::make_shared<UpgradeData>(data ? std::move(*data) : UpgradeData{});
+    manager->m_baseLevelReward = 100;
+    return manager;
+  }
+
+  // Store values the manager reloads on the screens' next refresh.
+  static void StoreTier(int car, UpgradeType type, int tier) {
+    switch (type) {
+      case UpgradeType::Engine: engine::PlayerPrefs::SetInt(car_keys::UpgradeEngine(car), tier); break;
+      case UpgradeType::Suspension: engine::PlayerPrefs::SetInt(car_keys::UpgradeSuspension(car), tier); break;
+      case UpgradeType::Steering: engine::PlayerPrefs::SetInt(car_keys::UpgradeSteering(car), tier); break;
+    }
+  }
+  static void Own(int car) {
+    engine::PlayerPrefs::SetInt(car_keys::Unlocked(car), 1);
+    engine::PlayerPrefs::SetInt(car_keys::Purchased(car), 1);
+  }
+
+  static void Run(float seconds) { engine::Runtime::RunFor(seconds, kDt); }
+
+ private:
+  engine::Canvas* m_canvas = nullptr;
+};
+
+// Counts how often a task's awaiter resumed.
+inline engine::Task<> CountCompletion(engine::Task<> task, int& resumed) {
+  co_await task;
+  ++resumed;
+}
+
+}  // namespace screenstest
