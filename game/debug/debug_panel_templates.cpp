@@ -186,7 +186,7 @@ DebugPanel BuildDebugPanel(Transform* canvas) {
   drt->anchorMin = drt->anchorMax = {0, 1};
   drt->pivot = {0, 1};
   drt->anchoredPosition = {10, -10};
-  drt->sizeDelta = {kRowWidth + 360, 460};
+  drt->sizeDelta = {kRowWidth + 50, 500};  // room for the hint buttons beside the rows
   dialog->AddComponent<engine::Image>()->color = Color(0.05f, 0.05f, 0.08f, 0.85f);
 
   GameObject* params = GameObject::CreateUI("Params", dialog->transform());

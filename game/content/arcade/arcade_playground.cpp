@@ -136,7 +136,8 @@ Vehicle* Car(const char* name, Vector3 at, Color paint, Keys keys, VehicleCamera
   root->AddComponent<VehicleSurface>();
 
   GameObject* rig = GameObject::Create(std::string(name) + " Camera Rig");
-  rig->transform()->SetPosition(at + Vector3(0, 6, -10));
+  // The rig's start pose is its offset from the car (see VehicleCamera); it catches up at once.
+  rig->transform()->SetPosition({0, 6, -10});
   rig->transform()->SetEulerAngles({18, 0, 0});
   GameObject* cameraGo = GameObject::Create(std::string(name) + " Camera", rig->transform());
   auto* camera = cameraGo->AddComponent<engine::Camera>();
