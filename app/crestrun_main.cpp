@@ -1,7 +1,8 @@
 // crestrun: without options, a small spinner scene stepped headless (prints where it got to).
 // --demo-scene shows the rendered demo scene: in a window when there is a display, offscreen
 // with --headless or --screenshots DIR (which writes DIR/demo_scene.png). Escape or closing the
-// window ends it.
+// window ends it. --scene arcade plays the arcade kit's playground the same way; --dev adds the
+// developer overlay (tuning panel, frame-rate readout) to the scene shown.
 #include <CLI/CLI.hpp>
 
 #include <chrono>
@@ -20,6 +21,8 @@
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/scene.h"
 #include "engine/runtime/time.h"
+#include "game/content/arcade/arcade_playground.h"
+#include "game/content/arcade/dev_overlay.h"
 
 namespace {
 using namespace engine;
@@ -54,6 +57,8 @@ struct DemoOptions {
   int height = 720;
   float seconds = 1.5f;  // of game time before the screenshot, or of a headless run
   int seed = 1234;
+  std::string scene;  // empty: the demo scene
+  bool dev = false;
 };
 
 int RunDemoScene(const DemoOptions& o) {
@@ -72,7 +77,19 @@ int RunDemoScene(const DemoOptions& o) {
 
   Application::targetFrameRate = 60;
   crestrun_app::RegisterDemoScene();
-  SceneManager::LoadScene("DemoScene");
+  content::arcade::RegisterArcadeScene();
+  const std::string sceneName = o.scene.empty() ? "DemoScene" : o.scene;
+  if (!SceneManager::IsRegistered(sceneName)) {
+    Log::Error("crestrun: no scene named '" + sceneName + "' (try arcade)");
+    Input::SetBackend(nullptr);
+    Renderer::Shutdown();
+    return 2;
+  }
+  SceneManager::LoadScene(sceneName);
+  if (o.dev) {
+    Runtime::Step(0.0f);  // the scene is in place, so the overlay is not unloaded with the old one
+    content::dev::AddDevOverlay();
+  }
   const float dt = 1.0f / 60.0f;
   if (windowed) {
     auto last = std::chrono::steady_clock::now();
@@ -96,7 +113,8 @@ int RunDemoScene(const DemoOptions& o) {
   if (!o.screenshots.empty()) {
     std::error_code ec;
     std::filesystem::create_directories(o.screenshots, ec);
-    std::string path = (std::filesystem::path(o.screenshots) / "demo_scene.png").string();
+    const std::string file = (o.scene.empty() ? std::string("demo_scene") : o.scene) + ".png";
+    std::string path = (std::filesystem::path(o.screenshots) / file).string();
     if (Renderer::Screenshot(path)) {
       std::printf("wrote %s (%dx%d)\n", path.c_str(), o.width, o.height);
     } else {
@@ -122,8 +140,10 @@ int main(int argc, char** argv) {
   app.add_option("--height", demo.height, "Frame height in pixels")->check(CLI::Range(16, 8192));
   app.add_option("--seconds", demo.seconds, "Seconds of game time before the screenshot")->check(CLI::Range(0.0f, 600.0f));
   app.add_option("--seed", demo.seed, "Seed of the random numbers");
+  app.add_option("--scene", demo.scene, "Show a named scene instead of the demo scene: arcade");
+  app.add_flag("--dev", demo.dev, "Developer mode: the tuning panel and a frame-rate readout");
   CLI11_PARSE(app, argc, argv);
   Random::InitState(demo.seed);
-  if (!demoScene) return RunSpinners();
+  if (!demoScene && demo.scene.empty() && !demo.dev) return RunSpinners();
   return RunDemoScene(demo);
 }
