@@ -58,10 +58,15 @@ void PlayerControls::Awake() {
   InputListener::TouchScreen.Add(this, &PlayerControls::OnTouchBegin);
   InputListener::ReleaseScreen.Add(this, &PlayerControls::OnTouchEnd);
   m_listening = true;
+  engine::Ref<PlayerControls> self = this;
   if (TriggerHelper* main = _triggerHelper.get())
-    main->SetOnTriggerEnterAction([this](engine::Collider& c) { OnMainContact(c); });
+    main->SetOnTriggerEnterAction([self](engine::Collider& c) {
+      if (self) self->OnMainContact(c);
+    });
   if (TriggerHelper* lose = _triggerHelperLose.get())
-    lose->SetOnTriggerEnterAction([this](engine::Collider& c) { OnCrashContact(c); });
+    lose->SetOnTriggerEnterAction([self](engine::Collider& c) {
+      if (self) self->OnCrashContact(c);
+    });
 }
 
 void PlayerControls::OnEnable() {
