@@ -20,6 +20,7 @@
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/runtime.h"
 #include "game/components/mobile_controls.h"
+#include "game/components/physics_object.h"
 #include "game/components/vehicle.h"
 #include "game/components/vehicle_camera.h"
 #include "game/components/vehicle_surface.h"
@@ -264,6 +265,27 @@ TEST_F(VehicleKitTest, SetPositionStopsAndPlacesTheCar) {
   EXPECT_TRUE(car.sphere->transform()->position() == Vector3(10, 2, 3));
   EXPECT_TRUE(car.vehicle->transform()->position() == Vector3(10, 2, 3));
   EXPECT_NEAR(car.vehicle->transform()->eulerAngles().y, 90.0f, 1e-3f);
+}
+
+TEST_F(VehicleKitTest, DrivingIntoAPropKnocksItAlong) {
+  MakeBoxFloor();
+  Car car = MakeCar("car");
+  auto* bumper = car.vehicle->gameObject()->AddComponent<engine::SphereCollider>();
+  bumper->SetRadius(1.1f);
+  bumper->SetIsTrigger(true);
+  GameObject* crate = GameObject::Create("crate");
+  crate->transform()->SetPosition({0, 0.5f, 6});
+  crate->AddComponent<engine::BoxCollider>();
+  crate->AddComponent<PhysicsObject>();
+  Frames(3);
+  auto* crateBody = crate->GetComponent<engine::Rigidbody>();
+  ASSERT_NE(crateBody, nullptr);
+  EXPECT_LT(crateBody->velocity().z, 0.01f);
+
+  crate->transform()->SetPosition({0, 0.85f, 1.3f});  // inside the bumper, clear of the sphere
+  car.sphere->SetVelocity({0, 0, 5});
+  Frames(2);
+  EXPECT_GT(crateBody->velocity().z, 0.5f) << "pushed in the car's direction of travel";
 }
 
 // ---- VehicleSurface ----------------------------------------------------------------------------
