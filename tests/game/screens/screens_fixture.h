@@ -121,7 +121,7 @@ class ScreensTest : public ::testing::Test {
   static void Run(float seconds) { engine::Runtime::RunFor(seconds, kDt); }
 
  private:
-  engine::Canvas* m_canvas = nullptr;
+  engine::Ref<engine::Canvas> m_canvas;  // gone after a Reset inside a test
 };
 
 // Counts how often a task's awaiter resumed.

@@ -1,0 +1,268 @@
+// The car shop: browsing by arrows, items and swipes, the action button per car state, the
+// gauges, the podium pictures and the purchase panel.
+#include "engine/input/scripted_input.h"
+#include "engine/runtime/template.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "game/content/screens/screen_layouts.h"
+#include "game/screens/car_shop_item.h"
+#include "game/screens/car_shop_podium_view.h"
+#include "game/screens/shop_upgrade_view.h"
+#include "game/screens/shop_view.h"
+#include "game/screens/snap_scrolling.h"
+#include "screens_fixture.h"
+
+using namespace screenstest;
+using engine::Color;
+
+namespace {
+
+class ShopTest : public ScreensTest {
+ protected:
+  void SetUp() override {
+    ScreensTest::SetUp();
+    // Car 0 owned, car 1 for sale, cars 2 and 3 locked.
+    engine::PlayerPrefs::SetInt(car_keys::Unlocked(1), 1);
+    manager = CreateManager(
+        Tables({{"Rookie", 0, 0, 5}, {"Scout", 5, 1, 6}, {"Ranger", 12, 2, 7}, {"Raptor", 15, 2, 7}}), 1000);
+    shop = content::screens::BuildShop(Canvas());
+    ids.push_back(ShopView::CheckCar.Add([this](int i) { events.push_back("check " + std::to_string(i)); }));
+    ids.push_back(ShopView::PurchaseCar.Add([this](int i) { events.push_back("purchase " + std::to_string(i)); }));
+    ids.push_back(ShopView::SwapCar.Add([this](int i) { events.push_back("swap " + std::to_string(i)); }));
+    engine::Runtime::Step(kDt);
+  }
+  void TearDown() override {
+    ShopView::CheckCar.Remove(ids[0]);
+    ShopView::PurchaseCar.Remove(ids[1]);
+    ShopView::SwapCar.Remove(ids[2]);
+    ScreensTest::TearDown();
+  }
+  void Open() {
+    shop->ShowView([this] { ++closes; });
+    engine::Runtime::Step(kDt);
+  }
+  bool Active(const engine::Ref<engine::Button>& b) const { return b->gameObject()->activeSelf(); }
+  // Waits for the carousel's move by code to end, so the next browse is not ignored.
+  void Settle() { Run(0.6f); }
+
+  UpgradesManager* manager = nullptr;
+  ShopView* shop = nullptr;
+  int closes = 0;
+  std::vector<std::string> events;
+  std::vector<uint64_t> ids;
+};
+
+TEST_F(ShopTest, OpensOnTheCarInUseWithOneItemAndPodiumPerCar) {
+  Open();
+  EXPECT_TRUE(shop->gameObject()->activeSelf());
+  EXPECT_EQ(shop->currentCarId(), 0);
+  EXPECT_EQ(shop->_carName->text, "Rookie");
+  EXPECT_EQ(shop->carShopItems().size(), 4u);
+  EXPECT_EQ(shop->carPodiumViews().size(), 4u);
+  EXPECT_TRUE(Active(shop->_currentButton));
+  EXPECT_FALSE(Active(shop->_useButton));
+  EXPECT_FALSE(Active(shop->_purchaseButton));
+  EXPECT_FALSE(Active(shop->_lockedButton));
+  EXPECT_TRUE(shop->_snaoScrolling->isInited());
+  // Reopening reuses the items.
+  shop->CloseView();
+  EXPECT_EQ(closes, 1);
+  Open();
+  EXPECT_EQ(shop->_parentCarItems->childCount(), 4);
+}
+
+TEST_F(ShopTest, ArrowsHideAtTheEnds) {
+  Open();
+  EXPECT_FALSE(shop->_leftArrow->activeSelf());
+  EXPECT_TRUE(shop->_rightArrow->activeSelf());
+  for (int i = 0; i < 3; ++i) {
+    shop->NextCarArrow();
+    Settle();
+  }
+  EXPECT_EQ(shop->currentCarId(), 3);
+  EXPECT_TRUE(shop->_leftArrow->activeSelf());
+  EXPECT_FALSE(shop->_rightArrow->activeSelf());
+  shop->NextCarArrow();
+  EXPECT_EQ(shop->currentCarId(), 3) << "guarded at the last car";
+  shop->PreviousCarArrow();
+  EXPECT_EQ(shop->currentCarId(), 2);
+}
+
+TEST_F(ShopTest, ActionButtonPerCarState) {
+  Open();
+  struct Case {
+    int car;
+    const char* name;
+    bool inUse, use, purchase, locked;
+  };
+  const Case cases[] = {{1, "Scout", false, false, true, false}, {2, "Ranger", false, false, false, true}};
+  for (const Case& c : cases) {
+    shop->OnClickCarItem(c.car);
+    EXPECT_EQ(shop->_carName->text, c.name);
+    EXPECT_EQ(Active(shop->_currentButton), c.inUse) << c.name;
+    EXPECT_EQ(Active(shop->_useButton), c.use) << c.name;
+    EXPECT_EQ(Active(shop->_purchaseButton), c.purchase) << c.name;
+    EXPECT_EQ(Active(shop->_lockedButton), c.locked) << c.name;
+  }
+  EXPECT_EQ(shop->_lockedText->text, "Reach level 12 to unlock");
+  CarShopItem* locked = shop->carShopItems()[2].get();
+  EXPECT_TRUE(locked->_lockedView->activeSelf());
+  EXPECT_EQ(locked->_lockedLevel->text, "LVL 12");
+  EXPECT_TRUE(locked->_back->gameObject()->activeSelf()) << "the browsed item is highlighted";
+  CarShopItem* forSale = shop->carShopItems()[1].get();
+  EXPECT_TRUE(forSale->_purchaseView->activeSelf());
+  EXPECT_TRUE(forSale->_checkedPoint->activeSelf()) << "not seen yet";
+  EXPECT_TRUE(shop->carShopItems()[0]->_currentCarIcon->activeSelf());
+}
+
+TEST_F(ShopTest, PurchaseUseAndThePurchasedPanel) {
+  Open();
+  shop->OnClickCarItem(1);
+  shop->_purchaseButton->Press();
+  EXPECT_EQ(events, (std::vector<std::string>{"check 1", "purchase 1"}));
+  EXPECT_TRUE(shop->_purchasedView->activeSelf());
+  EXPECT_EQ(shop->_purchasedNameCar->text, "Scout");
+  EXPECT_EQ(shop->_purchasedUpgrade1->text, "1");
+  EXPECT_EQ(manager->Currency(), 900) << "the manager bought it";
+  shop->SelectCarPurchasedView();
+  EXPECT_EQ(events.back(), "swap 1");
+  EXPECT_FALSE(shop->_purchasedView->activeSelf());
+  EXPECT_EQ(manager->CurrentCar(), 1);
+  EXPECT_TRUE(Active(shop->_currentButton));
+
+  shop->OnClickCarItem(0);
+  EXPECT_TRUE(Active(shop->_useButton));
+  shop->_useButton->Press();
+  EXPECT_EQ(events.back(), "swap 0");
+  EXPECT_EQ(manager->CurrentCar(), 0);
+  EXPECT_FALSE(shop->gameObject()->activeSelf()) << "use closes the shop";
+  EXPECT_EQ(closes, 1);
+}
+
+TEST_F(ShopTest, PodiumPicturesSlideAtConstantSpeed) {
+  Open();
+  const float w = 1440.0f;
+  std::vector<float> start;
+  for (auto& p : shop->carPodiumViews()) start.push_back(p->transform()->position().x);
+  EXPECT_FLOAT_EQ(start[0], w * 0.5f);
+  EXPECT_FLOAT_EQ(start[3], w * 3.5f);
+  shop->OnClickCarItem(3);
+  for (size_t i = 0; i < start.size(); ++i)
+    EXPECT_FLOAT_EQ(shop->carPodiumViews()[i]->target().x, start[i] - 3 * w);
+  // 5 screen widths per second: every picture covers the same distance per frame.
+  engine::Runtime::Step(0.1f);
+  for (size_t i = 0; i < start.size(); ++i)
+    EXPECT_NEAR(shop->carPodiumViews()[i]->transform()->position().x, start[i] - 0.5f * w, 0.5f) << i;
+  engine::Runtime::Step(0.1f);
+  EXPECT_NEAR(shop->carPodiumViews()[0]->transform()->position().x, start[0] - w, 0.5f);
+  Run(0.5f);
+  for (size_t i = 0; i < start.size(); ++i)
+    EXPECT_FLOAT_EQ(shop->carPodiumViews()[i]->transform()->position().x, start[i] - 3 * w) << "lands exactly";
+  EXPECT_FLOAT_EQ(shop->carPodiumViews()[3]->transform()->position().x, w * 0.5f);
+  EXPECT_FALSE(shop->carPodiumViews()[0]->_lockedObj->activeSelf());
+  EXPECT_TRUE(shop->carPodiumViews()[3]->_lockedObj->activeSelf());
+}
+
+TEST_F(ShopTest, SwipesBeyondOneHundredPixelsChangeTheCar) {
+  Open();
+  struct Case {
+    float dx;  // finger movement, pixels
+    int expected;
+  };
+  // Moving left goes to the next car; a move of exactly 100 pixels is not a swipe.
+  for (const Case& c : {Case{-100.0f, 0}, Case{-101.0f, 1}, Case{101.0f, 0}, Case{100.0f, 0}}) {
+    SCOPED_TRACE(c.dx);
+    auto input = std::make_unique<engine::ScriptedInput>();
+    // High on the screen, over the podium row rather than the carousel.
+    const engine::Vector2 from{720, 2100};
+    input->Press(from).MoveTo({from.x + c.dx, from.y}).Release().Idle(2);
+    engine::Input::SetBackend(std::move(input));
+    Run(0.1f);
+    EXPECT_EQ(shop->currentCarId(), c.expected);
+    engine::Input::SetBackend(nullptr);
+    Settle();
+  }
+}
+
+TEST_F(ShopTest, SwipesAreIgnoredWhileTheCarouselMoves) {
+  Open();
+  shop->_snaoScrolling->isScrolling = true;
+  auto input = std::make_unique<engine::ScriptedInput>();
+  input->Press({720, 2100}).MoveTo({400, 2100}).Release().Idle(2);
+  engine::Input::SetBackend(std::move(input));
+  Run(0.1f);
+  EXPECT_EQ(shop->currentCarId(), 0);
+  shop->_snaoScrolling->isScrolling = false;
+
+  shop->NextCarArrow();  // a move by code is running
+  input = std::make_unique<engine::ScriptedInput>();
+  input->Press({720, 2100}).MoveTo({400, 2100}).Release().Idle(2);
+  engine::Input::SetBackend(std::move(input));
+  Run(0.1f);
+  EXPECT_EQ(shop->currentCarId(), 1);
+}
+
+TEST_F(ShopTest, CarouselReportsBrowseTheShop) {
+  Open();
+  shop->ScrollAndSnap(2);
+  EXPECT_EQ(shop->currentCarId(), 2);
+  EXPECT_EQ(shop->_carName->text, "Ranger");
+  shop->ScrollAndSnap(2);  // repeats change nothing
+  EXPECT_EQ(shop->currentCarId(), 2);
+}
+
+TEST_F(ShopTest, GaugeColourUsesTheLastReachedThreshold) {
+  shop->_colorUpgrades = {{0.0f, Color::red()}, {0.5f, Color::green()}, {1.0f, Color::blue()}};
+  EXPECT_EQ(shop->GetColorInProgress(3, 0, 5), Color::green());  // p = 0.6
+  EXPECT_EQ(shop->GetColorInProgress(0, 0, 5), Color::red());
+  EXPECT_EQ(shop->GetColorInProgress(5, 0, 5), Color::blue());
+}
+
+class GaugeTest : public ScreensTest {
+ protected:
+  void SetUp() override {
+    ScreensTest::SetUp();
+    engine::ConstructionBatch batch;
+    engine::GameObject* go = engine::GameObject::CreateUI("gauge", Canvas());
+    gauge = go->AddComponent<ShopUpgradeView>();
+    gauge->_level = engine::GameObject::CreateUI("level", go->transform())->AddComponent<engine::Text>();
+    gauge->_parentFills = engine::GameObject::CreateUI("fills", go->transform())->transform();
+    segment.name = "segment";
+    segment.build = [] {
+      engine::GameObject* s = engine::GameObject::CreateUI("segment", nullptr);
+      engine::Image* image = s->AddComponent<engine::Image>();
+      image->type = engine::ImageType::Filled;
+      image->color = Color::gray();
+      return s;
+    };
+  }
+  ShopUpgradeView* gauge = nullptr;
+  engine::Template segment;
+};
+
+TEST_F(GaugeTest, FiveSegmentsOfEighteenPercentFirstTwoColoured) {
+  gauge->SetView(segment, 2, 0, 5, Color::red());
+  EXPECT_EQ(gauge->_level->text, "2");
+  engine::Transform* fills = gauge->_parentFills.get();
+  ASSERT_EQ(fills->childCount(), 5);
+  for (int i = 0; i < 5; ++i) {
+    engine::Image* image = fills->GetChild(i)->gameObject()->GetComponent<engine::Image>();
+    EXPECT_FLOAT_EQ(image->fillAmount(), 0.18f) << i;
+    EXPECT_EQ(image->color, i < 2 ? Color::red() : Color::gray()) << i;
+    // Clockwise by i fifths plus half the gap between segments.
+    const float expected = 360.0f - (72.0f * static_cast<float>(i) + 3.6f);
+    EXPECT_NEAR(fills->GetChild(i)->localEulerAngles().z, expected, 0.01f) << i;
+  }
+  gauge->SetView(segment, 4, 2, 4, Color::green());
+  EXPECT_EQ(fills->childCount(), 2) << "old segments are replaced";
+}
+
+TEST_F(GaugeTest, NoRangeNoSegmentsButTheTier) {
+  gauge->SetView(segment, 2, 0, 5, Color::red());
+  gauge->SetView(segment, 3, 3, 3, Color::red());
+  EXPECT_EQ(gauge->_parentFills->childCount(), 0);
+  EXPECT_EQ(gauge->_level->text, "3");
+}
+
+}  // namespace

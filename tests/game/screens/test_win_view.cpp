@@ -1,0 +1,227 @@
+// The win screen: its reveal timeline, the progress towards the next car, the reward's credit
+// and the new-car offer.
+#include "engine/tween/tweens.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "game/content/screens/screen_layouts.h"
+#include "game/screens/screen_sprites.h"
+#include "game/screens/win_view.h"
+#include "screens_fixture.h"
+
+using namespace screenstest;
+
+namespace {
+
+class WinTest : public ScreensTest {
+ protected:
+  void SetUp() override {
+    ScreensTest::SetUp();
+    ScreenSprites::Clear();
+    for (const char* path : {"colored1", "filled1", "empty1"})
+      ScreenSprites::Register(path, engine::Sprite::Create(engine::Texture2D::Create(4, 4), {0, 0, 4, 4}));
+    manager = CreateManager(Tables({{"Rookie", 0, 0, 5}, {"Scout", 5, 1, 6}}), 100);
+    win = content::screens::BuildWin(Canvas());
+    win->gameObject()->SetActive(false);
+    ids.push_back(WinView::UnlockCar.Add([this](int i) { events.push_back("unlock " + std::to_string(i)); }));
+    ids.push_back(WinView::CheckCar.Add([this](int i) { events.push_back("check " + std::to_string(i)); }));
+    ids.push_back(WinView::PurchaseCar.Add([this](int i) { events.push_back("purchase " + std::to_string(i)); }));
+    ids.push_back(WinView::SwapCar.Add([this](int i) { events.push_back("swap " + std::to_string(i)); }));
+    currencyId = WinView::AddCurrency.Add([this](CashType type, int level, bool triple) {
+      events.push_back("currency " + std::to_string(static_cast<int>(type)) + " " + std::to_string(level) + " " +
+                       (triple ? "x3" : "x1"));
+    });
+  }
+  void TearDown() override {
+    WinView::UnlockCar.Remove(ids[0]);
+    WinView::CheckCar.Remove(ids[1]);
+    WinView::PurchaseCar.Remove(ids[2]);
+    WinView::SwapCar.Remove(ids[3]);
+    WinView::AddCurrency.Remove(currencyId);
+    ScreenSprites::Clear();
+    ScreensTest::TearDown();
+  }
+  CarData* NextCar() { return manager->GetCarInfo(1); }
+  int Count(const std::string& prefix) const {
+    int n = 0;
+    for (const std::string& e : events) n += e.rfind(prefix, 0) == 0 ? 1 : 0;
+    return n;
+  }
+  float Scale(const engine::Ref<engine::Button>& b) const { return b->transform()->localScale().x; }
+
+  UpgradesManager* manager = nullptr;
+  WinView* win = nullptr;
+  std::vector<std::string> events;
+  std::vector<uint64_t> ids;
+  uint64_t currencyId = 0;
+};
+
+TEST_F(WinTest, RevealTimelineWithoutNextCar) {
+  engine::Task<> done = win->ShowViewWithoutNextCar(100, 50, 3);
+  EXPECT_TRUE(win->gameObject()->activeSelf());
+  EXPECT_EQ(win->_countMoney->text, "100");
+  EXPECT_FALSE(win->_backCarIcon->gameObject()->activeSelf());
+  EXPECT_FALSE(win->_nameCar->gameObject()->activeSelf());
+  EXPECT_EQ(Scale(win->_claimX3Button), 0.0f);
+  EXPECT_EQ(Scale(win->_continueButton), 0.0f);
+
+  struct Probe {
+    float at;  // seconds from the show
+    bool bannerStarted, bannerFull, claimStarted, claimFull, continueStarted, continueFull;
+  };
+  const Probe probes[] = {
+      {0.95f, false, false, false, false, false, false},
+      {1.55f, true, true, true, false, false, false},
+      {2.05f, true, true, true, true, false, false},
+      {3.45f, true, true, true, true, false, false},
+      {3.6f, true, true, true, true, true, false},
+      {4.05f, true, true, true, true, true, true},
+  };
+  float now = 0;
+  for (const Probe& p : probes) {
+    Run(p.at - now);
+    now = p.at;
+    const float banner = win->_levelCleared->color.a;
+    EXPECT_EQ(banner > 0, p.bannerStarted) << "banner at " << p.at;
+    EXPECT_EQ(banner >= 0.999f, p.bannerFull) << "banner at " << p.at;
+    EXPECT_EQ(Scale(win->_claimX3Button) > 0, p.claimStarted) << "claim at " << p.at;
+    EXPECT_EQ(Scale(win->_claimX3Button) >= 0.999f, p.claimFull) << "claim at " << p.at;
+    EXPECT_EQ(Scale(win->_continueButton) > 0, p.continueStarted) << "continue at " << p.at;
+    EXPECT_EQ(Scale(win->_continueButton) >= 0.999f, p.continueFull) << "continue at " << p.at;
+  }
+  EXPECT_EQ(win->_moneyLevel->text, "+50");
+  EXPECT_TRUE(win->_moneylevelCanvas->gameObject()->activeSelf());
+  EXPECT_FLOAT_EQ(win->_moneylevelCanvas->alpha, 1.0f);
+  EXPECT_FALSE(done.IsCompleted()) << "waits for a tap";
+
+  win->_continueButton->Press();
+  Run(3.0f);
+  EXPECT_TRUE(done.IsCompleted());
+  EXPECT_FALSE(win->gameObject()->activeSelf());
+  EXPECT_EQ(Count("unlock"), 0);
+  EXPECT_EQ(Count("check") + Count("purchase") + Count("swap"), 0);
+}
+
+TEST_F(WinTest, ProgressRollsFrom45To50WithoutUnlocking) {
+  engine::Task<> done = win->ShowView(0.456f, 0.5f, NextCar(), 100, 50, 3);
+  EXPECT_EQ(win->_progressToNextCarText->text, "45%");
+  EXPECT_FLOAT_EQ(win->_carIcon->fillAmount(), 0.456f);
+  EXPECT_EQ(win->_backCarIcon->sprite, ScreenSprites::Get("empty1"));
+  EXPECT_EQ(win->_carIcon->sprite, ScreenSprites::Get("filled1"));
+  Run(2.6f);
+  EXPECT_EQ(win->_progressToNextCarText->text, "50%");
+  EXPECT_FLOAT_EQ(win->_carIcon->fillAmount(), 0.5f);
+  EXPECT_EQ(Count("unlock"), 0);
+  win->_claimX3Button->Press();
+  Run(3.0f);
+  EXPECT_TRUE(done.IsCompleted());
+  EXPECT_FALSE(win->gameObject()->activeSelf());
+}
+
+TEST_F(WinTest, ReachingTheNextCarUnlocksItOnceAndOffersIt) {
+  struct Case {
+    float after;
+    const char* text;
+  };
+  for (const Case& c : {Case{1.0f, "100%"}, Case{1.2f, "120%"}}) {
+    SCOPED_TRACE(c.text);
+    events.clear();
+    win = content::screens::BuildWin(Canvas());
+    engine::Task<> done = win->ShowView(0.8f, c.after, NextCar(), 100, 50, 3);
+    Run(2.45f);
+    EXPECT_EQ(Count("unlock"), 0) << "not before the bar has filled";
+    Run(0.1f);
+    EXPECT_EQ(win->_progressToNextCarText->text, c.text);
+    EXPECT_EQ(Count("unlock 1"), 1);
+    EXPECT_EQ(win->_carIcon->sprite, ScreenSprites::Get("colored1"));
+    Run(2.0f);
+    win->_continueButton->Press();
+    Run(3.0f);
+    EXPECT_EQ(Count("unlock"), 1);
+    EXPECT_FALSE(done.IsCompleted()) << "the new-car panel comes instead";
+    EXPECT_TRUE(win->_nextCarPanel->activeSelf());
+    EXPECT_FALSE(win->_carProgressPanel->activeSelf());
+    EXPECT_EQ(win->_nameCar->text, "Scout");
+    EXPECT_EQ(win->_upgrade1->text, "1");
+    EXPECT_EQ(win->_newCarImage->sprite, ScreenSprites::Get("colored1"));
+    EXPECT_EQ(win->_loseButton->transform()->localScale().x, 0.0f) << "lose-it appears after a second";
+    Run(1.6f);
+    EXPECT_FLOAT_EQ(win->_loseButton->transform()->localScale().x, 1.0f);
+    win->OnLoseItClick();
+    EXPECT_TRUE(done.IsCompleted());
+    win->gameObject()->SetActive(false);
+  }
+}
+
+TEST_F(WinTest, TapsCreditTheRewardOnce) {
+  engine::Task<> done = win->ShowViewWithoutNextCar(100, 50, 3);
+  Run(4.1f);
+  win->_claimX3Button->Press();
+  win->_continueButton->Press();
+  win->OnContinueClick();
+  EXPECT_EQ(Count("currency"), 1);
+  EXPECT_EQ(events.back(), "currency 0 3 x1");
+  EXPECT_FALSE(win->_claimX3Button->interactable());
+  EXPECT_FALSE(win->_continueButton->interactable());
+  EXPECT_TRUE(win->_moneyLevelTransform->activeSelf());
+  Run(1.0f + 0.7f);
+  EXPECT_EQ(win->_countMoney->text, std::to_string(manager->Currency())) << "the counter rolls to the new wallet";
+  EXPECT_GT(manager->Currency(), 100);
+  EXPECT_FALSE(done.IsCompleted());
+  Run(1.2f);
+  EXPECT_TRUE(done.IsCompleted()) << "2.85 s after the tap";
+  EXPECT_EQ(Count("currency"), 1);
+}
+
+TEST_F(WinTest, RewardIconsFlyToTheWallet) {
+  (void)win->ShowViewWithoutNextCar(100, 50, 3);
+  Run(4.1f);
+  win->OnContinueClick();
+  Run(2.1f);
+  const engine::Vector3 target = win->_countMoneyTransform->position();
+  for (engine::Transform* icon : win->_moneyLevelTransform->transform()->children()) {
+    EXPECT_NEAR(icon->position().x, target.x, 1.0f);
+    EXPECT_NEAR(icon->position().y, target.y, 1.0f);
+  }
+  Run(0.4f);
+  for (engine::Transform* icon : win->_moneyLevelTransform->transform()->children())
+    EXPECT_NEAR(icon->localScale().x, 0.6f, 1e-3f);
+}
+
+TEST_F(WinTest, UseItRaisesCheckPurchaseSwapInOrderOnce) {
+  engine::Task<> done = win->ShowView(0.9f, 1.0f, NextCar(), 100, 50, 3);
+  Run(4.1f);
+  win->OnContinueClick();
+  Run(3.0f);
+  ASSERT_TRUE(win->_nextCarPanel->activeSelf());
+  events.clear();
+  win->_useButton->Press();
+  win->_useButton->Press();
+  win->_loseButton->Press();
+  EXPECT_EQ(events, (std::vector<std::string>{"check 1", "purchase 1", "swap 1"}));
+  EXPECT_TRUE(done.IsCompleted());
+  EXPECT_TRUE(win->gameObject()->activeSelf()) << "the screen stays while the next level loads";
+}
+
+TEST_F(WinTest, TripleClaimPaysTheTripleFlag) {
+  (void)win->ShowViewWithoutNextCar(100, 50, 3);
+  Run(4.1f);
+  win->OnClaimX3Click();
+  win->OnClaimX3Click();
+  EXPECT_EQ(Count("currency"), 1);
+  EXPECT_EQ(events.back(), "currency 0 3 x3");
+  EXPECT_EQ(win->currentMoneyLevel(), 150);
+}
+
+TEST(WinPercentTest, WholePercentTruncated) {
+  struct Case {
+    float progress;
+    const char* text;
+  };
+  for (const Case& c : {Case{0.456f, "45%"}, Case{0.5f, "50%"}, Case{1.0f, "100%"}, Case{1.2f, "120%"},
+                        Case{0.0f, "0%"}, Case{0.999f, "99%"}})
+    EXPECT_EQ(WinView::PercentText(c.progress), c.text) << c.progress;
+}
+
+}  // namespace
