@@ -27,7 +27,7 @@ UI_Upgrades* BuildDeveloperPanel(engine::Transform* parent) {
     };
   };
 
-  engine::Button* toggle = MakeButton("DevToggle", col, Anchor::At(1, 1), {-110, -330}, {170, 96}, palette::kRed, "DEV",
+  engine::Button* toggle = MakeButton("DevToggle", col, Anchor::At(0, 0), {110, 80}, {170, 96}, palette::kRed, "DEV",
                                       48, call(&UI_Upgrades::UpgradesButtonClicked));
 
   engine::Image* dialog = Box("DevDialog", col, Anchor::At(0.5f, 0.5f), {0, 0}, {1300, 1500},

@@ -52,7 +52,7 @@ InGameView* BuildHud(engine::Transform* parent) {
 
   Box("WalletPill", col, Anchor::At(1, 1), {-230, -170}, {380, 120}, palette::kCard, 60);
   IconImage("Coin", col, Anchor::At(1, 1), {-360, -170}, 96, Icon::Coin, palette::kGold);
-  Text* money = Label("Money", col, Anchor::At(1, 1), {-190, -170}, {260, 120}, "0", 72, palette::kWhite,
+  Text* money = Label("Money", col, Anchor::At(1, 1), {-160, -170}, {240, 120}, "0", 72, palette::kWhite,
                       engine::TextAnchor::MiddleLeft);
 
   GameObject* hintArea = Node("SteerHint", col, Anchor::At(0.5f, 0), {0, 640}, {640, 220});

@@ -65,8 +65,8 @@ Card MakeCard(engine::Transform* row, const char* name, const char* title, Icon 
   layout->childForceExpandWidth = false;
   layout->childForceExpandHeight = false;
   card.pips = pips->transform();
-  IconImage("Coin", c, Anchor::At(0.5f, 0), {-95, 80}, 76, Icon::Coin, palette::kGold);
-  card.cost = Label("Cost", c, Anchor::At(0.5f, 0), {40, 80}, {220, 90}, "0", 64, palette::kWhite,
+  IconImage("Coin", c, Anchor::At(0.5f, 0), {-110, 80}, 76, Icon::Coin, palette::kGold);
+  card.cost = Label("Cost", c, Anchor::At(0.5f, 0), {60, 80}, {220, 90}, "0", 64, palette::kWhite,
                     engine::TextAnchor::MiddleLeft);
   // The pointing hint hangs above the card, pointing down at it.
   Image* hint = IconImage(std::string(name) + "Hint", row, Anchor::At(0.5f, 0.5f), {x, 420}, 150, Icon::Play,
@@ -96,7 +96,7 @@ MenuView* BuildMenu(engine::Transform* parent) {
   engine::Transform* col = ScreenColumn(root);
   Box("WalletPill", col, Anchor::At(1, 1), {-230, -170}, {380, 120}, palette::kCard, 60);
   IconImage("Coin", col, Anchor::At(1, 1), {-360, -170}, 96, Icon::Coin, palette::kGold);
-  Text* money = Label("Money", col, Anchor::At(1, 1), {-190, -170}, {260, 120}, "0", 72, palette::kWhite,
+  Text* money = Label("Money", col, Anchor::At(1, 1), {-160, -170}, {240, 120}, "0", 72, palette::kWhite,
                       engine::TextAnchor::MiddleLeft);
 
   Text* hold = Label("HoldToDrive", col, Anchor::At(0.5f, 0.5f), {0, -120}, {1200, 140}, "HOLD TO DRIVE", 96);

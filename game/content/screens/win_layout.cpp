@@ -32,7 +32,7 @@ WinView* BuildWin(engine::Transform* parent) {
 
   Box("WalletPill", col, Anchor::At(1, 1), {-230, -170}, {380, 120}, palette::kCard, 60);
   Image* walletCoin = IconImage("Coin", col, Anchor::At(1, 1), {-360, -170}, 96, Icon::Coin, palette::kGold);
-  Text* wallet = Label("Money", col, Anchor::At(1, 1), {-190, -170}, {260, 120}, "0", 72, palette::kWhite,
+  Text* wallet = Label("Money", col, Anchor::At(1, 1), {-160, -170}, {240, 120}, "0", 72, palette::kWhite,
                        engine::TextAnchor::MiddleLeft);
 
   // --- progress panel: banner, progress to the next car, reward ---
@@ -44,11 +44,11 @@ WinView* BuildWin(engine::Transform* parent) {
   bannerText->gameObject()->AddComponent<AlphaFollower>()->source = banner;
 
   Image* backCar = Node("BackCarIcon", pp, Anchor::At(0.5f, 0.5f), {0, 380}, {900, 450})->AddComponent<Image>();
-  backCar->color = engine::Color::FromBytes(60, 70, 104);
+  backCar->color = palette::kWhite;  // the pictures carry their own colours
   backCar->preserveAspect = true;
   backCar->raycastTarget = false;
   Image* carIcon = Node("CarIcon", pp, Anchor::At(0.5f, 0.5f), {0, 380}, {900, 450})->AddComponent<Image>();
-  carIcon->color = palette::kGold;
+  carIcon->color = palette::kWhite;
   carIcon->type = engine::ImageType::Filled;
   carIcon->fillMethod = engine::FillMethod::Horizontal;
   carIcon->preserveAspect = true;

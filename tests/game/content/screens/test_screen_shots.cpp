@@ -1,0 +1,220 @@
+// Renders every screen of a level offscreen (surfaceless EGL), writes a PNG of each into the
+// build folder and checks that the labels and buttons really drew something there.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/random.h"
+#include "engine/input/input.h"
+#include "engine/input/screen.h"
+#include "engine/prefs/player_prefs.h"
+#include "engine/render/camera.h"
+#include "engine/render/renderer.h"
+#include "engine/render/texture.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/runtime.h"
+#include "engine/runtime/transform.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
+#include "game/content/screens/screen_templates.h"
+#include "game/progression/car_data.h"
+#include "game/progression/progression_keys.h"
+#include "game/progression/upgrades_manager.h"
+#include "game/screens/car_shop_item.h"
+#include "game/screens/car_shop_podium_view.h"
+#include "game/screens/in_game_view.h"
+#include "game/screens/shop_upgrade_view.h"
+#include "game/screens/lose_view.h"
+#include "game/screens/menu_view.h"
+#include "game/screens/shop_view.h"
+#include "game/screens/ui_upgrades.h"
+#include "game/screens/win_view.h"
+
+using namespace engine;
+
+namespace {
+
+std::filesystem::path OutDir() {
+  const char* env = std::getenv("CRESTRUN_TEST_OUT");
+  std::filesystem::path p = env ? env : std::filesystem::temp_directory_path() / "crestrun-test-out";
+  p /= "screens";
+  std::filesystem::create_directories(p);
+  return p;
+}
+
+nlohmann::json Table() {
+  nlohmann::json tiers = nlohmann::json::array();
+  for (int i = 0; i < 12; ++i) tiers.push_back({{"Tier", i}, {"UpgradeCost", 40 + 15 * i}});
+  nlohmann::json cars = nlohmann::json::array();
+  const char* names[] = {"Rookie", "Scout", "Ranger", "Raptor"};
+  for (int i = 0; i < 4; ++i) {
+    const std::string id = std::to_string(i);
+    cars.push_back({{"Name", names[i]}, {"Tier", i}, {"OpensOnLevel", 5 * i}, {"UnlockCost", 300},
+                    {"Min_Upgrade_Engine", i}, {"Min_Upgrade_Suspension", i}, {"Min_Upgrade_Steering", i},
+                    {"Max_Upgrade_Engine", i + 6}, {"Max_Upgrade_Suspension", i + 6}, {"Max_Upgrade_Steering", i + 6},
+                    {"Icon_CarShop", "shot/shop" + id}, {"Icon_CarShopLocked", "shot/locked" + id},
+                    {"Icon_Colored", "shot/colored" + id}, {"Icon_Empty_Bar", "shot/empty" + id},
+                    {"Icon_Filled_Bar", "shot/filled" + id}});
+  }
+  return {{"EngineUpgrades", tiers}, {"SuspensionUpgrades", tiers}, {"SteeringUpgrades", tiers}, {"CarsData", cars},
+          {"LevelsCashData", nlohmann::json::array({{{"CashOnPickup", 2}, {"CashOnLevelFinish", 120}},
+                                                    {{"CashOnPickup", 2}, {"CashOnLevelFinish", 120}}})}};
+}
+
+class ScreenShots : public ::testing::TestWithParam<Vector2> {
+ protected:
+  void SetUp() override {
+    Runtime::Reset();
+    PlayerPrefs::UseMemory();
+    Input::SetBackend(nullptr);
+    Random::InitState(11);
+    const Vector2 size = GetParam();
+    ASSERT_TRUE(Renderer::Initialize(RenderBackend::Offscreen, static_cast<int>(size.x), static_cast<int>(size.y)))
+        << "surfaceless EGL did not start";
+    Screen::SetResolution(static_cast<int>(size.x), static_cast<int>(size.y));
+    PlayerPrefs::SetInt(progression_keys::kCurrency, 480);
+    PlayerPrefs::SetInt(car_keys::UpgradeEngine(0), 3);
+    PlayerPrefs::SetInt(car_keys::UpgradeSuspension(0), 1);
+    PlayerPrefs::SetInt(car_keys::Unlocked(1), 1);
+    std::string error;
+    auto data = UpgradeData::Parse(Table().dump(), "screenshot tables", error);
+    ASSERT_TRUE(data) << error;
+    {
+      ConstructionBatch batch;
+      manager = GameObject::Create("Upgrades")->AddComponent<UpgradesManager>();
+      manager->m_upgradeData = std::make_shared<UpgradeData>(std::move(*data));
+      manager->m_baseLevelReward = 100;
+      manager->m_incrementLevelReward = 5;
+      Camera* cam = GameObject::Create("camera")->AddComponent<Camera>();
+      cam->clearFlags = CameraClearFlags::SolidColor;
+      cam->backgroundColor = Color::FromBytes(120, 170, 220);
+    }
+    content::screens::SetDeveloperMode(true);
+    screens = content::screens::BuildLevelScreens();
+    content::screens::SetDeveloperMode(false);
+    Runtime::Step(1.0f / 60.0f);
+  }
+  void TearDown() override {
+    Renderer::Shutdown();
+    Runtime::Reset();
+    PlayerPrefs::UseMemory();
+  }
+
+  std::string Name(const std::string& screen) const {
+    const Vector2 size = GetParam();
+    return screen + (size.x > size.y ? "_landscape" : "_portrait") + ".png";
+  }
+
+  // Renders, writes the PNG and checks every named element's rectangle for non-uniform pixels.
+  void Shoot(const std::string& screen, const std::vector<const Component*>& elements) {
+    Runtime::Step(1.0f / 60.0f);
+    std::shared_ptr<Texture2D> shot = Renderer::CaptureScreen();
+    ASSERT_TRUE(shot);
+    EXPECT_TRUE(shot->EncodeToPNG((OutDir() / Name(screen)).string()));
+    for (const Component* c : elements) {
+      ASSERT_TRUE(c);
+      const RectTransform* rt = c->gameObject()->rectTransform();
+      ASSERT_TRUE(rt);
+      const Rect r = UI::ScreenRect(*rt);
+      std::set<uint32_t> colours;
+      const int x0 = std::max(0, static_cast<int>(r.x)), y0 = std::max(0, static_cast<int>(r.y));
+      const int x1 = std::min(shot->width(), static_cast<int>(r.x + r.width));
+      const int y1 = std::min(shot->height(), static_cast<int>(r.y + r.height));
+      EXPECT_GT(x1 - x0, 2) << screen << ": " << c->gameObject()->name() << " lies off screen";
+      EXPECT_GT(y1 - y0, 2) << screen << ": " << c->gameObject()->name() << " lies off screen";
+      for (int y = y0; y < y1; y += 2)
+        for (int x = x0; x < x1; x += 2) {
+          const Color32 p = shot->GetPixel32(x, y);
+          colours.insert((uint32_t(p.r) << 16) | (uint32_t(p.g) << 8) | p.b);
+        }
+      EXPECT_GE(colours.size(), 3u) << screen << ": " << c->gameObject()->name() << " drew nothing at " << r.x << ","
+                                    << r.y << " " << r.width << "x" << r.height;
+    }
+  }
+
+  UpgradesManager* manager = nullptr;
+  content::screens::LevelScreens screens;
+};
+
+TEST_P(ScreenShots, Menu) {
+  (void)screens.menu->ShowView(screens.shop, false, true, 6);
+  Shoot("menu", {screens.menu->_moneyCounter.get(), screens.menu->_levelPower.get(), screens.menu->_costSusp.get(),
+                 screens.menu->_buttonPower.get(), screens.menu->_buttonSteer.get()});
+}
+
+TEST_P(ScreenShots, Hud) {
+  screens.menu->gameObject()->SetActive(false);
+  screens.hud->ShowView(6, 480, true);
+  screens.hud->SetProgress(0.4f);
+  Shoot("hud", {screens.hud->_level.get(), screens.hud->_money.get(), screens.hud->_progress.get(),
+                screens.hud->_steerTutorialText.get()});
+}
+
+TEST_P(ScreenShots, Lose) {
+  screens.menu->gameObject()->SetActive(false);
+  (void)screens.lose->ShowView(PlayerResult::Crash);
+  Shoot("lose", {screens.lose->_loseText.get(), screens.lose->_continueButton.get()});
+}
+
+TEST_P(ScreenShots, WinAndNewCar) {
+  screens.menu->gameObject()->SetActive(false);
+  (void)screens.win->ShowView(0.7f, 1.0f, manager->GetCarInfo(1), 480, 120, 6);
+  Runtime::RunFor(5.1f);  // the continue button is full size 5 s after the show
+  Shoot("win", {screens.win->_levelCleared.get(), screens.win->_moneyLevel.get(),
+                screens.win->_progressToNextCarText.get(), screens.win->_claimX3Button.get(),
+                screens.win->_continueButton.get(), screens.win->_countMoney.get()});
+  screens.win->OnContinueClick();
+  Runtime::RunFor(1.2f);
+  Shoot("win_coins", {screens.win->_countMoney.get()});
+  Runtime::RunFor(3.0f);
+  EXPECT_EQ(screens.win->_countMoney->text, std::to_string(manager->Currency()));
+  EXPECT_GT(manager->Currency(), 480);
+  Shoot("win_new_car", {screens.win->_nameCar.get(), screens.win->_useButton.get(), screens.win->_loseButton.get(),
+                        screens.win->_newCarImage.get(), screens.win->_upgrade1.get()});
+}
+
+TEST_P(ScreenShots, Shop) {
+  (void)screens.menu->ShowView(screens.shop, false, false, 6);
+  screens.menu->OpenShopView();
+  Runtime::RunFor(0.3f);
+  Shoot("shop", {screens.shop->_carName.get(), screens.shop->_currentButton.get(), screens.shop->_upgrade1.get(),
+                 screens.shop->carShopItems()[0].get(), screens.shop->carShopItems()[1].get()});
+  screens.shop->NextCarArrow();
+  Runtime::RunFor(0.8f);
+  Shoot("shop_for_sale", {screens.shop->_purchaseButton.get(), screens.shop->carPodiumViews()[1]->_icon.get()});
+}
+
+TEST_P(ScreenShots, DeveloperPanel) {
+  ASSERT_TRUE(screens.developer);
+  screens.developer->UpgradesButtonClicked();
+  Shoot("developer", {screens.developer->m_currency.get(), screens.developer->m_engineCost.get(),
+                      screens.developer->m_addCurrencyBtn.get()});
+}
+
+INSTANTIATE_TEST_SUITE_P(Orientations, ScreenShots, ::testing::Values(Vector2{720, 1480}, Vector2{1480, 720}));
+
+TEST(ScreenTemplates, DeveloperPanelOnlyInDeveloperMode) {
+  Runtime::Reset();
+  content::screens::SetDeveloperMode(false);
+  content::screens::LevelScreens plain = content::screens::BuildLevelScreens();
+  EXPECT_EQ(plain.developer, nullptr);
+  EXPECT_TRUE(plain.menu->gameObject()->activeSelf());
+  EXPECT_FALSE(plain.shop->gameObject()->activeSelf());
+  EXPECT_FALSE(plain.win->gameObject()->activeSelf());
+  content::screens::SetDeveloperMode(true);
+  EXPECT_NE(content::screens::BuildLevelScreens().developer, nullptr);
+  content::screens::SetDeveloperMode(false);
+  content::screens::RegisterScreenTemplates();
+  for (const std::string& name : content::screens::ScreenTemplateNames())
+    EXPECT_NE(engine::TemplateRegistry::Find(name), nullptr) << name;
+  Runtime::Reset();
+}
+
+}  // namespace
