@@ -4,6 +4,7 @@
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/template.h"
 #include "engine/ui/canvas.h"
+#include "game/content/cars/car_templates.h"
 #include "game/content/screens/screen_layouts.h"
 #include "game/content/screens/ui_kit.h"
 #include "game/progression/car_data.h"
@@ -27,9 +28,9 @@ const engine::Color kCarColours[] = {
     engine::Color::FromBytes(255, 196, 40), engine::Color::FromBytes(190, 100, 255), engine::Color::FromBytes(240, 240, 245),
 };
 
-void RegisterIfMissing(const std::string& path, const engine::Color& colour, bool locked) {
+void RegisterIfMissing(const std::string& path, const engine::Color& body, const engine::Color& cabin, bool locked) {
   if (path.empty() || ScreenSprites::Has(path)) return;
-  ScreenSprites::Register(path, CarPicture(colour, locked));
+  ScreenSprites::Register(path, CarPicture(body, cabin, locked));
 }
 
 engine::Template ScreenTemplate(const std::string& name, engine::GameObject* (*build)()) {
@@ -50,12 +51,19 @@ void RegisterCarPictures() {
   for (size_t i = 0; i < cars.size(); ++i) {
     const CarData* car = cars[i];
     if (!car) continue;
-    const engine::Color& colour = kCarColours[i % (sizeof(kCarColours) / sizeof(kCarColours[0]))];
-    RegisterIfMissing(car->Icon_CarShop(), colour, false);
-    RegisterIfMissing(car->Icon_Colored(), colour, false);
-    RegisterIfMissing(car->Icon_Filled_Bar(), colour, false);
-    RegisterIfMissing(car->Icon_CarShopLocked(), colour, true);
-    RegisterIfMissing(car->Icon_Empty_Bar(), colour, true);
+    // The paint of the car's model where the roster knows it, else a colour of our own.
+    engine::Color body = kCarColours[i % (sizeof(kCarColours) / sizeof(kCarColours[0]))];
+    engine::Color cabin = body;
+    for (const cars::CarLook& look : cars::Roster())
+      if (look.templateName == car->CarTemplateName()) {
+        body = look.body;
+        cabin = look.cabin;
+      }
+    RegisterIfMissing(car->Icon_CarShop(), body, cabin, false);
+    RegisterIfMissing(car->Icon_Colored(), body, cabin, false);
+    RegisterIfMissing(car->Icon_Filled_Bar(), body, cabin, false);
+    RegisterIfMissing(car->Icon_CarShopLocked(), body, cabin, true);
+    RegisterIfMissing(car->Icon_Empty_Bar(), body, cabin, true);
   }
 }
 

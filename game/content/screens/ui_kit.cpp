@@ -141,9 +141,10 @@ Color Over(const Color& dst, const Color& src, float coverage) {
 }
 }  // namespace
 
-std::shared_ptr<engine::Sprite> CarPicture(const Color& body, bool locked, int width, int height) {
+std::shared_ptr<engine::Sprite> CarPicture(const Color& body, const Color& cabin, bool locked, int width, int height) {
   const float w = static_cast<float>(width), h = static_cast<float>(height);
   const Color paint = locked ? Color::FromBytes(40, 46, 70) : body;
+  const Color roof = locked ? Color::FromBytes(46, 52, 78) : cabin;
   const Color shade = locked ? Color::FromBytes(30, 34, 52) : Color{body.r * 0.7f, body.g * 0.7f, body.b * 0.7f, 1};
   const Color glass = locked ? Color::FromBytes(55, 62, 92) : Color::FromBytes(170, 220, 255);
   const Color tyre = Color::FromBytes(22, 22, 28);
@@ -155,7 +156,7 @@ std::shared_ptr<engine::Sprite> CarPicture(const Color& body, bool locked, int w
       Color c{0, 0, 0, 0};
       c = Over(c, shade, RoundedRectCoverage(x, y, w * 0.04f, h * 0.22f, w * 0.96f, h * 0.36f, h * 0.05f));
       c = Over(c, paint, RoundedRectCoverage(x, y, w * 0.04f, h * 0.30f, w * 0.96f, h * 0.56f, h * 0.09f));
-      c = Over(c, paint, RoundedRectCoverage(x, y, w * 0.24f, h * 0.48f, w * 0.72f, h * 0.82f, h * 0.14f));
+      c = Over(c, roof, RoundedRectCoverage(x, y, w * 0.24f, h * 0.48f, w * 0.72f, h * 0.82f, h * 0.14f));
       c = Over(c, glass, RoundedRectCoverage(x, y, w * 0.29f, h * 0.56f, w * 0.47f, h * 0.76f, h * 0.06f));
       c = Over(c, glass, RoundedRectCoverage(x, y, w * 0.50f, h * 0.56f, w * 0.67f, h * 0.76f, h * 0.06f));
       for (float cx : {w * 0.24f, w * 0.76f}) {

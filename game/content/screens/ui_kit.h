@@ -93,8 +93,9 @@ std::shared_ptr<engine::AnimationClip> SwingClip(engine::Vector2 center, float a
 std::shared_ptr<engine::AnimationClip> PunchClip(float peak, float duration);
 engine::Animation* AddAnimation(engine::GameObject* go, std::shared_ptr<engine::AnimationClip> clip, bool autoPlay);
 
-// A side-view car picture drawn in code: body and cabin in `body`, windows, wheels; locked
-// pictures are a dark silhouette.
-std::shared_ptr<engine::Sprite> CarPicture(const engine::Color& body, bool locked, int width = 512, int height = 256);
+// A side-view car picture drawn in code in the paint of the car's model: body, cabin, windows,
+// wheels; locked pictures are a dark silhouette.
+std::shared_ptr<engine::Sprite> CarPicture(const engine::Color& body, const engine::Color& cabin, bool locked,
+                                           int width = 512, int height = 256);
 
 }  // namespace content::screens

@@ -23,7 +23,9 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
+#include "game/content/cars/car_templates.h"
 #include "game/content/screens/screen_templates.h"
+#include "game/screens/screen_sprites.h"
 #include "game/progression/car_data.h"
 #include "game/progression/progression_keys.h"
 #include "game/progression/upgrades_manager.h"
@@ -199,6 +201,41 @@ TEST_P(ScreenShots, DeveloperPanel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Orientations, ScreenShots, ::testing::Values(Vector2{720, 1480}, Vector2{1480, 720}));
+
+TEST(ScreenTemplates, CarPicturesTakeThePaintOfTheModels) {
+  Runtime::Reset();
+  PlayerPrefs::UseMemory();
+  nlohmann::json table = Table();
+  table["CarsData"][1]["CarTemplate"] = "Car_Scout";
+  std::string error;
+  auto data = UpgradeData::Parse(table.dump(), "picture tables", error);
+  ASSERT_TRUE(data) << error;
+  {
+    ConstructionBatch batch;
+    auto* manager = GameObject::Create("Upgrades")->AddComponent<UpgradesManager>();
+    manager->m_upgradeData = std::make_shared<UpgradeData>(std::move(*data));
+  }
+  ScreenSprites::Clear();
+  content::screens::RegisterCarPictures();
+  const cars::CarLook* scout = nullptr;
+  for (const cars::CarLook& look : cars::Roster())
+    if (look.templateName == "Car_Scout") scout = &look;
+  ASSERT_TRUE(scout);
+  for (const char* path : {"shot/shop1", "shot/colored1", "shot/filled1", "shot/locked1", "shot/empty1"})
+    ASSERT_TRUE(ScreenSprites::Has(path)) << path;
+  const auto body = [](const char* path) {
+    const std::shared_ptr<Sprite> s = ScreenSprites::Get(path);
+    return s->texture->GetPixel(s->texture->width() / 2, static_cast<int>(s->texture->height() * 0.4f));
+  };
+  const Color shop = body("shot/shop1");
+  EXPECT_NEAR(shop.r, scout->body.r, 0.01f);
+  EXPECT_NEAR(shop.g, scout->body.g, 0.01f);
+  EXPECT_NEAR(shop.b, scout->body.b, 0.01f);
+  const Color locked = body("shot/locked1");
+  EXPECT_LT(locked.r + locked.g + locked.b, 0.8f) << "locked pictures are dark silhouettes";
+  ScreenSprites::Clear();
+  Runtime::Reset();
+}
 
 TEST(ScreenTemplates, DeveloperPanelOnlyInDeveloperMode) {
   Runtime::Reset();
