@@ -1,5 +1,6 @@
-// crestrun: without options, a small spinner scene stepped headless (prints where it got to).
-// --demo-scene shows the rendered demo scene: in a window when there is a display, offscreen
+// crestrun: the game. It opens a window when a display exists and plays headless otherwise;
+// --autoplay lets the built-in driver play, and every level played prints one line. --demo-scene
+// shows the rendered demo scene: in a window when there is a display, offscreen
 // with --headless or --screenshots DIR (which writes DIR/demo_scene.png). Escape or closing the
 // window ends it. --scene arcade plays the arcade kit's playground the same way; --dev adds the
 // developer overlay (tuning panel, frame-rate readout) to the scene shown.
@@ -8,10 +9,15 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <thread>
 
 #include "app/demo_scene.h"
+#include "engine/assets/assets.h"
+#include "engine/prefs/player_prefs.h"
+#include "game/autopilot/session.h"
+#include "sdk/publisher/mgp.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/input/input.h"
@@ -26,29 +32,6 @@
 
 namespace {
 using namespace engine;
-
-class Spinner : public Behaviour {
- public:
-  void Update() override { transform()->Rotate(Vector3{0, 90.0f * Time::deltaTime, 0}); }
-};
-
-int RunSpinners() {
-  SceneManager::Register("Demo", [] {
-    for (int i = 0; i < 3; ++i) {
-      GameObject* go = GameObject::Create("Spinner " + std::to_string(i));
-      go->transform()->SetPosition({static_cast<float>(i) * 2.0f, 0, 0});
-      go->AddComponent<Spinner>();
-    }
-  });
-  SceneManager::LoadScene("Demo");
-  Runtime::RunFor(1.0f);
-  for (GameObject* go : SceneManager::GetActiveScene().GetRootGameObjects()) {
-    Vector3 e = go->transform()->eulerAngles();
-    std::printf("%s at x=%.1f turned to yaw %.1f after %d frames\n", go->name().c_str(), go->transform()->position().x,
-                e.y, Time::frameCount);
-  }
-  return 0;
-}
 
 struct DemoOptions {
   std::string screenshots;
@@ -132,18 +115,55 @@ int main(int argc, char** argv) {
   CLI::App app{"Crestrun"};
   bool demoScene = false;
   DemoOptions demo;
+  autopilot::SessionOptions game;
+  std::string prefs;
+  bool widthGiven = false, heightGiven = false;
   app.add_flag("--demo-scene", demoScene, "Show the rendered demo scene");
   app.add_option("--screenshots", demo.screenshots, "Render offscreen and write PNG screenshots into DIR")
       ->type_name("DIR");
   app.add_flag("--headless", demo.headless, "Run without a window");
-  app.add_option("--width", demo.width, "Frame width in pixels")->check(CLI::Range(16, 8192));
-  app.add_option("--height", demo.height, "Frame height in pixels")->check(CLI::Range(16, 8192));
-  app.add_option("--seconds", demo.seconds, "Seconds of game time before the screenshot")->check(CLI::Range(0.0f, 600.0f));
+  app.add_flag("--autoplay", game.autoplay, "Let the built-in driver play");
+  app.add_option("--levels", game.levels, "Stop after N finished levels (headless default 1)")
+      ->check(CLI::Range(1, 100000));
+  app.add_option("--prefs", prefs, "The preference store file (the analytics log is written beside it)")
+      ->type_name("PATH");
+  app.add_option("--soak", game.strayTouchesPerSecond,
+                 "Stray taps per second on open screens, and lifts while driving, for soak runs")
+      ->check(CLI::Range(0.0f, 10.0f));
+  auto* w = app.add_option("--width", demo.width, "Frame width in pixels")->check(CLI::Range(16, 8192));
+  auto* h = app.add_option("--height", demo.height, "Frame height in pixels")->check(CLI::Range(16, 8192));
+  app.add_option("--seconds", demo.seconds, "Seconds of game time before the screenshot, or of a headless run")
+      ->check(CLI::Range(0.0f, 600.0f));
   app.add_option("--seed", demo.seed, "Seed of the random numbers");
-  app.add_option("--scene", demo.scene, "Show a named scene instead of the demo scene: arcade");
+  app.add_option("--scene", demo.scene, "Open a named scene: a level (level_01 ...) or arcade");
   app.add_flag("--dev", demo.dev, "Developer mode: the tuning panel and a frame-rate readout");
   CLI11_PARSE(app, argc, argv);
+  widthGiven = w->count() > 0;
+  heightGiven = h->count() > 0;
   Random::InitState(demo.seed);
-  if (!demoScene && demo.scene.empty() && !demo.dev) return RunSpinners();
-  return RunDemoScene(demo);
+  const bool levelScene = demo.scene.rfind("level_", 0) == 0;
+  if (demoScene || (!demo.scene.empty() && !levelScene)) return RunDemoScene(demo);
+
+  // The game keeps its progress in the preference store; the analytics log lives beside it.
+  const std::filesystem::path store = std::filesystem::path(prefs.empty() ? PlayerPrefs::DefaultPath() : prefs);
+  std::error_code ec;
+  if (store.has_parent_path()) std::filesystem::create_directories(store.parent_path(), ec);
+  PlayerPrefs::UseFile(store.string());
+  std::filesystem::path log = store;
+  log.replace_extension(".analytics.log");
+  MGPCore::SetLogPath(log.string());
+
+  game.window = !demo.headless && demo.screenshots.empty();
+  game.screenshots = demo.screenshots;
+  game.scene = levelScene ? demo.scene : "";
+  game.dev = demo.dev;
+  game.headlessSeconds = demo.seconds > 0.0f ? demo.seconds : game.headlessSeconds;
+  game.width = widthGiven ? demo.width : 720;
+  game.height = heightGiven ? demo.height : 1280;
+  game.levelsFolder = Assets::Root() / "levels";
+  const autopilot::SessionReport report = autopilot::RunSession(game, std::cout);
+  for (const std::string& shot : report.screenshots) std::printf("wrote %s\n", shot.c_str());
+  PlayerPrefs::Save();
+  MGPCore::Shutdown();
+  return report.exitCode;
 }

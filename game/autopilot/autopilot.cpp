@@ -1,0 +1,313 @@
+#include "game/autopilot/autopilot.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "engine/core/mathf.h"
+#include "engine/core/random.h"
+#include "engine/input/screen.h"
+#include "engine/input/scripted_input.h"
+#include "engine/path/path_creator.h"
+#include "engine/path/vertex_path.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/time.h"
+#include "engine/runtime/transform.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/ui_system.h"
+#include "game/driving/joystick.h"
+#include "game/driving/player_controls.h"
+#include "game/flow/level_service.h"
+#include "game/progression/upgrades_manager.h"
+#include "game/screens/lose_view.h"
+#include "game/screens/menu_view.h"
+#include "game/screens/win_view.h"
+
+using engine::Mathf;
+using engine::Object;
+using engine::Vector2;
+using engine::Vector3;
+
+namespace autopilot {
+namespace {
+
+constexpr int kTapHoldFrames = 2;        // frames a tap stays down
+constexpr float kRetapSeconds = 1.0f;    // a tap that changed nothing is repeated after this
+constexpr float kRecentreFraction = 0.15f;  // of the screen width off the middle
+constexpr int kMinPressFrames = 25;          // frames a press lasts before a recentring lift
+constexpr float kEdgeMargin = 0.06f;     // fraction of the screen width kept clear at either side
+constexpr float kDriveFingerY = 0.25f;   // fraction of the screen height from the bottom
+
+bool Shown(const engine::Behaviour* b) { return b && b->isActiveAndEnabled(); }
+
+bool Tappable(const engine::Button* b) { return b && b->isActiveAndEnabled() && b->interactable(); }
+
+Vector2 Centre(const engine::Button& b) {
+  const engine::Rect r = engine::UI::ScreenRect(*b.gameObject()->rectTransform());
+  return {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+}
+
+// Canvas units per pixel of the joystick's canvas across the screen.
+float CanvasUnitsPerPixel() {
+  Joystick* stick = Joystick::Inst.get();
+  engine::Canvas* canvas = stick ? stick->GetComponentInParent<engine::Canvas>() : nullptr;
+  const float w = static_cast<float>(std::max(1, engine::Screen::width()));
+  if (!canvas || !canvas->rectTransform()) return 1.0f;
+  return canvas->rectTransform()->rect().width / w;
+}
+
+}  // namespace
+
+Autopilot::Autopilot(engine::ScriptedInput& input, AutopilotOptions options) : m_input(input), m_options(options) {}
+
+void Autopilot::BeforeFrame() {
+  const float dt = engine::Time::deltaTime > 0.0f ? engine::Time::deltaTime : engine::Time::fixedDeltaTime;
+  m_phaseTime += dt;
+
+  // A tap in progress finishes first, whatever the screen does meanwhile.
+  if (m_tapFrames > 0) {
+    if (--m_tapFrames == 0) {
+      m_input.Release();
+      m_fingerDown = false;
+    } else {
+      m_input.Hold(1);
+    }
+    return;
+  }
+
+  Phase next = Phase::Waiting;
+  PlayerControls* car = nullptr;
+  MenuView* menu = Object::FindObjectOfType<MenuView>();
+  WinView* win = Object::FindObjectOfType<WinView>();
+  LoseView* lose = Object::FindObjectOfType<LoseView>();
+  LevelService* service = Object::FindObjectOfType<LevelService>();
+  if (Shown(win) || Shown(lose)) {
+    next = Phase::Result;
+  } else if (Shown(menu)) {
+    next = Phase::Menu;
+  } else if (service && service->isPlay()) {
+    car = Object::FindObjectOfType<PlayerControls>();
+    if (car && !car->driveCompleted()) next = Phase::Driving;
+  }
+  if (next != m_phase) {
+    m_phase = next;
+    m_phaseTime = 0.0f;
+    m_lastTap = -100.0f;
+    m_boughtThisMenu = false;
+    m_pressFrames = 0;
+    m_liftFrames = 0;
+  }
+
+  switch (m_phase) {
+    case Phase::Menu: Menu(); break;
+    case Phase::Driving: Drive(*car); break;
+    case Phase::Result: {
+      engine::Button* button = nullptr;
+      if (Shown(win)) {
+        // A new car on offer is taken; otherwise the reward is collected.
+        if (Tappable(win->_useButton.get()))
+          button = win->_useButton.get();
+        else
+          button = win->_continueButton.get();
+      } else {
+        button = lose->_continueButton.get();
+      }
+      if (m_phaseTime == 0.0f) m_lossesInARow = Shown(win) ? 0 : m_lossesInARow + 1;
+      ResultScreen(button);
+      break;
+    }
+    case Phase::Waiting:
+      if (!ReleaseIfDown()) Idle();
+      break;
+  }
+}
+
+void Autopilot::Menu() {
+  if (ReleaseIfDown()) return;
+  if (m_phaseTime < m_options.screenSettle) return Idle();
+  if (StrayTouch(engine::Time::deltaTime)) return;
+  if (m_options.buyUpgrades && TryBuyUpgrade()) return;
+  if (m_phaseTime - m_lastTap < kRetapSeconds) return Idle();
+  Tap(PlayPoint());
+}
+
+// The menu points at the cheapest upgrade the wallet pays for; a forced tutorial leaves only
+// its one button tappable, and the same rule finds it.
+bool Autopilot::TryBuyUpgrade() {
+  MenuView* menu = Object::FindObjectOfType<MenuView>();
+  UpgradesManager* manager = UpgradesManager::Instance.get();
+  if (!menu || !manager) return false;
+  // While the tutorial overlay is up, only its one button can be pressed, and a refused
+  // purchase still moves the tutorial on; the play area is covered until it ends.
+  engine::GameObject* overlay = menu->_tutorialBack.get();
+  const bool guided = overlay && overlay->activeInHierarchy();
+  if (m_boughtThisMenu && !guided) return false;
+  if (m_phaseTime - m_lastTap < kRetapSeconds) return false;
+  const std::array<std::pair<UpgradeType, engine::Button*>, 3> buttons{{
+      {UpgradeType::Engine, menu->_buttonPower.get()},
+      {UpgradeType::Suspension, menu->_buttonSusp.get()},
+      {UpgradeType::Steering, menu->_buttonSteer.get()},
+  }};
+  engine::Button* best = nullptr;
+  int bestCost = 0;
+  for (const auto& [type, button] : buttons) {
+    if (!Tappable(button) || (!guided && !manager->IsUpgradeable(type))) continue;
+    const int cost = manager->GetUpgradeCost(type);
+    if (!best || cost < bestCost) {
+      best = button;
+      bestCost = cost;
+    }
+  }
+  m_boughtThisMenu = true;
+  if (!best) return false;
+  if (manager->IsUpgradeable(UpgradeType::Engine) || manager->Currency() >= bestCost) ++m_upgradesBought;
+  Tap(Centre(*best));
+  return true;
+}
+
+void Autopilot::ResultScreen(engine::Button* button) {
+  if (ReleaseIfDown()) return;
+  if (m_phaseTime < m_options.screenSettle || !Tappable(button)) return Idle();
+  if (StrayTouch(engine::Time::deltaTime)) return;
+  if (m_phaseTime - m_lastTap < kRetapSeconds) return Idle();
+  Tap(Centre(*button));
+}
+
+void Autopilot::Drive(PlayerControls& car) {
+  const float w = static_cast<float>(engine::Screen::width());
+  const float h = static_cast<float>(engine::Screen::height());
+  const Vector2 home{w * 0.5f, h * kDriveFingerY};
+
+  // The touch that pressed play began before the drive did, so the car never heard it: lift and
+  // press again. A deliberate lift (soak runs) works the same way.
+  if (m_liftFrames > 0) {
+    --m_liftFrames;
+    if (!ReleaseIfDown()) Idle();
+    return;
+  }
+  if (!m_fingerDown || m_car.get() != &car) {
+    m_car = &car;
+    if (m_fingerDown) {
+      m_input.Release();
+      m_fingerDown = false;
+      return;
+    }
+    m_finger = home;
+    m_input.Press(m_finger);
+    m_fingerDown = true;
+    m_pressFrames = 0;
+    return;
+  }
+  ++m_pressFrames;
+  if (m_options.strayTouchesPerSecond > 0.0f &&
+      engine::Random::value() < m_options.strayTouchesPerSecond * engine::Time::deltaTime * 0.2f) {
+    m_liftFrames = 3;
+    m_input.Hold(1);
+    return;
+  }
+
+  // Aim at the road ahead of the car.
+  float desired = 0.0f;
+  engine::PathCreator* road = Object::FindObjectOfType<engine::PathCreator>();
+  engine::Transform* t = car.transform();
+  if (road && road->sharedPath()) {
+    const engine::VertexPath& path = road->path();
+    float speed = 0.0f;
+    if (auto* body = car.GetComponent<engine::Rigidbody>()) speed = body->velocity().magnitude();
+    const float along = path.GetClosestDistanceAlongPath(t->position());
+    const float ahead = along + m_options.lookAheadMetres + speed * m_options.lookAheadSeconds;
+    const Vector3 target = path.GetPointAtDistance(ahead, engine::EndOfPathInstruction::Stop);
+    const Vector3 local = t->InverseTransformPoint(target);
+    const float angle = std::atan2(local.x, std::max(local.z, 0.1f)) * Mathf::Rad2Deg;
+    // Off the middle of the road the aim moves back toward it.
+    const Vector3 closest = path.GetPointAtDistance(along, engine::EndOfPathInstruction::Stop);
+    const Vector3 across = Vector3::Cross(Vector3::up(), path.GetDirectionAtDistance(along, engine::EndOfPathInstruction::Stop));
+    const float offset = Vector3::Dot(t->position() - closest, across.normalized());
+    desired = Mathf::Clamp(angle / m_options.fullLockAngle - offset * m_options.centreGain, -1.0f, 1.0f);
+    // Into a bend too fast: lift for a moment, more readily after each lost attempt.
+    const float bend = m_options.liftAngle / (1.0f + 0.35f * static_cast<float>(m_lossesInARow));
+    if (std::fabs(angle) > bend && speed > m_options.liftSpeed) {
+      m_liftFrames = 2;
+      m_input.Release();
+      m_fingerDown = false;
+      return;
+    }
+  }
+
+  // Steering follows the finger's movement per physics step, in canvas units; a still finger
+  // centres the wheels.
+  const float unitsPerPixel = CanvasUnitsPerPixel();
+  const float gain = std::max(car.Steering, 1e-4f);
+  float dx = 0.0f;
+  if (std::fabs(desired) > 0.04f) {
+    dx = desired / gain / unitsPerPixel;
+  } else if (std::fabs(m_finger.x - home.x) > w * kRecentreFraction && m_pressFrames > kMinPressFrames) {
+    // On a straight, a finger far from the middle is lifted and put down again there, so that
+    // the next bend has room to slide.
+    m_liftFrames = 1;
+    m_input.Release();
+    m_fingerDown = false;
+    return;
+  }
+  float x = m_finger.x + dx;
+  if (x < w * kEdgeMargin || x > w * (1.0f - kEdgeMargin)) {
+    // Out of room: lift and press again in the middle (a moment of handbrake).
+    m_liftFrames = 1;
+    m_input.Release();
+    m_fingerDown = false;
+    return;
+  }
+  m_finger.x = x;
+  m_input.MoveTo(m_finger);
+}
+
+void Autopilot::Tap(Vector2 at) {
+  m_input.Press(at);
+  m_fingerDown = true;
+  m_tapFrames = kTapHoldFrames;
+  m_lastTap = m_phaseTime;
+  ++m_taps;
+}
+
+Vector2 Autopilot::PlayPoint() const {
+  const float w = static_cast<float>(engine::Screen::width());
+  const float h = static_cast<float>(engine::Screen::height());
+  // The play area lies behind the menu's controls: take the first candidate where nothing else
+  // is hit first.
+  const Vector2 candidates[] = {{0.5f, 0.55f}, {0.5f, 0.65f}, {0.5f, 0.45f}, {0.25f, 0.6f}, {0.75f, 0.6f}};
+  for (const Vector2& c : candidates) {
+    const Vector2 p{w * c.x, h * c.y};
+    const auto hits = engine::EventSystem::RaycastAll(p);
+    if (!hits.empty() && hits.front().gameObject && hits.front().gameObject->name() == "PlayArea") return p;
+  }
+  return {w * 0.5f, h * 0.55f};
+}
+
+void Autopilot::Idle() {
+  if (m_fingerDown)
+    m_input.Hold(1);
+  else
+    m_input.Idle(1);
+}
+
+bool Autopilot::ReleaseIfDown() {
+  if (!m_fingerDown) return false;
+  m_input.Release();
+  m_fingerDown = false;
+  return true;
+}
+
+bool Autopilot::StrayTouch(float dt) {
+  if (m_options.strayTouchesPerSecond <= 0.0f || engine::Random::value() >= m_options.strayTouchesPerSecond * dt)
+    return false;
+  const float w = static_cast<float>(engine::Screen::width());
+  const float h = static_cast<float>(engine::Screen::height());
+  Tap({engine::Random::Range(0.0f, w), engine::Random::Range(0.0f, h)});
+  m_lastTap = -100.0f;  // a stray tap does not delay the real one
+  return true;
+}
+
+}  // namespace autopilot

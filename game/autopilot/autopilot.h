@@ -1,0 +1,85 @@
+#pragma once
+// Autopilot: the built-in driver. It plays the game through the scripted input backend as a
+// player's finger would: in the upgrade menu it buys the upgrade the menu points at when the
+// wallet pays for it, then presses the play area; on the road it holds the touch and steers by
+// sliding the finger toward the road ahead; it taps through the win and lose screens. It reads
+// the scene only to decide where the finger goes; everything it does reaches the game as touches.
+//
+// Call BeforeFrame once before every Runtime::Step: it appends exactly one scripted frame.
+#include <cstdint>
+#include <string>
+
+#include "engine/core/vector2.h"
+#include "engine/runtime/object.h"
+
+namespace engine {
+class Button;
+class ScriptedInput;
+}  // namespace engine
+class PlayerControls;
+
+namespace autopilot {
+
+struct AutopilotOptions {
+  bool buyUpgrades = true;
+  // Chance per second of a stray tap somewhere on the screen while a screen is open, and of
+  // lifting the finger for a moment while driving (soak runs); 0 plays cleanly.
+  float strayTouchesPerSecond = 0.0f;
+  // Metres of road ahead the driver aims at, plus this many seconds of travel at the current speed.
+  float lookAheadMetres = 9.0f;
+  float lookAheadSeconds = 0.45f;
+  // Degrees of heading error that ask for full steering lock.
+  float fullLockAngle = 18.0f;
+  // Steering per metre off the middle of the road.
+  float centreGain = 0.06f;
+  // Heading error (degrees) above which the finger lifts for a moment at speeds above liftSpeed
+  // (metres per second); each lost attempt in a row lowers the angle.
+  float liftAngle = 28.0f;
+  float liftSpeed = 14.0f;
+  // Seconds a screen is left to settle (fades, count-ups) before the driver taps it.
+  float screenSettle = 0.9f;
+};
+
+class Autopilot {
+ public:
+  enum class Phase { Waiting, Menu, Driving, Result };
+
+  Autopilot(engine::ScriptedInput& input, AutopilotOptions options = {});
+
+  void BeforeFrame();
+
+  Phase phase() const { return m_phase; }
+  int upgradesBought() const { return m_upgradesBought; }
+  int taps() const { return m_taps; }
+
+ private:
+  void Menu();
+  void Drive(PlayerControls& car);
+  void ResultScreen(engine::Button* button);
+  bool TryBuyUpgrade();
+  void Tap(engine::Vector2 at);
+  bool TapButton(engine::Button* button);
+  engine::Vector2 PlayPoint() const;
+  void Idle();
+  // Appends a release frame when the finger is down; true when it did.
+  bool ReleaseIfDown();
+  bool StrayTouch(float dt);
+
+  engine::ScriptedInput& m_input;
+  AutopilotOptions m_options;
+  Phase m_phase = Phase::Waiting;
+  float m_phaseTime = 0.0f;     // seconds of game time in the current phase
+  float m_lastTap = -100.0f;    // phase time of the last tap
+  bool m_fingerDown = false;
+  engine::Vector2 m_finger;      // pixels
+  bool m_boughtThisMenu = false;
+  int m_upgradesBought = 0;
+  int m_taps = 0;
+  int m_lossesInARow = 0;
+  int m_pressFrames = 0;         // frames the current press has been held
+  int m_liftFrames = 0;          // frames left of a deliberate lift while driving
+  int m_tapFrames = 0;           // frames left before a tap's release
+  engine::Ref<PlayerControls> m_car;
+};
+
+}  // namespace autopilot

@@ -1,0 +1,205 @@
+#include "game/autopilot/session.h"
+
+#include <algorithm>
+#include <chrono>
+#include <ostream>
+#include <thread>
+
+#include <fmt/format.h>
+
+#include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "engine/input/screen.h"
+#include "engine/input/scripted_input.h"
+#include "engine/input/sdl_input.h"
+#include "engine/render/renderer.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/runtime.h"
+#include "engine/runtime/scene.h"
+#include "engine/runtime/time.h"
+#include "game/autopilot/autopilot.h"
+#include "game/content/levels/level_scenes.h"
+#include "game/content/loader/loader_scene.h"
+#include "game/content/screens/screen_templates.h"
+#include "game/flow/game_state_manager.h"
+
+using engine::Log;
+namespace fs = std::filesystem;
+
+namespace autopilot {
+namespace {
+
+constexpr float kHeadlessFrame = 0.02f;   // seconds: one physics step per frame
+constexpr float kMaxWindowFrame = 0.1f;   // seconds a slow window frame is capped to
+constexpr float kDriveShotAfter = 3.0f;   // seconds into a drive
+constexpr float kScreenShotAfter = 1.6f;  // seconds after a screen opened
+
+// Screenshots of one level: the menu once it has faded in, a moment of the drive, the result.
+class Photographer {
+ public:
+  Photographer(std::string folder, SessionReport& report) : m_folder(std::move(folder)), m_report(report) {}
+
+  void AfterFrame(Autopilot::Phase phase, int levelIndex) {
+    if (m_folder.empty()) return;
+    if (phase != m_phase) {
+      m_phase = phase;
+      m_since = 0.0f;
+      m_taken = false;
+    }
+    m_since += engine::Time::unscaledDeltaTime;
+    if (m_taken) return;
+    const char* what = nullptr;
+    if (phase == Autopilot::Phase::Menu && m_since >= kScreenShotAfter) what = "menu";
+    if (phase == Autopilot::Phase::Driving && m_since >= kDriveShotAfter) what = "drive";
+    if (phase == Autopilot::Phase::Result && m_since >= kScreenShotAfter) what = "result";
+    if (!what) return;
+    m_taken = true;
+    const std::string scene = engine::SceneManager::GetActiveScene().name();
+    const std::string file = (fs::path(m_folder) / fmt::format("{:02}_{}_{}.png", levelIndex, scene, what)).string();
+    if (engine::Renderer::Screenshot(file)) m_report.screenshots.push_back(file);
+  }
+
+ private:
+  std::string m_folder;
+  SessionReport& m_report;
+  Autopilot::Phase m_phase = Autopilot::Phase::Waiting;
+  float m_since = 0.0f;
+  bool m_taken = false;
+};
+
+bool StartDevice(const SessionOptions& o, bool& windowed) {
+  windowed = false;
+  if (o.window && engine::Renderer::Initialize(engine::RenderBackend::Window, o.width, o.height, "Crestrun")) {
+    windowed = true;
+    return true;
+  }
+  if (o.window) Log::Warning("crestrun: no window; playing headless");
+  engine::Screen::SetResolution(o.width, o.height);
+  if (o.screenshots.empty()) return true;
+  if (!engine::Renderer::Initialize(engine::RenderBackend::Offscreen, o.width, o.height)) {
+    Log::Error("crestrun: no graphics device; screenshots cannot be written");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+SessionReport RunSession(const SessionOptions& o, std::ostream& out) {
+  SessionReport report;
+  auto fail = [&](std::string why) {
+    Log::Error("crestrun: " + why);
+    report.failure = std::move(why);
+    report.exitCode = 1;
+  };
+
+  const std::vector<content::levels::LevelEntry> levels = content::levels::FindLevelFiles(o.levelsFolder);
+  if (levels.empty()) {
+    fail("no level files (level_*.json) in '" + o.levelsFolder.string() + "'");
+    return report;
+  }
+  std::vector<std::string> names;
+  for (const auto& l : levels) names.push_back(l.scene);
+  if (!o.scene.empty() && std::find(names.begin(), names.end(), o.scene) == names.end()) {
+    fail("no level scene named '" + o.scene + "'");
+    return report;
+  }
+  if (!o.screenshots.empty()) {
+    std::error_code ec;
+    fs::create_directories(o.screenshots, ec);
+    if (ec) {
+      fail("cannot create the screenshot folder '" + o.screenshots + "': " + ec.message());
+      return report;
+    }
+  }
+
+  bool windowed = false;
+  if (!StartDevice(o, windowed)) {
+    report.exitCode = 1;
+    report.failure = "no graphics device";
+    return report;
+  }
+  engine::ScriptedInput* script = nullptr;
+  if (o.autoplay) {
+    auto input = std::make_unique<engine::ScriptedInput>();
+    script = input.get();
+    engine::Input::SetBackend(std::move(input));
+  } else if (windowed) {
+    engine::Input::SetBackend(std::make_unique<engine::SdlInput>());
+  }
+
+  content::screens::SetDeveloperMode(o.dev);
+  content::loader::RegisterLoaderScene(names);
+  content::levels::RegisterLevelScenes(levels);
+  if (o.scene.empty()) {
+    engine::SceneManager::LoadScene(content::loader::kLoaderScene);
+  } else {
+    // The managers come first, so that the level's car spawner finds the selected car.
+    content::loader::BuildLoaderContent(false);
+    engine::Runtime::Step(0.0f);
+    engine::SceneManager::LoadScene(o.scene);
+  }
+
+  AutopilotOptions driverOptions;
+  driverOptions.strayTouchesPerSecond = o.strayTouchesPerSecond;
+  std::unique_ptr<Autopilot> driver = script ? std::make_unique<Autopilot>(*script, driverOptions) : nullptr;
+  LevelRecorder recorder;
+  Photographer photographer(o.screenshots, report);
+  const int wanted = o.levels > 0 ? o.levels : (windowed ? 0 : 1);
+  int finished = 0;
+  int lossesInARow = 0;
+  size_t printed = 0;
+  float headlessTime = 0.0f;
+
+  auto last = std::chrono::steady_clock::now();
+  while (report.exitCode == 0) {
+    float dt = kHeadlessFrame;
+    if (windowed) {
+      if (engine::Input::quitRequested() || engine::Application::quitRequested) break;
+      if (engine::Input::GetKeyDown(engine::KeyCode::Escape))
+        if (GameStateManager* flow = GameStateManager::Inst.get()) flow->PauseButtonPressed();
+      const auto now = std::chrono::steady_clock::now();
+      dt = std::min(std::chrono::duration<float>(now - last).count(), kMaxWindowFrame);
+      last = now;
+    }
+    if (driver) driver->BeforeFrame();
+    engine::Runtime::Step(dt);
+    recorder.AfterFrame();
+    photographer.AfterFrame(driver ? driver->phase() : Autopilot::Phase::Waiting, finished + 1);
+    if (windowed) {
+      engine::Renderer::Present();
+      if (engine::Application::targetFrameRate > 0)
+        std::this_thread::sleep_until(last + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                 std::chrono::duration<double>(1.0 / engine::Application::targetFrameRate)));
+    }
+
+    for (; printed < recorder.records().size(); ++printed) {
+      const LevelRecord& r = recorder.records()[printed];
+      report.records.push_back(r);
+      out << FormatRecord(r) << std::endl;
+      if (r.result == PlayerResult::Finish) {
+        ++finished;
+        lossesInARow = 0;
+      } else if (++lossesInARow > o.maxLossesPerLevel && o.autoplay) {
+        fail(fmt::format("level {} ({}) was lost {} times in a row", r.levelNumber, r.scene, lossesInARow));
+      }
+    }
+    if (report.exitCode != 0) break;
+    if (wanted > 0 && finished >= wanted) break;
+    if (!driver && !windowed) {
+      headlessTime += dt;
+      if (headlessTime >= o.headlessSeconds) break;
+      continue;
+    }
+    if (driver && recorder.secondsSinceProgress() > o.stallSeconds)
+      fail(fmt::format("no level ended in {:.0f} s of game time in scene '{}'", o.stallSeconds,
+                       engine::SceneManager::GetActiveScene().name()));
+  }
+
+  engine::Input::SetBackend(nullptr);
+  engine::Runtime::Reset();
+  engine::Renderer::Shutdown();
+  return report;
+}
+
+}  // namespace autopilot

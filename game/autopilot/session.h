@@ -1,0 +1,42 @@
+#pragma once
+// Session: one run of the game as the crestrun executable plays it. It boots from the loader
+// scene (or opens one level scene directly), steps the runtime frame by frame, lets the built-in
+// driver play when asked, prints one line per level played and writes screenshots of the menu,
+// the drive and the result screen of each level. Returns the process's exit code: 0 unless the
+// game itself failed (no levels, a level that cannot be built, a level that stalls, a level lost
+// more often than allowed).
+#include <filesystem>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "game/autopilot/level_recorder.h"
+
+namespace autopilot {
+
+struct SessionOptions {
+  bool window = false;       // a window when the display allows, else headless
+  bool autoplay = false;
+  int levels = 0;            // finished levels to play; 0: no limit (window) or 1 (headless autoplay)
+  std::string screenshots;   // folder; empty: none
+  std::string scene;         // a level scene to open directly; empty: boot from the loader
+  bool dev = false;
+  int width = 720;           // pixels; portrait by default
+  int height = 1280;
+  float headlessSeconds = 10.0f;   // game seconds of a headless run without the driver
+  float stallSeconds = 240.0f;     // game seconds without a level ending that count as a stall
+  int maxLossesPerLevel = 3;       // losses in a row on one level before the run fails
+  float strayTouchesPerSecond = 0.0f;
+  std::filesystem::path levelsFolder;  // where level_*.json live
+};
+
+struct SessionReport {
+  int exitCode = 0;
+  std::vector<LevelRecord> records;
+  std::vector<std::string> screenshots;  // paths written
+  std::string failure;                   // why the run failed; empty when it did not
+};
+
+SessionReport RunSession(const SessionOptions& options, std::ostream& out);
+
+}  // namespace autopilot

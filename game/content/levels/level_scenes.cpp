@@ -1,0 +1,329 @@
+#include "game/content/levels/level_scenes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <memory>
+
+#include "engine/assets/assets.h"
+#include "engine/camera/camera_brain.h"
+#include "engine/camera/virtual_camera.h"
+#include "engine/core/color.h"
+#include "engine/core/log.h"
+#include "engine/core/mathf.h"
+#include "engine/core/quaternion.h"
+#include "engine/path/path_creator.h"
+#include "engine/path/vertex_path.h"
+#include "engine/physics/primitive_colliders.h"
+#include "engine/physics/terrain.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/terrain_renderer.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/runtime.h"
+#include "engine/runtime/scene.h"
+#include "engine/runtime/template.h"
+#include "engine/runtime/transform.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/text.h"
+#include "game/content/cars/car_templates.h"
+#include "game/content/loader/loader_scene.h"
+#include "game/content/screens/screen_templates.h"
+#include "game/content/track/track_templates.h"
+#include "game/driving/cam_fixer.h"
+#include "game/driving/car_selector.h"
+#include "game/driving/coin.h"
+#include "game/driving/input_listener.h"
+#include "game/driving/joystick.h"
+#include "game/driving/player_controls.h"
+#include "game/flow/game_state_manager.h"
+#include "game/flow/level_service.h"
+#include "game/flow/spectators.h"
+#include "game/flow/trigger_events.h"
+#include "game/flow/tutorial_data.h"
+#include "game/flow/tutorial_manager.h"
+#include "game/screens/in_game_view.h"
+#include "game/screens/lose_view.h"
+#include "game/screens/shop_view.h"
+#include "game/screens/win_view.h"
+#include "game/terrain/nodes_path_generator.h"
+#include "game/terrain/track_level.h"
+
+using engine::Color;
+using engine::GameObject;
+using engine::Log;
+using engine::Quaternion;
+using engine::Transform;
+using engine::Vector3;
+namespace fs = std::filesystem;
+using Quorvel::Crestrun::TrackLevel;
+using Quorvel::Crestrun::TrackScene;
+
+namespace content::levels {
+namespace {
+
+constexpr float kCarStartDistance = 12.0f;   // metres along the road from its first node
+constexpr float kCarMountHeight = 0.6f;      // metres of the wheel mounts above the ground
+constexpr float kCoinHeight = 1.0f;          // metres above the ground
+constexpr float kCoinSpacing = 4.0f;         // metres between the coins of a row
+constexpr int kCoinsPerRow = 5;
+constexpr float kCoinRowEvery = 45.0f;       // metres of road per coin row
+constexpr float kZoomTriggerWidth = 40.0f;   // metres across the road
+
+Color Hex(const char* hex) { return Color::FromHex(hex).value_or(Color::white()); }
+
+float GroundAt(const Vector3& p) {
+  engine::Terrain* t = engine::Terrain::activeTerrain();
+  return t ? t->SampleHeight(p) + t->transform()->position().y : p.y;
+}
+
+Vector3 OnGround(Vector3 p, float above) {
+  p.y = GroundAt(p) + above;
+  return p;
+}
+
+float YawOf(const Vector3& direction) { return std::atan2(direction.x, direction.z) * engine::Mathf::Rad2Deg; }
+
+// One coin: a spinning gold disc with a trigger sphere, paid through its relay.
+void MakeCoin(Transform* parent, const Vector3& at, float yaw) {
+  GameObject* go = GameObject::Create("Coin", parent);
+  // The car's crash volume passes through anything tagged "Coin".
+  go->SetTag("Coin");
+  go->transform()->SetPositionAndRotation(at, Quaternion::Euler(0, yaw, 0));
+  GameObject* disc = engine::CreatePrimitive(engine::PrimitiveType::Cylinder, Hex("#FFC928"), "Disc", go->transform());
+  disc->transform()->SetLocalRotation(Quaternion::Euler(90, 0, 0));
+  disc->transform()->SetLocalScale({0.8f, 0.06f, 0.8f});
+  if (auto* c = disc->GetComponent<engine::Collider>()) c->SetEnabled(false);
+  auto* sphere = go->AddComponent<engine::SphereCollider>();
+  sphere->SetRadius(1.0f);
+  sphere->SetIsTrigger(true);
+  auto* coin = go->AddComponent<Coin>();
+  coin->m_collider = sphere;
+  auto* relay = go->AddComponent<TriggerEvents>();
+  // The car templates carry no tag of their own; the props that share it never reach a coin row.
+  relay->tagMask = {"Player", "Untagged"};
+}
+
+void PlaceCoins(Transform* parent, const engine::VertexPath& path, float from, float to) {
+  const float length = path.length();
+  int row = 0;
+  for (float d = from; d + kCoinSpacing * kCoinsPerRow < to; d += kCoinRowEvery, ++row) {
+    // Rows alternate between the middle and either side of the road.
+    const float side = (row % 3 == 0) ? 0.0f : (row % 3 == 1 ? -2.0f : 2.0f);
+    for (int i = 0; i < kCoinsPerRow; ++i) {
+      const float at = std::min(d + kCoinSpacing * static_cast<float>(i), length);
+      const Vector3 p = path.GetPointAtDistance(at, engine::EndOfPathInstruction::Stop);
+      const Vector3 dir = path.GetDirectionAtDistance(at, engine::EndOfPathInstruction::Stop);
+      const Vector3 right = Vector3::Cross(Vector3::up(), dir).normalized();
+      MakeCoin(parent, OnGround(p + right * side, kCoinHeight), YawOf(dir));
+    }
+  }
+}
+
+void MakeZoomTrigger(Transform* parent, const engine::VertexPath& path, float distance) {
+  const Vector3 p = path.GetPointAtDistance(distance, engine::EndOfPathInstruction::Stop);
+  const Vector3 dir = path.GetDirectionAtDistance(distance, engine::EndOfPathInstruction::Stop);
+  GameObject* go = GameObject::Create("ZoomTrigger", parent);
+  go->SetTag("Zoom");
+  go->transform()->SetPositionAndRotation(OnGround(p, 2.0f), Quaternion::Euler(0, YawOf(dir), 0));
+  auto* box = go->AddComponent<engine::BoxCollider>();
+  box->SetSize({kZoomTriggerWidth, 8.0f, 1.0f});
+  box->SetIsTrigger(true);
+}
+
+// Groups of onlookers beside the finish; each shows one of its characters.
+void MakeSpectators(Transform* parent, const Vector3& finish, const Vector3& dir) {
+  const Vector3 right = Vector3::Cross(Vector3::up(), dir).normalized();
+  const char* shirts[] = {"#E53935", "#1E88E5", "#43A047", "#FDD835", "#8E24AA"};
+  GameObject* lookPoint = GameObject::Create("SpectatorsLookPoint", parent);
+  lookPoint->transform()->SetPosition(finish);
+  int n = 0;
+  for (float side : {-1.0f, 1.0f}) {
+    for (int i = 0; i < 4; ++i, ++n) {
+      GameObject* group = GameObject::Create("Spectators", parent);
+      const Vector3 at = finish + right * (side * (11.0f + 1.5f * static_cast<float>(i % 2))) +
+                         dir * (static_cast<float>(i) * 2.5f - 4.0f);
+      group->transform()->SetPosition(OnGround(at, 0.0f));
+      auto* chooser = group->AddComponent<RandomCharacterChooser>();
+      chooser->m_lookPoint = lookPoint->transform();
+      for (int k = 0; k < 3; ++k) {
+        GameObject* who = engine::CreatePrimitive(engine::PrimitiveType::Capsule, Hex(shirts[(n + k) % 5]), "Character",
+                                                  group->transform());
+        who->transform()->SetLocalPosition({0, 1.0f, 0});
+        who->transform()->SetLocalScale({0.6f, 0.9f + 0.1f * static_cast<float>(k), 0.6f});
+        if (auto* c = who->GetComponent<engine::Collider>()) c->SetEnabled(false);
+        who->SetActive(false);
+        chooser->m_characters.emplace_back(who);
+      }
+    }
+  }
+}
+
+// The main camera with the brain and the touch listener, and the three virtual cameras the
+// camera switcher points at the shown car.
+void MakeCameraRig(const Vector3& start, float yaw) {
+  GameObject* main = GameObject::Create("Main Camera");
+  main->SetTag("MainCamera");
+  const Quaternion facing = Quaternion::Euler(0, yaw, 0);
+  main->transform()->SetPositionAndRotation(start + facing * Vector3{0, 4, -9}, facing);
+  main->AddComponent<engine::Camera>();
+  main->AddComponent<engine::CameraBrain>()->defaultBlendTime = 1.0f;
+  main->AddComponent<InputListener>();
+
+  auto makeCam = [](const char* name, int priority, Vector3 offset, float fov) {
+    auto* cam = GameObject::Create(name)->AddComponent<engine::VirtualCamera>();
+    cam->priority = priority;
+    cam->followOffset = offset;
+    cam->fieldOfView = fov;
+    return cam;
+  };
+  auto* fixer = GameObject::Create("CamFixer")->AddComponent<CamFixer>();
+  fixer->m_startCam = makeCam("StartCam", 20, {3.5f, 2.5f, -6.5f}, 55.0f);
+  fixer->m_followCam = makeCam("FollowCam", 10, {0, 3.5f, -8.5f}, 60.0f);
+  fixer->m_followZoomCam = makeCam("FollowZoomCam", 15, {0, 6.0f, -13.0f}, 65.0f);
+}
+
+void MakeCanvas(int levelIndexForName) {
+  GameObject* canvas = GameObject::CreateUI("LevelCanvas");
+  canvas->AddComponent<engine::Canvas>();
+  auto* scaler = canvas->AddComponent<engine::CanvasScaler>();
+  scaler->uiScaleMode = engine::ScaleMode::ScaleWithScreenSize;
+  auto* flow = canvas->AddComponent<GameStateManager>();
+  flow->ReloadSceneOnReset = true;
+
+  GameObject* caption = GameObject::CreateUI("LevelCaption", canvas->transform());
+  auto* rt = caption->rectTransform();
+  rt->anchorMin = {0.0f, 1.0f};
+  rt->anchorMax = {1.0f, 1.0f};
+  rt->pivot = {0.5f, 1.0f};
+  rt->sizeDelta = {0.0f, 90.0f};
+  rt->anchoredPosition = {0.0f, -40.0f};
+  auto* text = caption->AddComponent<engine::Text>();
+  text->fontSize = 56;
+  text->alignment = engine::TextAnchor::MiddleCenter;
+  text->raycastTarget = false;
+  text->SetText("LEVEL " + std::to_string(levelIndexForName));
+  flow->LevelText = text;
+
+  engine::Template service;
+  service.name = "LevelService";
+  service.build = [] {
+    GameObject* go = GameObject::Create("LevelService");
+    go->AddComponent<LevelService>()->_gameManagerTemplate = ::content::loader::GameManagerTemplate();
+    return go;
+  };
+  flow->_levelServiceTemplate = service;
+
+  Joystick::Create(canvas->transform());
+}
+
+// A fresh install starts with an empty wallet, which pays for no upgrade, and a guided upgrade
+// keeps the play area covered until it is bought: the first level is played without a guide.
+std::shared_ptr<const TutorialData> FirstLevelUnguided(std::shared_ptr<const TutorialData> table) {
+  if (!table) return table;
+  auto copy = std::make_shared<TutorialData>(*table);
+  std::erase_if(copy->_tutorials, [](const TutorialHelper& t) { return t.LevelHelp <= 1; });
+  return copy;
+}
+
+int NumberInName(const std::string& scene) {
+  int n = 0;
+  for (char c : scene)
+    if (c >= '0' && c <= '9') n = n * 10 + (c - '0');
+  return n;
+}
+
+}  // namespace
+
+std::vector<LevelEntry> FindLevelFiles(const fs::path& folder) {
+  std::vector<LevelEntry> out;
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) return out;
+  for (const fs::directory_entry& e : fs::directory_iterator(folder, ec)) {
+    const std::string name = e.path().filename().string();
+    if (!e.is_regular_file() || name.rfind("level_", 0) != 0 || e.path().extension() != ".json" ||
+        name.find(".heights.") != std::string::npos)
+      continue;
+    out.push_back({e.path().stem().string(), e.path()});
+  }
+  std::sort(out.begin(), out.end(), [](const LevelEntry& a, const LevelEntry& b) { return a.scene < b.scene; });
+  return out;
+}
+
+bool BuildLevelScene(const fs::path& file, const LevelSceneOptions& options) {
+  TrackLevel level;
+  auto heights = std::make_shared<Quorvel::Crestrun::TerrainHeightSaveFile>();
+  try {
+    level = engine::Assets::Load<TrackLevel>(file.string());
+    const std::string problem = Quorvel::Crestrun::ValidateTrackLevel(level);
+    if (!problem.empty()) throw std::runtime_error(problem);
+    const fs::path heightsPath = Quorvel::Crestrun::HeightsFilePath(file, level);
+    if (heightsPath.empty()) throw std::runtime_error("the level has no usable height save file name");
+    *heights = engine::Assets::Load<Quorvel::Crestrun::TerrainHeightSaveFile>(heightsPath.string());
+    if (heights->heights.empty()) throw std::runtime_error("the height save file holds no heights; bake the level");
+  } catch (const std::exception& e) {
+    Log::Error("Level '" + file.string() + "' cannot be played: " + e.what());
+    return false;
+  }
+
+  RegisterTrackTemplates();
+  cars::RegisterCarTemplates();
+  engine::ConstructionBatch batch;
+  TrackScene track = Quorvel::Crestrun::BuildTrack(level, heights);
+  track.terrain->gameObject()->AddComponent<engine::TerrainRenderer>()->SetTerrainData(track.terrain->terrainData());
+  track.pathGenerator->Init();
+  auto* creator = track.root->GetComponent<engine::PathCreator>();
+  const std::shared_ptr<const engine::VertexPath> path = creator ? creator->sharedPath() : nullptr;
+  if (!path || path->length() < 2.0f * kCarStartDistance) {
+    Log::Error("Level '" + file.string() + "' cannot be played: its road is missing or too short");
+    return false;
+  }
+
+  const Vector3 start = path->GetPointAtDistance(kCarStartDistance, engine::EndOfPathInstruction::Stop);
+  const float yaw = YawOf(path->GetDirectionAtDistance(kCarStartDistance, engine::EndOfPathInstruction::Stop));
+  // The placeholder the spawner swaps for the selected car.
+  GameObject* placeholder = cars::BuildCar(cars::Roster().front());
+  placeholder->SetName("PlaceholderCar");
+  placeholder->transform()->SetPositionAndRotation(OnGround(start, kCarMountHeight), Quaternion::Euler(0, yaw, 0));
+  GameObject::Create("CarSpawner")->AddComponent<CarSelector>();
+
+  // The finish is where the baked win collider stands; without one the road's end.
+  Vector3 finish = path->GetPointAtDistance(path->length(), engine::EndOfPathInstruction::Stop);
+  for (const TrackScene::BakedObject& o : track.baked)
+    if (o.object && o.object->CompareTag("Finish")) finish = o.object->transform()->position();
+  const float finishDistance = path->GetClosestDistanceAlongPath(finish);
+
+  GameObject* pickups = GameObject::Create("Coins");
+  PlaceCoins(pickups->transform(), *path, kCarStartDistance + 25.0f, finishDistance - 15.0f);
+  GameObject* zooms = GameObject::Create("ZoomTriggers");
+  MakeZoomTrigger(zooms->transform(), *path, finishDistance * 0.55f);
+  if (finishDistance > 260.0f) MakeZoomTrigger(zooms->transform(), *path, finishDistance * 0.8f);
+  MakeSpectators(GameObject::Create("Crowd")->transform(), finish,
+                 path->GetDirectionAtDistance(finishDistance, engine::EndOfPathInstruction::Stop));
+
+  auto* tutorial = GameObject::Create("Tutorials")->AddComponent<TutorialManager>();
+  tutorial->_levelsSteerTutorial = options.steerTutorialLevels;
+  tutorial->_levelsForceTutorial = options.forceTutorialLevels;
+  tutorial->_tutorialData = FirstLevelUnguided(TutorialManager::LoadData());
+
+  // The screens come first: the camera switcher finds the menu when it wakes.
+  content::screens::RegisterCarPictures();
+  const content::screens::LevelScreens screens = content::screens::BuildLevelScreens();
+  // The level service looks for active screens and hides the ones it does not show yet.
+  for (engine::Behaviour* view : {static_cast<engine::Behaviour*>(screens.win), static_cast<engine::Behaviour*>(screens.lose),
+                                  static_cast<engine::Behaviour*>(screens.hud), static_cast<engine::Behaviour*>(screens.shop)})
+    if (view) view->gameObject()->SetActive(true);
+  MakeCameraRig(OnGround(start, 0.0f), yaw);
+  MakeCanvas(NumberInName(file.stem().string()));
+  return true;
+}
+
+void RegisterLevelScenes(const std::vector<LevelEntry>& levels, const LevelSceneOptions& options) {
+  for (const LevelEntry& entry : levels) {
+    const fs::path file = entry.file;
+    engine::SceneManager::Register(entry.scene, [file, options] { BuildLevelScene(file, options); });
+  }
+}
+
+}  // namespace content::levels

@@ -1,0 +1,88 @@
+#include "game/content/loader/loader_scene.h"
+
+#include <memory>
+#include <utility>
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/log.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/runtime.h"
+#include "engine/runtime/scene.h"
+#include "game/audio/audio_manager.h"
+#include "game/audio/haptics_service.h"
+#include "game/debug/data_holder.h"
+#include "game/flow/game_manager.h"
+#include "game/flow/level_funnel.h"
+#include "game/flow/scene_keeper.h"
+#include "game/progression/upgrade_data.h"
+#include "game/progression/upgrades_manager.h"
+
+using engine::GameObject;
+
+namespace content::loader {
+namespace {
+
+std::vector<std::string>& Levels() {
+  static std::vector<std::string> levels;
+  return levels;
+}
+
+void MakeServices() {
+  // A second keeper (a level opened after the loader) destroys its own object with everything on it.
+  GameObject* keeper = GameObject::Create("Services");
+  keeper->AddComponent<SceneKeeper>();
+
+  auto* holder = GameObject::Create("DataHolder", keeper->transform())->AddComponent<DataHolder>();
+  holder->generalData = DataHolder::LoadGeneralData();
+  holder->gameData = DataHolder::LoadGameData();
+
+  GameObject* audioGo = GameObject::Create("AudioManager", keeper->transform());
+  auto* audio = audioGo->AddComponent<AudioManager>();
+  audio->_audioSourceOnce = GameObject::Create("OneShots", audioGo->transform())->AddComponent<engine::AudioSource>();
+  auto* loop = GameObject::Create("CrowdLoop", audioGo->transform())->AddComponent<engine::AudioSource>();
+  loop->loop = true;
+  audio->_audioSourceLoop = loop;
+  auto* music = GameObject::Create("Music", audioGo->transform())->AddComponent<engine::AudioSource>();
+  music->loop = true;
+  audio->_backgroundGameSource = music;
+  audio->_audios = AudioTable::Load();
+
+  GameObject::Create("Haptics", keeper->transform())->AddComponent<HapticsService>();
+}
+
+}  // namespace
+
+const std::vector<std::string>& LevelScenes() { return Levels(); }
+
+engine::GameObject* BuildLoaderContent(bool isLoaderScene) {
+  engine::ConstructionBatch batch;
+  GameObject* go = GameObject::Create("GameManager");
+  auto* gm = go->AddComponent<GameManager>();
+  gm->IsLoaderScene = isLoaderScene;
+  gm->UseOldStyleSceneHandling = false;
+  auto funnel = std::make_shared<LevelFunnel>();
+  funnel->Levels = Levels();
+  gm->m_levelFunnel = funnel;
+
+  auto* upgrades = GameObject::Create("UpgradesManager")->AddComponent<UpgradesManager>();
+  std::optional<UpgradeData> data = UpgradeData::LoadDefault();
+  if (!data) engine::Log::Error("Loader: the progression tables could not be read; the shop is empty");
+  upgrades->m_upgradeData = std::make_shared<UpgradeData>(data ? std::move(*data) : UpgradeData{});
+
+  MakeServices();
+  return go;
+}
+
+void RegisterLoaderScene(std::vector<std::string> levelScenes) {
+  Levels() = std::move(levelScenes);
+  engine::SceneManager::Register(kLoaderScene, [] { BuildLoaderContent(true); });
+}
+
+engine::Template GameManagerTemplate() {
+  engine::Template t;
+  t.name = "GameManager";
+  t.build = [] { return BuildLoaderContent(false); };
+  return t;
+}
+
+}  // namespace content::loader
