@@ -112,9 +112,10 @@ engine::Template PodiumTemplate() {
     Image* icon = Node("Car", r, Anchor::At(0.5f, 0.5f), {0, 60}, {960, 480})->AddComponent<Image>();
     icon->preserveAspect = true;
     icon->raycastTarget = false;
-    Image* lock = Box("Lock", r, Anchor::At(0.5f, 0.5f), {0, 90}, {360, 120}, palette::kNight, 60);
+    // Shown over cars not owned yet, for sale or locked alike: the car is still a mystery.
+    Image* lock = Box("Lock", r, Anchor::At(0.5f, 0.5f), {0, 110}, {180, 180}, palette::kNight, 90);
     lock->raycastTarget = false;
-    Label("Caption", lock->transform(), Anchor::Stretch(), {0, 0}, {0, 0}, "LOCKED", 60, palette::kMuted);
+    Label("Caption", lock->transform(), Anchor::Stretch(), {0, 0}, {0, 0}, "?", 120, palette::kMuted);
     CarShopPodiumView* view = root->AddComponent<CarShopPodiumView>();
     view->_icon = icon;
     view->_lockedObj = lock->gameObject();
