@@ -6,6 +6,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/content/screens/screen_layouts.h"
+#include "game/flow/game_manager.h"
 #include "game/screens/screen_sprites.h"
 #include "game/screens/win_view.h"
 #include "screens_fixture.h"
@@ -155,6 +156,13 @@ TEST_F(WinTest, ReachingTheNextCarUnlocksItOnceAndOffersIt) {
 }
 
 TEST_F(WinTest, TapsCreditTheRewardOnce) {
+  GameManager* game = nullptr;
+  {
+    engine::ConstructionBatch batch;
+    game = engine::GameObject::Create("Game")->AddComponent<GameManager>();
+    game->_levels = {{"level_a"}, {"level_b"}};
+  }
+  const int levelBefore = game->levelNumber();
   engine::Task<> done = win->ShowViewWithoutNextCar(100, 50, 3);
   Run(4.1f);
   win->_claimX3Button->Press();
@@ -162,6 +170,7 @@ TEST_F(WinTest, TapsCreditTheRewardOnce) {
   win->OnContinueClick();
   EXPECT_EQ(Count("currency"), 1);
   EXPECT_EQ(events.back(), "currency 0 3 x1");
+  EXPECT_EQ(game->levelNumber(), levelBefore + 1) << "the level is completed once";
   EXPECT_FALSE(win->_claimX3Button->interactable());
   EXPECT_FALSE(win->_continueButton->interactable());
   EXPECT_TRUE(win->_moneyLevelTransform->activeSelf());
