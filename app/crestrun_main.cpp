@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(1, 100000));
   app.add_option("--prefs", prefs, "The preference store file (the analytics log is written beside it)")
       ->type_name("PATH");
-  app.add_option("--soak", game.strayTouchesPerSecond,
+  app.add_option("--soak", game.driver.strayTouchesPerSecond,
                  "Stray taps per second on open screens, and lifts while driving, for soak runs")
       ->check(CLI::Range(0.0f, 10.0f));
   auto* w = app.add_option("--width", demo.width, "Frame width in pixels")->check(CLI::Range(16, 8192));
@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
   if (store.has_parent_path()) std::filesystem::create_directories(store.parent_path(), ec);
   PlayerPrefs::UseFile(store.string());
   std::filesystem::path log = store;
-  log.replace_extension(".analytics.log");
+  log.replace_extension(".analytics.sqlite3");
   MGPCore::SetLogPath(log.string());
 
   game.window = !demo.headless && demo.screenshots.empty();

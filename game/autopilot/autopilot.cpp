@@ -219,13 +219,17 @@ void Autopilot::Drive(PlayerControls& car) {
     if (auto* body = car.GetComponent<engine::Rigidbody>()) speed = body->velocity().magnitude();
     const float along = path.GetClosestDistanceAlongPath(t->position());
     const float ahead = along + m_options.lookAheadMetres + speed * m_options.lookAheadSeconds;
-    const Vector3 target = path.GetPointAtDistance(ahead, engine::EndOfPathInstruction::Stop);
+    static constexpr float kRetryLines[] = {0.0f, 1.2f, -1.2f, 2.0f, -2.0f};  // metres
+    const float line = m_options.aimOffsetMetres + kRetryLines[m_lossesInARow % 5];
+    const Vector3 aheadAcross =
+        Vector3::Cross(Vector3::up(), path.GetDirectionAtDistance(ahead, engine::EndOfPathInstruction::Stop)).normalized();
+    const Vector3 target = path.GetPointAtDistance(ahead, engine::EndOfPathInstruction::Stop) + aheadAcross * line;
     const Vector3 local = t->InverseTransformPoint(target);
     const float angle = std::atan2(local.x, std::max(local.z, 0.1f)) * Mathf::Rad2Deg;
     // Off the middle of the road the aim moves back toward it.
     const Vector3 closest = path.GetPointAtDistance(along, engine::EndOfPathInstruction::Stop);
     const Vector3 across = Vector3::Cross(Vector3::up(), path.GetDirectionAtDistance(along, engine::EndOfPathInstruction::Stop));
-    const float offset = Vector3::Dot(t->position() - closest, across.normalized());
+    const float offset = Vector3::Dot(t->position() - closest, across.normalized()) - line;
     desired = Mathf::Clamp(angle / m_options.fullLockAngle - offset * m_options.centreGain, -1.0f, 1.0f);
     // Into a bend too fast: lift for a moment, more readily after each lost attempt.
     const float bend = m_options.liftAngle / (1.0f + 0.35f * static_cast<float>(m_lossesInARow));

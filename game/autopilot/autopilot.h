@@ -36,6 +36,9 @@ struct AutopilotOptions {
   // (metres per second); each lost attempt in a row lowers the angle.
   float liftAngle = 28.0f;
   float liftSpeed = 14.0f;
+  // Metres right of the road's middle the driver aims at; each lost attempt in a row shifts the
+  // line a little more, as a player tries another way through.
+  float aimOffsetMetres = 0.0f;
   // Seconds a screen is left to settle (fades, count-ups) before the driver taps it.
   float screenSettle = 0.9f;
 };

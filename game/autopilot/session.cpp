@@ -140,9 +140,7 @@ SessionReport RunSession(const SessionOptions& o, std::ostream& out) {
     engine::SceneManager::LoadScene(o.scene);
   }
 
-  AutopilotOptions driverOptions;
-  driverOptions.strayTouchesPerSecond = o.strayTouchesPerSecond;
-  std::unique_ptr<Autopilot> driver = script ? std::make_unique<Autopilot>(*script, driverOptions) : nullptr;
+  std::unique_ptr<Autopilot> driver = script ? std::make_unique<Autopilot>(*script, o.driver) : nullptr;
   LevelRecorder recorder;
   Photographer photographer(o.screenshots, report);
   const int wanted = o.levels > 0 ? o.levels : (windowed ? 0 : 1);

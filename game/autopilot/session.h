@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/autopilot/autopilot.h"
 #include "game/autopilot/level_recorder.h"
 
 namespace autopilot {
@@ -26,8 +27,8 @@ struct SessionOptions {
   float headlessSeconds = 10.0f;   // game seconds of a headless run without the driver
   float stallSeconds = 240.0f;     // game seconds without a level ending that count as a stall
   int maxLossesPerLevel = 3;       // losses in a row on one level before the run fails
-  float strayTouchesPerSecond = 0.0f;
   std::filesystem::path levelsFolder;  // where level_*.json live
+  AutopilotOptions driver;
 };
 
 struct SessionReport {

@@ -26,6 +26,7 @@
 #include "engine/runtime/template.h"
 #include "engine/runtime/transform.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/content/cars/car_templates.h"
 #include "game/content/loader/loader_scene.h"
@@ -214,6 +215,24 @@ void MakeCanvas(int levelIndexForName) {
     return go;
   };
   flow->_levelServiceTemplate = service;
+
+  // Shown while the game is paused (Escape in a window).
+  GameObject* pause = GameObject::CreateUI("PauseOverlay", canvas->transform());
+  auto* prt = pause->rectTransform();
+  prt->anchorMin = {0, 0};
+  prt->anchorMax = {1, 1};
+  prt->sizeDelta = {0, 0};
+  auto* dim = pause->AddComponent<engine::Image>();
+  dim->color = Color{0, 0, 0, 0.55f};
+  GameObject* pausedLabel = GameObject::CreateUI("Caption", pause->transform());
+  pausedLabel->rectTransform()->sizeDelta = {900, 240};
+  auto* paused = pausedLabel->AddComponent<engine::Text>();
+  paused->raycastTarget = false;
+  paused->fontSize = 96;
+  paused->alignment = engine::TextAnchor::MiddleCenter;
+  paused->SetText("PAUSED");
+  pause->SetActive(false);
+  flow->PauseOverlayScreen = pause;
 
   Joystick::Create(canvas->transform());
 }
