@@ -54,7 +54,7 @@ UI_Upgrades* BuildDeveloperPanel(engine::Transform* parent) {
                                           if (UI_Upgrades* p = ref.get()) p->Action_SwapCar(1);
                                         });
 
-  struct Spec {
+  struct Row {
     const char* name;
     void (UI_Upgrades::*down)();
     void (UI_Upgrades::*up)();
@@ -63,7 +63,7 @@ UI_Upgrades* BuildDeveloperPanel(engine::Transform* parent) {
     engine::Ref<engine::Button>* downBtn;
     engine::Ref<engine::Button>* upBtn;
   };
-  const Spec specs[] = {
+  const Row rows[] = {
       {"ENGINE", &UI_Upgrades::Action_EngineDown, &UI_Upgrades::Action_EngineUp, &panel->m_engineTier,
        &panel->m_engineCost, &panel->m_engineDowngrade, &panel->m_engineUpgrade},
       {"SUSPENSION", &UI_Upgrades::Action_SuspensionDown, &UI_Upgrades::Action_SuspensionUp, &panel->m_suspensionTier,
@@ -72,7 +72,7 @@ UI_Upgrades* BuildDeveloperPanel(engine::Transform* parent) {
        &panel->m_steeringCost, &panel->m_steeringDowngrade, &panel->m_steeringUpgrade},
   };
   float y = -560;
-  for (const Spec& s : specs) {
+  for (const Row& s : rows) {
     row(s.name, y);
     *s.downBtn = MakeButton(std::string(s.name) + "Down", d, Anchor::At(0, 1), {560, y}, {130, 110}, palette::kCardLight,
                             "-", 64, call(s.down));
