@@ -1,0 +1,242 @@
+// The game played end to end with the built-in driver, headless and seeded: a fresh install plays
+// levels 1 to 3, a lost level is replayed with the restart flag, a won level advances the list
+// and credits the reward, the analytics log holds the events in order, and a second process on
+// the same store continues where the first stopped.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/assets/assets.h"
+#include "engine/audio/audio_mixer.h"
+#include "engine/core/random.h"
+#include "engine/haptics/haptics.h"
+#include "engine/prefs/player_prefs.h"
+#include "engine/runtime/runtime.h"
+#include "game/autopilot/session.h"
+#include "sdk/publisher/mgp.h"
+
+namespace fs = std::filesystem;
+using autopilot::LevelRecord;
+using autopilot::SessionOptions;
+using autopilot::SessionReport;
+
+namespace {
+
+fs::path TestOut(const std::string& name) {
+  const char* out = std::getenv("CRESTRUN_TEST_OUT");
+  fs::path dir = fs::path(out ? out : fs::temp_directory_path().string()) / "game-session" / name;
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+class GameSessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Runtime::Reset();
+    engine::Random::InitState(1);
+    engine::PlayerPrefs::UseMemory();
+    engine::AudioMixer::UseNullBackend();
+    engine::Haptics::UseRecorder();
+    MGPCore::Shutdown();
+    MGPCore::SetLogPath("");
+    MGPCore::ClearMemorySink();
+  }
+  void TearDown() override {
+    engine::Runtime::Reset();
+    MGPCore::Shutdown();
+    MGPCore::ClearMemorySink();
+  }
+
+  static SessionOptions Headless(int levels) {
+    SessionOptions o;
+    o.autoplay = true;
+    o.levels = levels;
+    o.levelsFolder = engine::Assets::Root() / "levels";
+    return o;
+  }
+
+  // Event names of the analytics sink, progression and analytics alike, in order.
+  static std::vector<std::string> EventNames() {
+    std::vector<std::string> names;
+    for (const MGP::Event& e : MGPCore::memorySink()) names.push_back(e.name);
+    return names;
+  }
+};
+
+TEST_F(GameSessionTest, AFreshInstallPlaysTheFirstThreeLevels) {
+  std::ostringstream out;
+  const SessionReport report = autopilot::RunSession(Headless(3), out);
+  ASSERT_EQ(report.exitCode, 0) << report.failure;
+  ASSERT_EQ(report.records.size(), 3u) << out.str();
+  for (int i = 0; i < 3; ++i) {
+    const LevelRecord& r = report.records[static_cast<size_t>(i)];
+    SCOPED_TRACE(r.scene);
+    EXPECT_EQ(r.levelNumber, i + 1);
+    EXPECT_EQ(r.scene, "level_0" + std::to_string(i + 1));
+    EXPECT_EQ(r.result, PlayerResult::Finish);
+    EXPECT_GT(r.coins, 0);
+    EXPECT_GT(r.driveSeconds, 5.0f);
+    EXPECT_GT(r.wallet, 0);
+  }
+  // Rewards and coins outweigh what the menus spent.
+  EXPECT_GT(report.records[2].wallet, report.records[0].wallet);
+  // One line per level, in the documented form.
+  EXPECT_NE(out.str().find("level 1 | scene level_01 | Finish | coins "), std::string::npos) << out.str();
+  // The list position and level number advanced past the third level and were stored.
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("indexLevel", -1), 3);
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("levelNumber", -1), 4);
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("Currency", -1), report.records.back().wallet);
+
+  // Level-up of each level before its mission starts, the mission completed before the next
+  // level-up; the level 2 forced tutorial bought upgrades in its menu.
+  const std::vector<std::string> names = EventNames();
+  std::vector<std::string> flow;
+  for (const std::string& n : names)
+    if (n == "levelUp" || n == "missionStarted" || n == "missionComplete" || n == "missionFailed") flow.push_back(n);
+  const std::vector<std::string> expected = {"levelUp", "missionStarted", "missionComplete", "levelUp",
+                                             "missionStarted", "missionComplete", "levelUp", "missionStarted",
+                                             "missionComplete", "levelUp"};
+  EXPECT_EQ(flow, expected);
+  const auto firstPowerUp = std::find(names.begin(), names.end(), "powerUpClick");
+  ASSERT_NE(firstPowerUp, names.end());
+  const auto secondMission = std::find(std::find(names.begin(), names.end(), "missionComplete"), names.end(),
+                                       "missionStarted");
+  EXPECT_LT(firstPowerUp, secondMission) << "the upgrade is bought in the menu before the second drive";
+}
+
+// A driver that keeps well off the middle of the road crashes or leaves the course; the level is replayed
+// with the restart flag and no reward, and the list stays where it was.
+TEST_F(GameSessionTest, ALostLevelIsReplayedWithTheRestartFlag) {
+  std::ostringstream out;
+  ASSERT_EQ(autopilot::RunSession(Headless(1), out).exitCode, 0) << out.str();
+  MGPCore::ClearMemorySink();
+
+  SessionOptions wide = Headless(1);
+  wide.driver.aimOffsetMetres = 25.0f;
+  wide.maxLossesPerLevel = 1;
+  const SessionReport report = autopilot::RunSession(wide, out);
+  EXPECT_NE(report.exitCode, 0) << "two losses in a row exceed the allowance";
+  ASSERT_EQ(report.records.size(), 2u) << out.str();
+  for (const LevelRecord& r : report.records) {
+    EXPECT_EQ(r.levelNumber, 2);
+    EXPECT_EQ(r.scene, "level_02");
+    EXPECT_NE(r.result, PlayerResult::Finish);
+  }
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("restartLevel2", 0), 1);
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("indexLevel", -1), 1);
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("levelNumber", -1), 2);
+  int failed = 0;
+  for (const std::string& n : EventNames()) failed += n == "missionFailed" ? 1 : 0;
+  EXPECT_EQ(failed, 2);
+}
+
+TEST_F(GameSessionTest, BadSessionInputIsAClearFailure) {
+  std::ostringstream out;
+  SessionOptions noLevels = Headless(1);
+  noLevels.levelsFolder = TestOut("empty");
+  const SessionReport a = autopilot::RunSession(noLevels, out);
+  EXPECT_EQ(a.exitCode, 1);
+  EXPECT_NE(a.failure.find("no level files"), std::string::npos) << a.failure;
+
+  SessionOptions unknown = Headless(1);
+  unknown.scene = "level_99";
+  const SessionReport b = autopilot::RunSession(unknown, out);
+  EXPECT_EQ(b.exitCode, 1);
+  EXPECT_NE(b.failure.find("level_99"), std::string::npos) << b.failure;
+  EXPECT_TRUE(b.records.empty());
+}
+
+// --- the executable -------------------------------------------------------------------------
+
+struct ProcessRun {
+  int status = -1;
+  std::string out;
+};
+
+ProcessRun Crestrun(const std::string& args) {
+  ProcessRun run;
+  const std::string command = std::string("\"") + CRESTRUN_EXE + "\" " + args + " 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  std::array<char, 512> buffer{};
+  while (fgets(buffer.data(), static_cast<int>(buffer.size()), pipe)) run.out += buffer.data();
+  run.status = pclose(pipe);
+  return run;
+}
+
+std::vector<std::string> LevelLines(const std::string& out) {
+  std::vector<std::string> lines;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("level ", 0) == 0) lines.push_back(line);
+  return lines;
+}
+
+int WalletOf(const std::string& line) {
+  const size_t at = line.find("wallet ");
+  return at == std::string::npos ? -1 : std::atoi(line.c_str() + at + 7);
+}
+
+std::vector<std::string> StoredEvents(const fs::path& db) {
+  std::vector<std::string> names;
+  sqlite3* handle = nullptr;
+  if (sqlite3_open_v2(db.string().c_str(), &handle, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    sqlite3_close(handle);
+    return names;
+  }
+  sqlite3_stmt* q = nullptr;
+  if (sqlite3_prepare_v2(handle, "SELECT name FROM events ORDER BY id", -1, &q, nullptr) == SQLITE_OK)
+    while (sqlite3_step(q) == SQLITE_ROW) names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)));
+  sqlite3_finalize(q);
+  sqlite3_close(handle);
+  return names;
+}
+
+TEST(CrestrunExecutable, ASecondRunContinuesWhereTheFirstStopped) {
+  const fs::path dir = TestOut("two-runs");
+  const std::string prefs = (dir / "prefs.sqlite3").string();
+  const std::string args = "--headless --autoplay --levels 1 --seed 1 --prefs \"" + prefs + "\"";
+
+  const ProcessRun first = Crestrun(args);
+  ASSERT_EQ(first.status, 0) << first.out;
+  const auto one = LevelLines(first.out);
+  ASSERT_EQ(one.size(), 1u) << first.out;
+  EXPECT_EQ(one[0].rfind("level 1 | scene level_01 | Finish", 0), 0u) << one[0];
+
+  const ProcessRun second = Crestrun(args);
+  ASSERT_EQ(second.status, 0) << second.out;
+  const auto two = LevelLines(second.out);
+  ASSERT_EQ(two.size(), 1u) << second.out;
+  EXPECT_EQ(two[0].rfind("level 2 | scene level_02 | Finish", 0), 0u) << two[0];
+  // The wallet of the first run was carried over (less what the menu spent).
+  EXPECT_GT(WalletOf(two[0]), WalletOf(one[0]) - 200);
+
+  // The analytics log beside the store holds both runs, the first level-up only once.
+  const auto events = StoredEvents(dir / "prefs.analytics.sqlite3");
+  std::vector<std::string> levelUps;
+  for (const std::string& e : events)
+    if (e == "levelUp") levelUps.push_back(e);
+  EXPECT_EQ(levelUps.size(), 3u);  // 1 at the first start, 2 after the first win, 3 after the second
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.front(), "levelUp");
+}
+
+TEST(CrestrunExecutable, BadOptionsAreRefusedWithoutACrash) {
+  const char* cases[] = {"--levels 0", "--levels abc", "--soak -1", "--no-such-option", "--scene level_99 --headless"};
+  for (const char* args : cases) {
+    SCOPED_TRACE(args);
+    const ProcessRun run = Crestrun(std::string(args) + " --prefs \"" + (TestOut("bad") / "p.sqlite3").string() + "\"");
+    ASSERT_TRUE(WIFEXITED(run.status));
+    EXPECT_NE(WEXITSTATUS(run.status), 0);
+  }
+}
+
+}  // namespace
