@@ -32,7 +32,8 @@ namespace {
 constexpr float kHeadlessFrame = 0.02f;   // seconds: one physics step per frame
 constexpr float kMaxWindowFrame = 0.1f;   // seconds a slow window frame is capped to
 constexpr float kDriveShotAfter = 3.0f;   // seconds into a drive
-constexpr float kScreenShotAfter = 1.6f;  // seconds after a screen opened
+constexpr float kScreenShotAfter = 1.6f;  // seconds after a result screen opened
+constexpr float kMenuShotAfter = 0.8f;    // seconds after the menu opened: faded in, before the driver taps
 
 // Screenshots of one level: the menu once it has faded in, a moment of the drive, the result.
 class Photographer {
@@ -49,7 +50,7 @@ class Photographer {
     m_since += engine::Time::unscaledDeltaTime;
     if (m_taken) return;
     const char* what = nullptr;
-    if (phase == Autopilot::Phase::Menu && m_since >= kScreenShotAfter) what = "menu";
+    if (phase == Autopilot::Phase::Menu && m_since >= kMenuShotAfter) what = "menu";
     if (phase == Autopilot::Phase::Driving && m_since >= kDriveShotAfter) what = "drive";
     if (phase == Autopilot::Phase::Result && m_since >= kScreenShotAfter) what = "result";
     if (!what) return;

@@ -1,0 +1,139 @@
+// The game driven by the built-in driver on the first shipped level. Headless without rendering:
+// simulated seconds of the drive per wall second (goal: at least 200x). Rendered offscreen at
+// 1280x720: the median frame time of the drive (goal: under 16.7 ms). Each prints its figure and
+// the ratio to its goal.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "engine/assets/assets.h"
+#include "engine/audio/audio_mixer.h"
+#include "engine/core/random.h"
+#include "engine/haptics/haptics.h"
+#include "engine/input/input.h"
+#include "engine/input/screen.h"
+#include "engine/input/scripted_input.h"
+#include "engine/prefs/player_prefs.h"
+#include "engine/render/renderer.h"
+#include "engine/runtime/runtime.h"
+#include "engine/runtime/scene.h"
+#include "engine/runtime/time.h"
+#include "game/autopilot/autopilot.h"
+#include "game/content/levels/level_scenes.h"
+#include "game/content/loader/loader_scene.h"
+#include "sdk/publisher/mgp.h"
+
+namespace {
+
+constexpr float kFrame = 0.02f;              // seconds per frame, one physics step
+constexpr double kSpeedGoal = 200.0;         // simulated seconds per wall second
+constexpr double kFrameGoalMs = 1000.0 / 60.0;
+
+using Clock = std::chrono::steady_clock;
+
+struct Level {
+  engine::ScriptedInput* input = nullptr;
+  std::unique_ptr<autopilot::Autopilot> driver;
+
+  void Step() {
+    driver->BeforeFrame();
+    engine::Runtime::Step(kFrame);
+  }
+};
+
+// Level 1 on a fresh store, stepped until the driver is on the road.
+bool StartDrive(Level& level, int width, int height) {
+  engine::Runtime::Reset();
+  engine::Random::InitState(1);
+  engine::PlayerPrefs::UseMemory();
+  engine::AudioMixer::UseNullBackend();
+  engine::Haptics::UseRecorder();
+  engine::Screen::SetResolution(width, height);
+  MGPCore::Shutdown();
+  MGPCore::SetLogPath("");
+  auto input = std::make_unique<engine::ScriptedInput>();
+  level.input = input.get();
+  engine::Input::SetBackend(std::move(input));
+  level.driver = std::make_unique<autopilot::Autopilot>(*level.input);
+  const auto files = content::levels::FindLevelFiles(engine::Assets::Root() / "levels");
+  if (files.empty()) return false;
+  content::loader::RegisterLoaderScene({files.front().scene});
+  content::levels::RegisterLevelScenes({files.front()});
+  engine::SceneManager::LoadScene(content::loader::kLoaderScene);
+  for (int i = 0; i < 600 && level.driver->phase() != autopilot::Autopilot::Phase::Driving; ++i) level.Step();
+  return level.driver->phase() == autopilot::Autopilot::Phase::Driving;
+}
+
+void Finish() {
+  engine::Input::SetBackend(nullptr);
+  engine::Runtime::Reset();
+  MGPCore::Shutdown();
+}
+
+void BM_HeadlessDrive(benchmark::State& state) {
+  double simulated = 0.0, wall = 0.0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Level level;
+    if (!StartDrive(level, 720, 1280)) {
+      state.SkipWithError("the drive did not start");
+      break;
+    }
+    state.ResumeTiming();
+    const auto start = Clock::now();
+    int frames = 0;
+    while (level.driver->phase() == autopilot::Autopilot::Phase::Driving && frames < 60 * 50) {
+      level.Step();
+      ++frames;
+    }
+    wall += std::chrono::duration<double>(Clock::now() - start).count();
+    simulated += frames * kFrame;
+    state.PauseTiming();
+    Finish();
+    state.ResumeTiming();
+  }
+  const double ratio = wall > 0 ? simulated / wall : 0.0;
+  state.counters["sim_per_wall"] = ratio;
+  state.counters["ratio_to_goal"] = ratio / kSpeedGoal;
+  std::printf("headless drive: %.0fx real time (goal %.0fx): %.2f of the goal\n", ratio, kSpeedGoal, ratio / kSpeedGoal);
+}
+BENCHMARK(BM_HeadlessDrive)->Iterations(2)->Unit(benchmark::kSecond);
+
+void BM_RenderedDrive1280x720(benchmark::State& state) {
+  if (!engine::Renderer::Initialize(engine::RenderBackend::Offscreen, 1280, 720)) {
+    state.SkipWithError("no offscreen device");
+    return;
+  }
+  Level level;
+  if (!StartDrive(level, 1280, 720)) {
+    state.SkipWithError("the drive did not start");
+    engine::Renderer::Shutdown();
+    return;
+  }
+  std::vector<double> ms;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    level.Step();
+    engine::Renderer::WaitForDevice();
+    const double t = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    ms.push_back(t);
+    state.SetIterationTime(t / 1000.0);
+  }
+  std::sort(ms.begin(), ms.end());
+  const double median = ms.empty() ? 0.0 : ms[ms.size() / 2];
+  state.counters["median_ms"] = median;
+  state.counters["ratio_to_goal"] = median / kFrameGoalMs;
+  std::printf("rendered drive 1280x720: median frame %.2f ms (goal %.1f ms): %.2f of the goal\n", median, kFrameGoalMs,
+              median / kFrameGoalMs);
+  Finish();
+  engine::Renderer::Shutdown();
+}
+BENCHMARK(BM_RenderedDrive1280x720)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
