@@ -80,16 +80,16 @@ void Autopilot::BeforeFrame() {
 
   Phase next = Phase::Waiting;
   PlayerControls* car = nullptr;
-  MenuView* menu = Object::FindObjectOfType<MenuView>();
-  WinView* win = Object::FindObjectOfType<WinView>();
-  LoseView* lose = Object::FindObjectOfType<LoseView>();
-  LevelService* service = Object::FindObjectOfType<LevelService>();
+  MenuView* menu = m_menu.Get();
+  WinView* win = m_win.Get();
+  LoseView* lose = m_lose.Get();
+  LevelService* service = m_service.Get();
   if (Shown(win) || Shown(lose)) {
     next = Phase::Result;
   } else if (Shown(menu)) {
     next = Phase::Menu;
   } else if (service && service->isPlay()) {
-    car = Object::FindObjectOfType<PlayerControls>();
+    car = m_activeCar.Get();
     if (car && !car->driveCompleted()) next = Phase::Driving;
   }
   if (next != m_phase) {
@@ -137,7 +137,7 @@ void Autopilot::Menu() {
 // The menu points at the cheapest upgrade the wallet pays for; a forced tutorial leaves only
 // its one button tappable, and the same rule finds it.
 bool Autopilot::TryBuyUpgrade() {
-  MenuView* menu = Object::FindObjectOfType<MenuView>();
+  MenuView* menu = m_menu.Get();
   UpgradesManager* manager = UpgradesManager::Instance.get();
   if (!menu || !manager) return false;
   // While the tutorial overlay is up, only its one button can be pressed, and a refused
@@ -211,7 +211,7 @@ void Autopilot::Drive(PlayerControls& car) {
 
   // Aim at the road ahead of the car.
   float desired = 0.0f;
-  engine::PathCreator* road = Object::FindObjectOfType<engine::PathCreator>();
+  engine::PathCreator* road = m_road.Get();
   engine::Transform* t = car.transform();
   if (road && road->sharedPath()) {
     const engine::VertexPath& path = road->path();

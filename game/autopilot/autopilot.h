@@ -12,11 +12,18 @@
 #include "engine/core/vector2.h"
 #include "engine/runtime/object.h"
 
+#include "game/autopilot/cached_find.h"
+
 namespace engine {
 class Button;
+class PathCreator;
 class ScriptedInput;
 }  // namespace engine
+class LevelService;
+class LoseView;
+class MenuView;
 class PlayerControls;
+class WinView;
 
 namespace autopilot {
 
@@ -83,6 +90,12 @@ class Autopilot {
   int m_liftFrames = 0;          // frames left of a deliberate lift while driving
   int m_tapFrames = 0;           // frames left before a tap's release
   engine::Ref<PlayerControls> m_car;
+  CachedFind<MenuView> m_menu;
+  CachedFind<WinView> m_win;
+  CachedFind<LoseView> m_lose;
+  CachedFind<LevelService> m_service;
+  CachedFind<PlayerControls> m_activeCar{true};
+  CachedFind<engine::PathCreator> m_road;
 };
 
 }  // namespace autopilot

@@ -60,7 +60,7 @@ void LevelRecorder::OnSceneLoaded() {
 
 void LevelRecorder::AfterFrame() {
   m_sinceProgress += engine::Time::deltaTime;
-  LevelService* service = Object::FindObjectOfType<LevelService>();
+  LevelService* service = m_service.Get();
   if (!m_open && service) {
     m_open.emplace();
     m_open->record.scene = engine::SceneManager::GetActiveScene().name();
@@ -72,7 +72,7 @@ void LevelRecorder::AfterFrame() {
     if (GameManager* gm = GameManager::Instance.get()) m_open->record.levelNumber = gm->levelNumber();
   }
   if (m_open->driving && !m_open->ended) {
-    PlayerControls* car = Object::FindObjectOfType<PlayerControls>();
+    PlayerControls* car = m_activeCar.Get();
     if (car) m_car = car;
     if (PlayerControls* c = m_car.get(); c && c->driveCompleted()) {
       m_open->ended = true;
@@ -81,8 +81,8 @@ void LevelRecorder::AfterFrame() {
   }
   // The result screens tell how the drive ended; the lose screen names the reason.
   if (m_open->ended && !m_open->resultKnown) {
-    WinView* win = Object::FindObjectOfType<WinView>();
-    LoseView* lose = Object::FindObjectOfType<LoseView>();
+    WinView* win = m_win.Get();
+    LoseView* lose = m_lose.Get();
     if (win && win->isActiveAndEnabled()) {
       m_open->record.result = PlayerResult::Finish;
       m_open->resultKnown = true;

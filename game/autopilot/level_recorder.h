@@ -11,9 +11,13 @@
 #include <vector>
 
 #include "engine/runtime/object.h"
+#include "game/autopilot/cached_find.h"
 #include "game/shared_types.h"
 
+class LevelService;
+class LoseView;
 class PlayerControls;
+class WinView;
 
 namespace autopilot {
 
@@ -58,6 +62,10 @@ class LevelRecorder {
   std::optional<Open> m_open;
   std::vector<LevelRecord> m_records;
   engine::Ref<PlayerControls> m_car;
+  CachedFind<LevelService> m_service;
+  CachedFind<PlayerControls> m_activeCar{true};
+  CachedFind<WinView> m_win;
+  CachedFind<LoseView> m_lose;
   float m_sinceProgress = 0.0f;
   uint64_t m_coinId = 0;
   uint64_t m_sceneId = 0;

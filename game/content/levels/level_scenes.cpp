@@ -198,10 +198,11 @@ void MakeCanvas(int levelIndexForName) {
   rt->anchorMin = {0.0f, 1.0f};
   rt->anchorMax = {1.0f, 1.0f};
   rt->pivot = {0.5f, 1.0f};
-  rt->sizeDelta = {0.0f, 90.0f};
-  rt->anchoredPosition = {0.0f, -40.0f};
+  rt->sizeDelta = {0.0f, 60.0f};
+  // Below the HUD's top bar, which carries its own level label while driving.
+  rt->anchoredPosition = {0.0f, -160.0f};
   auto* text = caption->AddComponent<engine::Text>();
-  text->fontSize = 56;
+  text->fontSize = 36;
   text->alignment = engine::TextAnchor::MiddleCenter;
   text->raycastTarget = false;
   text->SetText("LEVEL " + std::to_string(levelIndexForName));
