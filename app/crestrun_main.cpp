@@ -130,6 +130,10 @@ int main(int argc, char** argv) {
   app.add_option("--soak", game.driver.strayTouchesPerSecond,
                  "Stray taps per second on open screens, and lifts while driving, for soak runs")
       ->check(CLI::Range(0.0f, 10.0f));
+  app.add_option("--max-losses", game.maxLossesPerLevel, "Losses in a row on one level before an autoplay run fails")
+      ->check(CLI::Range(0, 1000));
+  app.add_option("--memory-every", game.memoryEvery, "Print the resident memory every N finished levels")
+      ->check(CLI::Range(0, 100000));
   auto* w = app.add_option("--width", demo.width, "Frame width in pixels")->check(CLI::Range(16, 8192));
   auto* h = app.add_option("--height", demo.height, "Frame height in pixels")->check(CLI::Range(16, 8192));
   app.add_option("--seconds", demo.seconds, "Seconds of game time before the screenshot, or of a headless run")

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <ostream>
 #include <thread>
+
+#include <unistd.h>
 
 #include <fmt/format.h>
 
@@ -67,6 +70,14 @@ class Photographer {
   float m_since = 0.0f;
   bool m_taken = false;
 };
+
+// Resident memory of this process in MiB (0 where the system does not tell).
+double ResidentMiB() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0, resident = 0;
+  if (!(statm >> pages >> resident)) return 0.0;
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
 
 bool StartDevice(const SessionOptions& o, bool& windowed) {
   windowed = false;
@@ -179,6 +190,9 @@ SessionReport RunSession(const SessionOptions& o, std::ostream& out) {
       if (r.result == PlayerResult::Finish) {
         ++finished;
         lossesInARow = 0;
+        // Long runs show whether memory stays level.
+        if (o.memoryEvery > 0 && finished % o.memoryEvery == 0)
+          out << fmt::format("memory {:.1f} MiB after {} levels", ResidentMiB(), finished) << std::endl;
       } else if (++lossesInARow > o.maxLossesPerLevel && o.autoplay) {
         fail(fmt::format("level {} ({}) was lost {} times in a row", r.levelNumber, r.scene, lossesInARow));
       }

@@ -27,6 +27,7 @@ struct SessionOptions {
   float headlessSeconds = 10.0f;   // game seconds of a headless run without the driver
   float stallSeconds = 240.0f;     // game seconds without a level ending that count as a stall
   int maxLossesPerLevel = 3;       // losses in a row on one level before the run fails
+  int memoryEvery = 0;             // finished levels between memory lines; 0: none
   std::filesystem::path levelsFolder;  // where level_*.json live
   AutopilotOptions driver;
 };
