@@ -4,7 +4,9 @@
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/template.h"
 #include "engine/ui/canvas.h"
+#include "engine/render/renderer.h"
 #include "game/content/cars/car_templates.h"
+#include "game/content/screens/car_model_pictures.h"
 #include "game/content/screens/screen_layouts.h"
 #include "game/content/screens/ui_kit.h"
 #include "game/progression/car_data.h"
@@ -59,6 +61,18 @@ void RegisterCarPictures() {
         body = look.body;
         cabin = look.cabin;
       }
+    // Filmed from the car's own model where a graphics device can draw it.
+    if (const engine::Template* model = car->CarTemplate();
+        model && engine::Renderer::hasDevice() && !ScreenSprites::Has(car->Icon_CarShop())) {
+      std::shared_ptr<engine::Sprite> painted = RenderCarModel(*model, false);
+      std::shared_ptr<engine::Sprite> dark = painted ? RenderCarModel(*model, true) : nullptr;
+      if (painted && dark) {
+        for (const std::string* path : {&car->Icon_CarShop(), &car->Icon_Colored(), &car->Icon_Filled_Bar()})
+          if (!path->empty() && !ScreenSprites::Has(*path)) ScreenSprites::Register(*path, painted);
+        for (const std::string* path : {&car->Icon_CarShopLocked(), &car->Icon_Empty_Bar()})
+          if (!path->empty() && !ScreenSprites::Has(*path)) ScreenSprites::Register(*path, dark);
+      }
+    }
     RegisterIfMissing(car->Icon_CarShop(), body, cabin, false);
     RegisterIfMissing(car->Icon_Colored(), body, cabin, false);
     RegisterIfMissing(car->Icon_Filled_Bar(), body, cabin, false);

@@ -54,18 +54,19 @@ std::filesystem::path OutDir() {
 nlohmann::json Table() {
   nlohmann::json tiers = nlohmann::json::array();
   for (int i = 0; i < 12; ++i) tiers.push_back({{"Tier", i}, {"UpgradeCost", 40 + 15 * i}});
-  nlohmann::json cars = nlohmann::json::array();
+  nlohmann::json list = nlohmann::json::array();
   const char* names[] = {"Rookie", "Scout", "Ranger", "Raptor"};
   for (int i = 0; i < 4; ++i) {
     const std::string id = std::to_string(i);
-    cars.push_back({{"Name", names[i]}, {"Tier", i}, {"OpensOnLevel", 5 * i}, {"UnlockCost", 300},
+    list.push_back({{"Name", names[i]}, {"Tier", i}, {"OpensOnLevel", 5 * i}, {"UnlockCost", 300},
                     {"Min_Upgrade_Engine", i}, {"Min_Upgrade_Suspension", i}, {"Min_Upgrade_Steering", i},
                     {"Max_Upgrade_Engine", i + 6}, {"Max_Upgrade_Suspension", i + 6}, {"Max_Upgrade_Steering", i + 6},
                     {"Icon_CarShop", "shot/shop" + id}, {"Icon_CarShopLocked", "shot/locked" + id},
                     {"Icon_Colored", "shot/colored" + id}, {"Icon_Empty_Bar", "shot/empty" + id},
                     {"Icon_Filled_Bar", "shot/filled" + id}});
+    if (i < static_cast<int>(cars::Roster().size())) list.back()["CarTemplate"] = cars::Roster()[i].templateName;
   }
-  return {{"EngineUpgrades", tiers}, {"SuspensionUpgrades", tiers}, {"SteeringUpgrades", tiers}, {"CarsData", cars},
+  return {{"EngineUpgrades", tiers}, {"SuspensionUpgrades", tiers}, {"SteeringUpgrades", tiers}, {"CarsData", list},
           {"LevelsCashData", nlohmann::json::array({{{"CashOnPickup", 2}, {"CashOnLevelFinish", 120}},
                                                     {{"CashOnPickup", 2}, {"CashOnLevelFinish", 120}}})}};
 }
@@ -98,6 +99,8 @@ class ScreenShots : public ::testing::TestWithParam<Vector2> {
       cam->clearFlags = CameraClearFlags::SolidColor;
       cam->backgroundColor = Color::FromBytes(120, 170, 220);
     }
+    cars::RegisterCarTemplates();
+    ScreenSprites::Clear();  // the pictures are filmed from the models on this device
     content::screens::SetDeveloperMode(true);
     screens = content::screens::BuildLevelScreens();
     content::screens::SetDeveloperMode(false);
@@ -206,7 +209,7 @@ TEST(ScreenTemplates, CarPicturesTakeThePaintOfTheModels) {
   Runtime::Reset();
   PlayerPrefs::UseMemory();
   nlohmann::json table = Table();
-  table["CarsData"][1]["CarTemplate"] = "Car_Scout";
+  table["CarsData"][1]["CarTemplate"] = "Car_Scout";  // without a graphics device: drawn in its paint
   std::string error;
   auto data = UpgradeData::Parse(table.dump(), "picture tables", error);
   ASSERT_TRUE(data) << error;

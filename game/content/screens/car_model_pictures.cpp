@@ -1,0 +1,110 @@
+#include "game/content/screens/car_model_pictures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/core/bounds.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/renderer.h"
+#include "engine/render/texture.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/template.h"
+#include "engine/runtime/transform.h"
+#include "engine/vehicle/wheel_collider.h"
+
+using engine::Color32;
+using engine::Vector3;
+
+namespace content::screens {
+
+namespace {
+// Far below the terrain and past every scene camera's far plane, on a layer of its own.
+const Vector3 kStage{0.0f, -5000.0f, 0.0f};
+constexpr int kStageLayer = 31;
+constexpr float kFieldOfView = 28.0f;  // degrees, vertical
+// The key colour of the background; the device may not keep a cleared alpha of 0.
+constexpr Color32 kKey{255, 0, 255, 255};
+
+void SetLayerRecursively(engine::Transform* t, int layer) {
+  t->gameObject()->SetLayer(layer);
+  for (engine::Transform* child : t->children()) SetLayerRecursively(child, layer);
+}
+}  // namespace
+
+std::shared_ptr<engine::Sprite> RenderCarModel(const engine::Template& car, bool silhouette, int width, int height) {
+  if (!engine::Renderer::hasDevice() || !car.valid()) return nullptr;
+  engine::GameObject* model = engine::Instantiate(car, kStage, engine::Quaternion::identity());
+  if (!model) return nullptr;
+  SetLayerRecursively(model->transform(), kStageLayer);
+  // The wheels' pictures are placed by the physics steps, which a parked picture never gets.
+  for (engine::WheelCollider* wheel : model->GetComponentsInChildren<engine::WheelCollider>()) {
+    if (engine::Transform* tyre = wheel->wheelModel.get()) {
+      tyre->SetPosition(wheel->transform()->position());
+      tyre->SetRotation(wheel->transform()->rotation() * engine::Quaternion::Euler(0.0f, 0.0f, 90.0f));
+    }
+  }
+
+  bool any = false;
+  Vector3 lo, hi;
+  for (engine::MeshRenderer* r : model->GetComponentsInChildren<engine::MeshRenderer>()) {
+    const engine::Bounds b = r->bounds();
+    if (b.extents == Vector3::zero()) continue;
+    lo = any ? Vector3::Min(lo, b.min()) : b.min();
+    hi = any ? Vector3::Max(hi, b.max()) : b.max();
+    any = true;
+  }
+  std::shared_ptr<engine::Sprite> sprite;
+  if (any) {
+    const Vector3 centre = (lo + hi) * 0.5f;
+    const float radius = (hi - lo).magnitude() * 0.5f;
+    // The bounding sphere is loose around a long, low car seen from three quarters; 0.8 of its
+    // fitting distance frames the car with a small margin.
+    const float distance = radius / std::tan(kFieldOfView * 0.5f * 0.017453292f) * 0.8f;
+    engine::GameObject* camGo = engine::GameObject::Create("CarPictureCamera");
+    camGo->SetLayer(kStageLayer);
+    engine::Camera* cam = camGo->AddComponent<engine::Camera>();
+    cam->fieldOfView = kFieldOfView;
+    cam->cullingMask = 1 << kStageLayer;
+    cam->clearFlags = engine::CameraClearFlags::SolidColor;
+    cam->backgroundColor = engine::Color::FromBytes(kKey.r, kKey.g, kKey.b, 0);
+    cam->depth = -100.0f;
+    cam->nearClipPlane = 0.1f;
+    cam->farClipPlane = distance * 4.0f;
+    auto target = std::make_shared<engine::RenderTexture>(width, height, 24);
+    cam->targetTexture = target;
+    camGo->transform()->SetPosition(centre + Vector3{1.0f, 0.45f, 0.85f}.normalized() * distance);
+    camGo->transform()->LookAt(centre);
+
+    engine::Renderer::RenderFrame();
+    std::vector<Color32> pixels = target->pixels32();
+    size_t opaque = 0;
+    if (pixels.size() == static_cast<size_t>(width * height)) {
+      for (Color32& p : pixels) {
+        const int d = std::abs(p.r - kKey.r) + std::abs(p.g - kKey.g) + std::abs(p.b - kKey.b);
+        if (d < 24) {
+          p = {0, 0, 0, 0};
+        } else if (silhouette) {
+          p = {40, 46, 70, 255};
+        } else {
+          p.a = 255;
+        }
+        opaque += p.a > 0 ? 1 : 0;
+      }
+    }
+    // A frame with no car in it (nothing drew) is no picture; the caller draws one instead.
+    if (opaque > pixels.size() / 50) {
+      auto tex = engine::Texture2D::Create(width, height);
+      tex->SetPixels32(pixels);
+      tex->Apply();
+      sprite = engine::Sprite::Create(tex, {0, 0, static_cast<float>(width), static_cast<float>(height)});
+    }
+    cam->targetTexture = nullptr;
+    engine::Object::DestroyImmediate(camGo);
+  }
+  engine::Object::DestroyImmediate(model);
+  return sprite;
+}
+
+}  // namespace content::screens
