@@ -24,6 +24,7 @@
 #include "game/progression/upgrades_manager.h"
 #include "game/screens/lose_view.h"
 #include "game/screens/menu_view.h"
+#include "game/screens/shop_view.h"
 #include "game/screens/win_view.h"
 
 using engine::Mathf;
@@ -84,8 +85,11 @@ void Autopilot::BeforeFrame() {
   WinView* win = m_win.Get();
   LoseView* lose = m_lose.Get();
   LevelService* service = m_service.Get();
+  ShopView* shop = m_shop.Get();
   if (Shown(win) || Shown(lose)) {
     next = Phase::Result;
+  } else if (Shown(shop)) {
+    next = Phase::Shop;
   } else if (Shown(menu)) {
     next = Phase::Menu;
   } else if (service && service->isPlay()) {
@@ -93,16 +97,19 @@ void Autopilot::BeforeFrame() {
     if (car && !car->driveCompleted()) next = Phase::Driving;
   }
   if (next != m_phase) {
+    const Phase previous = m_phase;
     m_phase = next;
     m_phaseTime = 0.0f;
     m_lastTap = -100.0f;
-    m_boughtThisMenu = false;
+    if (next != Phase::Menu && next != Phase::Shop) m_shopVisited = false;
+    if (previous != Phase::Shop) m_boughtThisMenu = false;
     m_pressFrames = 0;
     m_liftFrames = 0;
   }
 
   switch (m_phase) {
     case Phase::Menu: Menu(); break;
+    case Phase::Shop: ResultScreen(NamedButton(shop, "CloseShop")); break;
     case Phase::Driving: Drive(*car); break;
     case Phase::Result: {
       engine::Button* button = nullptr;
@@ -130,6 +137,15 @@ void Autopilot::Menu() {
   if (m_phaseTime < m_options.screenSettle) return Idle();
   if (StrayTouch(engine::Time::deltaTime)) return;
   if (m_options.buyUpgrades && TryBuyUpgrade()) return;
+  if (m_options.visitShop && !m_shopVisited && m_phaseTime - m_lastTap >= kRetapSeconds) {
+    engine::GameObject* overlay = m_menu.Get() ? m_menu.Get()->_tutorialBack.get() : nullptr;
+    engine::Button* open = NamedButton(m_menu.Get(), "ShopButton");
+    if (Tappable(open) && !(overlay && overlay->activeInHierarchy())) {
+      m_shopVisited = true;
+      Tap(Centre(*open));
+      return;
+    }
+  }
   if (m_phaseTime - m_lastTap < kRetapSeconds) return Idle();
   Tap(PlayPoint());
 }
@@ -266,6 +282,13 @@ void Autopilot::Drive(PlayerControls& car) {
   }
   m_finger.x = x;
   m_input.MoveTo(m_finger);
+}
+
+engine::Button* Autopilot::NamedButton(engine::Component* root, const char* name) {
+  if (!root) return nullptr;
+  for (engine::Button* b : root->GetComponentsInChildren<engine::Button>())
+    if (b->gameObject()->name() == name) return b;
+  return nullptr;
 }
 
 void Autopilot::Tap(Vector2 at) {

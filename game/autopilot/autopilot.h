@@ -23,6 +23,7 @@ class LevelService;
 class LoseView;
 class MenuView;
 class PlayerControls;
+class ShopView;
 class WinView;
 
 namespace autopilot {
@@ -48,11 +49,13 @@ struct AutopilotOptions {
   float aimOffsetMetres = 0.0f;
   // Seconds a screen is left to settle (fades, count-ups) before the driver taps it.
   float screenSettle = 0.9f;
+  // Opens the car shop from each menu and closes it again before playing (screenshot runs).
+  bool visitShop = false;
 };
 
 class Autopilot {
  public:
-  enum class Phase { Waiting, Menu, Driving, Result };
+  enum class Phase { Waiting, Menu, Shop, Driving, Result };
 
   Autopilot(engine::ScriptedInput& input, AutopilotOptions options = {});
 
@@ -66,6 +69,8 @@ class Autopilot {
   void Menu();
   void Drive(PlayerControls& car);
   void ResultScreen(engine::Button* button);
+  // The first active button under `root` with that object name, or null.
+  static engine::Button* NamedButton(engine::Component* root, const char* name);
   bool TryBuyUpgrade();
   void Tap(engine::Vector2 at);
   bool TapButton(engine::Button* button);
@@ -83,6 +88,7 @@ class Autopilot {
   bool m_fingerDown = false;
   engine::Vector2 m_finger;      // pixels
   bool m_boughtThisMenu = false;
+  bool m_shopVisited = false;     // in this level's menu
   int m_upgradesBought = 0;
   int m_taps = 0;
   int m_lossesInARow = 0;
@@ -93,6 +99,7 @@ class Autopilot {
   CachedFind<MenuView> m_menu;
   CachedFind<WinView> m_win;
   CachedFind<LoseView> m_lose;
+  CachedFind<ShopView> m_shop;
   CachedFind<LevelService> m_service;
   CachedFind<PlayerControls> m_activeCar{true};
   CachedFind<engine::PathCreator> m_road;

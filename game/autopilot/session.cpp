@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <set>
 #include <ostream>
 #include <thread>
 
@@ -54,10 +55,13 @@ class Photographer {
     if (m_taken) return;
     const char* what = nullptr;
     if (phase == Autopilot::Phase::Menu && m_since >= kMenuShotAfter) what = "menu";
+    if (phase == Autopilot::Phase::Shop && m_since >= kMenuShotAfter) what = "shop";
     if (phase == Autopilot::Phase::Driving && m_since >= kDriveShotAfter) what = "drive";
     if (phase == Autopilot::Phase::Result && m_since >= kScreenShotAfter) what = "result";
     if (!what) return;
     m_taken = true;
+    // One picture of each kind per level: the menu shows again after the shop closes.
+    if (!m_shot.insert(std::to_string(levelIndex) + what).second) return;
     const std::string scene = engine::SceneManager::GetActiveScene().name();
     const std::string file = (fs::path(m_folder) / fmt::format("{:02}_{}_{}.png", levelIndex, scene, what)).string();
     if (engine::Renderer::Screenshot(file)) m_report.screenshots.push_back(file);
@@ -69,6 +73,7 @@ class Photographer {
   Autopilot::Phase m_phase = Autopilot::Phase::Waiting;
   float m_since = 0.0f;
   bool m_taken = false;
+  std::set<std::string> m_shot;
 };
 
 // Resident memory of this process in MiB (0 where the system does not tell).
@@ -152,7 +157,9 @@ SessionReport RunSession(const SessionOptions& o, std::ostream& out) {
     engine::SceneManager::LoadScene(o.scene);
   }
 
-  std::unique_ptr<Autopilot> driver = script ? std::make_unique<Autopilot>(*script, o.driver) : nullptr;
+  AutopilotOptions driverOptions = o.driver;
+  driverOptions.visitShop = driverOptions.visitShop || !o.screenshots.empty();
+  std::unique_ptr<Autopilot> driver = script ? std::make_unique<Autopilot>(*script, driverOptions) : nullptr;
   LevelRecorder recorder;
   Photographer photographer(o.screenshots, report);
   const int wanted = o.levels > 0 ? o.levels : (windowed ? 0 : 1);

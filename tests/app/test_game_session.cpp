@@ -138,6 +138,27 @@ TEST_F(GameSessionTest, ALostLevelIsReplayedWithTheRestartFlag) {
   EXPECT_EQ(failed, 2);
 }
 
+// With a screenshot folder the driver looks into the shop too: the menu, the shop, the drive and
+// the result of the level are written.
+TEST_F(GameSessionTest, ScreenshotsShowEveryScreenOfALevel) {
+  const fs::path dir = TestOut("shots");
+  SessionOptions o = Headless(1);
+  o.screenshots = dir.string();
+  o.width = 180;
+  o.height = 320;
+  std::ostringstream out;
+  const SessionReport report = autopilot::RunSession(o, out);
+  ASSERT_EQ(report.exitCode, 0) << report.failure;
+  for (const char* what : {"menu", "shop", "drive", "result"}) {
+    const fs::path file = dir / (std::string("01_level_01_") + what + ".png");
+    EXPECT_TRUE(fs::exists(file)) << file;
+    EXPECT_GT(fs::exists(file) ? fs::file_size(file) : 0, 1000u) << file;
+  }
+  EXPECT_EQ(report.screenshots.size(), 4u);
+  ASSERT_EQ(report.records.size(), 1u);
+  EXPECT_EQ(report.records[0].result, PlayerResult::Finish);
+}
+
 TEST_F(GameSessionTest, BadSessionInputIsAClearFailure) {
   std::ostringstream out;
   SessionOptions noLevels = Headless(1);
