@@ -328,7 +328,6 @@ bool BuildLevelScene(const fs::path& file, const LevelSceneOptions& options) {
   tutorial->_tutorialData = FirstLevelUnguided(TutorialManager::LoadData());
 
   // The screens come first: the camera switcher finds the menu when it wakes.
-  content::screens::RegisterCarPictures();
   const content::screens::LevelScreens screens = content::screens::BuildLevelScreens();
   // The level service looks for active screens and hides the ones it does not show yet.
   for (engine::Behaviour* view : {static_cast<engine::Behaviour*>(screens.win), static_cast<engine::Behaviour*>(screens.lose),
