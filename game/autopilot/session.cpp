@@ -157,6 +157,7 @@ SessionReport RunSession(const SessionOptions& o, std::ostream& out) {
     engine::SceneManager::LoadScene(o.scene);
   }
 
+  const int buildFailures = content::levels::LevelBuildFailures();
   AutopilotOptions driverOptions = o.driver;
   driverOptions.visitShop = driverOptions.visitShop || !o.screenshots.empty();
   std::unique_ptr<Autopilot> driver = script ? std::make_unique<Autopilot>(*script, driverOptions) : nullptr;
@@ -204,6 +205,8 @@ SessionReport RunSession(const SessionOptions& o, std::ostream& out) {
         fail(fmt::format("level {} ({}) was lost {} times in a row", r.levelNumber, r.scene, lossesInARow));
       }
     }
+    if (content::levels::LevelBuildFailures() != buildFailures)
+      fail("the level scene '" + engine::SceneManager::GetActiveScene().name() + "' cannot be built");
     if (report.exitCode != 0) break;
     if (wanted > 0 && finished >= wanted) break;
     if (!driver && !windowed) {

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -173,6 +174,15 @@ TEST_F(GameSessionTest, BadSessionInputIsAClearFailure) {
   EXPECT_EQ(b.exitCode, 1);
   EXPECT_NE(b.failure.find("level_99"), std::string::npos) << b.failure;
   EXPECT_TRUE(b.records.empty());
+
+  // A level file that does not parse fails the run at once instead of leaving it waiting.
+  const fs::path broken = TestOut("broken");
+  std::ofstream(broken / "level_01.json") << "{\"name\": ";
+  SessionOptions bad = Headless(1);
+  bad.levelsFolder = broken;
+  const SessionReport c = autopilot::RunSession(bad, out);
+  EXPECT_EQ(c.exitCode, 1);
+  EXPECT_NE(c.failure.find("'level_01' cannot be built"), std::string::npos) << c.failure;
 }
 
 // --- the executable -------------------------------------------------------------------------

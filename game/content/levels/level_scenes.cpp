@@ -64,6 +64,8 @@ using Quorvel::Crestrun::TrackScene;
 namespace content::levels {
 namespace {
 
+int g_buildFailures = 0;
+
 constexpr float kCarStartDistance = 12.0f;   // metres along the road from its first node
 constexpr float kCarMountHeight = 0.6f;      // metres of the wheel mounts above the ground
 constexpr float kCoinHeight = 1.0f;          // metres above the ground
@@ -256,6 +258,8 @@ int NumberInName(const std::string& scene) {
 
 }  // namespace
 
+int LevelBuildFailures() { return g_buildFailures; }
+
 std::vector<LevelEntry> FindLevelFiles(const fs::path& folder) {
   std::vector<LevelEntry> out;
   std::error_code ec;
@@ -265,7 +269,8 @@ std::vector<LevelEntry> FindLevelFiles(const fs::path& folder) {
     if (!e.is_regular_file() || name.rfind("level_", 0) != 0 || e.path().extension() != ".json" ||
         name.find(".heights.") != std::string::npos)
       continue;
-    out.push_back({e.path().stem().string(), e.path()});
+    // Absolute, so that the asset loader does not read a relative path against its own root.
+    out.push_back({e.path().stem().string(), fs::absolute(e.path(), ec)});
   }
   std::sort(out.begin(), out.end(), [](const LevelEntry& a, const LevelEntry& b) { return a.scene < b.scene; });
   return out;
@@ -341,7 +346,9 @@ bool BuildLevelScene(const fs::path& file, const LevelSceneOptions& options) {
 void RegisterLevelScenes(const std::vector<LevelEntry>& levels, const LevelSceneOptions& options) {
   for (const LevelEntry& entry : levels) {
     const fs::path file = entry.file;
-    engine::SceneManager::Register(entry.scene, [file, options] { BuildLevelScene(file, options); });
+    engine::SceneManager::Register(entry.scene, [file, options] {
+      if (!BuildLevelScene(file, options)) ++g_buildFailures;
+    });
   }
 }
 

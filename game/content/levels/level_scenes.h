@@ -30,6 +30,9 @@ struct LevelSceneOptions {
 // when its scene is built, and the scene then holds only a logged error and no level.
 void RegisterLevelScenes(const std::vector<LevelEntry>& levels, const LevelSceneOptions& options = {});
 
+// How many registered level scenes could not be built so far in this process.
+int LevelBuildFailures();
+
 // Builds the level of one file into the active scene; false (with a logged error naming the
 // file) when the file is unreadable or unusable.
 bool BuildLevelScene(const std::filesystem::path& file, const LevelSceneOptions& options = {});
