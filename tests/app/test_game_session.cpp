@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,7 +22,14 @@
 #include "engine/haptics/haptics.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/runtime/runtime.h"
+#include "engine/input/input.h"
+#include "engine/input/screen.h"
+#include "engine/input/scripted_input.h"
+#include "engine/runtime/scene.h"
+#include "game/autopilot/autopilot.h"
 #include "game/autopilot/session.h"
+#include "game/content/levels/level_scenes.h"
+#include "game/content/loader/loader_scene.h"
 #include "sdk/publisher/mgp.h"
 
 namespace fs = std::filesystem;
@@ -52,6 +61,8 @@ class GameSessionTest : public ::testing::Test {
   }
   void TearDown() override {
     engine::Runtime::Reset();
+    engine::Input::SetBackend(nullptr);
+    engine::Screen::ResetToDefaults();
     MGPCore::Shutdown();
     MGPCore::ClearMemorySink();
   }
@@ -183,6 +194,33 @@ TEST_F(GameSessionTest, BadSessionInputIsAClearFailure) {
   const SessionReport c = autopilot::RunSession(bad, out);
   EXPECT_EQ(c.exitCode, 1);
   EXPECT_NE(c.failure.find("'level_01' cannot be built"), std::string::npos) << c.failure;
+}
+
+// The driver writes exactly one frame of touches per frame, whatever the screen: it never runs
+// ahead of the game (touches meant for one screen landing on the next) nor leaves a frame empty.
+TEST_F(GameSessionTest, TheDriverQueuesOneFramePerFrame) {
+  auto owned = std::make_unique<engine::ScriptedInput>();
+  engine::ScriptedInput* input = owned.get();
+  engine::Input::SetBackend(std::move(owned));
+  engine::Screen::SetResolution(720, 1280);
+  const auto levels = content::levels::FindLevelFiles(engine::Assets::Root() / "levels");
+  ASSERT_FALSE(levels.empty());
+  content::loader::RegisterLoaderScene({levels[0].scene});
+  content::levels::RegisterLevelScenes({levels[0]});
+  engine::SceneManager::LoadScene(content::loader::kLoaderScene);
+  autopilot::Autopilot driver(*input);
+  std::set<autopilot::Autopilot::Phase> seen;
+  for (int frame = 0; frame < 50 * 45; ++frame) {
+    driver.BeforeFrame();
+    ASSERT_EQ(input->framesLeft(), 1) << "frame " << frame;
+    engine::Runtime::Step(0.02f);
+    ASSERT_EQ(input->framesLeft(), 0) << "frame " << frame;
+    seen.insert(driver.phase());
+  }
+  EXPECT_TRUE(seen.count(autopilot::Autopilot::Phase::Menu));
+  EXPECT_TRUE(seen.count(autopilot::Autopilot::Phase::Driving));
+  EXPECT_TRUE(seen.count(autopilot::Autopilot::Phase::Result));
+  EXPECT_GT(driver.taps(), 1);
 }
 
 // --- the executable -------------------------------------------------------------------------
