@@ -62,7 +62,9 @@ float CanvasUnitsPerPixel() {
 
 }  // namespace
 
-Autopilot::Autopilot(engine::ScriptedInput& input, AutopilotOptions options) : m_input(input), m_options(options) {}
+Autopilot::Autopilot(engine::ScriptedInput& input, AutopilotOptions options) : m_input(&input), m_options(options) {}
+
+void Autopilot::Rebind(engine::ScriptedInput& input) { m_input = &input; }
 
 void Autopilot::BeforeFrame() {
   const float dt = engine::Time::deltaTime > 0.0f ? engine::Time::deltaTime : engine::Time::fixedDeltaTime;
@@ -71,10 +73,10 @@ void Autopilot::BeforeFrame() {
   // A tap in progress finishes first, whatever the screen does meanwhile.
   if (m_tapFrames > 0) {
     if (--m_tapFrames == 0) {
-      m_input.Release();
+      m_input->Release();
       m_fingerDown = false;
     } else {
-      m_input.Hold(1);
+      m_input->Hold(1);
     }
     return;
   }
@@ -207,12 +209,12 @@ void Autopilot::Drive(PlayerControls& car) {
   if (!m_fingerDown || m_car.get() != &car) {
     m_car = &car;
     if (m_fingerDown) {
-      m_input.Release();
+      m_input->Release();
       m_fingerDown = false;
       return;
     }
     m_finger = home;
-    m_input.Press(m_finger);
+    m_input->Press(m_finger);
     m_fingerDown = true;
     m_pressFrames = 0;
     return;
@@ -221,7 +223,7 @@ void Autopilot::Drive(PlayerControls& car) {
   if (m_options.strayTouchesPerSecond > 0.0f &&
       engine::Random::value() < m_options.strayTouchesPerSecond * engine::Time::deltaTime * 0.2f) {
     m_liftFrames = 3;
-    m_input.Hold(1);
+    m_input->Hold(1);
     return;
   }
 
@@ -251,7 +253,7 @@ void Autopilot::Drive(PlayerControls& car) {
     const float bend = m_options.liftAngle / (1.0f + 0.35f * static_cast<float>(m_lossesInARow));
     if (std::fabs(angle) > bend && speed > m_options.liftSpeed) {
       m_liftFrames = 2;
-      m_input.Release();
+      m_input->Release();
       m_fingerDown = false;
       return;
     }
@@ -268,7 +270,7 @@ void Autopilot::Drive(PlayerControls& car) {
     // On a straight, a finger far from the middle is lifted and put down again there, so that
     // the next bend has room to slide.
     m_liftFrames = 1;
-    m_input.Release();
+    m_input->Release();
     m_fingerDown = false;
     return;
   }
@@ -276,12 +278,12 @@ void Autopilot::Drive(PlayerControls& car) {
   if (x < w * kEdgeMargin || x > w * (1.0f - kEdgeMargin)) {
     // Out of room: lift and press again in the middle (a moment of handbrake).
     m_liftFrames = 1;
-    m_input.Release();
+    m_input->Release();
     m_fingerDown = false;
     return;
   }
   m_finger.x = x;
-  m_input.MoveTo(m_finger);
+  m_input->MoveTo(m_finger);
 }
 
 engine::Button* Autopilot::NamedButton(engine::Component* root, const char* name) {
@@ -292,7 +294,7 @@ engine::Button* Autopilot::NamedButton(engine::Component* root, const char* name
 }
 
 void Autopilot::Tap(Vector2 at) {
-  m_input.Press(at);
+  m_input->Press(at);
   m_fingerDown = true;
   m_tapFrames = kTapHoldFrames;
   m_lastTap = m_phaseTime;
@@ -315,14 +317,14 @@ Vector2 Autopilot::PlayPoint() const {
 
 void Autopilot::Idle() {
   if (m_fingerDown)
-    m_input.Hold(1);
+    m_input->Hold(1);
   else
-    m_input.Idle(1);
+    m_input->Idle(1);
 }
 
 bool Autopilot::ReleaseIfDown() {
   if (!m_fingerDown) return false;
-  m_input.Release();
+  m_input->Release();
   m_fingerDown = false;
   return true;
 }

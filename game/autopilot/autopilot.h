@@ -61,6 +61,11 @@ class Autopilot {
 
   void BeforeFrame();
 
+  // Continues on another script, e.g. a fresh one once the old one is played out: a script keeps
+  // every frame it was given, so a long run swaps it now and then. Only between touches.
+  void Rebind(engine::ScriptedInput& input);
+  bool fingerDown() const { return m_fingerDown; }
+
   Phase phase() const { return m_phase; }
   int upgradesBought() const { return m_upgradesBought; }
   int taps() const { return m_taps; }
@@ -80,7 +85,7 @@ class Autopilot {
   bool ReleaseIfDown();
   bool StrayTouch(float dt);
 
-  engine::ScriptedInput& m_input;
+  engine::ScriptedInput* m_input;
   AutopilotOptions m_options;
   Phase m_phase = Phase::Waiting;
   float m_phaseTime = 0.0f;     // seconds of game time in the current phase
