@@ -149,6 +149,8 @@ SessionReport RunSession(const SessionOptions& o, std::ostream& out) {
   content::screens::SetDeveloperMode(o.dev);
   content::loader::RegisterLoaderScene(names);
   content::levels::RegisterLevelScenes(levels);
+  // A load outside a frame builds at once, so the count is taken before the first one.
+  const int buildFailures = content::levels::LevelBuildFailures();
   if (o.scene.empty()) {
     engine::SceneManager::LoadScene(content::loader::kLoaderScene);
   } else {
@@ -158,7 +160,6 @@ SessionReport RunSession(const SessionOptions& o, std::ostream& out) {
     engine::SceneManager::LoadScene(o.scene);
   }
 
-  const int buildFailures = content::levels::LevelBuildFailures();
   AutopilotOptions driverOptions = o.driver;
   driverOptions.visitShop = driverOptions.visitShop || !o.screenshots.empty();
   std::unique_ptr<Autopilot> driver = script ? std::make_unique<Autopilot>(*script, driverOptions) : nullptr;
