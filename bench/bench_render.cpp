@@ -112,6 +112,7 @@ void BM_RenderFrame1280x720(benchmark::State& state) {
   Runtime::Step(1 / 60.0f);
   state.counters["chunks_drawn"] = Renderer::stats().terrainChunksDrawn;
   state.counters["chunks_culled"] = Renderer::stats().terrainChunksCulled;
+  state.counters["terrain_triangles"] = Renderer::stats().terrainTriangles;
   Runtime::Reset();
   Renderer::Shutdown();
 }

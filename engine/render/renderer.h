@@ -47,6 +47,7 @@ struct RenderStats {
   int culledMeshes = 0;
   int terrainChunksDrawn = 0;
   int terrainChunksCulled = 0;
+  int terrainTriangles = 0;  // at the levels of detail drawn
   int particles = 0;
   int batches2D = 0;
   int triangles2D = 0;

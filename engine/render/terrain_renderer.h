@@ -1,6 +1,9 @@
 #pragma once
 // TerrainRenderer: draws a heightmap terrain as flat-shaded chunks coloured by height and slope.
-// Each chunk is culled against the camera's view on its own. The heights come from the
+// Each chunk is culled against the camera's view on its own and drawn at the coarsest level of
+// detail whose error, seen from the camera, stays under `lodPixelError`. Every level keeps the
+// chunk's border at full resolution, so neighbours at different levels meet without cracks.
+// The heights come from the
 // TerrainData given here or, when none is given, from a Terrain on the same object; the chunks
 // rebuild when the data reports a change (only the chunks of the changed block).
 #include <memory>
@@ -33,8 +36,18 @@ class TerrainRenderer : public Behaviour {
   Color highColor{0.93f, 0.95f, 0.97f, 1.0f};
   Color steepColor{0.52f, 0.47f, 0.42f, 1.0f};
 
-  struct Chunk {
+  // Largest on-screen error, in pixels, that a coarser level of detail may add; 0 draws every
+  // chunk at full detail unless a coarser level is exact.
+  float lodPixelError = 0.75f;
+
+  struct Level {
     std::shared_ptr<Mesh> mesh;
+    int step = 1;       // samples between the vertices inside the chunk
+    float error = 0;    // world units: largest height gap to the full surface (colour gaps count too)
+  };
+  struct Chunk {
+    std::shared_ptr<Mesh> mesh;  // full detail (levels[0])
+    std::vector<Level> levels;   // finest first
     Bounds localBounds;
     int col0 = 0, row0 = 0;  // first sample
     bool dirty = true;
@@ -45,6 +58,7 @@ class TerrainRenderer : public Behaviour {
  private:
   void Rebind();
   void BuildChunk(Chunk& c, const TerrainData& data);
+  void BuildLevel(Chunk& c, Level& level, const TerrainData& data, int cols, int rows);
   void MarkBlock(int x, int y, int w, int h);
 
   std::shared_ptr<TerrainData> m_data;
@@ -57,6 +71,8 @@ class TerrainRenderer : public Behaviour {
   int m_chunkQuads = 32;
   bool m_allDirty = true;
   std::vector<Chunk> m_chunks;
+  std::vector<float> m_heights;  // the chunk being built, row by row
+  std::vector<Color> m_colors;
 };
 
 }  // namespace engine
