@@ -26,6 +26,12 @@ struct MeshVertex {
   float uv[2];
 };
 
+// One copy of a mesh in an instanced draw: its model matrix (columns) and colour.
+struct MeshInstance {
+  float model[16];
+  float color[4];
+};
+
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ebo = 0;
   GLsizei count = 0;
@@ -49,6 +55,7 @@ class GlDevice final : public RenderDevice {
     m_skyProgram = Link(kSkyVS, kSkyFS);
     m_2dProgram = Link(k2DVS, k2DFS);
     glGenVertexArrays(1, &m_emptyVao);
+    glGenBuffers(1, &m_instanceVbo);
     glGenVertexArrays(1, &m_streamVao);
     glGenBuffers(1, &m_streamVbo);
     glBindVertexArray(m_streamVao);
@@ -80,6 +87,7 @@ class GlDevice final : public RenderDevice {
     FreeTarget(m_screen);
     glDeleteTextures(1, &m_white);
     glDeleteBuffers(1, &m_streamVbo);
+    glDeleteBuffers(1, &m_instanceVbo);
     glDeleteBuffers(1, &m_2dVbo);
     GLuint vaos[3] = {m_emptyVao, m_streamVao, m_2dVao};
     glDeleteVertexArrays(3, vaos);
@@ -173,6 +181,20 @@ class GlDevice final : public RenderDevice {
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, color)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+  }
+  // Per-instance attributes of a mesh's vertex array, left disabled: only instanced draws turn
+  // them on, so single draws never read the instance buffer.
+  static void SetInstanceAttributes() {
+    for (GLuint k = 0; k < 4; ++k) {
+      glVertexAttribPointer(3 + k, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                            reinterpret_cast<void*>(offsetof(MeshInstance, model) + k * 4 * sizeof(float)));
+      glVertexAttribDivisor(3 + k, 1);
+    }
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance), reinterpret_cast<void*>(offsetof(MeshInstance, color)));
+    glVertexAttribDivisor(7, 1);
+  }
+  static void EnableInstanceAttributes(bool on) {
+    for (GLuint k = 3; k <= 7; ++k) on ? glEnableVertexAttribArray(k) : glDisableVertexAttribArray(k);
   }
   static void FreeMesh(GpuMesh& m) {
     glDeleteBuffers(1, &m.vbo);
@@ -278,6 +300,8 @@ class GlDevice final : public RenderDevice {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(whole * sizeof(uint32_t)), mesh.triangles.data(),
                  GL_STATIC_DRAW);
     SetMeshAttributes();
+    glBindBuffer(GL_ARRAY_BUFFER, m_instanceVbo);
+    SetInstanceAttributes();
     glBindVertexArray(0);
     g.count = static_cast<GLsizei>(whole);
     return g;
@@ -340,11 +364,12 @@ class GlDevice final : public RenderDevice {
     glUniform3f(U(m_meshProgram, "uFogColor"), pass.fogColor.r, pass.fogColor.g, pass.fogColor.b);
     glUniform2f(U(m_meshProgram, "uFogRange"), pass.fogStart, pass.fogEnd);
     glUniform1i(U(m_meshProgram, "uTex"), 0);
+    glUniform1i(U(m_meshProgram, "uInstanced"), 0);
     glActiveTexture(GL_TEXTURE0);
 
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    for (const DrawItem& item : pass.opaque) DrawItemNow(item);
+    DrawOpaque(pass.opaque);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
@@ -375,6 +400,54 @@ class GlDevice final : public RenderDevice {
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
     if (pass.target) const_cast<RenderTexture*>(pass.target)->MarkDrawnOnDevice();
+  }
+
+  // Terrain first in the order given (near to far); then the other opaque items, with copies of
+  // one mesh in one look drawn together as instances. Depth testing makes the order of opaque
+  // geometry invisible, so grouping changes no pixel.
+  void DrawOpaque(const std::vector<DrawItem>& items) {
+    m_groupOf.clear();
+    m_groups.clear();
+    for (size_t i = 0; i < items.size(); ++i) {
+      const DrawItem& item = items[i];
+      if (item.isTerrain) {
+        DrawItemNow(item);
+        continue;
+      }
+      GroupKey key{item.mesh->id(), item.texture, item.lit};
+      auto [it, added] = m_groupOf.try_emplace(key, m_groups.size());
+      if (added) m_groups.emplace_back();
+      m_groups[it->second].push_back(i);
+    }
+    for (const std::vector<size_t>& group : m_groups) {
+      if (group.size() == 1) {
+        DrawItemNow(items[group.front()]);
+        continue;
+      }
+      const DrawItem& first = items[group.front()];
+      GpuMesh& g = MeshFor(*first.mesh);
+      if (g.count == 0) continue;
+      m_instances.resize(group.size());
+      for (size_t k = 0; k < group.size(); ++k) {
+        const DrawItem& item = items[group[k]];
+        std::copy(item.model.data(), item.model.data() + 16, m_instances[k].model);
+        m_instances[k].color[0] = item.color.r;
+        m_instances[k].color[1] = item.color.g;
+        m_instances[k].color[2] = item.color.b;
+        m_instances[k].color[3] = item.color.a;
+      }
+      glUniform1i(U(m_meshProgram, "uLit"), first.lit ? 1 : 0);
+      glBindTexture(GL_TEXTURE_2D, TextureFor(first.texture));
+      glBindVertexArray(g.vao);
+      glBindBuffer(GL_ARRAY_BUFFER, m_instanceVbo);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_instances.size() * sizeof(MeshInstance)), m_instances.data(),
+                   GL_STREAM_DRAW);
+      EnableInstanceAttributes(true);
+      glUniform1i(U(m_meshProgram, "uInstanced"), 1);
+      glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(group.size()));
+      glUniform1i(U(m_meshProgram, "uInstanced"), 0);
+      EnableInstanceAttributes(false);
+    }
   }
 
   void DrawItemNow(const DrawItem& item) {
@@ -419,6 +492,18 @@ class GlDevice final : public RenderDevice {
     glBindVertexArray(0);
   }
 
+  struct GroupKey {
+    uint64_t mesh;
+    const Texture* texture;
+    bool lit;
+    bool operator==(const GroupKey&) const = default;
+  };
+  struct GroupKeyHash {
+    size_t operator()(const GroupKey& k) const {
+      return std::hash<uint64_t>()(k.mesh) ^ (std::hash<const void*>()(k.texture) << 1) ^ (k.lit ? 0x9e3779b9u : 0u);
+    }
+  };
+
   struct PairHash {
     size_t operator()(const std::pair<GLuint, std::string>& p) const {
       return std::hash<std::string>()(p.second) ^ (static_cast<size_t>(p.first) << 20);
@@ -432,6 +517,10 @@ class GlDevice final : public RenderDevice {
   SDL_GLContext m_glctx;
   GLuint m_meshProgram = 0, m_skyProgram = 0, m_2dProgram = 0;
   GLuint m_emptyVao = 0, m_streamVao = 0, m_streamVbo = 0, m_2dVao = 0, m_2dVbo = 0, m_white = 0;
+  GLuint m_instanceVbo = 0;
+  std::unordered_map<GroupKey, size_t, GroupKeyHash> m_groupOf;  // scratch of DrawOpaque
+  std::vector<std::vector<size_t>> m_groups;
+  std::vector<MeshInstance> m_instances;
   GpuTarget m_screen;
   bool m_haveFrame = false;
   std::unordered_map<uint64_t, GpuMesh> m_meshes;

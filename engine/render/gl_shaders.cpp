@@ -11,13 +11,24 @@ const char* const kMeshVS = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec2 aUV;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+layout(location = 7) in vec4 aTint;
 uniform mat4 uModel;
+uniform vec4 uColor;
+uniform int uInstanced;
 uniform mat4 uViewProj;
 out vec3 vWorld;
 out vec4 vColor;
 out vec2 vUV;
+flat out vec4 vTint;
 void main() {
-  vec4 w = uModel * vec4(aPos, 1.0);
+  // Instanced draws carry each copy's model matrix and colour as per-instance attributes.
+  mat4 model = uInstanced == 1 ? mat4(aModel0, aModel1, aModel2, aModel3) : uModel;
+  vTint = uInstanced == 1 ? aTint : uColor;
+  vec4 w = model * vec4(aPos, 1.0);
   vWorld = w.xyz;
   vColor = aColor;
   vUV = aUV;
@@ -29,7 +40,7 @@ const char* const kMeshFS = R"(#version 330 core
 in vec3 vWorld;
 in vec4 vColor;
 in vec2 vUV;
-uniform vec4 uColor;
+flat in vec4 vTint;
 uniform sampler2D uTex;
 uniform int uLit;
 uniform vec3 uCamPos;
@@ -41,7 +52,7 @@ uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 out vec4 fragColor;
 void main() {
-  vec4 base = uColor * vColor * texture(uTex, vUV);
+  vec4 base = vTint * vColor * texture(uTex, vUV);
   vec3 rgb = base.rgb;
   if (uLit == 1) {
     // One normal per face, from the screen-space slope of the surface: the flat low-poly look.
