@@ -42,6 +42,11 @@ void AppendMeshes(const Camera& camera, const Frustum& frustum, CameraPass& pass
     item.texture = mat.mainTexture.get();
     item.lit = mat.shader == ShaderKind::Lit;
     item.transparent = mat.transparent();
+    item.cullBackFaces = item.mesh->cullBackFaces && !item.transparent;
+    const Matrix4x4& m = item.model;
+    float det = m(0, 0) * (m(1, 1) * m(2, 2) - m(1, 2) * m(2, 1)) - m(0, 1) * (m(1, 0) * m(2, 2) - m(1, 2) * m(2, 0)) +
+                m(0, 2) * (m(1, 0) * m(2, 1) - m(1, 1) * m(2, 0));
+    item.mirrored = det < 0;
     item.sortDepth = pass.view.MultiplyPoint3x4(wb.center).z;
     (item.transparent ? pass.transparent : pass.opaque).push_back(item);
     ++stats.meshDraws;

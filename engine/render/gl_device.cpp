@@ -338,6 +338,7 @@ class GlDevice final : public RenderDevice {
     if (clear) glClear(clear);
     Matrix4x4 viewProj = pass.projection * pass.view;
     glDisable(GL_CULL_FACE);
+    m_culling = 0;
 
     if (pass.drawSky) {
       glDisable(GL_DEPTH_TEST);
@@ -414,7 +415,7 @@ class GlDevice final : public RenderDevice {
         DrawItemNow(item);
         continue;
       }
-      GroupKey key{item.mesh->id(), item.texture, item.lit};
+      GroupKey key{item.mesh->id(), item.texture, item.lit, item.cullBackFaces, item.mirrored};
       auto [it, added] = m_groupOf.try_emplace(key, m_groups.size());
       if (added) m_groups.emplace_back();
       m_groups[it->second].push_back(i);
@@ -436,6 +437,7 @@ class GlDevice final : public RenderDevice {
         m_instances[k].color[2] = item.color.b;
         m_instances[k].color[3] = item.color.a;
       }
+      SetCulling(first);
       glUniform1i(U(m_meshProgram, "uLit"), first.lit ? 1 : 0);
       glBindTexture(GL_TEXTURE_2D, TextureFor(first.texture));
       glBindVertexArray(g.vao);
@@ -448,11 +450,28 @@ class GlDevice final : public RenderDevice {
       glUniform1i(U(m_meshProgram, "uInstanced"), 0);
       EnableInstanceAttributes(false);
     }
+    SetCulling(DrawItem{});
+  }
+
+  // Front faces of our meshes wind clockwise on the screen; a mirroring model matrix turns
+  // them counter-clockwise.
+  void SetCulling(const DrawItem& item) {
+    int want = !item.cullBackFaces ? 0 : item.mirrored ? 2 : 1;
+    if (want == m_culling) return;
+    if (want == 0) {
+      glDisable(GL_CULL_FACE);
+    } else {
+      glEnable(GL_CULL_FACE);
+      glCullFace(GL_BACK);
+      glFrontFace(want == 1 ? GL_CW : GL_CCW);
+    }
+    m_culling = want;
   }
 
   void DrawItemNow(const DrawItem& item) {
     GpuMesh& g = MeshFor(*item.mesh);
     if (g.count == 0) return;
+    SetCulling(item);
     glUniformMatrix4fv(U(m_meshProgram, "uModel"), 1, GL_FALSE, item.model.data());
     glUniform4f(U(m_meshProgram, "uColor"), item.color.r, item.color.g, item.color.b, item.color.a);
     glUniform1i(U(m_meshProgram, "uLit"), item.lit ? 1 : 0);
@@ -496,11 +515,13 @@ class GlDevice final : public RenderDevice {
     uint64_t mesh;
     const Texture* texture;
     bool lit;
+    bool cull, mirrored;
     bool operator==(const GroupKey&) const = default;
   };
   struct GroupKeyHash {
     size_t operator()(const GroupKey& k) const {
-      return std::hash<uint64_t>()(k.mesh) ^ (std::hash<const void*>()(k.texture) << 1) ^ (k.lit ? 0x9e3779b9u : 0u);
+      return std::hash<uint64_t>()(k.mesh) ^ (std::hash<const void*>()(k.texture) << 1) ^ (k.lit ? 0x9e3779b9u : 0u) ^ (k.cull ? 0x7f4a7c15u : 0u) ^
+             (k.mirrored ? 0x1b873593u : 0u);
     }
   };
 
@@ -518,6 +539,7 @@ class GlDevice final : public RenderDevice {
   GLuint m_meshProgram = 0, m_skyProgram = 0, m_2dProgram = 0;
   GLuint m_emptyVao = 0, m_streamVao = 0, m_streamVbo = 0, m_2dVao = 0, m_2dVbo = 0, m_white = 0;
   GLuint m_instanceVbo = 0;
+  int m_culling = 0;  // 0 off, 1 back faces of clockwise fronts, 2 of counter-clockwise fronts
   std::unordered_map<GroupKey, size_t, GroupKeyHash> m_groupOf;  // scratch of DrawOpaque
   std::vector<std::vector<size_t>> m_groups;
   std::vector<MeshInstance> m_instances;

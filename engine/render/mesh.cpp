@@ -58,7 +58,8 @@ void BuildLathe(Mesh& m, const std::vector<Vector2>& profile, int sides) {
     }
 }
 
-void Cap(Mesh& m, float y, float radius, int sides) {
+// A disc closing a lathe; `up` faces it towards +y (a top), otherwise towards -y.
+void Cap(Mesh& m, float y, float radius, int sides, bool up) {
   uint32_t centre = AddV(m, {0, y, 0});
   m.uv.push_back({0.5f, 0.5f});
   uint32_t first = static_cast<uint32_t>(m.vertices.size());
@@ -67,7 +68,11 @@ void Cap(Mesh& m, float y, float radius, int sides) {
     AddV(m, {std::cos(a) * radius, y, std::sin(a) * radius});
     m.uv.push_back({0.5f + std::cos(a) * 0.5f, 0.5f + std::sin(a) * 0.5f});
   }
-  for (int s = 0; s < sides; ++s) AddTri(m, centre, first + static_cast<uint32_t>(s), first + static_cast<uint32_t>(s) + 1);
+  for (int s = 0; s < sides; ++s) {
+    uint32_t a = first + static_cast<uint32_t>(s);
+    if (up) AddTri(m, centre, a + 1, a);
+    else AddTri(m, centre, a, a + 1);
+  }
 }
 
 std::shared_ptr<const Mesh> Build(PrimitiveType type) {
@@ -88,12 +93,12 @@ std::shared_ptr<const Mesh> Build(PrimitiveType type) {
     case PrimitiveType::Cylinder:
       // Two units tall like the usual engine primitive, one across.
       BuildLathe(*m, {{0.5f, -1.0f}, {0.5f, 1.0f}}, kSides);
-      Cap(*m, -1.0f, 0.5f, kSides);
-      Cap(*m, 1.0f, 0.5f, kSides);
+      Cap(*m, -1.0f, 0.5f, kSides, false);
+      Cap(*m, 1.0f, 0.5f, kSides, true);
       break;
     case PrimitiveType::Cone:
       BuildLathe(*m, {{0.5f, -0.5f}, {0.0f, 0.5f}}, kSides);
-      Cap(*m, -0.5f, 0.5f, kSides);
+      Cap(*m, -0.5f, 0.5f, kSides, false);
       break;
     case PrimitiveType::Capsule: {
       std::vector<Vector2> profile;
@@ -134,6 +139,7 @@ std::shared_ptr<const Mesh> Build(PrimitiveType type) {
       AddTri(*m, 0, 3, 2);
       break;
   }
+  m->cullBackFaces = type != PrimitiveType::Plane && type != PrimitiveType::Quad;
   m->RecalculateBounds();
   return m;
 }

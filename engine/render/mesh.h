@@ -25,6 +25,9 @@ class Mesh {
   std::vector<Color> colors;     // empty or one per vertex; multiplied with the material colour
   std::vector<Vector2> uv;       // empty or one per vertex
   std::vector<uint32_t> triangles;
+  // A closed mesh whose triangles all wind clockwise seen from outside (the normal of a, b, c
+  // is (b - a) x (c - a), outwards) never shows its inside, so opaque draws skip back faces.
+  bool cullBackFaces = false;
 
   // Recomputes bounds from the vertices and marks the mesh for re-upload.
   void RecalculateBounds();

@@ -23,6 +23,8 @@ struct DrawItem {
   bool lit = true;
   bool transparent = false;
   bool isTerrain = false;
+  bool cullBackFaces = false;  // the mesh's own promise; only opaque draws use it
+  bool mirrored = false;       // the model matrix turns the winding around
   float sortDepth = 0;  // view depth, for transparent ordering
 };
 

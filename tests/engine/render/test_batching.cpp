@@ -1,12 +1,16 @@
 // Copies of one mesh are drawn together as instances: each copy must still land where its
 // transform puts it, in its own material colour, and the lit and unlit looks must not mix.
+// Closed primitives skip their back faces: only if every triangle faces outwards, and a
+// mirrored copy must still show its outside.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 #include "engine/core/random.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
+#include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/renderer.h"
@@ -85,6 +89,67 @@ TEST_F(Batching, EachCopyKeepsItsPlaceColourAndShading) {
   Vector3 gap = cam->WorldToScreenPoint({-6, 1.5f, 0});
   Color32 bg = shot->GetPixel32(static_cast<int>(gap.x), static_cast<int>(gap.y));
   EXPECT_LT(bg.r + bg.g + bg.b, 10);
+}
+
+TEST(PrimitiveWinding, ClosedPrimitivesFaceOutwardsEverywhere) {
+  const PrimitiveType closed[] = {PrimitiveType::Cube, PrimitiveType::Sphere, PrimitiveType::Cylinder, PrimitiveType::Cone,
+                                  PrimitiveType::Capsule};
+  for (PrimitiveType type : closed) {
+    auto m = Mesh::Primitive(type);
+    SCOPED_TRACE("primitive " + std::to_string(static_cast<int>(type)));
+    EXPECT_TRUE(m->cullBackFaces);
+    for (size_t t = 0; t + 2 < m->triangles.size(); t += 3) {
+      Vector3 a = m->vertices[m->triangles[t]], b = m->vertices[m->triangles[t + 1]], c = m->vertices[m->triangles[t + 2]];
+      Vector3 n = Vector3::Cross(b - a, c - a);
+      if (n.sqrMagnitude() < 1e-12f) continue;
+      Vector3 centroid = (a + b + c) / 3.0f;
+      // Convex shapes centred on the origin: outwards is away from the axis or the origin.
+      EXPECT_GT(Vector3::Dot(n, centroid), 0.0f) << "triangle " << t / 3 << " faces inwards";
+    }
+  }
+  EXPECT_FALSE(Mesh::Primitive(PrimitiveType::Plane)->cullBackFaces);
+  EXPECT_FALSE(Mesh::Primitive(PrimitiveType::Quad)->cullBackFaces);
+}
+
+TEST_F(Batching, CulledPrimitivesShowTheirOutsideAndHideWhatIsInside) {
+  GameObject* camGo = GameObject::Create("Camera");
+  camGo->SetTag("MainCamera");
+  camGo->transform()->SetPosition({0, 0, -10});
+  Camera* cam = camGo->AddComponent<Camera>();
+  cam->clearFlags = CameraClearFlags::SolidColor;
+  cam->backgroundColor = Color::black();
+  struct Case {
+    PrimitiveType type;
+    float x;
+    Vector3 scale;  // negative components mirror the copy
+  };
+  const Case cases[] = {
+      {PrimitiveType::Cube, -4.5f, {2, 2, 2}},        {PrimitiveType::Sphere, -1.5f, {2, 2, 2}},
+      {PrimitiveType::Cylinder, 1.5f, {2, -1, 2}},    {PrimitiveType::Cube, 4.5f, {-2, 2, 2}},
+      {PrimitiveType::Capsule, -4.5f, {-2, 1, -2}},   {PrimitiveType::Cone, 1.5f, {2, 2, -2}},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    Vector3 pos{c.x, i < 4 ? 2.0f : -2.5f, 0};
+    GameObject* shell = CreatePrimitive(c.type, Color::blue());
+    shell->transform()->SetPosition(pos);
+    shell->transform()->SetLocalScale(c.scale);
+    shell->GetComponent<MeshRenderer>()->SetSharedMaterial(Material::Create(ShaderKind::Unlit, Color::blue()));
+    // A red core inside: seen only if the shell's front were skipped instead of its back.
+    GameObject* core = CreatePrimitive(PrimitiveType::Sphere, Color::red());
+    core->transform()->SetPosition(pos);
+    core->transform()->SetLocalScale(Vector3::one() * 0.5f);
+    core->GetComponent<MeshRenderer>()->SetSharedMaterial(Material::Create(ShaderKind::Unlit, Color::red()));
+  }
+  Runtime::Step(1 / 60.0f);
+  auto shot = Renderer::CaptureScreen();
+  ASSERT_TRUE(shot);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    Vector3 s = cam->WorldToScreenPoint({cases[i].x, i < 4 ? 2.0f : -2.5f, 0});
+    Color32 px = shot->GetPixel32(static_cast<int>(s.x), static_cast<int>(s.y));
+    EXPECT_GT(px.b, 200) << "case " << i << " reads " << int(px.r) << "," << int(px.g) << "," << int(px.b);
+    EXPECT_LT(px.r, 20) << "case " << i;
+  }
 }
 
 }  // namespace
