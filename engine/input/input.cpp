@@ -1,6 +1,7 @@
 #include "engine/input/input.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/core/log.h"
@@ -14,6 +15,7 @@ struct InputState {
   InputSample current;
   bool previousButtons[3] = {false, false, false};
   std::vector<KeyCode> previousKeys;
+  GamepadState previousPad;
   bool quit = false;
   bool hooked = false;
 };
@@ -35,6 +37,7 @@ void Input::EnsureHooks() {
     s.current = InputSample{};
     s.previousButtons[0] = s.previousButtons[1] = s.previousButtons[2] = false;
     s.previousKeys.clear();
+    s.previousPad = GamepadState{};
     s.quit = false;
     Screen::ResetToDefaults();
   });
@@ -45,6 +48,7 @@ void Input::Poll() {
   InputState& s = S();
   for (int i = 0; i < 3; ++i) s.previousButtons[i] = s.current.mouseButtons[i];
   s.previousKeys = s.current.keysHeld;
+  s.previousPad = s.current.gamepad;
   InputSample next;
   next.mousePosition = s.current.mousePosition;  // a backend that does not move the mouse keeps it
   if (s.backend) s.backend->Poll(next);
@@ -83,8 +87,26 @@ bool Input::GetKeyDown(KeyCode k) { return Holds(S().current.keysHeld, k) && !Ho
 bool Input::GetKeyUp(KeyCode k) { return !Holds(S().current.keysHeld, k) && Holds(S().previousKeys, k); }
 bool Input::anyKey() {
   const InputSample& c = S().current;
-  return !c.keysHeld.empty() || c.mouseButtons[0] || c.mouseButtons[1] || c.mouseButtons[2] || !c.touches.empty();
+  return !c.keysHeld.empty() || c.mouseButtons[0] || c.mouseButtons[1] || c.mouseButtons[2] || !c.touches.empty() ||
+         std::any_of(std::begin(c.gamepad.buttons), std::end(c.gamepad.buttons), [&](bool b) { return b && c.gamepad.connected; });
 }
+const GamepadState& Input::gamepad() { return S().current.gamepad; }
+bool Input::GetGamepadButton(GamepadButton b) { return S().current.gamepad.Button(b); }
+bool Input::GetGamepadButtonDown(GamepadButton b) { return S().current.gamepad.Button(b) && !S().previousPad.Button(b); }
+bool Input::GetGamepadButtonUp(GamepadButton b) { return !S().current.gamepad.Button(b) && S().previousPad.Button(b); }
+
+float GamepadState::StickAxis(int raw) {
+  const float v = std::clamp(static_cast<float>(raw) / 32767.0f, -1.0f, 1.0f);
+  const float magnitude = std::abs(v);
+  if (magnitude <= kStickDeadZone) return 0.0f;
+  return std::copysign((magnitude - kStickDeadZone) / (1.0f - kStickDeadZone), v);
+}
+float GamepadState::TriggerAxis(int raw) {
+  const float v = std::clamp(static_cast<float>(raw) / 32767.0f, 0.0f, 1.0f);
+  if (v <= kTriggerDeadZone) return 0.0f;
+  return (v - kTriggerDeadZone) / (1.0f - kTriggerDeadZone);
+}
+
 bool Input::quitRequested() { return S().quit; }
 
 }  // namespace engine

@@ -39,6 +39,12 @@ ScriptedInput& ScriptedInput::Keys(std::vector<KeyCode> held, int frames) {
   return *this;
 }
 
+ScriptedInput& ScriptedInput::Pad(GamepadState state, int frames) {
+  state.connected = true;
+  for (int i = 0; i < frames; ++i) m_frames.push_back({{}, {}, state});
+  return *this;
+}
+
 Vector2 ScriptedInput::LastScriptedPosition(int fingerId) const {
   for (auto f = m_frames.rbegin(); f != m_frames.rend(); ++f)
     for (auto e = f->touches.rbegin(); e != f->touches.rend(); ++e)
@@ -84,6 +90,7 @@ void ScriptedInput::Poll(InputSample& sample) {
     sample.mouseButtons[0] = first.phase != TouchPhase::Ended && first.phase != TouchPhase::Canceled;
   }
   sample.keysHeld = frame.keysHeld;
+  sample.gamepad = frame.gamepad;
 }
 
 }  // namespace engine

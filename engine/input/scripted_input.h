@@ -4,6 +4,7 @@
 // finger that is down and has no event in a frame is reported as stationary at its last
 // position. The first finger also drives the mouse (button 0 and position), like a touch screen
 // seen through the mouse API. Once the list is played out, fingers stay as they were left.
+#include <utility>
 #include <vector>
 
 #include "engine/input/input.h"
@@ -17,8 +18,13 @@ struct ScriptedTouchEvent {
 };
 
 struct ScriptedFrame {
+  ScriptedFrame() = default;
+  ScriptedFrame(std::vector<ScriptedTouchEvent> touches_, std::vector<KeyCode> keysHeld_ = {}, GamepadState gamepad_ = {})
+      : touches(std::move(touches_)), keysHeld(std::move(keysHeld_)), gamepad(gamepad_) {}
+
   std::vector<ScriptedTouchEvent> touches;
   std::vector<KeyCode> keysHeld;
+  GamepadState gamepad;  // not connected unless set
 };
 
 class ScriptedInput final : public InputBackend {
@@ -34,6 +40,8 @@ class ScriptedInput final : public InputBackend {
   ScriptedInput& Release(int fingerId = 0);
   ScriptedInput& Cancel(int fingerId = 0);
   ScriptedInput& Keys(std::vector<KeyCode> held, int frames = 1);
+  // `frames` frames with the gamepad in this state (connected is set for you).
+  ScriptedInput& Pad(GamepadState state, int frames = 1);
 
   int framesLeft() const { return static_cast<int>(m_frames.size() - m_next); }
   bool finished() const { return m_next >= m_frames.size(); }

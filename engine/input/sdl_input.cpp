@@ -3,6 +3,10 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <iterator>
+#include <string>
+
+#include "engine/core/log.h"
 
 #include "engine/input/screen.h"
 
@@ -52,6 +56,36 @@ struct SdlInput::Impl {
   bool buttons[3] = {false, false, false};
   int nextFinger = 1;
   std::vector<std::pair<SDL_FingerID, int>> fingerIds;
+  SDL_GameController* pad = nullptr;
+  bool padSystem = false;
+
+  // Opens the first controller present when none is open (at start and after an unplug).
+  void OpenFirstPad() {
+    if (pad || !padSystem) return;
+    for (int i = 0; i < SDL_NumJoysticks(); ++i)
+      if (SDL_IsGameController(i) && (pad = SDL_GameControllerOpen(i)) != nullptr) return;
+  }
+  void ClosePad() {
+    if (pad) SDL_GameControllerClose(pad);
+    pad = nullptr;
+  }
+  void ReadPad(GamepadState& g) const {
+    if (!pad || !SDL_GameControllerGetAttached(pad)) return;
+    g.connected = true;
+    g.leftX = GamepadState::StickAxis(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX));
+    g.leftY = -GamepadState::StickAxis(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY));  // SDL's y points down
+    g.rightX = GamepadState::StickAxis(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_RIGHTX));
+    g.rightY = -GamepadState::StickAxis(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_RIGHTY));
+    g.leftTrigger = GamepadState::TriggerAxis(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT));
+    g.rightTrigger = GamepadState::TriggerAxis(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT));
+    static constexpr SDL_GameControllerButton kButtons[] = {
+        SDL_CONTROLLER_BUTTON_A,         SDL_CONTROLLER_BUTTON_B,          SDL_CONTROLLER_BUTTON_X,
+        SDL_CONTROLLER_BUTTON_Y,         SDL_CONTROLLER_BUTTON_BACK,       SDL_CONTROLLER_BUTTON_START,
+        SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, SDL_CONTROLLER_BUTTON_DPAD_UP,
+        SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_BUTTON_DPAD_LEFT,  SDL_CONTROLLER_BUTTON_DPAD_RIGHT};
+    static_assert(std::size(kButtons) == static_cast<size_t>(GamepadButton::Count));
+    for (size_t i = 0; i < std::size(kButtons); ++i) g.buttons[i] = SDL_GameControllerGetButton(pad, kButtons[i]) != 0;
+  }
 
   Finger* Find(int id) {
     auto it = std::find_if(fingers.begin(), fingers.end(), [&](const Finger& f) { return f.id == id; });
@@ -80,8 +114,18 @@ struct SdlInput::Impl {
   }
 };
 
-SdlInput::SdlInput() : m_impl(std::make_unique<Impl>()) { SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0"); }
-SdlInput::~SdlInput() = default;
+SdlInput::SdlInput() : m_impl(std::make_unique<Impl>()) {
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  // Pads keep working while the window is in the background (a second screen, a stream).
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  m_impl->padSystem = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  if (!m_impl->padSystem) Log::Warning(std::string("SdlInput: no gamepad support: ") + SDL_GetError());
+  m_impl->OpenFirstPad();
+}
+SdlInput::~SdlInput() {
+  m_impl->ClosePad();
+  if (m_impl->padSystem) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
 
 void SdlInput::Poll(InputSample& sample) {
   Impl& s = *m_impl;
@@ -109,6 +153,13 @@ void SdlInput::Poll(InputSample& sample) {
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
       case SDL_QUIT: sample.quitRequested = true; break;
+      case SDL_CONTROLLERDEVICEADDED: s.OpenFirstPad(); break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        if (s.pad && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(s.pad)) == e.cdevice.which) {
+          s.ClosePad();
+          s.OpenFirstPad();
+        }
+        break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           SDL_Window* w = SDL_GetWindowFromID(e.window.windowID);
@@ -174,6 +225,7 @@ void SdlInput::Poll(InputSample& sample) {
   sample.mousePosition = s.mouse;
   for (int i = 0; i < 3; ++i) sample.mouseButtons[i] = s.buttons[i];
   sample.keysHeld = s.keys;
+  s.ReadPad(sample.gamepad);
 }
 
 }  // namespace engine
