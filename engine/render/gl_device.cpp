@@ -340,18 +340,6 @@ class GlDevice final : public RenderDevice {
     glDisable(GL_CULL_FACE);
     m_culling = 0;
 
-    if (pass.drawSky) {
-      glDisable(GL_DEPTH_TEST);
-      glDisable(GL_BLEND);
-      glUseProgram(m_skyProgram);
-      glUniformMatrix4fv(U(m_skyProgram, "uInvViewProj"), 1, GL_FALSE, viewProj.inverse().data());
-      glUniform3f(U(m_skyProgram, "uTop"), pass.skyTop.r, pass.skyTop.g, pass.skyTop.b);
-      glUniform3f(U(m_skyProgram, "uHorizon"), pass.skyHorizon.r, pass.skyHorizon.g, pass.skyHorizon.b);
-      glUniform3f(U(m_skyProgram, "uBottom"), pass.skyBottom.r, pass.skyBottom.g, pass.skyBottom.b);
-      glBindVertexArray(m_emptyVao);
-      glDrawArrays(GL_TRIANGLES, 0, 3);
-    }
-
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glUseProgram(m_meshProgram);
@@ -371,6 +359,21 @@ class GlDevice final : public RenderDevice {
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     DrawOpaque(pass.opaque);
+    // The sky goes after the opaque geometry, at the far plane with the depth test on, so only
+    // the pixels nothing covers pay for its gradient.
+    if (pass.drawSky) {
+      glEnable(GL_DEPTH_TEST);
+      glDepthFunc(GL_LEQUAL);
+      glDepthMask(GL_FALSE);
+      glUseProgram(m_skyProgram);
+      glUniformMatrix4fv(U(m_skyProgram, "uInvViewProj"), 1, GL_FALSE, viewProj.inverse().data());
+      glUniform3f(U(m_skyProgram, "uTop"), pass.skyTop.r, pass.skyTop.g, pass.skyTop.b);
+      glUniform3f(U(m_skyProgram, "uHorizon"), pass.skyHorizon.r, pass.skyHorizon.g, pass.skyHorizon.b);
+      glUniform3f(U(m_skyProgram, "uBottom"), pass.skyBottom.r, pass.skyBottom.g, pass.skyBottom.b);
+      glBindVertexArray(m_emptyVao);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+      glUseProgram(m_meshProgram);
+    }
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);

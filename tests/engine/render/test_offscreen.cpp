@@ -9,6 +9,7 @@
 #include "engine/input/screen.h"
 #include "engine/physics/terrain_data.h"
 #include "engine/render/camera.h"
+#include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/renderer.h"
@@ -106,6 +107,30 @@ namespace {
 using namespace engine;
 
 // The 2D layer that UI draws through, and a camera drawing into a texture that the 2D layer shows.
+// The sky fills only what no geometry covers, even geometry just short of the far plane.
+TEST_F(OffscreenRender, SkyStaysBehindGeometryUpToTheFarPlane) {
+  RenderSettings::current().fog = false;
+  GameObject* camGo = GameObject::Create("Camera");
+  camGo->SetTag("MainCamera");
+  Camera* cam = camGo->AddComponent<Camera>();
+  cam->farClipPlane = 100;
+  GameObject* wall = CreatePrimitive(PrimitiveType::Cube, Color::green());
+  wall->transform()->SetPosition({-20, 0, 98});
+  wall->transform()->SetLocalScale({30, 30, 1});
+  wall->GetComponent<MeshRenderer>()->SetSharedMaterial(Material::Create(ShaderKind::Unlit, Color::green()));
+  Runtime::Step(1 / 60.0f);
+  auto shot = Renderer::CaptureScreen();
+  ASSERT_TRUE(shot);
+  Vector3 onWall = cam->WorldToScreenPoint({-20, 0, 98});
+  Color32 w = shot->GetPixel32(static_cast<int>(onWall.x), static_cast<int>(onWall.y));
+  EXPECT_EQ(w.r, 0);
+  EXPECT_GT(w.g, 240);
+  // To the right nothing is drawn: the horizon colour of the sky.
+  Color32 sky = shot->GetPixel32(300, 90);
+  Color32 horizon = RenderSettings::current().skyHorizonColor.ToColor32();
+  EXPECT_LT(ColorDistance(sky, horizon), 20) << int(sky.r) << "," << int(sky.g) << "," << int(sky.b);
+}
+
 TEST_F(OffscreenRender, QuadsAndRenderTexturesReachTheScreen) {
   // A camera that sees only a green sphere on layer 8, into a 64x64 texture, clear transparent.
   GameObject* subject = CreatePrimitive(PrimitiveType::Sphere, Color::green());
