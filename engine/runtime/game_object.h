@@ -140,8 +140,47 @@ T* Component::GetComponentInParent() const {
 
 namespace engine {
 
+// Type queries walk the whole hierarchy, and game code asks them every frame; the answer is kept
+// until the runtime's structure changes.
+template <class T>
+std::vector<T*> Object::FindObjectsOfType(bool includeInactive) {
+  struct Cache {
+    uint64_t version = 0;
+    std::vector<T*> result;
+  };
+  static Cache caches[2];
+  Cache& cache = caches[includeInactive ? 1 : 0];
+  const uint64_t version = Runtime::structureVersion();
+  if (cache.version == version) return cache.result;
+  std::vector<T*> out;
+  Runtime::ForEachObjectInSceneOrder([&](GameObject* go) {
+    if (!includeInactive && !go->activeInHierarchy()) return true;
+    for (const auto& c : go->components()) {
+      auto* t = dynamic_cast<T*>(c.get());
+      if (!t || c->isDestroying()) continue;
+      if (!includeInactive && !c->isActiveAndEnabled()) continue;
+      out.push_back(t);
+    }
+    return true;
+  });
+  // A query made from inside a hook that changes the structure must not keep a stale answer.
+  if (Runtime::structureVersion() == version) {
+    cache.version = version;
+    cache.result = out;
+  }
+  return out;
+}
+
 template <class T>
 T* Object::FindObjectOfType(bool includeInactive) {
+  struct Cache {
+    uint64_t version = 0;
+    T* result = nullptr;
+  };
+  static Cache caches[2];
+  Cache& cache = caches[includeInactive ? 1 : 0];
+  const uint64_t version = Runtime::structureVersion();
+  if (cache.version == version) return cache.result;
   T* found = nullptr;
   Runtime::ForEachObjectInSceneOrder([&](GameObject* go) {
     if (!includeInactive && !go->activeInHierarchy()) return true;
@@ -154,23 +193,11 @@ T* Object::FindObjectOfType(bool includeInactive) {
     }
     return true;
   });
+  if (Runtime::structureVersion() == version) {
+    cache.version = version;
+    cache.result = found;
+  }
   return found;
-}
-
-template <class T>
-std::vector<T*> Object::FindObjectsOfType(bool includeInactive) {
-  std::vector<T*> out;
-  Runtime::ForEachObjectInSceneOrder([&](GameObject* go) {
-    if (!includeInactive && !go->activeInHierarchy()) return true;
-    for (const auto& c : go->components()) {
-      auto* t = dynamic_cast<T*>(c.get());
-      if (!t || c->isDestroying()) continue;
-      if (!includeInactive && !c->isActiveAndEnabled()) continue;
-      out.push_back(t);
-    }
-    return true;
-  });
-  return out;
 }
 
 }  // namespace engine

@@ -43,6 +43,7 @@ struct State {
   Runtime::HookId nextHookId = 0;
   bool inFrame = false;
   float fixedAccumulator = 0.0f;
+  uint64_t structureVersion = 1;
   Channel<Behaviour*> behaviourStopped;
 
   State() {
@@ -156,6 +157,7 @@ void DoSceneLoad(const std::string& name) {
   auto it = std::find(names.begin(), names.end(), name);
   scene->m_buildIndex = it == names.end() ? -1 : static_cast<int>(it - names.begin());
   s.active = std::move(scene);
+  Runtime::TouchStructure();
   Runtime::BuildActiveScene(name);
   SceneManager::sceneLoaded().Raise(*s.active);
 }
@@ -172,6 +174,8 @@ Scene& Runtime::PersistentScene() { return S().persistent; }
 Channel<Behaviour*>& Runtime::behaviourStopped() { return S().behaviourStopped; }
 
 bool Runtime::isInFrame() { return S().inFrame; }
+uint64_t Runtime::structureVersion() { return S().structureVersion; }
+void Runtime::TouchStructure() { ++S().structureVersion; }
 int Runtime::liveObjectCount() { return static_cast<int>(S().objects.size()); }
 
 Runtime::HookId Runtime::AddHook(FramePhase phase, std::function<void()> fn, int order) {
@@ -197,6 +201,7 @@ Runtime::HookId Runtime::AddResetHook(std::function<void(bool)> fn) {
 
 void Runtime::Register(GameObject* go, Transform* parent) {
   State& s = S();
+  ++s.structureVersion;
   s.objects.emplace(go, std::unique_ptr<GameObject>(go));
   Transform* t = go->transform();
   if (parent) {
@@ -222,6 +227,7 @@ void SetSceneRecursive(GameObject* go, Scene* scene) {
 void Runtime::AssignScene(GameObject* go, Scene* scene) { go->m_scene = scene; }
 
 void Runtime::Reparent(Transform* t, Transform* newParent) {
+  TouchStructure();
   GameObject* go = t->gameObject();
   RemoveFromParentList(t);
   t->m_parent = newParent;
@@ -238,6 +244,7 @@ void Runtime::Reparent(Transform* t, Transform* newParent) {
 
 void Runtime::OnComponentAttached(Component* c) {
   State& s = S();
+  ++s.structureVersion;
   if (auto* b = dynamic_cast<Behaviour*>(c)) {
     b->m_registryIndex = static_cast<int>(s.behaviours.size());
     s.behaviours.push_back(b);
@@ -265,6 +272,7 @@ void Runtime::EndBatch() {
 void Runtime::SetActive(GameObject* go, bool active) {
   if (go->m_activeSelf == active) return;
   go->m_activeSelf = active;
+  TouchStructure();
   Transform* p = go->transform()->parent();
   std::vector<GameObject*> on, off;
   RefreshActive(go, p ? p->gameObject()->activeInHierarchy() : true, on, off);
@@ -274,6 +282,7 @@ void Runtime::SetActive(GameObject* go, bool active) {
 void Runtime::SetBehaviourEnabled(Behaviour* b, bool enabled) {
   if (b->m_enabled == enabled) return;
   b->m_enabled = enabled;
+  TouchStructure();
   if (enabled)
     WakeAndEnable(b);
   else
@@ -300,6 +309,11 @@ void Runtime::Unregister(Component* c) {
 void Runtime::DestroyNow(Object* obj) {
   if (!obj || obj->m_destroying) return;
   State& s = S();
+  ++s.structureVersion;
+  // Also counted once the objects are gone, for queries made by the destroy hooks.
+  struct Touch {
+    ~Touch() { Runtime::TouchStructure(); }
+  } touchOnExit;
   if (auto* go = dynamic_cast<GameObject*>(obj)) {
     std::vector<GameObject*> subtree;
     CollectSubtree(go, subtree);
@@ -342,6 +356,7 @@ void Runtime::DestroyNow(Object* obj) {
 void Runtime::MakePersistent(GameObject* go) {
   GameObject* root = go->transform()->root()->gameObject();
   if (root->scene() == &S().persistent) return;
+  TouchStructure();
   RemoveFromParentList(root->transform());
   SetSceneRecursive(root, &S().persistent);
   S().persistent.m_roots.push_back(root->transform());
@@ -526,6 +541,7 @@ void Runtime::Reset(bool authoring) {
   s.hasPendingScene = false;
   s.fixedAccumulator = 0.0f;
   s.inFrame = false;
+  ++s.structureVersion;
   Time::ResetClock();
   Application::isPlaying = !authoring;
   Application::targetFrameRate = -1;

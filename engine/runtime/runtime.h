@@ -62,6 +62,11 @@ class Runtime {
   static void RequestSceneLoad(const std::string& name);
   static bool isInFrame();
   static int liveObjectCount();
+  // Counts changes that can alter what a type query finds (objects and components added or
+  // destroyed, activation, enabling, reparenting, sibling order, scene loads). Queries cache their
+  // answer against it.
+  static uint64_t structureVersion();
+  static void TouchStructure();
   static Scene& ActiveScene();
   static Scene& PersistentScene();
 

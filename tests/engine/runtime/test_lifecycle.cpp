@@ -218,3 +218,42 @@ TEST_F(Lifecycle, FindObjectOfTypeSeesActiveEnabledComponentsInSceneOrder) {
   EXPECT_EQ(GameObject::FindWithTag("Finish"), c);
   EXPECT_EQ(GameObject::FindWithTag("Nothing"), nullptr);
 }
+
+TEST_F(Lifecycle, TypeQueriesFollowEveryChangeOfTheScene) {
+  // Queries keep their answer between changes; each change below must be seen by the next query.
+  GameObject* a = GameObject::Create("a");
+  GameObject* b = GameObject::Create("b");
+  Recorder* ra = a->AddComponent<Recorder>("ra");
+  EXPECT_EQ(Object::FindObjectOfType<Recorder>(), ra);
+  EXPECT_EQ(Object::FindObjectOfType<Recorder>(), ra);  // asked twice, same answer
+
+  Recorder* rb = b->AddComponent<Recorder>("rb");
+  EXPECT_EQ(Object::FindObjectsOfType<Recorder>(), (std::vector<Recorder*>{ra, rb}));
+
+  const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+      {"disable", [&] { ra->SetEnabled(false); }},
+      {"enable", [&] { ra->SetEnabled(true); }},
+      {"deactivate", [&] { a->SetActive(false); }},
+      {"activate", [&] { a->SetActive(true); }},
+      {"sibling order", [&] { b->transform()->SetAsFirstSibling(); }},
+      {"reparent", [&] { a->transform()->SetParent(b->transform()); }},
+      {"destroy", [&] { Object::DestroyImmediate(rb); }},
+  };
+  const std::vector<std::vector<Recorder*>> expected = {
+      {rb}, {ra, rb}, {rb}, {ra, rb}, {rb, ra}, {rb, ra}, {ra},
+  };
+  // After the sibling change the order is b then a; `a` moved under `b` keeps it.
+  for (size_t i = 0; i < steps.size(); ++i) {
+    steps[i].second();
+    EXPECT_EQ(Object::FindObjectsOfType<Recorder>(), expected[i]) << steps[i].first;
+    EXPECT_EQ(Object::FindObjectOfType<Recorder>(), expected[i].front()) << steps[i].first;
+  }
+  Object::Destroy(a);
+  Runtime::Step(1 / 60.0f);
+  EXPECT_EQ(Object::FindObjectOfType<Recorder>(), nullptr);
+  EXPECT_TRUE(Object::FindObjectsOfType<Recorder>().empty());
+  Runtime::Reset();
+  EXPECT_EQ(Object::FindObjectOfType<Recorder>(), nullptr);
+  Recorder* fresh = GameObject::Create("fresh")->AddComponent<Recorder>("fresh");
+  EXPECT_EQ(Object::FindObjectOfType<Recorder>(), fresh);
+}
