@@ -7,6 +7,7 @@
 #include "engine/render/camera.h"
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/runtime.h"
+#include "engine/runtime/time.h"
 
 using engine::Camera;
 using engine::Input;
@@ -43,10 +44,41 @@ void InputListener::Awake() {
   cam = main ? main : camera.get();
 }
 
+bool InputListener::PadThrottle() const {
+  const engine::GamepadState& pad = Input::gamepad();
+  if (!pad.connected) return false;
+  if (pad.Button(engine::GamepadButton::A)) return true;
+  return pad.rightTrigger >= (m_padDown ? kPadRelease : kPadPress);
+}
+
 void InputListener::Update() {
-  if (Input::touchCount() == 0) return;
+  if (Input::touchCount() == 0) {
+    const bool throttle = PadThrottle();
+    if (throttle && !m_padDown) {
+      m_padDown = true;
+      m_padPosition = {static_cast<float>(engine::Screen::width()) * 0.5f,
+                       static_cast<float>(engine::Screen::height()) * 0.5f, kTouchDepth};
+      Publish(m_padPosition, TouchPhase::Began);
+    } else if (throttle) {
+      const float slide = Input::gamepad().leftX * kPadSlideSpeed * static_cast<float>(engine::Screen::width()) *
+                          engine::Time::deltaTime;
+      m_padPosition.x += slide;
+      Publish(m_padPosition, slide != 0.0f ? TouchPhase::Moved : TouchPhase::Stationary);
+    } else if (m_padDown) {
+      m_padDown = false;
+      Publish(m_padPosition, TouchPhase::Ended);
+    }
+    return;
+  }
+  // A finger on the screen replaces the pad's; its own began event follows.
+  m_padDown = false;
   const engine::Touch touch = Input::GetTouch(0);
-  TouchPosition = {touch.position.x, touch.position.y, kTouchDepth};
+  Convert({touch.position.x, touch.position.y, kTouchDepth});
+  if (Input::touchCount() == 1) Raise(touch.phase);
+}
+
+void InputListener::Convert(Vector3 screenPosition) {
+  TouchPosition = screenPosition;
   if (Camera* c = camera.get()) {
     InputWorldPosition = c->ScreenToWorldPoint(TouchPosition);
     InputViewportPosition = c->ScreenToViewportPoint(TouchPosition);
@@ -57,9 +89,10 @@ void InputListener::Update() {
                              TouchPosition.y / static_cast<float>(engine::Screen::height()), kTouchDepth};
   }
   InputWorldPosition.z = 0.0f;
-  if (Input::touchCount() != 1) return;
+}
 
-  switch (touch.phase) {
+void InputListener::Raise(TouchPhase phase) {
+  switch (phase) {
     case TouchPhase::Began:
       InputWorldPositionStart = InputWorldPosition;
       InputViewportPositionStart = InputViewportPosition;
@@ -84,4 +117,7 @@ void InputListener::Update() {
   }
 }
 
-void InputListener::Reset() { mouseDown = false; }
+void InputListener::Reset() {
+  mouseDown = false;
+  m_padDown = false;
+}

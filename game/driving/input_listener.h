@@ -3,6 +3,11 @@
 // listener sits in each level scene; everything it publishes is static, so every reader sees the
 // values of the one active listener. Events are raised only while exactly one finger is down, and
 // before mouseDown changes, so a touch-begin receiver still reads mouseDown false.
+//
+// A gamepad drives through the same events as a virtual finger, so the car answers it with the
+// touch's own control law: the throttle (right trigger or A) puts the finger down at the screen
+// centre, the left stick slides it sideways while it is held, letting go lifts it (handbrake).
+// A real touch takes over from the virtual finger.
 #include "engine/core/channel.h"
 #include "engine/core/vector3.h"
 #include "engine/runtime/component.h"
@@ -10,6 +15,7 @@
 
 namespace engine {
 class Camera;
+enum class TouchPhase;
 }
 
 class InputListener : public engine::Behaviour {
@@ -33,6 +39,14 @@ class InputListener : public engine::Behaviour {
   // The shared camera: the main camera, or the first camera found when there is none.
   static inline engine::Ref<engine::Camera> cam;
 
+  // The trigger counts as pressed past kPadPress and as released below kPadRelease, so a
+  // trigger resting near one value does not flicker between throttle and handbrake.
+  static constexpr float kPadPress = 0.5f;    // fraction of the trigger's travel
+  static constexpr float kPadRelease = 0.3f;  // fraction of the trigger's travel
+  // How fast full stick slides the virtual finger, screen widths per second. About what full
+  // steering asks of a finger on the first steering tier; less stick steers proportionally less.
+  static constexpr float kPadSlideSpeed = 2.5f;
+
   // The camera every conversion of this listener uses: the first of the scene at creation.
   engine::Ref<engine::Camera> camera;
 
@@ -41,6 +55,22 @@ class InputListener : public engine::Behaviour {
   // Clears mouseDown, for a touch that was cancelled or ended under a second finger.
   void Reset() override;
 
+  // True while the gamepad holds the virtual finger down.
+  bool padFingerDown() const { return m_padDown; }
+
   // Puts every shared value back to its start (the module's reset hook does this).
   static void ClearShared();
+
+ private:
+  // Sets the shared positions from a screen position, then raises the event of a phase.
+  void Convert(engine::Vector3 screenPosition);
+  void Raise(engine::TouchPhase phase);
+  void Publish(engine::Vector3 screenPosition, engine::TouchPhase phase) {
+    Convert(screenPosition);
+    Raise(phase);
+  }
+  bool PadThrottle() const;
+
+  bool m_padDown = false;
+  engine::Vector3 m_padPosition;  // screen pixels
 };

@@ -1,0 +1,174 @@
+// The gamepad as a virtual finger: the throttle puts it down at the screen centre, the stick
+// slides it, letting go lifts it; the car answers with the touch's control law.
+#include <cmath>
+#include <vector>
+
+#include "driving_fixture.h"
+
+using namespace engine;
+using driving_test::DrivingTest;
+using driving_test::kStep;
+
+namespace {
+
+GamepadState Pad(float trigger, float stickX = 0.0f, bool a = false) {
+  GamepadState g;
+  g.rightTrigger = trigger;
+  g.leftX = stickX;
+  g.buttons[static_cast<int>(GamepadButton::A)] = a;
+  return g;
+}
+
+class GamepadListenerTest : public DrivingTest {
+ protected:
+  void SetUp() override {
+    DrivingTest::SetUp();
+    m_ids = {InputListener::TouchScreen.Add([this](Vector3 p) { events.push_back({'B', p}); }),
+             InputListener::HoldScreen.Add([this](Vector3 p) { events.push_back({'H', p}); }),
+             InputListener::ReleaseScreen.Add([this](Vector3 p) { events.push_back({'E', p}); })};
+    listener = MakeListener();
+  }
+  void TearDown() override {
+    InputListener::TouchScreen.Remove(m_ids[0]);
+    InputListener::HoldScreen.Remove(m_ids[1]);
+    InputListener::ReleaseScreen.Remove(m_ids[2]);
+    DrivingTest::TearDown();
+  }
+  std::string Kinds() const {
+    std::string s;
+    for (const Event& e : events) s += e.kind;
+    return s;
+  }
+  struct Event {
+    char kind;
+    Vector3 position;
+  };
+  std::vector<Event> events;
+  InputListener* listener = nullptr;
+
+ private:
+  std::vector<uint64_t> m_ids;
+};
+
+TEST_F(GamepadListenerTest, ThrottleHoldsAFingerAtTheCentreThatTheStickSlides) {
+  struct Case {
+    const char* name;
+    GamepadState held;
+    float perFrame;  // expected sideways pixels per frame while held
+  };
+  const float full = InputListener::kPadSlideSpeed * static_cast<float>(Screen::width()) * kStep;
+  const Case cases[] = {{"trigger, stick left", Pad(1.0f, -1.0f), -full},
+                        {"trigger, stick at rest", Pad(0.8f, 0.0f), 0.0f},
+                        {"A, stick half right", Pad(0.0f, 0.5f, true), 0.5f * full}};
+  const Vector3 centre{Screen::width() * 0.5f, Screen::height() * 0.5f, InputListener::kTouchDepth};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    events.clear();
+    touches->Pad(c.held, 4).Pad(Pad(0.0f, c.held.leftX));
+    Frames(1);
+    ASSERT_EQ(Kinds(), "B");
+    EXPECT_EQ(events[0].position, centre);
+    EXPECT_TRUE(InputListener::mouseDown);
+    EXPECT_TRUE(listener->padFingerDown());
+    Frames(3);
+    ASSERT_EQ(Kinds(), "BHHH");
+    for (int i = 1; i <= 3; ++i) EXPECT_NEAR(events[i].position.x - centre.x, c.perFrame * i, 1e-3f);
+    EXPECT_FLOAT_EQ(events[3].position.y, centre.y);
+    EXPECT_NEAR(InputListener::InputViewportPositionChange.x, c.perFrame * 3 / Screen::width(), 1e-5f);
+    Frames(1);  // let go: the finger lifts where it was, without moving further
+    ASSERT_EQ(Kinds(), "BHHHE");
+    EXPECT_NEAR(events[4].position.x, events[3].position.x, 1e-3f);
+    EXPECT_FALSE(InputListener::mouseDown);
+  }
+}
+
+TEST_F(GamepadListenerTest, TriggerPressesPastHalfAndReleasesBelowAThird) {
+  struct Step {
+    float trigger;
+    bool down;
+  };
+  const Step steps[] = {{0.0f, false}, {0.45f, false}, {0.55f, true}, {0.35f, true}, {0.6f, true}, {0.25f, false},
+                        {0.4f, false}};
+  for (const Step& s : steps) touches->Pad(Pad(s.trigger));
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.trigger);
+    Frames(1);
+    EXPECT_EQ(InputListener::mouseDown, s.down);
+  }
+  EXPECT_EQ(Kinds(), "BHHE");
+}
+
+TEST_F(GamepadListenerTest, UnpluggingWhileHeldLiftsTheFingerAndATouchTakesOver) {
+  touches->Pad(Pad(1.0f), 2).Idle(1);
+  Frames(3);
+  EXPECT_EQ(Kinds(), "BHE");
+  EXPECT_FALSE(InputListener::mouseDown);
+
+  // A real finger while the pad holds: the finger's own events, no stuck virtual finger after.
+  events.clear();
+  touches->Pad(Pad(1.0f)).Press({100, 100}).Hold(1).Release().Idle(1);
+  Frames(1);
+  EXPECT_TRUE(listener->padFingerDown());
+  Frames(4);
+  EXPECT_EQ(Kinds(), "BBHE");
+  EXPECT_EQ(events[1].position, Vector3(100, 100, InputListener::kTouchDepth));
+  EXPECT_FALSE(listener->padFingerDown());
+  EXPECT_FALSE(InputListener::mouseDown);
+}
+
+class GamepadCarTest : public DrivingTest {
+ protected:
+  void SetUp() override {
+    DrivingTest::SetUp();
+    MakeTerrain();
+    MakeListener();
+    MakeJoystick();
+    car = MakeCar();
+    vehicle = car->m_vehicle.get();
+    Run(0.5f);  // settle on the springs
+    drive = car->StartPlayerAsync(nullptr);
+  }
+  PlayerControls* car = nullptr;
+  VehicleController* vehicle = nullptr;
+  Task<PlayerResult> drive;
+};
+
+TEST_F(GamepadCarTest, TriggerThrottlesOnTheNextStepAndReleaseHandbrakes) {
+  touches->Pad(Pad(1.0f), 30).Pad(Pad(0.0f), 2);
+  Frames(1);  // the press, seen after this frame's physics step
+  EXPECT_FLOAT_EQ(car->curThrot, car->ThrottleInput);
+  Frames(1);  // the next physics step hands it to the vehicle
+  EXPECT_FLOAT_EQ(vehicle->throttleInput, car->ThrottleInput);
+  EXPECT_FLOAT_EQ(vehicle->handbrakeInput, 0.0f);
+  const float startZ = car->transform()->position().z;
+  Frames(28);
+  EXPECT_GT(car->transform()->position().z - startZ, 0.2f);
+  EXPECT_FLOAT_EQ(vehicle->steerInput, 0.0f);  // a resting stick drives straight
+  Frames(2);  // the release frame, then the next physics step
+  EXPECT_FLOAT_EQ(vehicle->throttleInput, 0.0f);
+  EXPECT_FLOAT_EQ(vehicle->handbrakeInput, 1.0f);
+}
+
+TEST_F(GamepadCarTest, StickSteersTowardsItsSide) {
+  struct Case {
+    float stickX;
+    float sign;
+  };
+  // The resting stick first: the wheels take a while to come back from a turn.
+  const Case cases[] = {{0.0f, 0.0f}, {-1.0f, -1.0f}, {0.6f, 1.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stickX);
+    touches->Pad(Pad(1.0f, c.stickX), 10).Pad(Pad(0.0f), 5);
+    float steer = 0.0f;
+    Run(0.2f, [&] { steer = vehicle->steerInput; });
+    if (c.sign == 0.0f)
+      EXPECT_FLOAT_EQ(steer, 0.0f);
+    else
+      EXPECT_GT(steer * c.sign, 0.1f);
+    Frames(5);
+    EXPECT_FLOAT_EQ(vehicle->handbrakeInput, 1.0f);
+    EXPECT_FLOAT_EQ(car->tarSteer, 0.0f);  // a lifted finger steers nothing
+  }
+}
+
+}  // namespace
