@@ -22,6 +22,10 @@ using engine::GameObject;
 namespace content::loader {
 namespace {
 
+constexpr int kBaseLevelReward = 88;            // cash
+constexpr int kIncrementLevelReward = 8;        // cash per level number
+constexpr float kPickupsRewardMultiplier = 0.03f;  // coin pay as a fraction of the level reward
+
 std::vector<std::string>& Levels() {
   static std::vector<std::string> levels;
   return levels;
@@ -68,6 +72,11 @@ engine::GameObject* BuildLoaderContent(bool isLoaderScene) {
   std::optional<UpgradeData> data = UpgradeData::LoadDefault();
   if (!data) engine::Log::Error("Loader: the progression tables could not be read; the shop is empty");
   upgrades->m_upgradeData = std::make_shared<UpgradeData>(data ? std::move(*data) : UpgradeData{});
+  // Levels past the cash table keep the table's own rule (rows from 4 on: base + level x step, a
+  // coin paying 3% of that), so the rewards go on rising without a jump at the table's end.
+  upgrades->m_baseLevelReward = kBaseLevelReward;
+  upgrades->m_incrementLevelReward = kIncrementLevelReward;
+  upgrades->m_pickupsRewardMultiplier = kPickupsRewardMultiplier;
 
   MakeServices();
   return go;
