@@ -3,9 +3,9 @@
 // Each chunk is culled against the camera's view on its own and drawn at the coarsest level of
 // detail whose error, seen from the camera, stays under `lodPixelError`. Every level keeps the
 // chunk's border at full resolution, so neighbours at different levels meet without cracks.
-// The heights come from the
-// TerrainData given here or, when none is given, from a Terrain on the same object; the chunks
-// rebuild when the data reports a change (only the chunks of the changed block).
+// The heights come from the TerrainData given here or, when none is given, from a Terrain on the
+// same object; the chunks rebuild when the data reports a change (only the chunks of the changed
+// block, every level of each).
 #include <memory>
 #include <vector>
 
