@@ -240,15 +240,6 @@ void MakeCanvas(int levelIndexForName) {
   Joystick::Create(canvas->transform());
 }
 
-// A fresh install starts with an empty wallet, which pays for no upgrade, and a guided upgrade
-// keeps the play area covered until it is bought: the first level is played without a guide.
-std::shared_ptr<const TutorialData> FirstLevelUnguided(std::shared_ptr<const TutorialData> table) {
-  if (!table) return table;
-  auto copy = std::make_shared<TutorialData>(*table);
-  std::erase_if(copy->_tutorials, [](const TutorialHelper& t) { return t.LevelHelp <= 1; });
-  return copy;
-}
-
 int NumberInName(const std::string& scene) {
   int n = 0;
   for (char c : scene)
@@ -330,7 +321,7 @@ bool BuildLevelScene(const fs::path& file, const LevelSceneOptions& options) {
   auto* tutorial = GameObject::Create("Tutorials")->AddComponent<TutorialManager>();
   tutorial->_levelsSteerTutorial = options.steerTutorialLevels;
   tutorial->_levelsForceTutorial = options.forceTutorialLevels;
-  tutorial->_tutorialData = FirstLevelUnguided(TutorialManager::LoadData());
+  tutorial->_tutorialData = TutorialManager::LoadData();
 
   // The screens come first: the camera switcher finds the menu when it wakes.
   const content::screens::LevelScreens screens = content::screens::BuildLevelScreens();

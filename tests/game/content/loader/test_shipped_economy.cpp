@@ -10,6 +10,8 @@
 #include "engine/runtime/runtime.h"
 #include "game/content/loader/loader_scene.h"
 #include "game/flow/level_service.h"
+#include "game/flow/tutorial_data.h"
+#include "game/flow/tutorial_manager.h"
 #include "game/progression/car_data.h"
 #include "game/progression/tier_upgrades.h"
 #include "game/progression/upgrade_data.h"
@@ -125,6 +127,28 @@ TEST_F(ShippedEconomyTest, RewardsKeepRisingPastTheEndOfTheCashTable) {
     const int before = manager->Currency();
     LevelService::AddCurrency.Raise(CashType::Pickup, level, false);
     EXPECT_GT(manager->Currency(), before) << "a coin paid nothing";
+  }
+}
+
+// Every guided upgrade can be paid from the finish rewards of the levels before it, without a
+// single coin: a guide the wallet cannot pay blocks the menu.
+TEST_F(ShippedEconomyTest, EveryGuidedUpgradeIsPaidByTheEarlierLevelRewards) {
+  auto tutorials = TutorialManager::LoadData();
+  ASSERT_TRUE(tutorials);
+  ASSERT_FALSE(tutorials->Tutorials().empty());
+  const CarData& first = data->CarsData().at(0);
+  const auto& cash = data->LevelsCashData();
+  for (const TutorialHelper& t : tutorials->Tutorials()) {
+    SCOPED_TRACE(t.LevelHelp);
+    int earned = 0;
+    for (int level = 1; level < t.LevelHelp; ++level) earned += cash.at(level).CashOnLevelFinish();
+    int price = 0;
+    for (int i = first.Min_Upgrade_Engine(); i < t.EngineUpgradeMax; ++i) price += data->EngineUpgrades()[i].UpgradeCost();
+    for (int i = first.Min_Upgrade_Suspension(); i < t.SuspensionUpgradeMax; ++i)
+      price += data->SuspensionUpgrades()[i].UpgradeCost();
+    for (int i = first.Min_Upgrade_Steering(); i < t.SteeringUpgradeMax; ++i)
+      price += data->SteeringUpgrades()[i].UpgradeCost();
+    EXPECT_LE(price, earned);
   }
 }
 
