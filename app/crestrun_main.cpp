@@ -2,8 +2,9 @@
 // --autoplay lets the built-in driver play, and every level played prints one line. --demo-scene
 // shows the rendered demo scene: in a window when there is a display, offscreen
 // with --headless or --screenshots DIR (which writes DIR/demo_scene.png). Escape or closing the
-// window ends it. --scene arcade plays the arcade kit's playground the same way; --dev adds the
-// developer overlay (tuning panel, frame-rate readout) to the scene shown.
+// window ends it; F11 toggles full screen in a window, as in the game. --scene arcade plays the
+// arcade kit's playground the same way; --dev adds the developer overlay (tuning panel,
+// frame-rate readout) to the scene shown.
 #include <CLI/CLI.hpp>
 
 #include <chrono>
@@ -81,6 +82,7 @@ int RunDemoScene(const DemoOptions& o) {
       float frame = std::chrono::duration<float>(now - last).count();
       last = now;
       Runtime::Step(std::min(frame, 0.1f));
+      if (Input::GetKeyDown(KeyCode::F11)) Renderer::SetFullscreen(!Renderer::fullscreen());
       Renderer::Present();
       // Without vsync the loop would spin; hold the frame to the target rate when there is one.
       if (Application::targetFrameRate > 0) {

@@ -1,6 +1,9 @@
 #include "engine/render/renderer.h"
 
+#include <SDL.h>
+
 #include <algorithm>
+#include <string>
 
 #include "engine/core/log.h"
 #include "engine/input/input.h"
@@ -122,6 +125,32 @@ RenderBackend Renderer::backend() { return S().backend; }
 bool Renderer::hasDevice() { return DevicePtr() != nullptr; }
 void Renderer::Present() {
   if (DevicePtr()) DevicePtr()->Present();
+}
+namespace {
+// The one window is the one whose GL context the device made current.
+SDL_Window* OpenWindow() { return S().backend == RenderBackend::Window ? SDL_GL_GetCurrentWindow() : nullptr; }
+}  // namespace
+bool Renderer::SetFullscreen(bool fullscreen) {
+  SDL_Window* w = OpenWindow();
+  if (!w) return false;
+  // Without a window manager SDL leaves the window at the desktop's size on the way back.
+  static int windowedW = 0, windowedH = 0;
+  const bool was = Renderer::fullscreen();
+  if (fullscreen && !was) SDL_GetWindowSize(w, &windowedW, &windowedH);
+  if (SDL_SetWindowFullscreen(w, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    Log::Warning(std::string("Renderer: cannot change full screen: ") + SDL_GetError());
+    return false;
+  }
+  if (!fullscreen && was && windowedW > 0 && windowedH > 0) SDL_SetWindowSize(w, windowedW, windowedH);
+  // Some window systems resize later; the input backend's resize event then corrects this.
+  int dw = 0, dh = 0;
+  SDL_GL_GetDrawableSize(w, &dw, &dh);
+  if (dw > 0 && dh > 0) Screen::SetResolution(dw, dh);
+  return true;
+}
+bool Renderer::fullscreen() {
+  SDL_Window* w = OpenWindow();
+  return w && (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
 }
 void Renderer::WaitForDevice() {
   if (DevicePtr()) DevicePtr()->Finish();

@@ -65,6 +65,10 @@ class Renderer {
   static bool hasDevice();
   // Presents the frame of a window (no-op offscreen / null); called by the window loop.
   static void Present();
+  // Switches the window between windowed and full screen at the desktop's size; the screen size
+  // follows the new drawable size. False, with nothing changed, without a window.
+  static bool SetFullscreen(bool fullscreen);
+  static bool fullscreen();
   // Blocks until the device has finished every command issued so far (for timing).
   static void WaitForDevice();
 

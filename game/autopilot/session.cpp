@@ -179,6 +179,7 @@ SessionReport RunSession(const SessionOptions& o, std::ostream& out) {
       if (engine::Input::quitRequested() || engine::Application::quitRequested) break;
       if (engine::Input::GetKeyDown(engine::KeyCode::Escape))
         if (GameStateManager* flow = GameStateManager::Inst.get()) flow->PauseButtonPressed();
+      if (engine::Input::GetKeyDown(engine::KeyCode::F11)) engine::Renderer::SetFullscreen(!engine::Renderer::fullscreen());
       const auto now = std::chrono::steady_clock::now();
       dt = std::min(std::chrono::duration<float>(now - last).count(), kMaxWindowFrame);
       last = now;
