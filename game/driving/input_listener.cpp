@@ -8,6 +8,7 @@
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/time.h"
+#include "engine/ui/event_system.h"
 
 using engine::Camera;
 using engine::Input;
@@ -52,6 +53,12 @@ bool InputListener::PadThrottle() const {
 }
 
 void InputListener::Update() {
+  if (Input::GetGamepadButtonDown(engine::GamepadButton::A) || Input::GetGamepadButtonUp(engine::GamepadButton::A)) {
+    const engine::Vector2 centre{static_cast<float>(engine::Screen::width()) * 0.5f,
+                                 static_cast<float>(engine::Screen::height()) * 0.5f};
+    if (Input::GetGamepadButton(engine::GamepadButton::A)) engine::EventSystem::PointerDown(centre, kPadPointer);
+    else engine::EventSystem::PointerUp(centre, kPadPointer);
+  }
   if (Input::touchCount() == 0) {
     const bool throttle = PadThrottle();
     if (throttle && !m_padDown) {

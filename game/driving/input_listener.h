@@ -7,7 +7,8 @@
 // A gamepad drives through the same events as a virtual finger, so the car answers it with the
 // touch's own control law: the throttle (right trigger or A) puts the finger down at the screen
 // centre, the left stick slides it sideways while it is held, letting go lifts it (handbrake).
-// A real touch takes over from the virtual finger.
+// A real touch takes over from the virtual finger. A also presses the screens' controls at the
+// screen centre (play, continue), as a finger put down there would.
 #include "engine/core/channel.h"
 #include "engine/core/vector3.h"
 #include "engine/runtime/component.h"
@@ -46,6 +47,8 @@ class InputListener : public engine::Behaviour {
   // How fast full stick slides the virtual finger, screen widths per second. About what full
   // steering asks of a finger on the first steering tier; less stick steers proportionally less.
   static constexpr float kPadSlideSpeed = 2.5f;
+  // The UI pointer the A button presses with, apart from fingers and other injected pointers.
+  static constexpr int kPadPointer = -2;
 
   // The camera every conversion of this listener uses: the first of the scene at creation.
   engine::Ref<engine::Camera> camera;

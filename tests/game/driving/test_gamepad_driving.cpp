@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "driving_fixture.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
 
 using namespace engine;
 using driving_test::DrivingTest;
@@ -114,6 +116,27 @@ TEST_F(GamepadListenerTest, UnpluggingWhileHeldLiftsTheFingerAndATouchTakesOver)
   EXPECT_EQ(events[1].position, Vector3(100, 100, InputListener::kTouchDepth));
   EXPECT_FALSE(listener->padFingerDown());
   EXPECT_FALSE(InputListener::mouseDown);
+}
+
+TEST_F(GamepadListenerTest, APressesTheControlAtTheScreenCentreOnceAndTheTriggerDoesNot) {
+  // A button over the middle of the screen, as the menu's play area and the result screens' are.
+  GameObject* canvas = GameObject::CreateUI("Screens");
+  canvas->AddComponent<Canvas>();
+  GameObject* go = GameObject::CreateUI("Play", canvas->transform());
+  go->rectTransform()->anchorMin = go->rectTransform()->anchorMax = {0.5f, 0.5f};
+  go->rectTransform()->sizeDelta = {200, 200};
+  go->AddComponent<Image>();
+  int clicks = 0;
+  go->AddComponent<Button>()->onClick.AddListener([&] { ++clicks; });
+  Frames(1);
+
+  touches->Pad(Pad(1.0f), 3).Pad(Pad(0.0f)).Pad(Pad(0.0f, 0.0f, true), 3).Pad(Pad(0.0f)).Pad(Pad(0.0f));
+  Frames(4);
+  EXPECT_EQ(clicks, 0);
+  Frames(3);
+  EXPECT_EQ(clicks, 0);  // a press completes on letting go, like a finger's
+  Frames(2);
+  EXPECT_EQ(clicks, 1);
 }
 
 class GamepadCarTest : public DrivingTest {
