@@ -23,7 +23,11 @@ namespace {
 
 using engine::Vector3;
 
-constexpr int kBatch = 4096;
+// Large enough that the branch predictor cannot learn the batch by heart: with a few thousand
+// points repeated every iteration it memorises each sample's branches, and code that branches on
+// the point (cell order, floor sign) looks twice as fast as it is on fresh terrain samples.
+// 65536 points (768 KiB) stream from cache in order, so loads stay cheap.
+constexpr int kBatch = 1 << 16;
 
 const std::vector<Vector3>& Points() {
   static const std::vector<Vector3> points = [] {
