@@ -55,6 +55,16 @@ class Noise {
   static constexpr double kGradX[12] = {1, -1, 1, -1, 1, -1, 1, -1, 0, 0, 0, 0};
   static constexpr double kGradY[12] = {1, 1, -1, -1, 0, 0, 0, 0, 1, -1, 1, -1};
   static constexpr double kGradZ[12] = {0, 0, 0, 0, 1, 1, -1, -1, 1, 1, -1, -1};
+  // Corner steps (i1, j1, k1, i2, j2, k2) by order = (x0 ≥ y0)·4 + (y0 ≥ z0)·2 + (x0 ≥ z0).
+  // Orders 1 and 6 cannot happen (the comparisons would contradict each other); they hold a
+  // valid simplex all the same so that no input can index outside the tables.
+  static constexpr int kOrderStep[8][6] = {{0, 0, 1, 0, 1, 1}, {0, 0, 1, 0, 1, 1}, {0, 1, 0, 0, 1, 1},
+                                           {0, 1, 0, 1, 1, 0}, {0, 0, 1, 1, 0, 1}, {1, 0, 0, 1, 0, 1},
+                                           {1, 0, 0, 1, 1, 0}, {1, 0, 0, 1, 1, 0}};
+  // The same steps as doubles, so the corner offsets need no int-to-double conversion.
+  static constexpr double kOrderOffset[8][6] = {{0, 0, 1, 0, 1, 1}, {0, 0, 1, 0, 1, 1}, {0, 1, 0, 0, 1, 1},
+                                                {0, 1, 0, 1, 1, 0}, {0, 0, 1, 1, 0, 1}, {1, 0, 0, 1, 0, 1},
+                                                {1, 0, 0, 1, 1, 0}, {1, 0, 0, 1, 1, 0}};
   static double Corner(double x, double y, double z, int g);
 
   std::array<int, 2 * RandomSize> _random{};
@@ -84,26 +94,13 @@ inline float Noise::Evaluate(double x, double y, double z) const {
   double z0 = z - (k - t);
 
   // The simplex holding the point, from the order of its offsets: second corner (i1, j1, k1),
-  // third corner (i2, j2, k2). A branch-free form of this ladder measured slower: each case
-  // here turns the offsets into constants.
-  int i1, j1, k1, i2, j2, k2;
-  if (x0 >= y0) {
-    if (y0 >= z0) {
-      i1 = 1, j1 = 0, k1 = 0, i2 = 1, j2 = 1, k2 = 0;
-    } else if (x0 >= z0) {
-      i1 = 1, j1 = 0, k1 = 0, i2 = 1, j2 = 0, k2 = 1;
-    } else {
-      i1 = 0, j1 = 0, k1 = 1, i2 = 1, j2 = 0, k2 = 1;
-    }
-  } else {
-    if (y0 < z0) {
-      i1 = 0, j1 = 0, k1 = 1, i2 = 0, j2 = 1, k2 = 1;
-    } else if (x0 < z0) {
-      i1 = 0, j1 = 1, k1 = 0, i2 = 0, j2 = 1, k2 = 1;
-    } else {
-      i1 = 0, j1 = 1, k1 = 0, i2 = 1, j2 = 1, k2 = 0;
-    }
-  }
+  // third corner (i2, j2, k2). Looked up from the three pairwise comparisons rather than a ladder
+  // of ifs: the order is random from sample to sample, so the ladder mispredicts about every
+  // other sample. Ties resolve as the usual ladder does.
+  const int order = (x0 >= y0) << 2 | (y0 >= z0) << 1 | (x0 >= z0);
+  const int* o = kOrderStep[order];
+  const double* d = kOrderOffset[order];
+  const int i1 = o[0], j1 = o[1], k1 = o[2], i2 = o[3], j2 = o[4], k2 = o[5];
 
   const int* p = _random.data();
   const uint8_t* g = _gradIndex.data();
@@ -113,8 +110,8 @@ inline float Noise::Evaluate(double x, double y, double z) const {
   int g2 = g[ii + i2 + p[jj + j2 + p[kk + k2]]];
   int g3 = g[ii + 1 + p[jj + 1 + p[kk + 1]]];
 
-  double x1 = x0 - i1 + G3, y1 = y0 - j1 + G3, z1 = z0 - k1 + G3;
-  double x2 = x0 - i2 + F3, y2 = y0 - j2 + F3, z2 = z0 - k2 + F3;
+  double x1 = x0 - d[0] + G3, y1 = y0 - d[1] + G3, z1 = z0 - d[2] + G3;
+  double x2 = x0 - d[3] + F3, y2 = y0 - d[4] + F3, z2 = z0 - d[5] + F3;
   double x3 = x0 - 0.5, y3 = y0 - 0.5, z3 = z0 - 0.5;
 
 #if defined(__SSE2__)

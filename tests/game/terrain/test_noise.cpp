@@ -142,6 +142,35 @@ TEST(NoiseEvaluate, MatchesThePublishedStepsIncludingTiesAndNegativeCells) {
   }
 }
 
+// Exact samples of the shipped noise: terrain saved from a seed must come back identical, so the
+// evaluation may be rewritten for speed but never change a single bit of its result.
+TEST(NoiseEvaluate, KeepsItsExactValuesForFixedSeeds) {
+  struct Case {
+    int seed;
+    double x, y, z;
+    float value;
+  };
+  const Case cases[] = {
+      {0, 0.3, 1.7, -2.2, -0x1.693892p-2f},
+      {0, -7.25, -7.25, 4.125, -0x1.7698b6p-5f},
+      {0, 123.456, -98.765, 0.001, 0x1.8dcb3ep-2f},
+      {0, 2.0, 2.0, -3.0, 0x1.23e0d4p-51f},
+      {0, 1000.1, -1999.3, 500.3, -0x1.9ff5eep-1f},
+      {0, 0.1, 0.2, 0.3, 0x1.45936cp-1f},
+      {0, -13.37, 42.0, -0.77, -0x1.2ff828p-2f},
+      {257, 0.1, 0.2, 0.3, 0x1.45936cp-1f},
+      {77, 0.3, 1.7, -2.2, -0x1.4b28eep-4f},
+      {77, -7.25, -7.25, 4.125, -0x1.3d1154p-3f},
+      {77, 123.456, -98.765, 0.001, 0x1.33038cp-3f},
+      {77, 2.0, 2.0, -3.0, 0x1.b9de7ap-4f},
+      {77, 1000.1, -1999.3, 500.3, -0x1.3c8194p-2f},
+      {77, 0.1, 0.2, 0.3, -0x1.802beep-1f},
+      {77, -13.37, 42.0, -0.77, 0x1.021c42p-7f},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Noise(c.seed).Evaluate(c.x, c.y, c.z), c.value) << c.seed << ": " << c.x << "," << c.y << "," << c.z;
+}
+
 TEST(NoiseEvaluate, ContinuousAcrossCellBorders) {
   Noise noise(7);
   // Points on simplex borders (x + s whole) and lattice planes, approached from both sides.
