@@ -24,6 +24,7 @@
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/scene.h"
 #include "engine/runtime/template.h"
+#include "engine/runtime/layer_mask.h"
 #include "engine/runtime/transform.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -44,6 +45,7 @@
 #include "game/flow/trigger_events.h"
 #include "game/flow/tutorial_data.h"
 #include "game/flow/tutorial_manager.h"
+#include "game/progression/performance_tune_area.h"
 #include "game/screens/in_game_view.h"
 #include "game/screens/lose_view.h"
 #include "game/screens/shop_view.h"
@@ -75,6 +77,11 @@ constexpr float kCoinRowEvery = 45.0f;       // metres of road per coin row
 constexpr float kZoomTriggerWidth = 40.0f;   // metres across the road
 
 Color Hex(const char* hex) { return Color::FromHex(hex).value_or(Color::white()); }
+
+void SetLayerRecursively(engine::Transform& t, int layer) {
+  t.gameObject()->SetLayer(layer);
+  for (int i = 0; i < t.childCount(); ++i) SetLayerRecursively(*t.GetChild(i), layer);
+}
 
 float GroundAt(const Vector3& p) {
   engine::Terrain* t = engine::Terrain::activeTerrain();
@@ -267,7 +274,13 @@ std::vector<LevelEntry> FindLevelFiles(const fs::path& folder) {
   return out;
 }
 
+void NameGameLayers() {
+  engine::LayerMask::SetLayerName(kGroundLayer, kGroundLayerName);
+  engine::LayerMask::SetLayerName(kPerformanceTuningLayer, PerformanceTuneArea::kLayerName);
+}
+
 bool BuildLevelScene(const fs::path& file, const LevelSceneOptions& options) {
+  NameGameLayers();
   TrackLevel level;
   auto heights = std::make_shared<Quorvel::Crestrun::TerrainHeightSaveFile>();
   try {
@@ -288,6 +301,7 @@ bool BuildLevelScene(const fs::path& file, const LevelSceneOptions& options) {
   engine::ConstructionBatch batch;
   TrackScene track = Quorvel::Crestrun::BuildTrack(level, heights);
   track.terrain->gameObject()->AddComponent<engine::TerrainRenderer>()->SetTerrainData(track.terrain->terrainData());
+  SetLayerRecursively(*track.terrain->transform(), kGroundLayer);
   track.pathGenerator->Init();
   auto* creator = track.root->GetComponent<engine::PathCreator>();
   const std::shared_ptr<const engine::VertexPath> path = creator ? creator->sharedPath() : nullptr;

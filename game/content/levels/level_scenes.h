@@ -26,6 +26,16 @@ struct LevelSceneOptions {
   std::vector<int> forceTutorialLevels{2};
 };
 
+// The game's named layers. The ground (terrain and road) has a layer of its own so that the car's
+// crash rule, which crashes on the "Default" layer, lets a car land on it after a jump; walls and
+// rocks stay on "Default".
+inline constexpr int kGroundLayer = 8;
+inline constexpr const char* kGroundLayerName = "Ground";
+inline constexpr int kPerformanceTuningLayer = 9;
+// Names the layers above; idempotent, and run again by every level build because a runtime reset
+// forgets the names.
+void NameGameLayers();
+
 // Registers one scene per entry. A level file that cannot be read or is unusable is reported
 // when its scene is built, and the scene then holds only a logged error and no level.
 void RegisterLevelScenes(const std::vector<LevelEntry>& levels, const LevelSceneOptions& options = {});

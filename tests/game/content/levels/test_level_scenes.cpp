@@ -17,6 +17,8 @@
 #include "engine/input/screen.h"
 #include "engine/path/path_creator.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/terrain.h"
+#include "engine/runtime/layer_mask.h"
 #include "engine/path/vertex_path.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/runtime/game_object.h"
@@ -140,6 +142,17 @@ TEST_F(LevelScenesTest, EveryShippedLevelBuildsADrivableScene) {
     EXPECT_TRUE(TutorialManager::Instance->IsSteerTutorialOnLevel(1));
     EXPECT_TRUE(TutorialManager::Instance->IsForceTutorialOnLevel(2));
     EXPECT_FALSE(TutorialManager::Instance->IsTutorialOnLevel(1)) << "a fresh wallet cannot pay a guided upgrade";
+
+    // Landing on the ground after a jump is no crash: the ground is off the "Default" layer, the
+    // obstacles that do crash the car stay on it.
+    engine::Terrain* ground = engine::Terrain::activeTerrain();
+    ASSERT_TRUE(ground);
+    EXPECT_EQ(engine::LayerMask::LayerToName(ground->gameObject()->layer()), "Ground");
+    for (engine::Collider* c : Object::FindObjectsOfType<engine::Collider>()) {
+      if (c->gameObject()->name() == "Rock") {
+        EXPECT_EQ(c->gameObject()->layer(), 0);
+      }
+    }
 
     // The spawner swapped the placeholder for the selected car, on the middle of the road.
     PlayerControls* car = Object::FindObjectOfType<PlayerControls>();
