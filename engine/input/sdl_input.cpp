@@ -116,8 +116,6 @@ struct SdlInput::Impl {
 
 SdlInput::SdlInput() : m_impl(std::make_unique<Impl>()) {
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-  // Pads keep working while the window is in the background (a second screen, a stream).
-  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
   m_impl->padSystem = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   if (!m_impl->padSystem) Log::Warning(std::string("SdlInput: no gamepad support: ") + SDL_GetError());
   m_impl->OpenFirstPad();

@@ -177,7 +177,8 @@ SessionReport RunSession(const SessionOptions& o, std::ostream& out) {
     float dt = kHeadlessFrame;
     if (windowed) {
       if (engine::Input::quitRequested() || engine::Application::quitRequested) break;
-      if (engine::Input::GetKeyDown(engine::KeyCode::Escape))
+      if (engine::Input::GetKeyDown(engine::KeyCode::Escape) ||
+          engine::Input::GetGamepadButtonDown(engine::GamepadButton::Start))
         if (GameStateManager* flow = GameStateManager::Inst.get()) flow->PauseButtonPressed();
       if (engine::Input::GetKeyDown(engine::KeyCode::F11)) engine::Renderer::SetFullscreen(!engine::Renderer::fullscreen());
       const auto now = std::chrono::steady_clock::now();
