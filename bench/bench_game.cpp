@@ -83,6 +83,8 @@ void BM_HeadlessDrive(benchmark::State& state) {
       state.SkipWithError("the drive did not start");
       break;
     }
+    // As the game runs headless: no frames are built for a screen nobody sees.
+    engine::Renderer::SetBuildFramesWithoutDevice(false);
     state.ResumeTiming();
     const auto start = Clock::now();
     int frames = 0;

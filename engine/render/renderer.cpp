@@ -77,6 +77,10 @@ std::shared_ptr<Texture2D> RenderDevice::CaptureScreen() { return DevicePtr() ? 
 
 // ---------------------------------------------------------------- lifecycle
 
+namespace {
+bool g_buildFramesWithoutDevice = true;
+}
+
 void Renderer::EnsureHooks() {
   RendererState& s = S();
   if (s.hooked) return;
@@ -97,6 +101,7 @@ void Renderer::EnsureHooks() {
     st.clipStack.clear();
     st.showDrawn = false;
     st.stats = {};
+    g_buildFramesWithoutDevice = true;
     ResetRenderSettings();
   });
 }
@@ -204,8 +209,12 @@ const std::vector<Batch2D>& Renderer::batches2D() {
 
 // ---------------------------------------------------------------- frame
 
+void Renderer::SetBuildFramesWithoutDevice(bool build) { g_buildFramesWithoutDevice = build; }
+bool Renderer::buildsFrames() { return g_buildFramesWithoutDevice || hasDevice(); }
+
 void Renderer::RenderFrame() {
   EnsureHooks();
+  if (!buildsFrames()) return;
   RendererState& s = S();
   FrameData frame;
   frame.width = Screen::width();

@@ -71,6 +71,11 @@ class Renderer {
   static bool fullscreen();
   // Blocks until the device has finished every command issued so far (for timing).
   static void WaitForDevice();
+  // Whether frames are still built on the null backend (on by default, so tests can read what a
+  // frame would draw). A headless run that shows and saves nothing turns it off and skips the
+  // render passes and the UI's draw lists altogether.
+  static void SetBuildFramesWithoutDevice(bool build);
+  static bool buildsFrames();  // a device is running, or frames are built without one
 
   // --- screen-space 2D layer ---
   static void DrawQuad2D(const Rect& rect, const Color& color, const Texture* texture = nullptr,

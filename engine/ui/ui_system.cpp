@@ -81,6 +81,7 @@ void UI::ForEachGraphic(Canvas* canvas, const std::function<void(const GraphicVi
 
 void UI::Draw() {
   UpdateCanvases();
+  if (!Renderer::buildsFrames()) return;
   std::vector<UIDraw> draws;
   for (Canvas* canvas : SortedCanvases()) {
     ForEachGraphic(canvas, [&](const GraphicVisit& v) {

@@ -93,7 +93,11 @@ bool StartDevice(const SessionOptions& o, bool& windowed) {
   }
   if (o.window) Log::Warning("crestrun: no window; playing headless");
   engine::Screen::SetResolution(o.width, o.height);
-  if (o.screenshots.empty()) return true;
+  // Nothing is shown or saved: skip building frames nobody will see.
+  if (o.screenshots.empty()) {
+    engine::Renderer::SetBuildFramesWithoutDevice(false);
+    return true;
+  }
   if (!engine::Renderer::Initialize(engine::RenderBackend::Offscreen, o.width, o.height)) {
     Log::Error("crestrun: no graphics device; screenshots cannot be written");
     return false;

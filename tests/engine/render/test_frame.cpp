@@ -43,6 +43,19 @@ TEST_F(FrameTest, NullBackendDrawsNothingAndScreenshotFails) {
   EXPECT_EQ(Renderer::CaptureScreen(), nullptr);
 }
 
+TEST_F(FrameTest, AHeadlessRunCanSkipBuildingFramesUntilTheNextReset) {
+  MakeCamera({0, 0, -5});
+  Renderer::SetBuildFramesWithoutDevice(false);
+  EXPECT_FALSE(Renderer::buildsFrames());
+  Runtime::Step(0.016f);
+  EXPECT_EQ(Renderer::stats().cameras, 0);  // no pass was built
+  Runtime::Reset();
+  EXPECT_TRUE(Renderer::buildsFrames());  // tests after this one see frames again
+  MakeCamera({0, 0, -5});
+  Runtime::Step(0.016f);
+  EXPECT_EQ(Renderer::stats().cameras, 1);
+}
+
 TEST_F(FrameTest, Quads2DBatchByTextureAndClipInSubmissionOrder) {
   Texture2D a(2, 2), b(2, 2);
   Renderer::DrawQuad2D({0, 0, 10, 10}, Color::red());
