@@ -1,6 +1,7 @@
 #include "game/content/track/track_templates.h"
 
 #include <functional>
+#include <utility>
 
 #include "engine/core/color.h"
 #include "engine/physics/primitive_colliders.h"
@@ -27,6 +28,14 @@ GameObject* Part(PrimitiveType type, const Color& color, const char* name, GameO
   return go;
 }
 
+constexpr float kFlagMassKg = 4.0f;
+
+// Template names are the object names, and the car's crash rule knocks loose only objects whose
+// name holds "flag", "sign" or "Cone": keep these names matching it.
+constexpr const char* kRegularFlagName = "Regular_flag";
+constexpr const char* kFinishFlagName = "Finish_flag";
+constexpr const char* kSignName = "Road_sign";
+
 Color Hex(const char* hex) { return Color::FromHex(hex).value_or(Color::white()); }
 
 GameObject* Root(const std::string& name) {
@@ -36,6 +45,8 @@ GameObject* Root(const std::string& name) {
 }
 
 // A flag: a pole with a cloth, its foot at the origin. Finish flags are taller and chequered.
+// It stands on a kinematic body, so the car knocks it loose (the crash rule frees bodies of
+// objects named "flag") instead of crashing into it.
 GameObject* Flag(const std::string& name, const Color& cloth, float height) {
   GameObject* go = Root(name);
   Part(PrimitiveType::Cylinder, Color::white(), "Pole", go, {0.1f, height * 0.5f, 0.1f}, {0, height * 0.5f, 0});
@@ -43,6 +54,9 @@ GameObject* Flag(const std::string& name, const Color& cloth, float height) {
   auto* box = go->AddComponent<engine::BoxCollider>();
   box->SetSize({0.2f, height, 0.2f});
   box->SetCenter({0, height * 0.5f, 0});
+  auto* body = go->AddComponent<engine::Rigidbody>();
+  body->SetMass(kFlagMassKg);
+  body->SetIsKinematic(true);
   return go;
 }
 
@@ -73,7 +87,7 @@ GameObject* Cone() {
 }
 
 GameObject* Sign() {
-  GameObject* go = Root("Sign");
+  GameObject* go = Root(kSignName);
   Part(PrimitiveType::Cylinder, Hex("#9A9A9A"), "Post", go, {0.08f, 0.9f, 0.08f}, {0, 0.9f, 0});
   Part(PrimitiveType::Cube, Hex("#F2C230"), "Board", go, {1.0f, 0.7f, 0.06f}, {0, 1.8f, 0});
   auto* box = go->AddComponent<engine::BoxCollider>();
@@ -106,12 +120,12 @@ struct Entry {
 
 const std::vector<Entry>& Entries() {
   static const std::vector<Entry> entries = {
-      {"RegularFlag", [] { return Flag("RegularFlag", Hex("#E8322B"), 2.5f); }},
-      {"FinishFlag", [] { return Flag("FinishFlag", Hex("#111111"), 4.0f); }},
+      {kRegularFlagName, [] { return Flag(kRegularFlagName, Hex("#E8322B"), 2.5f); }},
+      {kFinishFlagName, [] { return Flag(kFinishFlagName, Hex("#111111"), 4.0f); }},
       {"LoseCollider", [] { return TriggerWall("LoseCollider", "Lose", {0.5f, 3.0f, 6.0f}); }},
       {"WinCollider", [] { return TriggerWall("WinCollider", "Finish", {1.0f, 6.0f, 30.0f}); }},
       {"Cone", Cone},
-      {"Sign", Sign},
+      {kSignName, Sign},
       {"Rock", Rock},
       {"Crate", Crate},
   };
@@ -125,6 +139,13 @@ void RegisterTrackTemplates() {
     engine::Template t;
     t.name = e.name;
     t.build = e.build;
+    engine::TemplateRegistry::Register(t);
+  }
+  // The flag names a level's placer falls back to when its file names none; they build the same
+  // flags, which a bake then writes under their own names.
+  for (const auto& [alias, name] : {std::pair{"RegularFlag", kRegularFlagName}, std::pair{"FinishFlag", kFinishFlagName}}) {
+    engine::Template t = *engine::TemplateRegistry::Find(name);
+    t.name = alias;
     engine::TemplateRegistry::Register(t);
   }
 }

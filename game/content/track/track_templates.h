@@ -1,13 +1,14 @@
 #pragma once
 // The objects a track is furnished with, built from primitives and registered by name so that
-// level files and the environment placer can refer to them: the regular and finish flags, the
-// lose collider (tag "Lose") and win collider (tag "Finish"), and the obstacle kinds "Cone",
-// "Sign", "Rock" and "Crate". Cones, signs and crates carry rigid bodies so the car can knock
-// them loose; rocks stay put.
+// level files and the environment placer can refer to them: the flags "Regular_flag" and
+// "Finish_flag" (also registered under the placer's fallback names "RegularFlag" and
+// "FinishFlag"), the lose collider (tag "Lose") and win collider (tag "Finish"), and the obstacle
+// kinds "Cone", "Road_sign", "Rock" and "Crate". Flags stand on kinematic bodies, cones, signs and
+// crates on dynamic ones, so the car can knock them loose; rocks stay put.
 #include <string>
 #include <vector>
 
 // Registers every track template (again after a registry clear; repeated calls are harmless).
 void RegisterTrackTemplates();
-// The names RegisterTrackTemplates registers.
+// The names RegisterTrackTemplates registers, fallback names aside.
 const std::vector<std::string>& TrackTemplateNames();

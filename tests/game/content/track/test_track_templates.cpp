@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "engine/physics/collider.h"
 #include "engine/physics/primitive_colliders.h"
@@ -28,17 +29,23 @@ class TrackTemplatesTest : public ::testing::Test {
 };
 
 TEST_F(TrackTemplatesTest, EveryTemplateBuildsItsKindOfObject) {
+  enum class Body { None, Kinematic, Dynamic };
   struct Case {
     const char* name;
     const char* tag;
     bool trigger;
-    bool loose;  // carries a rigid body the car can knock over
+    Body body;         // a rigid body the car can knock over, standing still until hit or not
+    bool knockLoose;   // the car's crash rule frees it instead of crashing on it
   };
   const Case cases[] = {
-      {"RegularFlag", "Untagged", false, false}, {"FinishFlag", "Untagged", false, false},
-      {"LoseCollider", "Lose", true, false},     {"WinCollider", "Finish", true, false},
-      {"Cone", "Untagged", false, true},         {"Sign", "Untagged", false, true},
-      {"Rock", "Untagged", false, false},        {"Crate", "Untagged", false, true},
+      {"Regular_flag", "Untagged", false, Body::Kinematic, true},
+      {"Finish_flag", "Untagged", false, Body::Kinematic, true},
+      {"LoseCollider", "Lose", true, Body::None, false},
+      {"WinCollider", "Finish", true, Body::None, false},
+      {"Cone", "Untagged", false, Body::Dynamic, true},
+      {"Road_sign", "Untagged", false, Body::Dynamic, true},
+      {"Rock", "Untagged", false, Body::None, false},
+      {"Crate", "Untagged", false, Body::Dynamic, false},
   };
   EXPECT_EQ(TrackTemplateNames().size(), std::size(cases));
   for (const Case& c : cases) {
@@ -55,15 +62,34 @@ TEST_F(TrackTemplatesTest, EveryTemplateBuildsItsKindOfObject) {
     ASSERT_NE(collider, nullptr);
     EXPECT_EQ(collider->isTrigger(), c.trigger);
     auto* body = go->GetComponent<engine::Rigidbody>();
-    EXPECT_EQ(body != nullptr, c.loose);
+    EXPECT_EQ(body != nullptr, c.body != Body::None);
     if (body) {
-      EXPECT_FALSE(body->isKinematic());
+      EXPECT_EQ(body->isKinematic(), c.body == Body::Kinematic);
       EXPECT_GT(body->mass(), 0.0f);
     }
+    // The car's crash rule knocks loose the props whose name holds one of these words.
+    const std::string name = go->name();
+    const bool matchesRule = name.find("flag") != std::string::npos || name.find("sign") != std::string::npos ||
+                             name.find("Cone") != std::string::npos;
+    EXPECT_EQ(matchesRule, c.knockLoose);
     // The object stands on its origin: its collider starts at the ground and rises above it.
     engine::Bounds b = collider->bounds();
     EXPECT_NEAR(b.min().y, 0.0f, 0.25f);
     EXPECT_GT(b.max().y, 0.3f);
+  }
+}
+
+// A level whose placer names no flags falls back to the old names; they build the same flags.
+TEST_F(TrackTemplatesTest, ThePlacersFallbackFlagNamesBuildTheRenamedFlags) {
+  const std::pair<const char*, const char*> cases[] = {{"RegularFlag", "Regular_flag"}, {"FinishFlag", "Finish_flag"}};
+  for (const auto& [alias, name] : cases) {
+    SCOPED_TRACE(alias);
+    const engine::Template* t = engine::TemplateRegistry::Find(alias);
+    ASSERT_NE(t, nullptr);
+    GameObject* go = engine::Instantiate(*t);
+    ASSERT_NE(go, nullptr);
+    EXPECT_EQ(go->name(), name);
+    EXPECT_NE(engine::TemplateRegistry::Find(go->name()), nullptr) << "a bake writes a name no template has";
   }
 }
 
