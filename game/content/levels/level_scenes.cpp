@@ -41,7 +41,7 @@
 #include "game/driving/player_controls.h"
 #include "game/flow/game_state_manager.h"
 #include "game/flow/level_service.h"
-#include "game/flow/spectators.h"
+#include "game/flow/crowd_characters.h"
 #include "game/flow/trigger_events.h"
 #include "game/flow/tutorial_data.h"
 #include "game/flow/tutorial_manager.h"

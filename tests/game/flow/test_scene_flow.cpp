@@ -1,9 +1,9 @@
 // The scene-flow helpers: canvas fitting, the level canvas's buttons, the scene keeper and the
-// spectators.
+// characters at the finish.
 #include "engine/render/animator.h"
 #include "flow_fixture.h"
 #include "game/flow/scene_keeper.h"
-#include "game/flow/spectators.h"
+#include "game/flow/crowd_characters.h"
 
 using namespace flowtest;
 using engine::Runtime;

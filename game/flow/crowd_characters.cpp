@@ -1,4 +1,4 @@
-#include "game/flow/spectators.h"
+#include "game/flow/crowd_characters.h"
 
 #include "engine/core/log.h"
 #include "engine/core/quaternion.h"
