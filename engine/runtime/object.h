@@ -12,6 +12,20 @@ class GameObject;
 template <class T>
 class Ref;
 
+// How the authoring tools treat an object: hidden from their lists, not saved, not editable.
+// The running game ignores them.
+enum class HideFlags : uint32_t {
+  None = 0,
+  HideInHierarchy = 1,
+  HideInInspector = 2,
+  DontSaveInEditor = 4,
+  NotEditable = 8,
+  DontSaveInBuild = 16,
+  DontUnloadUnusedAsset = 32,
+  DontSave = 52,
+  HideAndDontSave = 61,
+};
+
 struct ObjectHandle {
   class Object* target = nullptr;
 };
@@ -41,6 +55,8 @@ class Object {
 
   const std::shared_ptr<ObjectHandle>& handle() const { return m_handle; }
   bool isDestroying() const { return m_destroying; }
+
+  HideFlags hideFlags = HideFlags::None;
 
  protected:
   friend class Runtime;

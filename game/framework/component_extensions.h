@@ -19,6 +19,11 @@ struct ComponentSetExtensions {
     return component;
   }
   template <class T>
+  static T* SetFlags(T* component, engine::HideFlags flags) {
+    component->hideFlags = flags;
+    return component;
+  }
+  template <class T>
   static T* SetParent(T* component, engine::Transform* parent) {
     component->transform()->SetParent(parent, true);
     return component;

@@ -19,6 +19,10 @@ struct EntitySetExtensions {
   static GameObject* SetActiveState(GameObject* entity, bool value);
   static GameObject* SetTag(GameObject* entity, const std::string& tag);
   static GameObject* SetName(GameObject* entity, const std::string& name);
+  static GameObject* SetFlags(GameObject* entity, engine::HideFlags flags) {
+    entity->hideFlags = flags;
+    return entity;
+  }
   // World placement is kept.
   static GameObject* SetParent(GameObject* entity, engine::Transform* parent);
   static GameObject* SetLayer(GameObject* entity, int layer);

@@ -1,9 +1,14 @@
 #include "game/framework/gizmo_drawers.h"
 
+#include "engine/physics/collider_2d.h"
 #include "engine/physics/primitive_colliders.h"
 #include "engine/render/camera.h"
 #include "engine/render/debug_draw.h"
 #include "engine/runtime/game_object.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace Zestkit::Editing::Components {
 
@@ -29,6 +34,45 @@ void DrawBoxColliders::OnDrawGizmos() {
     }
     for (float x : {-1.0f, 1.0f})
       for (float y : {-1.0f, 1.0f}) DebugDraw::DrawLine(corner(x, y, -1), corner(x, y, 1), Color);
+  }
+}
+
+namespace {
+// Where a 2D collider's offset puts its centre, in world space.
+Vector3 Centre2D(const engine::Collider2D& c) {
+  const engine::Transform* t = c.transform();
+  const engine::Vector2 o = c.offset();
+  return t->TransformPoint({o.x, o.y, 0.0f});
+}
+}  // namespace
+
+void DrawBoxColliders2D::OnDrawGizmos() {
+  for (engine::BoxCollider2D* box : gameObject()->GetComponentsInChildren<engine::BoxCollider2D>(true)) {
+    engine::Transform* t = box->transform();
+    const engine::Quaternion rotation = t->rotation();
+    const Vector3 scale = t->lossyScale();
+    const Vector3 centre = Centre2D(*box);
+    const float hx = box->size().x * scale.x * 0.5f, hy = box->size().y * scale.y * 0.5f;
+    auto corner = [&](float sx, float sy) { return centre + rotation * Vector3(sx * hx, sy * hy, 0.0f); };
+    DebugDraw::DrawLine(corner(-1, -1), corner(1, -1), Color);
+    DebugDraw::DrawLine(corner(1, -1), corner(1, 1), Color);
+    DebugDraw::DrawLine(corner(1, 1), corner(-1, 1), Color);
+    DebugDraw::DrawLine(corner(-1, 1), corner(-1, -1), Color);
+  }
+}
+
+void DrawCircleColliders::OnDrawGizmos() {
+  for (engine::CircleCollider2D* circle : gameObject()->GetComponentsInChildren<engine::CircleCollider2D>(true)) {
+    const Vector3 scale = circle->transform()->lossyScale();
+    const float r = circle->radius() * std::max(std::fabs(scale.x), std::fabs(scale.y));
+    const Vector3 centre = Centre2D(*circle);
+    // The centre, then 32 points from (-r, 0, 0) turned about z in steps of 11.25 degrees.
+    std::vector<Vector3> points{centre};
+    for (int i = 0; i < 32; ++i)
+      points.push_back(centre + engine::Quaternion::AngleAxis(11.25f * static_cast<float>(i), Vector3::forward()) *
+                                    Vector3(-r, 0.0f, 0.0f));
+    for (size_t i = 1; i < points.size(); ++i)
+      DebugDraw::DrawLine(points[i], points[i + 1 < points.size() ? i + 1 : 1], Color);
   }
 }
 

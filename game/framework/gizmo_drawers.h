@@ -1,5 +1,5 @@
 #pragma once
-// Authoring drawers: outline the box colliders and orthographic camera views of an object tree,
+// Authoring drawers: outline the 3D and 2D colliders and orthographic camera views of an object tree,
 // or mark its child positions, as one-frame debug lines. They act only when the authoring view
 // draws gizmos (OnDrawGizmos); nothing shows in the running game. Searches cover the object and
 // all its descendants, inactive ones included.
@@ -9,6 +9,22 @@
 namespace Zestkit::Editing::Components {
 
 class DrawBoxColliders : public engine::Behaviour {
+ public:
+  engine::Color Color = engine::Color::green();
+  bool executeAlways() const override { return true; }
+  void OnDrawGizmos();
+};
+
+// 2D box colliders as one rectangle each, in the plane the 2D physics lives in (x-y).
+class DrawBoxColliders2D : public engine::Behaviour {
+ public:
+  engine::Color Color = engine::Color::green();
+  bool executeAlways() const override { return true; }
+  void OnDrawGizmos();
+};
+
+// 2D circle colliders as a 32-sided circle about their centre.
+class DrawCircleColliders : public engine::Behaviour {
  public:
   engine::Color Color = engine::Color::green();
   bool executeAlways() const override { return true; }

@@ -150,6 +150,12 @@ TEST_F(ExtensionsTest, ComponentHelpersChainAndLogWithTheTypeName) {
   EXPECT_EQ(ObjectSetExtensions::SetName(m, "renamed"), m);
   EXPECT_EQ(go->name(), "renamed");
   EXPECT_FALSE(ComponentSetExtensions::SetEnabled(m, false)->enabled());
+  // Hide flags are set on the very component or object, and the call chains.
+  EXPECT_EQ(ComponentSetExtensions::SetFlags(m, engine::HideFlags::HideInInspector), m);
+  EXPECT_EQ(m->hideFlags, engine::HideFlags::HideInInspector);
+  EXPECT_EQ(go->hideFlags, engine::HideFlags::None);
+  EXPECT_EQ(EntitySetExtensions::SetFlags(go, engine::HideFlags::DontSave), go);
+  EXPECT_EQ(go->hideFlags, engine::HideFlags::DontSave);
   engine::LogCapture capture;
   ComponentLogExtensions::LogWarning(*m, "value {} of {}", 3, "x");
   EXPECT_TRUE(capture.Contains(engine::LogLevel::Warning, "Marker::value 3 of x"));

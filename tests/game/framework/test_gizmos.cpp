@@ -1,3 +1,4 @@
+#include "engine/physics/collider_2d.h"
 #include "engine/physics/primitive_colliders.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
@@ -42,6 +43,41 @@ TEST_F(GizmosTest, BoxOutlineFollowsCentreSizeRotationAndScale) {
   }
   EXPECT_EQ(lo, Vector3(9, 0, -3));
   EXPECT_EQ(hi, Vector3(11, 4, 3));
+}
+
+TEST_F(GizmosTest, TwoDimensionalCollidersAreOutlinedInTheirPlane) {
+  auto* root = GameObject::Create("root");
+  auto* boxObject = GameObject::Create("box", root->transform());
+  boxObject->transform()->SetPosition({5, 0, 1});
+  boxObject->transform()->SetLocalScale({2, 3, 1});
+  auto* box = boxObject->AddComponent<engine::BoxCollider2D>();
+  box->SetOffset({1, 0});
+  box->SetSize({1, 2});
+  root->AddComponent<DrawBoxColliders2D>()->OnDrawGizmos();
+  ASSERT_EQ(DebugDraw::lines().size(), 4u);  // one rectangle
+  Vector3 lo(1e9f, 1e9f, 1e9f), hi(-1e9f, -1e9f, -1e9f);
+  for (const auto& l : DebugDraw::lines())
+    for (const Vector3& p : {l.from, l.to}) {
+      lo = Vector3::Min(lo, p);
+      hi = Vector3::Max(hi, p);
+    }
+  // Offset 1 scaled by 2 moves the centre to x = 7; the size scales to 2 x 6.
+  EXPECT_EQ(lo, Vector3(6, -3, 1));
+  EXPECT_EQ(hi, Vector3(8, 3, 1));
+
+  DebugDraw::Clear();
+  auto* circleObject = GameObject::Create("circle", root->transform());
+  circleObject->transform()->SetPosition({0, 2, 0});
+  circleObject->transform()->SetLocalScale({1, 3, 1});
+  circleObject->AddComponent<engine::CircleCollider2D>()->SetRadius(0.5f);
+  circleObject->SetActive(false);  // inactive parts are drawn too
+  root->AddComponent<DrawCircleColliders>()->OnDrawGizmos();
+  const auto& lines = DebugDraw::lines();
+  ASSERT_EQ(lines.size(), 32u);
+  // The radius takes the larger of the x and y scale: 0.5 x 3; the first point is to the left.
+  EXPECT_EQ(lines.front().from, Vector3(-1.5f, 2, 0));
+  EXPECT_EQ(lines.back().to, lines.front().from);  // closed
+  for (const auto& l : lines) EXPECT_NEAR(Vector3::Distance(l.from, {0, 2, 0}), 1.5f, 1e-4f);
 }
 
 TEST_F(GizmosTest, OrthographicCameraRectangleAndTransformMarkers) {
