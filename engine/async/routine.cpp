@@ -45,16 +45,6 @@ Routines& R() {
   return r;
 }
 
-std::string Describe(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "unknown exception";
-  }
-}
-
 void Compact() {
   auto& list = R().runners;
   list.erase(std::remove_if(list.begin(), list.end(), [](const auto& r) { return r->ended; }), list.end());
@@ -70,7 +60,7 @@ void End(RoutineRunner& r, bool finished) {
   std::unique_ptr<TaskCompletionSource<>> completion = std::move(r.completion);
   if (error) {
     std::string where = r.hosted && r.host ? " on '" + r.host->gameObject()->name() + "'" : "";
-    Log::Error("Unhandled exception in routine" + where + ": " + Describe(error));
+    Log::Error("Unhandled exception in routine" + where + ": " + Log::Describe(error));
   }
   if (root) root.destroy();
   if (completion && finished) completion->TrySetResult();

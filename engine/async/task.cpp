@@ -53,16 +53,6 @@ void EnsureHooks() {
   Runtime::AddResetHook([](bool) { DiscardAll(); });
 }
 
-std::string Describe(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "unknown exception";
-  }
-}
-
 }  // namespace
 
 int LiveFrameCount() { return LiveFrames(); }
@@ -80,7 +70,7 @@ void Enqueue(std::coroutine_handle<> handle) {
 
 StateBase::~StateBase() {
   // A fire-and-forget flow that threw: nobody else will ever see the exception.
-  if (m_error && !m_observed) Log::Error("Unhandled exception in task: " + Describe(m_error));
+  if (m_error && !m_observed) Log::Error("Unhandled exception in task: " + Log::Describe(m_error));
 }
 
 void StateBase::AddWaiter(std::coroutine_handle<> handle) {

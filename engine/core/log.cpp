@@ -53,6 +53,16 @@ void Log::Write(LogLevel level, std::string_view message) {
 }
 
 void Log::SetConsoleEnabled(bool enabled) { TheConsole().enabled = enabled; }
+
+std::string Log::Describe(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "unknown exception";
+  }
+}
 void Log::SetConsoleLevel(LogLevel minimum) { TheConsole().minimum = minimum; }
 
 LogCapture::LogCapture() { Captures().push_back(this); }

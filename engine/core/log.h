@@ -1,6 +1,7 @@
 #pragma once
 // Log: the one way the program writes log lines. Lines go to spdlog (stderr) and to every
 // attached LogCapture, so tests can assert on exact texts.
+#include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,8 @@ class Log {
   // Turns the console output off or on (captures always receive lines).
   static void SetConsoleEnabled(bool enabled);
   static void SetConsoleLevel(LogLevel minimum);
+  // The message of a caught exception for a log line ("unknown exception" when it has none).
+  static std::string Describe(const std::exception_ptr& error);
 };
 
 // Collects every line logged while it is alive. Nested captures all receive each line.

@@ -29,16 +29,6 @@ Manager& M() {
   return m;
 }
 
-std::string Describe(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "unknown exception";
-  }
-}
-
 void Advance(TweenCore& t) {
   double dt = 0.0;
   if (t.bornFrame != Time::frameCount) dt = t.unscaled ? Time::unscaledDeltaTime : Time::deltaTime;
@@ -62,7 +52,7 @@ void Pass() {
     try {
       Advance(*t);
     } catch (...) {
-      Log::Error("Tween stopped by an exception: " + Describe(std::current_exception()));
+      Log::Error("Tween stopped by an exception: " + Log::Describe(std::current_exception()));
       t->Kill();
     }
   }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "engine/core/log.h"
 
 using namespace engine;
@@ -18,4 +20,17 @@ TEST(Log, CapturesSeeExactLinesWithLevels) {
   Log::Error("after");
   EXPECT_EQ(outer.entries().size(), 3u);
   EXPECT_EQ(outer.Count(LogLevel::Error), 1);
+}
+
+TEST(Log, DescribesCaughtExceptions) {
+  auto describe = [](auto thrower) {
+    try {
+      thrower();
+    } catch (...) {
+      return Log::Describe(std::current_exception());
+    }
+    return std::string("nothing thrown");
+  };
+  EXPECT_EQ(describe([] { throw std::runtime_error("boom"); }), "boom");
+  EXPECT_EQ(describe([] { throw 42; }), "unknown exception");
 }
