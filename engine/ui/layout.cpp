@@ -86,7 +86,7 @@ float LayoutUtility::GetFlexibleSize(const RectTransform& rt, int axis) {
   return 0.0f;
 }
 
-float HorizontalOrVerticalLayoutGroup::PreferredSize(int axis) const {
+float HorizontalOrVerticalLayoutGroup::ContentSize(int axis, float (*childSize)(const RectTransform&, int)) const {
   const RectTransform* rt = gameObject()->rectTransform();
   if (!rt) return 0;
   const bool along = (axis == 1) == m_vertical;
@@ -94,27 +94,18 @@ float HorizontalOrVerticalLayoutGroup::PreferredSize(int axis) const {
   float total = 0;
   const auto kids = LayoutChildren(*rt);
   for (RectTransform* c : kids) {
-    const float s = control ? LayoutUtility::GetPreferredSize(*c, axis) : c->rect().size()[axis];
+    const float s = control ? childSize(*c, axis) : c->rect().size()[axis];
     total = along ? total + s : std::max(total, s);
   }
   if (along && kids.size() > 1) total += spacing * static_cast<float>(kids.size() - 1);
   return total + static_cast<float>(axis == 0 ? padding.horizontal() : padding.vertical());
 }
 
-float HorizontalOrVerticalLayoutGroup::MinSize(int axis) const {
-  const RectTransform* rt = gameObject()->rectTransform();
-  if (!rt) return 0;
-  const bool along = (axis == 1) == m_vertical;
-  const bool control = axis == 0 ? childControlWidth : childControlHeight;
-  float total = 0;
-  const auto kids = LayoutChildren(*rt);
-  for (RectTransform* c : kids) {
-    const float s = control ? LayoutUtility::GetMinSize(*c, axis) : c->rect().size()[axis];
-    total = along ? total + s : std::max(total, s);
-  }
-  if (along && kids.size() > 1) total += spacing * static_cast<float>(kids.size() - 1);
-  return total + static_cast<float>(axis == 0 ? padding.horizontal() : padding.vertical());
+float HorizontalOrVerticalLayoutGroup::PreferredSize(int axis) const {
+  return ContentSize(axis, &LayoutUtility::GetPreferredSize);
 }
+
+float HorizontalOrVerticalLayoutGroup::MinSize(int axis) const { return ContentSize(axis, &LayoutUtility::GetMinSize); }
 
 void HorizontalOrVerticalLayoutGroup::SetLayout() {
   LayoutAxis(0);

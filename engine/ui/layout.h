@@ -49,6 +49,8 @@ class HorizontalOrVerticalLayoutGroup : public Behaviour {
 
  private:
   void LayoutAxis(int axis);
+  // Padding plus the children's sizes along an axis, each child measured by `childSize`.
+  float ContentSize(int axis, float (*childSize)(const RectTransform&, int)) const;
   bool m_vertical;
 };
 

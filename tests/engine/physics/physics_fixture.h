@@ -43,6 +43,28 @@ class ContactRecorder : public engine::Behaviour {
   void OnCollisionExit(const engine::Collision&) override { ++collisionExit; }
 };
 
+// A terrain of size × height × size metres with gentle sine hills of the given amplitude
+// (fraction of height) and wavelength (metres), origin corner at `origin`.
+inline engine::GameObject* MakeSineTerrain(int resolution, float size, float height, float amplitude, float wavelength,
+                                           const engine::Vector3& origin = {}) {
+  auto data = std::make_shared<engine::TerrainData>();
+  data->SetHeightmapResolution(resolution);
+  data->SetSize({size, height, size});
+  engine::FloatGrid grid(resolution, resolution);
+  const float cell = size / static_cast<float>(resolution - 1);
+  for (int r = 0; r < resolution; ++r)
+    for (int c = 0; c < resolution; ++c) {
+      float x = c * cell, z = r * cell;
+      grid(r, c) = 0.5f + amplitude * std::sin(x * 6.2831853f / wavelength) * std::cos(z * 6.2831853f / wavelength);
+    }
+  data->SetHeights(0, 0, grid);
+  auto* go = engine::GameObject::Create("Terrain");
+  go->transform()->SetPosition(origin);
+  go->AddComponent<engine::Terrain>()->SetTerrainData(data);
+  go->AddComponent<engine::TerrainCollider>()->SetTerrainData(data);
+  return go;
+}
+
 class PhysicsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -79,26 +101,9 @@ class PhysicsTest : public ::testing::Test {
     return rb;
   }
 
-  // A terrain of size × height × size metres with gentle sine hills of the given amplitude
-  // (fraction of height) and wavelength (metres), origin corner at `origin`.
   static engine::GameObject* SineTerrain(int resolution, float size, float height, float amplitude, float wavelength,
                                          const engine::Vector3& origin = {}) {
-    auto data = std::make_shared<engine::TerrainData>();
-    data->SetHeightmapResolution(resolution);
-    data->SetSize({size, height, size});
-    engine::FloatGrid grid(resolution, resolution);
-    const float cell = size / static_cast<float>(resolution - 1);
-    for (int r = 0; r < resolution; ++r)
-      for (int c = 0; c < resolution; ++c) {
-        float x = c * cell, z = r * cell;
-        grid(r, c) = 0.5f + amplitude * std::sin(x * 6.2831853f / wavelength) * std::cos(z * 6.2831853f / wavelength);
-      }
-    data->SetHeights(0, 0, grid);
-    auto* go = engine::GameObject::Create("Terrain");
-    go->transform()->SetPosition(origin);
-    go->AddComponent<engine::Terrain>()->SetTerrainData(data);
-    go->AddComponent<engine::TerrainCollider>()->SetTerrainData(data);
-    return go;
+    return MakeSineTerrain(resolution, size, height, amplitude, wavelength, origin);
   }
 
  private:

@@ -19,6 +19,7 @@
 #include "engine/runtime/time.h"
 #include "engine/vehicle/vehicle_controller.h"
 #include "engine/vehicle/wheel_collider.h"
+#include "tests/engine/physics/physics_fixture.h"
 
 namespace vehicle_test {
 
@@ -43,23 +44,10 @@ class VehicleTest : public ::testing::Test {
   // Terrain with its origin corner at (-500, 0, -500); heights are 10 m + amplitude × 20 m ×
   // sin(2πx/λ) cos(2πz/λ). Amplitude 0 is flat.
   static std::shared_ptr<engine::TerrainData> MakeTerrain(float amplitude, float wavelength = 60.0f, int resolution = 257) {
-    auto data = std::make_shared<engine::TerrainData>();
-    data->SetHeightmapResolution(resolution);
-    data->SetSize({kTerrainSize, kTerrainHeight, kTerrainSize});
-    engine::FloatGrid grid(resolution, resolution);
-    const float cell = kTerrainSize / static_cast<float>(resolution - 1);
-    for (int r = 0; r < resolution; ++r)
-      for (int c = 0; c < resolution; ++c) {
-        float x = c * cell, z = r * cell;
-        grid(r, c) = 0.5f + amplitude * std::sin(x * 6.2831853f / wavelength) * std::cos(z * 6.2831853f / wavelength);
-      }
-    data->SetHeights(0, 0, grid);
-    auto* go = engine::GameObject::Create("Terrain");
-    go->transform()->SetPosition({-kTerrainSize / 2, 0, -kTerrainSize / 2});
-    go->AddComponent<engine::Terrain>()->SetTerrainData(data);
-    go->AddComponent<engine::TerrainCollider>()->SetTerrainData(data);
+    engine::GameObject* go = physics_test::MakeSineTerrain(resolution, kTerrainSize, kTerrainHeight, amplitude, wavelength,
+                                                           {-kTerrainSize / 2, 0, -kTerrainSize / 2});
     m_terrain = go->GetComponent<engine::Terrain>();
-    return data;
+    return m_terrain->terrainData();
   }
 
   static float GroundAt(float x, float z) { return m_terrain ? m_terrain->SampleHeight({x, 0, z}) : 0.0f; }
