@@ -11,6 +11,8 @@
 #include "engine/assets/assets.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/path/path_creator.h"
+#include "engine/runtime/game_object.h"
 #include "engine/reflect/enum_info.h"
 #include "engine/render/texture.h"
 #include "engine/runtime/runtime.h"
@@ -19,6 +21,7 @@
 #include "game/terrain/enviroment_placer.h"
 #include "game/terrain/layer_map.h"
 #include "game/terrain/maps_generator.h"
+#include "game/terrain/nodes_path_generator.h"
 #include "game/terrain/terrain_controller.h"
 #include "game/terrain/track_level.h"
 
@@ -35,36 +38,43 @@ namespace fs = std::filesystem;
 
 struct Command {
   std::string name;
-  std::function<void(TrackScene&)> run;
+  std::function<void(TrackScene&, const TrackLevel&)> run;
 };
 
 // The usual authoring order from flat ground, so that a bake never builds on an earlier one.
 const std::vector<std::string> kBake = {"set-terrain",  "reset-path",  "reset-heights",
                                         "apply-road-heights", "save-heights", "place-flags",
-                                        "place-road-colliders", "place-minor-obstacles", "place-outer-obstacles"};
+                                        "place-road-colliders", "place-minor-obstacles", "place-outer-obstacles",
+                                        "rebuild-placers"};
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
-      {"set-terrain", [](TrackScene& s) { s.controller->SetTerrain(); }},
-      {"reset-path", [](TrackScene& s) { s.controller->ResetPath(); }},
-      {"reconnect-path-nodes", [](TrackScene& s) { s.controller->ReconnectPathNodes(); }},
-      {"apply-road-heights", [](TrackScene& s) { s.controller->ApplyRoadHeights(); }},
-      {"save-heights", [](TrackScene& s) { s.controller->SaveCurrentHeights(); }},
-      {"load-heights", [](TrackScene& s) { s.controller->LoadHeightsFromFile(); }},
-      {"reset-heights", [](TrackScene& s) { s.controller->ResetHeights(); }},
-      {"place-flags", [](TrackScene& s) { s.controller->PlaceFlags(); }},
-      {"place-road-colliders", [](TrackScene& s) { s.controller->PlaceRoadColliders(); }},
-      {"place-minor-obstacles", [](TrackScene& s) { s.controller->PlaceMinorObstacles(); }},
-      {"place-outer-obstacles", [](TrackScene& s) { s.controller->PlaceOuterObstacles(); }},
-      {"place-minor-obstacle", [](TrackScene& s) { s.placer->SetMinorObstacle(); }},
-      {"place-outer-obstacle", [](TrackScene& s) { s.placer->SetOuterObstacle(); }},
-      {"destroy-flags", [](TrackScene& s) { s.controller->DestroyFlags(); }},
-      {"destroy-road-colliders", [](TrackScene& s) { s.controller->DestroyRoadColliders(); }},
-      {"destroy-minor-obstacles", [](TrackScene& s) { s.controller->DestroyMinorObstacles(); }},
-      {"destroy-outer-obstacles", [](TrackScene& s) { s.controller->DestroyOuterObstacles(); }},
-      {"redrop", [](TrackScene& s) { s.placer->ResetEverythingViaRaycast(); }},
-      {"delete-last-single-obstacle-list", [](TrackScene& s) { s.placer->DeleteLastSingleObstacleList(); }},
-      {"rebuild-placers", [](TrackScene&) { ObjectPlacerBase::RebuildAll(); }},
+      {"set-terrain", [](TrackScene& s, const TrackLevel&) { s.controller->SetTerrain(); }},
+      {"reset-path", [](TrackScene& s, const TrackLevel&) { s.controller->ResetPath(); }},
+      {"reconnect-path-nodes", [](TrackScene& s, const TrackLevel&) { s.controller->ReconnectPathNodes(); }},
+      {"apply-road-heights", [](TrackScene& s, const TrackLevel&) { s.controller->ApplyRoadHeights(); }},
+      {"save-heights", [](TrackScene& s, const TrackLevel&) { s.controller->SaveCurrentHeights(); }},
+      {"load-heights", [](TrackScene& s, const TrackLevel&) { s.controller->LoadHeightsFromFile(); }},
+      {"reset-heights", [](TrackScene& s, const TrackLevel&) { s.controller->ResetHeights(); }},
+      {"place-flags", [](TrackScene& s, const TrackLevel&) { s.controller->PlaceFlags(); }},
+      {"place-road-colliders", [](TrackScene& s, const TrackLevel&) { s.controller->PlaceRoadColliders(); }},
+      {"place-minor-obstacles", [](TrackScene& s, const TrackLevel&) { s.controller->PlaceMinorObstacles(); }},
+      {"place-outer-obstacles", [](TrackScene& s, const TrackLevel&) { s.controller->PlaceOuterObstacles(); }},
+      {"place-minor-obstacle", [](TrackScene& s, const TrackLevel&) { s.placer->SetMinorObstacle(); }},
+      {"place-outer-obstacle", [](TrackScene& s, const TrackLevel&) { s.placer->SetOuterObstacle(); }},
+      {"destroy-flags", [](TrackScene& s, const TrackLevel&) { s.controller->DestroyFlags(); }},
+      {"destroy-road-colliders", [](TrackScene& s, const TrackLevel&) { s.controller->DestroyRoadColliders(); }},
+      {"destroy-minor-obstacles", [](TrackScene& s, const TrackLevel&) { s.controller->DestroyMinorObstacles(); }},
+      {"destroy-outer-obstacles", [](TrackScene& s, const TrackLevel&) { s.controller->DestroyOuterObstacles(); }},
+      {"redrop", [](TrackScene& s, const TrackLevel&) { s.placer->ResetEverythingViaRaycast(); }},
+      {"delete-last-single-obstacle-list", [](TrackScene& s, const TrackLevel&) { s.placer->DeleteLastSingleObstacleList(); }},
+      {"rebuild-placers", [](TrackScene& s, const TrackLevel& level) {
+         // The props along the road need the road: build it when no earlier command did.
+         auto* creator = s.root->GetComponent<engine::PathCreator>();
+         if (creator && !creator->sharedPath()) s.pathGenerator->Init();
+         Quorvel::Crestrun::PlacePropsAlongRoad(s, level);
+         ObjectPlacerBase::RebuildAll();
+       }},
       {"bake", nullptr},
   };
   return commands;
@@ -182,7 +192,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   };
   if (failed("loading the level")) return 1;
   for (const Command* c : plan) {
-    c->run(scene);
+    c->run(scene, level);
     // Destroys take effect at the end of the frame; the next command sees their result.
     engine::Runtime::Step(0.0f);
     if (failed("command '" + c->name + "'")) return 1;
@@ -201,6 +211,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   }
 
   level.placedObjects = Quorvel::Crestrun::CollectPlacedObjects(scene);
+  level.props = Quorvel::Crestrun::CollectProps(scene, level);
   try {
     if (previewTexture && !previewTexture->EncodeToPNG(preview[1])) {
       err << "crestrun-author: could not write the preview '" << preview[1] << "'\n";
@@ -221,7 +232,11 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     for (int h = 0; h < 4; ++h)
       if (o.holder == Quorvel::Crestrun::kTrackHolders[h]) ++counts[h];
   out << levelPath.filename().string() << ": " << counts[0] << " flags, " << counts[1] << " colliders, " << counts[2]
-      << " minor obstacles, " << counts[3] << " outer obstacles\n";
+      << " minor obstacles, " << counts[3] << " outer obstacles";
+  size_t pieces = 0;
+  for (const auto& p : level.props) pieces += p.placedObjects.size();
+  if (!level.props.empty()) out << ", " << level.props.size() << " props (" << pieces << " pieces)";
+  out << "\n";
   return 0;
 }
 

@@ -5,10 +5,11 @@
 // builds once on creation when `PlaceOnStartGameplay` is set.
 #include <vector>
 
+#include "engine/reflect/enum_info.h"
 #include "engine/runtime/component.h"
 #include "engine/runtime/template.h"
 
-enum class TemplateSelectionMethod { Sequential = 0, Random = 1 };
+ENGINE_ENUM(TemplateSelectionMethod, Sequential = 0, Random = 1);
 
 class ObjectPlacerBase : public engine::Behaviour {
  public:

@@ -2,6 +2,7 @@
 // SpherePlacer: props spread evenly over spheres (a Fibonacci lattice per record).
 #include <vector>
 
+#include "engine/reflect/record.h"
 #include "game/placers/object_placer_base.h"
 
 struct SpherePlacerData {
@@ -9,6 +10,13 @@ struct SpherePlacerData {
   int Count = 1000;
   float SizeMod = 10.0f;   // factor on each prop's local scale
   bool RotToCenter = true; // props face away from the centre
+
+  static void Reflect(engine::RecordFields<SpherePlacerData>& f) {
+    ENGINE_FIELD(f, Rad);
+    ENGINE_FIELD(f, Count);
+    ENGINE_FIELD(f, SizeMod);
+    ENGINE_FIELD(f, RotToCenter);
+  }
 };
 
 class SpherePlacer : public ObjectPlacerBase {

@@ -4,12 +4,18 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/core/mathf.h"
 #include "engine/path/path_creator.h"
+#include "engine/path/vertex_path.h"
 #include "engine/physics/terrain.h"
 #include "engine/physics/terrain_collider.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/runtime/game_object.h"
+#include "engine/runtime/runtime.h"
 #include "engine/runtime/template.h"
 #include "engine/runtime/transform.h"
+#include "game/placers/object_placer_base.h"
+#include "game/placers/placer_fields.h"
 #include "game/terrain/enviroment_placer.h"
 #include "game/terrain/maps_generator.h"
 #include "game/terrain/node_noise_segment.h"
@@ -25,6 +31,7 @@ using engine::Vector3;
 namespace Quorvel::Crestrun {
 
 const char* const kTrackHolders[4] = {"Flags", "Colliders", "MinorObstacles", "OuterObstacles"};
+const char* const kPropsHolder = "Props";
 
 namespace {
 constexpr int kMaxMapsResolution = 4096;
@@ -52,6 +59,38 @@ void TrackLevelPlacer::Reflect(engine::RecordFields<TrackLevelPlacer>& f) {
   ENGINE_FIELD(f, ObstacleSpawnIndex);
 }
 
+void TrackLevelProp::Reflect(engine::RecordFields<TrackLevelProp>& f) {
+  ENGINE_FIELD(f, name);
+  ENGINE_FIELD(f, type).Hint("PlacerCube, PlacerPyramid, PlacerStacks, PlacerBrickWall, PlacerRoom, PlacerCircular, "
+                             "LinePlacer, SpherePlacer, SnakePlacer or RopePlacer");
+  ENGINE_FIELD(f, roadPct).Header("Along the road").Hint("negative: the prop stands at position");
+  ENGINE_FIELD(f, sideOffset);
+  ENGINE_FIELD(f, yaw);
+  ENGINE_FIELD(f, lift);
+  ENGINE_FIELD(f, position).Header("Pose");
+  ENGINE_FIELD(f, rotation);
+  ENGINE_FIELD(f, templates).Header("Placer");
+  ENGINE_FIELD(f, settings).Hint("Field=value");
+  ENGINE_FIELD(f, anchors);
+  ENGINE_FIELD(f, placedObjects).Header("Baked");
+}
+
+void TrackLevelTuneArea::Reflect(engine::RecordFields<TrackLevelTuneArea>& f) {
+  ENGINE_FIELD(f, roadPct).Range(0, 1);
+  ENGINE_FIELD(f, length);
+  ENGINE_FIELD(f, width);
+  ENGINE_FIELD(f, isPositive);
+  ENGINE_FIELD(f, torque).Header("Values (negative: the car's own)");
+  ENGINE_FIELD(f, speed);
+  ENGINE_FIELD(f, stiffness);
+  ENGINE_FIELD(f, neededEngineUpgrade).Header("Who is tuned");
+  ENGINE_FIELD(f, neededSuspensionUpgrade);
+  ENGINE_FIELD(f, neededSteeringUpgrade);
+  ENGINE_FIELD(f, ignoreAfterEngineUpgrade);
+  ENGINE_FIELD(f, ignoreAfterSuspensionUpgrade);
+  ENGINE_FIELD(f, ignoreAfterSteeringUpgrade);
+}
+
 void TrackLevel::Reflect(engine::RecordFields<TrackLevel>& f) {
   ENGINE_FIELD(f, name);
   ENGINE_FIELD(f, seed);
@@ -61,6 +100,8 @@ void TrackLevel::Reflect(engine::RecordFields<TrackLevel>& f) {
   ENGINE_FIELD(f, roadSettings);
   ENGINE_FIELD(f, nodes).Header("Path");
   ENGINE_FIELD(f, placer).Header("Environment");
+  ENGINE_FIELD(f, props);
+  ENGINE_FIELD(f, tuneAreas);
   ENGINE_FIELD(f, heightsFile).Header("Baked");
   ENGINE_FIELD(f, placedObjects);
 }
@@ -94,6 +135,19 @@ std::string ValidateTrackLevel(const TrackLevel& level) {
   if (std::string e = checkKinds(level.placer.OObstacles_TemplatesToUse, "OObstacles_TemplatesToUse"); !e.empty()) return e;
   for (float step : {level.placer.Flags_DistanceBetween, level.placer.Colliders_DistanceBetween})
     if (step > 0.0f && step < 0.01f) return "flag and collider spacing must be 0 or at least 0.01";
+  for (size_t i = 0; i < level.props.size(); ++i) {
+    const TrackLevelProp& p = level.props[i];
+    const std::string which = "props[" + std::to_string(i) + "] ('" + p.name + "')";
+    if (!PlacerFields::Fields(p.type)) return which + " has an unknown type '" + p.type + "'";
+    for (float v : {p.roadPct, p.sideOffset, p.yaw, p.lift, p.position.x, p.position.y, p.position.z})
+      if (!std::isfinite(v)) return which + " has a non-finite number";
+    if (p.roadPct > 1.0f) return which + " has roadPct above 1";
+  }
+  for (size_t i = 0; i < level.tuneAreas.size(); ++i) {
+    const TrackLevelTuneArea& a = level.tuneAreas[i];
+    if (!(a.roadPct >= 0.0f && a.roadPct <= 1.0f) || !finitePositive(a.length) || !finitePositive(a.width))
+      return "tuneAreas[" + std::to_string(i) + "] needs roadPct in 0..1 and a positive length and width";
+  }
   if (!level.heightsFile.empty() && HeightsFilePath("level.json", level).empty())
     return "heightsFile must be a plain file name, is '" + level.heightsFile + "'";
   return {};
@@ -106,6 +160,77 @@ std::filesystem::path HeightsFilePath(const std::filesystem::path& levelFile, co
     return {};
   return levelFile.parent_path() / name;
 }
+
+namespace {
+
+void BuildProp(TrackScene& scene, const TrackLevel& level, const TrackLevelProp& p, Transform* holder) {
+  const std::string where = "Track '" + level.name + "': prop '" + p.name + "'";
+  GameObject* group = GameObject::Create(p.name.empty() ? p.type : p.name, holder);
+  group->transform()->SetPositionAndRotation(p.position, engine::Quaternion::Euler(p.rotation));
+  GameObject* placerObject = GameObject::Create("Placer", group->transform());
+  ObjectPlacerBase* placer = PlacerFields::Add(*placerObject, p.type);
+  if (!placer) {
+    Log::Error(where + " has an unknown placer type '" + p.type + "'; left out");
+    GameObject::DestroyImmediate(group);
+    scene.props.push_back({});
+    return;
+  }
+  // The file decides when the placer builds: never on loading.
+  placer->Active = false;
+  for (const engine::TemplateRef& ref : p.templates) {
+    if (const engine::Template* t = engine::TemplateRegistry::Find(ref.name))
+      placer->TemplateList.push_back(*t);
+    else
+      Log::Error(where + " names an unknown template '" + ref.name + "'; left out of its list");
+  }
+  for (const std::string& setting : p.settings) {
+    std::string error;
+    if (!PlacerFields::Apply(*placer, setting, &error)) Log::Error(where + ": setting '" + setting + "': " + error);
+  }
+  const std::vector<std::string> roles = PlacerFields::AnchorRoles(p.type);
+  for (const TrackLevelPropAnchor& a : p.anchors) {
+    if (std::find(roles.begin(), roles.end(), a.role) == roles.end()) {
+      Log::Error(where + ": a " + p.type + " has no anchor '" + a.role + "'; left out");
+      continue;
+    }
+    GameObject* anchor = nullptr;
+    if (a.templateName.empty()) {
+      anchor = GameObject::Create(a.role, group->transform());
+    } else if (const engine::Template* t = engine::TemplateRegistry::Find(a.templateName)) {
+      anchor = engine::Instantiate(*t, group->transform());
+    } else {
+      Log::Error(where + ": anchor '" + a.role + "' names an unknown template '" + a.templateName + "'; left out");
+      continue;
+    }
+    if (!anchor) continue;
+    anchor->transform()->SetLocalPositionAndRotation(a.position, engine::Quaternion::Euler(a.rotation));
+    PlacerFields::SetAnchor(*placer, a.role, anchor);
+  }
+  for (const PlacedObject& o : p.placedObjects) {
+    const engine::Template* t = engine::TemplateRegistry::Find(o.templateName);
+    if (!t) {
+      Log::Error(where + ": piece '" + o.templateName + "' names an unknown template; left out");
+      continue;
+    }
+    GameObject* go = engine::Instantiate(*t, placerObject->transform());
+    if (!go) continue;
+    go->transform()->SetPositionAndRotation(o.position, engine::Quaternion::Euler(o.rotation));
+    go->transform()->SetLocalScale(o.scale);
+    scene.bakedProps.push_back(
+        {go, o, go->transform()->position(), go->transform()->rotation(), go->transform()->localScale()});
+  }
+  scene.props.push_back({group, placer, group->transform()->position(), group->transform()->rotation()});
+}
+
+// Props are built in one batch, so that no placer wakes before its settings are in.
+void BuildProps(TrackScene& scene, const TrackLevel& level) {
+  if (level.props.empty()) return;
+  engine::ConstructionBatch batch;
+  Transform* holder = GameObject::Create(kPropsHolder, scene.root->transform())->transform();
+  for (const TrackLevelProp& p : level.props) BuildProp(scene, level, p, holder);
+}
+
+}  // namespace
 
 TrackScene BuildTrack(const TrackLevel& level, std::shared_ptr<TerrainHeightSaveFile> heights) {
   TrackScene scene;
@@ -195,6 +320,7 @@ TrackScene BuildTrack(const TrackLevel& level, std::shared_ptr<TerrainHeightSave
     go->transform()->SetLocalScale(o.scale);
     scene.baked.push_back({go, o, go->transform()->position(), go->transform()->rotation(), go->transform()->localScale()});
   }
+  BuildProps(scene, level);
   return scene;
 }
 
@@ -207,31 +333,77 @@ bool SamePose(const TrackScene::BakedObject& b, const Transform& t) {
 }
 }  // namespace
 
+namespace {
+// The record an object was built from while it keeps its pose; else a record of where it stands.
+PlacedObject Describe(const std::vector<TrackScene::BakedObject>& baked, Transform* t, const std::string& holder) {
+  auto same = std::find_if(baked.begin(), baked.end(),
+                           [t](const TrackScene::BakedObject& b) { return b.object.get() == t->gameObject(); });
+  if (same != baked.end() && SamePose(*same, *t) && same->record.holder == holder) return same->record;
+  PlacedObject o;
+  o.templateName = t->gameObject()->name();
+  o.position = t->position();
+  o.rotation = t->eulerAngles();
+  o.scale = t->localScale();
+  o.holder = holder;
+  return o;
+}
+}  // namespace
+
 std::vector<PlacedObject> CollectPlacedObjects(const TrackScene& scene) {
   std::vector<PlacedObject> objects;
   if (!scene.root) return objects;
   for (const char* holderName : kTrackHolders) {
     Transform* holder = scene.root->transform()->Find(holderName);
     if (!holder) continue;
-    for (int i = 0; i < holder->childCount(); ++i) {
-      Transform* t = holder->GetChild(i);
-      auto same = std::find_if(scene.baked.begin(), scene.baked.end(), [t](const TrackScene::BakedObject& b) {
-        return b.object.get() == t->gameObject();
-      });
-      if (same != scene.baked.end() && SamePose(*same, *t) && same->record.holder == holderName) {
-        objects.push_back(same->record);
-        continue;
-      }
-      PlacedObject o;
-      o.templateName = t->gameObject()->name();
-      o.position = t->position();
-      o.rotation = t->eulerAngles();
-      o.scale = t->localScale();
-      o.holder = holderName;
-      objects.push_back(std::move(o));
-    }
+    for (int i = 0; i < holder->childCount(); ++i) objects.push_back(Describe(scene.baked, holder->GetChild(i), holderName));
   }
   return objects;
+}
+
+int PlacePropsAlongRoad(TrackScene& scene, const TrackLevel& level) {
+  auto* creator = scene.root ? scene.root->GetComponent<engine::PathCreator>() : nullptr;
+  const std::shared_ptr<const engine::VertexPath> path = creator ? creator->sharedPath() : nullptr;
+  int moved = 0;
+  for (size_t i = 0; i < scene.props.size() && i < level.props.size(); ++i) {
+    const TrackLevelProp& p = level.props[i];
+    GameObject* group = scene.props[i].group.get();
+    if (!group || p.roadPct < 0.0f) continue;
+    if (!path || path->length() <= 0.0f) {
+      Log::Error("Track '" + level.name + "': prop '" + p.name + "' stands along the road, but there is no road");
+      continue;
+    }
+    const float d = path->length() * p.roadPct;
+    const Vector3 dir = path->GetDirectionAtDistance(d, engine::EndOfPathInstruction::Stop);
+    const Vector3 right = Vector3::Cross(Vector3::up(), Vector3{dir.x, 0.0f, dir.z}).normalized();
+    Vector3 at = path->GetPointAtDistance(d, engine::EndOfPathInstruction::Stop) + right * p.sideOffset;
+    if (scene.terrain) at.y = scene.terrain->SampleHeight(at);
+    at.y += p.lift;
+    const float heading = std::atan2(dir.x, dir.z) * engine::Mathf::Rad2Deg;
+    group->transform()->SetPositionAndRotation(at, engine::Quaternion::Euler(0.0f, heading + p.yaw, 0.0f));
+    ++moved;
+  }
+  return moved;
+}
+
+std::vector<TrackLevelProp> CollectProps(const TrackScene& scene, const TrackLevel& level) {
+  std::vector<TrackLevelProp> props = level.props;
+  for (size_t i = 0; i < props.size() && i < scene.props.size(); ++i) {
+    const TrackScene::BuiltProp& built = scene.props[i];
+    GameObject* group = built.group.get();
+    ObjectPlacerBase* placer = built.placer.get();
+    if (!group || !placer) continue;
+    Transform* t = group->transform();
+    const engine::Quaternion r = t->rotation();
+    if (!Exactly(built.position, t->position()) || built.rotation.x != r.x || built.rotation.y != r.y ||
+        built.rotation.z != r.z || built.rotation.w != r.w) {
+      props[i].position = t->position();
+      props[i].rotation = t->eulerAngles();
+    }
+    props[i].placedObjects.clear();
+    for (Transform* piece : placer->transform()->children())
+      props[i].placedObjects.push_back(Describe(scene.bakedProps, piece, ""));
+  }
+  return props;
 }
 
 }  // namespace Quorvel::Crestrun

@@ -1,9 +1,10 @@
 #pragma once
 // TrackLevel: a track's level file. It holds the authored inputs (terrain size and map
 // resolution, road settings, noise mix, path nodes, the environment placer's settings and
-// obstacle kinds, a seed) and, after authoring, the baked outputs: the name of the height save
-// file beside it and every placed object. A track scene is built from the baked outputs alone;
-// building it never re-runs the generation.
+// obstacle kinds, the prop placers, a seed) and, after authoring, the baked outputs: the name of
+// the height save file beside it, every placed object and every prop placer's pose and pieces. A
+// track scene is built from the baked outputs alone; building it never re-runs the generation
+// (a prop placer set to PlaceOnStartGameplay builds itself again when play starts).
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -26,6 +27,7 @@ class Transform;
 }  // namespace engine
 class EnviromentPlacer;
 class NodesPathGenerator;
+class ObjectPlacerBase;
 
 namespace Quorvel::Crestrun {
 
@@ -90,6 +92,66 @@ struct PlacedObject {
   }
 };
 
+// An object a chain or line placer hangs between (the rope's posts, the snake's head and tail),
+// built beside the placer. Without a template it is an empty marker.
+struct TrackLevelPropAnchor {
+  std::string role;          // "StartBody", "EndBody", "Head", "Tail", "startPoint", "endPoint"
+  std::string templateName;
+  engine::Vector3 position;  // metres, in the prop's frame
+  engine::Vector3 rotation;  // Euler angles in the prop's frame, degrees
+
+  static void Reflect(engine::RecordFields<TrackLevelPropAnchor>& f) {
+    ENGINE_FIELD(f, role);
+    ENGINE_FIELD(f, templateName);
+    ENGINE_FIELD(f, position);
+    ENGINE_FIELD(f, rotation);
+  }
+};
+
+// One prop placer: its type ("PlacerBrickWall", "RopePlacer", ... see PlacerFields), its
+// templates and field settings ("Size=4,2,1"), and where it stands. A prop set along the road
+// stands `sideOffset` metres to the right of the road at `roadPct` of its length (on the ground,
+// plus `lift`), turned with the road plus `yaw`; the bake writes that pose into `position` and
+// `rotation` and the pieces the placer built into `placedObjects`.
+struct TrackLevelProp {
+  std::string name;
+  std::string type;
+  float roadPct = -1.0f;       // 0..1 of the road; negative: the prop stands at `position`
+  float sideOffset = 0.0f;     // metres to the road's right (negative: left)
+  float yaw = 0.0f;            // degrees added to the road's heading
+  float lift = 0.0f;           // metres above the ground
+  engine::Vector3 position;    // world metres
+  engine::Vector3 rotation;    // world Euler angles, degrees
+  std::vector<engine::TemplateRef> templates;
+  std::vector<std::string> settings;
+  std::vector<TrackLevelPropAnchor> anchors;
+  // Baked: the placer's pieces, world poses (holder left empty).
+  std::vector<PlacedObject> placedObjects;
+
+  static void Reflect(engine::RecordFields<TrackLevelProp>& f);
+};
+
+// A stretch of road that changes the car's performance while it is on it (built by the game's
+// level scenes as a tune area; see PerformanceTuneArea for the meaning of the values, where a
+// negative value keeps the car's own).
+struct TrackLevelTuneArea {
+  float roadPct = 0.5f;    // 0..1 of the road, the area's middle
+  float length = 14.0f;    // metres along the road
+  float width = 12.0f;     // metres across it
+  bool isPositive = true;
+  float torque = -999.0f;     // newton-metres
+  float speed = -999.0f;      // km/h
+  float stiffness = -999.0f;  // tyre friction multiplier
+  float neededEngineUpgrade = 0.0f;
+  float neededSuspensionUpgrade = 0.0f;
+  float neededSteeringUpgrade = 0.0f;
+  float ignoreAfterEngineUpgrade = 99.0f;
+  float ignoreAfterSuspensionUpgrade = 99.0f;
+  float ignoreAfterSteeringUpgrade = 99.0f;
+
+  static void Reflect(engine::RecordFields<TrackLevelTuneArea>& f);
+};
+
 struct TrackLevel {
   std::string name;
   int seed = 0;
@@ -99,6 +161,8 @@ struct TrackLevel {
   RoadSettings roadSettings;
   std::vector<TrackLevelNode> nodes;
   TrackLevelPlacer placer;
+  std::vector<TrackLevelProp> props;
+  std::vector<TrackLevelTuneArea> tuneAreas;
   // Baked: a plain file name beside the level file (no folders).
   std::string heightsFile;
   std::vector<PlacedObject> placedObjects;
@@ -131,10 +195,23 @@ struct TrackScene {
     engine::Vector3 scale;
   };
   std::vector<BakedObject> baked;
+  // The prop placers, one per entry of the level's props (null where an entry was left out), with
+  // the pose each was built at.
+  struct BuiltProp {
+    engine::Ref<engine::GameObject> group;
+    engine::Ref<ObjectPlacerBase> placer;
+    engine::Vector3 position;
+    engine::Quaternion rotation;
+  };
+  std::vector<BuiltProp> props;
+  // Pieces of the prop placers rebuilt from the baked lists.
+  std::vector<BakedObject> bakedProps;
 };
 
 // Holder names, in the order placed objects are written.
 extern const char* const kTrackHolders[4];
+// The holder of the prop placers.
+extern const char* const kPropsHolder;
 
 // Builds the track's scene: the controller with its maps generator, path, placer, terrain and
 // holders. With a non-empty save file the terrain takes the saved heights, and every baked
@@ -143,5 +220,11 @@ extern const char* const kTrackHolders[4];
 TrackScene BuildTrack(const TrackLevel& level, std::shared_ptr<TerrainHeightSaveFile> heights);
 // Every object under the four holders, holder by holder in child order.
 std::vector<PlacedObject> CollectPlacedObjects(const TrackScene& scene);
+// Stands the props that are set along the road on the ground beside it (the road path must be
+// built). Returns how many were moved.
+int PlacePropsAlongRoad(TrackScene& scene, const TrackLevel& level);
+// The level's props with their baked outputs taken from the scene: each prop's pose and its
+// placer's pieces. Entries that were left out when building come back unchanged.
+std::vector<TrackLevelProp> CollectProps(const TrackScene& scene, const TrackLevel& level);
 
 }  // namespace Quorvel::Crestrun

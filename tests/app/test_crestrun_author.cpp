@@ -126,6 +126,46 @@ TEST_F(CrestrunAuthorTest, ABakedLevelIsRebuiltFromItsOutputsWithoutRegenerating
   for (const auto& o : after.placedObjects) EXPECT_TRUE(o.holder == "Colliders" || o.holder == "MinorObstacles");
 }
 
+TEST_F(CrestrunAuthorTest, TheBakeBuildsTheLevelsPropPlacersAndWritesTheirPieces) {
+  fs::path level = CopySample("props");
+  TrackLevel authored = engine::Assets::Load<TrackLevel>(level.string());
+  Quorvel::Crestrun::TrackLevelProp wall;
+  wall.name = "Wall";
+  wall.type = "PlacerBrickWall";
+  wall.roadPct = 0.3f;
+  wall.sideOffset = -12.0f;
+  wall.templates = {engine::TemplateRef("Brick")};
+  wall.settings = {"Size=6,2,1", "BrickCount=6,2,1"};
+  Quorvel::Crestrun::TrackLevelProp rope;
+  rope.name = "Rope";
+  rope.type = "RopePlacer";
+  rope.roadPct = 0.6f;
+  rope.sideOffset = 12.0f;
+  rope.templates = {engine::TemplateRef("Rope_link")};
+  rope.settings = {"LinkCount=6", "LinkScale=0.08,1,0.08", "PlaceOnStartGameplay=true"};
+  rope.anchors = {{"StartBody", "Rope_post", {0, 1.5f, -5}, {}}, {"EndBody", "Rope_post", {0, 1.5f, 5}, {}}};
+  authored.props = {wall, rope};
+  engine::Assets::Save(authored, level.string());
+
+  Result r = Run({level.string(), "bake"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find(", 2 props (19 pieces)"), std::string::npos) << r.out;
+  const TrackLevel baked = engine::Assets::Load<TrackLevel>(level.string());
+  ASSERT_EQ(baked.props.size(), 2u);
+  EXPECT_EQ(baked.props[0].placedObjects.size(), 13u);  // a row of six bricks, and one of five with a half brick at each end
+  EXPECT_EQ(baked.props[1].placedObjects.size(), 6u);
+  for (const auto& o : baked.props[0].placedObjects) EXPECT_EQ(o.templateName, "Brick");
+  // The bake stood the wall on the ground beside the road, which is no longer where it was.
+  EXPECT_NE(baked.props[0].position, authored.props[0].position);
+
+  // Rebuilding the placers of the baked level changes nothing; loading it without commands neither.
+  const std::string bytes = ReadBytes(level);
+  ASSERT_EQ(Run({level.string(), "rebuild-placers"}).code, 0);
+  EXPECT_EQ(ReadBytes(level), bytes);
+  ASSERT_EQ(Run({level.string()}).code, 0);
+  EXPECT_EQ(ReadBytes(level), bytes);
+}
+
 TEST_F(CrestrunAuthorTest, ThePreviewOfTheRoadMaskShowsTheRoad) {
   fs::path level = CopySample("preview");
   fs::path png = dir / "mask.png";
@@ -172,6 +212,12 @@ TEST_F(CrestrunAuthorTest, FailuresNameTheFileOrCommandExitNonZeroAndWriteNothin
        "plain file name"},
       {"unknown preview layer", nullptr, {"bake", "--preview", "Sky", "PNG"}, "unknown preview layer 'Sky'"},
       {"preview before any maps", nullptr, {"place-flags", "--preview", "RoadMask", "PNG"}, "has no map"},
+      {"unknown prop type", R"({"nodes": [{"position": [1,1,1]}, {"position": [5,1,5]}], "props": [{"type": "Hedge"}]})",
+       {"bake"}, "unknown type 'Hedge'"},
+      {"a prop setting that does not parse",
+       R"({"nodes": [{"position": [50,2,10]}, {"position": [50,2,90]}], "size": [100, 20, 100], "mapsResolution": 16,
+           "props": [{"name": "Stack", "type": "PlacerStacks", "settings": ["Size=tall"]}]})",
+       {"bake"}, "loading the level failed"},
       {"a command that logs an error",
        R"({"nodes": [{"position": [50,2,10]}, {"position": [50,2,90]}], "size": [100, 20, 100], "mapsResolution": 16,
            "placer": {"MObstacles_TemplatesToUse": [{"Template": "Cone", "PctPathEnd": 1}]}})",

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/core/color.h"
+#include "engine/physics/configurable_joint.h"
 #include "engine/physics/primitive_colliders.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/mesh.h"
@@ -12,6 +13,7 @@
 #include "engine/runtime/layer_mask.h"
 #include "engine/runtime/template.h"
 #include "engine/runtime/transform.h"
+#include "game/placers/snake_section.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -113,6 +115,79 @@ GameObject* Crate() {
   return Loose(go, 20.0f);
 }
 
+// The pieces of the prop placers. Walls, stacks and pyramids lay out their pieces by the piece's
+// centre, so these are built round their origin.
+GameObject* Brick() {
+  GameObject* go = Root("Brick");
+  Part(PrimitiveType::Cube, Hex("#B5523B"), "Block", go, {0.96f, 0.92f, 0.96f}, {0, 0, 0});
+  go->AddComponent<engine::BoxCollider>();
+  return Loose(go, 6.0f);
+}
+
+GameObject* Barrel() {
+  GameObject* go = Root("Barrel");
+  Part(PrimitiveType::Cylinder, Hex("#2F6DB5"), "Drum", go, {0.9f, 0.5f, 0.9f}, {0, 0, 0});
+  Part(PrimitiveType::Cylinder, Hex("#D9D9D9"), "Band", go, {0.92f, 0.05f, 0.92f}, {0, 0.2f, 0});
+  auto* box = go->AddComponent<engine::BoxCollider>();
+  box->SetSize({0.9f, 1.0f, 0.9f});
+  return Loose(go, 15.0f);
+}
+
+GameObject* HayBale() {
+  GameObject* go = Root("Hay_bale");
+  Part(PrimitiveType::Cube, Hex("#E0B94F"), "Straw", go, {1.0f, 1.0f, 1.0f}, {0, 0, 0});
+  go->AddComponent<engine::BoxCollider>();
+  return Loose(go, 25.0f);
+}
+
+// A fence post that a rope hangs from: its origin is the top, where the rope is tied.
+GameObject* RopePost() {
+  GameObject* go = Root("Rope_post");
+  Part(PrimitiveType::Cylinder, Hex("#7A5230"), "Post", go, {0.16f, 0.8f, 0.16f}, {0, -0.75f, 0});
+  auto* box = go->AddComponent<engine::BoxCollider>();
+  box->SetSize({0.16f, 1.6f, 0.16f});
+  box->SetCenter({0, -0.75f, 0});
+  go->AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+  return go;
+}
+
+// One link of a rope, a unit long along y; the rope placer stretches it and ties its lower end
+// to the link before.
+GameObject* RopeLink() {
+  GameObject* go = Root("Rope_link");
+  Part(PrimitiveType::Cylinder, Hex("#F2E6C8"), "Strand", go, {1.0f, 0.5f, 1.0f}, {0, 0, 0});
+  go->AddComponent<engine::BoxCollider>();
+  Loose(go, 0.4f);
+  auto* joint = go->AddComponent<engine::ConfigurableJoint>();
+  joint->xMotion = joint->yMotion = joint->zMotion = engine::ConfigurableJointMotion::Locked;
+  return go;
+}
+
+// The snake: a fixed head and sections that follow it on a leash.
+GameObject* SnakeHead() {
+  GameObject* go = Root("Snake_head");
+  Part(PrimitiveType::Sphere, Hex("#3A9D4F"), "Head", go, {1.1f, 0.9f, 1.3f}, {0, 0, 0});
+  Part(PrimitiveType::Sphere, Hex("#111111"), "EyeL", go, {0.18f, 0.18f, 0.18f}, {-0.3f, 0.25f, 0.5f});
+  Part(PrimitiveType::Sphere, Hex("#111111"), "EyeR", go, {0.18f, 0.18f, 0.18f}, {0.3f, 0.25f, 0.5f});
+  auto* sphere = go->AddComponent<engine::SphereCollider>();
+  sphere->SetRadius(0.5f);
+  go->AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+  return go;
+}
+
+GameObject* SnakeSegment() {
+  GameObject* go = Root("Snake_section");
+  Part(PrimitiveType::Sphere, Hex("#58B368"), "Ball", go, {0.9f, 0.8f, 0.9f}, {0, 0, 0});
+  auto* sphere = go->AddComponent<engine::SphereCollider>();
+  sphere->SetRadius(0.42f);
+  Loose(go, 5.0f);
+  auto* joint = go->AddComponent<engine::ConfigurableJoint>();
+  joint->xMotion = joint->yMotion = joint->zMotion = engine::ConfigurableJointMotion::Limited;
+  joint->linearLimit = 0.2f;
+  go->AddComponent<SnakeSection>();
+  return go;
+}
+
 struct Entry {
   const char* name;
   std::function<GameObject*()> build;
@@ -128,6 +203,13 @@ const std::vector<Entry>& Entries() {
       {kSignName, Sign},
       {"Rock", Rock},
       {"Crate", Crate},
+      {"Brick", Brick},
+      {"Barrel", Barrel},
+      {"Hay_bale", HayBale},
+      {"Rope_post", RopePost},
+      {"Rope_link", RopeLink},
+      {"Snake_head", SnakeHead},
+      {"Snake_section", SnakeSegment},
   };
   return entries;
 }

@@ -3,8 +3,10 @@
 // level files and the environment placer can refer to them: the flags "Regular_flag" and
 // "Finish_flag" (also registered under the placer's fallback names "RegularFlag" and
 // "FinishFlag"), the lose collider (tag "Lose") and win collider (tag "Finish"), and the obstacle
-// kinds "Cone", "Road_sign", "Rock" and "Crate". Flags stand on kinematic bodies, cones, signs and
-// crates on dynamic ones, so the car can knock them loose; rocks stay put.
+// kinds "Cone", "Road_sign", "Rock" and "Crate", and the pieces of the prop placers: "Brick",
+// "Barrel", "Hay_bale", "Rope_post", "Rope_link", "Snake_head" and "Snake_section". Flags stand on
+// kinematic bodies, cones, signs, crates and placer pieces on dynamic ones (rope posts and the
+// snake's head are fixed), so the car can knock them loose; rocks stay put.
 #include <string>
 #include <vector>
 

@@ -36,16 +36,25 @@ TEST_F(TrackTemplatesTest, EveryTemplateBuildsItsKindOfObject) {
     bool trigger;
     Body body;         // a rigid body the car can knock over, standing still until hit or not
     bool knockLoose;   // the car's crash rule frees it instead of crashing on it
+    float bottom;      // metres: track objects stand on their origin, placer pieces are centred on it
   };
   const Case cases[] = {
-      {"Regular_flag", "Untagged", false, Body::Kinematic, true},
-      {"Finish_flag", "Untagged", false, Body::Kinematic, true},
-      {"LoseCollider", "Lose", true, Body::None, false},
-      {"WinCollider", "Finish", true, Body::None, false},
-      {"Cone", "Untagged", false, Body::Dynamic, true},
-      {"Road_sign", "Untagged", false, Body::Dynamic, true},
-      {"Rock", "Untagged", false, Body::None, false},
-      {"Crate", "Untagged", false, Body::Dynamic, false},
+      {"Regular_flag", "Untagged", false, Body::Kinematic, true, 0.0f},
+      {"Finish_flag", "Untagged", false, Body::Kinematic, true, 0.0f},
+      {"LoseCollider", "Lose", true, Body::None, false, 0.0f},
+      {"WinCollider", "Finish", true, Body::None, false, 0.0f},
+      {"Cone", "Untagged", false, Body::Dynamic, true, 0.0f},
+      {"Road_sign", "Untagged", false, Body::Dynamic, true, 0.0f},
+      {"Rock", "Untagged", false, Body::None, false, 0.0f},
+      {"Crate", "Untagged", false, Body::Dynamic, false, 0.0f},
+      {"Brick", "Untagged", false, Body::Dynamic, false, -0.5f},
+      {"Barrel", "Untagged", false, Body::Dynamic, false, -0.5f},
+      {"Hay_bale", "Untagged", false, Body::Dynamic, false, -0.5f},
+      // A rope is tied to the top of its post.
+      {"Rope_post", "Untagged", false, Body::Kinematic, false, -1.55f},
+      {"Rope_link", "Untagged", false, Body::Dynamic, false, -0.5f},
+      {"Snake_head", "Untagged", false, Body::Kinematic, false, -0.5f},
+      {"Snake_section", "Untagged", false, Body::Dynamic, false, -0.42f},
   };
   EXPECT_EQ(TrackTemplateNames().size(), std::size(cases));
   for (const Case& c : cases) {
@@ -72,10 +81,9 @@ TEST_F(TrackTemplatesTest, EveryTemplateBuildsItsKindOfObject) {
     const bool matchesRule = name.find("flag") != std::string::npos || name.find("sign") != std::string::npos ||
                              name.find("Cone") != std::string::npos;
     EXPECT_EQ(matchesRule, c.knockLoose);
-    // The object stands on its origin: its collider starts at the ground and rises above it.
     engine::Bounds b = collider->bounds();
-    EXPECT_NEAR(b.min().y, 0.0f, 0.25f);
-    EXPECT_GT(b.max().y, 0.3f);
+    EXPECT_NEAR(b.min().y, c.bottom, 0.25f);
+    EXPECT_GT(b.max().y - b.min().y, 0.3f);
   }
 }
 
