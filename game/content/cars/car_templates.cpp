@@ -7,6 +7,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/runtime/game_object.h"
+#include "engine/runtime/layer_mask.h"
 #include "engine/runtime/template.h"
 #include "engine/vehicle/vehicle_controller.h"
 #include "engine/vehicle/wheel_collider.h"
@@ -14,6 +15,7 @@
 #include "game/driving/cam_col.h"
 #include "game/driving/player_controls.h"
 #include "game/driving/trigger_helper.h"
+#include "game/progression/performance_tune_area.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -126,6 +128,13 @@ GameObject* BuildCar(const CarLook& look) {
   TriggerHelper* lose = AddRelay("TriggerCrash", car);
   AddTriggerBox(lose->gameObject(), {0, 1.12f, -0.2f}, {1.4f, 0.3f, 1.6f});
   AddTriggerBox(lose->gameObject(), {0, 0.4f, 2.15f}, {1.6f, 0.35f, 0.3f});
+
+  // What tune areas on the road react to: a volume on their layer (when the game has named it).
+  if (const int tuning = engine::LayerMask::NameToLayer(PerformanceTuneArea::kLayerName); tuning >= 0) {
+    GameObject* sensor = GameObject::Create("TuningSensor", car->transform());
+    sensor->SetLayer(tuning);
+    AddTriggerBox(sensor, {0, 0.35f, 0}, {1.8f, 1.0f, 4.0f});
+  }
 
   // The camera target that follow cameras and camera boxes track.
   GameObject* camTarget = GameObject::Create("CamTarget", car->transform());

@@ -17,6 +17,7 @@
 #include "engine/physics/primitive_colliders.h"
 #include "engine/physics/terrain.h"
 #include "engine/render/camera.h"
+#include "engine/render/animator.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/terrain_renderer.h"
@@ -162,11 +163,55 @@ void MakeSpectators(Transform* parent, const Vector3& finish, const Vector3& dir
                                                   group->transform());
         who->transform()->SetLocalPosition({0, 1.0f, 0});
         who->transform()->SetLocalScale({0.6f, 0.9f + 0.1f * static_cast<float>(k), 0.6f});
-        if (auto* c = who->GetComponent<engine::Collider>()) c->SetEnabled(false);
+        GameObject* head = engine::CreatePrimitive(engine::PrimitiveType::Sphere, Hex("#F1C27D"), "Head", who->transform());
+        head->transform()->SetLocalPosition({0, 1.25f, 0});
+        head->transform()->SetLocalScale({0.8f, 0.5f, 0.8f});
+        // Each character cheers in its own way: bobbing, swaying, hopping or turning.
+        who->AddComponent<engine::Animator>();
+        auto* motion = who->AddComponent<engine::IdleMotion>();
+        motion->frequency = 1.0f + 0.15f * static_cast<float>((n + k) % 4);
+        who->AddComponent<ChararcterRandomAnimator>();
         who->SetActive(false);
         chooser->m_characters.emplace_back(who);
       }
     }
+  }
+}
+
+// A tune area across the road: a trigger box over a tinted strip (green boosts, red hinders), on
+// the tuning layer the car's sensor is on.
+void MakeTuneArea(Transform* parent, const engine::VertexPath& path, const Quorvel::Crestrun::TrackLevelTuneArea& a) {
+  const float d = path.length() * a.roadPct;
+  const Vector3 p = path.GetPointAtDistance(d, engine::EndOfPathInstruction::Stop);
+  const Vector3 dir = path.GetDirectionAtDistance(d, engine::EndOfPathInstruction::Stop);
+  GameObject* go = GameObject::Create(a.isPositive ? "BoostArea" : "RoughArea", parent);
+  // Off the "Default" layer: the car's crash volume would take the area for a wall.
+  go->SetLayer(kPerformanceTuningLayer);
+  go->transform()->SetPositionAndRotation(OnGround(p, 0.0f), Quaternion::LookRotation(dir, Vector3::up()));
+  auto* box = go->AddComponent<engine::BoxCollider>();
+  box->SetSize({a.width, 4.0f, a.length});
+  box->SetCenter({0, 2.0f, 0});
+  box->SetIsTrigger(true);
+  auto* area = go->AddComponent<PerformanceTuneArea>();
+  area->m_isPositive = a.isPositive;
+  area->m_torque = a.torque;
+  area->m_speed = a.speed;
+  area->m_stiffness = a.stiffness;
+  area->m_neededEngineUpgrade = a.neededEngineUpgrade;
+  area->m_neededSuspensionUpgrade = a.neededSuspensionUpgrade;
+  area->m_neededSteeringUpgrade = a.neededSteeringUpgrade;
+  area->m_ignoreAfterEngineUpgrade = a.ignoreAfterEngineUpgrade;
+  area->m_ignoreAfterSuspensionUpgrade = a.ignoreAfterSuspensionUpgrade;
+  area->m_ignoreAfterSteeringUpgrade = a.ignoreAfterSteeringUpgrade;
+  GameObject* strip = engine::CreatePrimitive(engine::PrimitiveType::Cube, Hex(a.isPositive ? "#39D98A" : "#D9534F"),
+                                              "Strip", go->transform());
+  strip->transform()->SetLocalPosition({0, 0.06f, 0});
+  strip->transform()->SetLocalScale({a.width * 0.8f, 0.05f, a.length});
+  for (float side : {-1.0f, 1.0f}) {
+    GameObject* marker = engine::CreatePrimitive(engine::PrimitiveType::Cone, Hex(a.isPositive ? "#39D98A" : "#D9534F"),
+                                                 "Marker", go->transform());
+    marker->transform()->SetLocalPosition({side * a.width * 0.5f, 0.6f, -a.length * 0.5f});
+    marker->transform()->SetLocalScale({0.5f, 1.2f, 0.5f});
   }
 }
 
@@ -329,6 +374,10 @@ bool BuildLevelScene(const fs::path& file, const LevelSceneOptions& options) {
   GameObject* zooms = GameObject::Create("ZoomTriggers");
   MakeZoomTrigger(zooms->transform(), *path, finishDistance * 0.55f);
   if (finishDistance > 260.0f) MakeZoomTrigger(zooms->transform(), *path, finishDistance * 0.8f);
+  if (!level.tuneAreas.empty()) {
+    Transform* areas = GameObject::Create("TuneAreas")->transform();
+    for (const auto& a : level.tuneAreas) MakeTuneArea(areas, *path, a);
+  }
   MakeSpectators(GameObject::Create("Crowd")->transform(), finish,
                  path->GetDirectionAtDistance(finishDistance, engine::EndOfPathInstruction::Stop));
 

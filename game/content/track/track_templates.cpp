@@ -140,7 +140,7 @@ GameObject* HayBale() {
   return Loose(go, 25.0f);
 }
 
-// A fence post that a rope hangs from: its origin is the top, where the rope is tied.
+// A fence post that a rope hangs between: its origin is the top, where the rope is tied.
 GameObject* RopePost() {
   GameObject* go = Root("Rope_post");
   Part(PrimitiveType::Cylinder, Hex("#7A5230"), "Post", go, {0.16f, 0.8f, 0.16f}, {0, -0.75f, 0});
@@ -148,6 +148,9 @@ GameObject* RopePost() {
   box->SetSize({0.16f, 1.6f, 0.16f});
   box->SetCenter({0, -0.75f, 0});
   go->AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+  // The rope placer ties the last link to the end post through the post's joint.
+  auto* joint = go->AddComponent<engine::ConfigurableJoint>();
+  joint->xMotion = joint->yMotion = joint->zMotion = engine::ConfigurableJointMotion::Locked;
   return go;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@
 #include "engine/haptics/haptics.h"
 #include "engine/input/screen.h"
 #include "engine/path/path_creator.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/animator.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/terrain.h"
 #include "engine/runtime/layer_mask.h"
@@ -36,9 +39,12 @@
 #include "game/driving/joystick.h"
 #include "game/driving/player_controls.h"
 #include "game/flow/game_manager.h"
+#include "game/flow/crowd_characters.h"
 #include "game/flow/game_state_manager.h"
 #include "game/flow/trigger_events.h"
 #include "game/flow/tutorial_manager.h"
+#include "game/placers/object_placer_base.h"
+#include "game/progression/performance_tune_area.h"
 #include "game/progression/upgrades_manager.h"
 #include "game/screens/lose_view.h"
 #include "game/screens/menu_view.h"
@@ -164,6 +170,78 @@ TEST_F(LevelScenesTest, EveryShippedLevelBuildsADrivableScene) {
     onRoad.y = p.y;
     EXPECT_LT((onRoad - p).magnitude(), 1.5f);
   }
+}
+
+// The shipped levels carry prop placers and tune areas on some of them; every level's crowd cheers.
+TEST_F(LevelScenesTest, PropsTuneAreasAndACheeringCrowdStandInTheShippedLevels) {
+  std::map<std::string, int> propTypes;
+  int levelsWithAreas = 0;
+  for (const auto& level : content::levels::FindLevelFiles(LevelsFolder())) {
+    SCOPED_TRACE(level.scene);
+    const auto file = engine::Assets::Load<Quorvel::Crestrun::TrackLevel>(level.file.string());
+    for (const auto& p : file.props) ++propTypes[p.type];
+    levelsWithAreas += file.tuneAreas.empty() ? 0 : 1;
+
+    engine::Runtime::Reset();
+    engine::LogCapture log;
+    content::loader::RegisterLoaderScene({level.scene});
+    content::loader::BuildLoaderContent(false);
+    engine::SceneManager::Register(level.scene, [&] { EXPECT_TRUE(content::levels::BuildLevelScene(level.file)); });
+    engine::SceneManager::LoadScene(level.scene);
+    engine::Runtime::Step(kDt);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0) << Dump(log);
+
+    // Each prop stands with the pieces its file holds (chains rebuild theirs as play starts).
+    const auto placers = Object::FindObjectsOfType<ObjectPlacerBase>();
+    ASSERT_EQ(placers.size(), file.props.size());
+    for (size_t i = 0; i < file.props.size(); ++i) {
+      ObjectPlacerBase* placer = placers[i];
+      EXPECT_EQ(placer->transform()->parent()->gameObject()->name(), file.props[i].name);
+      EXPECT_EQ(static_cast<size_t>(placer->transform()->childCount()), file.props[i].placedObjects.size())
+          << file.props[i].name;
+    }
+    EXPECT_EQ(Object::FindObjectsOfType<PerformanceTuneArea>().size(), file.tuneAreas.size());
+
+    const auto characters = Object::FindObjectsOfType<ChararcterRandomAnimator>(true);
+    EXPECT_GE(characters.size(), 8u);
+    for (ChararcterRandomAnimator* c : characters) {
+      EXPECT_TRUE(c->GetComponent<engine::Animator>());
+      EXPECT_TRUE(c->GetComponent<engine::IdleMotion>());
+    }
+  }
+  EXPECT_GE(levelsWithAreas, 3);
+  for (const char* type : {"PlacerBrickWall", "PlacerStacks", "RopePlacer", "SnakePlacer"}) EXPECT_GT(propTypes[type], 0) << type;
+}
+
+// A car on a tune area gets the area's tiers through its sensor, and loses them when it leaves;
+// crossing the area is no crash.
+TEST_F(LevelScenesTest, ACarOnATuneAreaIsTunedUntilItLeaves) {
+  const fs::path file = LevelsFolder() / "level_04.json";
+  const auto track = engine::Assets::Load<Quorvel::Crestrun::TrackLevel>(file.string());
+  ASSERT_FALSE(track.tuneAreas.empty());
+  ASSERT_FALSE(track.tuneAreas[0].isPositive) << "a fresh car qualifies for a hindering area only";
+  content::loader::RegisterLoaderScene({"level_04"});
+  content::loader::BuildLoaderContent(false);
+  engine::SceneManager::Register("level_04", [&] { EXPECT_TRUE(content::levels::BuildLevelScene(file)); });
+  engine::SceneManager::LoadScene("level_04");
+  engine::Runtime::Step(kDt);
+  engine::Runtime::Step(kDt);
+  PerformanceTuneArea* area = Object::FindObjectOfType<PerformanceTuneArea>();
+  PlayerControls* car = Object::FindObjectOfType<PlayerControls>();
+  ASSERT_TRUE(area && car && UpgradesManager::Instance);
+  auto* body = car->GetComponent<engine::Rigidbody>();
+  ASSERT_TRUE(body);
+  const engine::Vector3 home = body->position();
+
+  body->MovePosition(area->transform()->position() + engine::Vector3{0, 0.8f, 0});
+  for (int i = 0; i < 5; ++i) engine::Runtime::Step(kDt);
+  ASSERT_EQ(UpgradesManager::Instance->currentPerformanceTuners().size(), 1u);
+  EXPECT_EQ(UpgradesManager::Instance->currentPerformanceTuners()[0].get(), area);
+
+  body->MovePosition(home);
+  for (int i = 0; i < 5; ++i) engine::Runtime::Step(kDt);
+  EXPECT_TRUE(UpgradesManager::Instance->currentPerformanceTuners().empty());
+  EXPECT_FALSE(car->driveCompleted());
 }
 
 // Longer, hillier, narrower and more crowded towards the end of the list.
