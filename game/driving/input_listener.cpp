@@ -1,4 +1,5 @@
 #include "game/driving/input_listener.h"
+#include "game/driving/pad_default_button.h"
 
 #include <vector>
 
@@ -48,17 +49,21 @@ void InputListener::Awake() {
 bool InputListener::PadThrottle() const {
   const engine::GamepadState& pad = Input::gamepad();
   if (!pad.connected) return false;
-  if (pad.Button(engine::GamepadButton::A)) return true;
+  if (pad.Button(engine::GamepadButton::A) && !m_padPressSpent) return true;
   return pad.rightTrigger >= (m_padDown ? kPadRelease : kPadPress);
 }
 
 void InputListener::Update() {
-  if (Input::GetGamepadButtonDown(engine::GamepadButton::A) || Input::GetGamepadButtonUp(engine::GamepadButton::A)) {
+  // A on a screen with a main button presses that button; the press is spent until A is let go.
+  if (Input::GetGamepadButtonDown(engine::GamepadButton::A) && PadDefaultButton::PressShown()) m_padPressSpent = true;
+  if (!m_padPressSpent &&
+      (Input::GetGamepadButtonDown(engine::GamepadButton::A) || Input::GetGamepadButtonUp(engine::GamepadButton::A))) {
     const engine::Vector2 centre{static_cast<float>(engine::Screen::width()) * 0.5f,
                                  static_cast<float>(engine::Screen::height()) * 0.5f};
     if (Input::GetGamepadButton(engine::GamepadButton::A)) engine::EventSystem::PointerDown(centre, kPadPointer);
     else engine::EventSystem::PointerUp(centre, kPadPointer);
   }
+  if (m_padPressSpent && !Input::GetGamepadButton(engine::GamepadButton::A)) m_padPressSpent = false;
   if (Input::touchCount() == 0) {
     const bool throttle = PadThrottle();
     if (throttle && !m_padDown) {

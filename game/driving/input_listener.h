@@ -7,8 +7,9 @@
 // A gamepad drives through the same events as a virtual finger, so the car answers it with the
 // touch's own control law: the throttle (right trigger or A) puts the finger down at the screen
 // centre, the left stick slides it sideways while it is held, letting go lifts it (handbrake).
-// A real touch takes over from the virtual finger. A also presses the screens' controls at the
-// screen centre (play, continue), as a finger put down there would.
+// A real touch takes over from the virtual finger. A also presses a shown screen's main button
+// (PadDefaultButton: continue, use the new car), or else what is at the screen centre, as a
+// finger put down there would; a press spent on a main button does not also open the throttle.
 #include "engine/core/channel.h"
 #include "engine/core/vector3.h"
 #include "engine/runtime/component.h"
@@ -75,5 +76,6 @@ class InputListener : public engine::Behaviour {
   bool PadThrottle() const;
 
   bool m_padDown = false;
+  bool m_padPressSpent = false;  // A pressed a main button and is still held
   engine::Vector3 m_padPosition;  // screen pixels
 };

@@ -8,6 +8,7 @@
 #include <tuple>
 #include "game/content/screens/screen_layouts.h"
 #include "game/content/screens/ui_kit.h"
+#include "game/driving/pad_default_button.h"
 #include "game/screens/in_game_view.h"
 #include "game/screens/lose_view.h"
 
@@ -97,6 +98,7 @@ LoseView* BuildLose(engine::Transform* parent) {
   Text* reason = Label("Reason", c, Anchor::At(0.5f, 0.5f), {0, 20}, {1100, 130}, "", 88);
   engine::Button* cont = MakeButton("Continue", c, Anchor::At(0.5f, 0), {0, 220}, {760, 200}, palette::kGreen,
                                     "CONTINUE", 88);
+  cont->gameObject()->AddComponent<PadDefaultButton>();
 
   LoseView* view = root->AddComponent<LoseView>();
   view->_loseText = reason;

@@ -10,6 +10,7 @@
 #include "engine/ui/image.h"
 #include "game/content/screens/screen_layouts.h"
 #include "game/content/screens/ui_kit.h"
+#include "game/driving/pad_default_button.h"
 #include "game/screens/win_view.h"
 
 using engine::GameObject;
@@ -78,6 +79,7 @@ WinView* BuildWin(engine::Transform* parent) {
                                      110);
   engine::Button* cont = MakeButton("Continue", pp, Anchor::At(0.5f, 0), {0, 420}, {560, 140}, palette::kCardLight,
                                     "CONTINUE", 64);
+  cont->gameObject()->AddComponent<PadDefaultButton>();
 
   // --- new-car panel ---
   GameObject* carPanel = Node("NextCarPanel", col, Anchor::Stretch(), {0, 0}, {0, 0});
@@ -101,6 +103,7 @@ WinView* BuildWin(engine::Transform* parent) {
   }
   engine::Button* useIt = MakeButton("UseIt", np, Anchor::At(0.5f, 0), {0, 700}, {820, 230}, palette::kGreen,
                                      "USE IT", 110);
+  useIt->gameObject()->AddComponent<PadDefaultButton>();
   engine::Button* loseIt = MakeButton("LoseIt", np, Anchor::At(0.5f, 0), {0, 420}, {560, 140}, palette::kCardLight,
                                       "LOSE IT", 64);
   carPanel->SetActive(false);

@@ -62,6 +62,27 @@ TEST_F(EventRouting, WhatLiesOnTopDecides) {
   }
 }
 
+// A control popping in from zero scale covers nothing until it has grown: while collapsed on
+// either axis it takes no pointer, wherever the pointer is.
+TEST_F(EventRouting, AControlCollapsedToZeroScaleTakesNoPointer) {
+  int popClicks = 0;
+  Image* pop = MakeImage("pop", canvas->transform(), 600, 400, 200, 80);
+  pop->gameObject()->AddComponent<Button>()->onClick.AddListener([&] { ++popClicks; });
+  const Vector2 onPop{700, 440};
+  const Vector3 scales[] = {Vector3::zero(), {0, 1, 1}, {1, 0, 1}};
+  for (const Vector3& s : scales) {
+    pop->transform()->SetLocalScale(s);
+    EventSystem::Click(inside);
+    EventSystem::Click(onPop);
+    EventSystem::Click({700, 130});
+  }
+  EXPECT_EQ(popClicks, 0);
+  EXPECT_EQ(clicks, 3);
+  pop->transform()->SetLocalScale({0.5f, 0.5f, 1});
+  EventSystem::Click(onPop);
+  EXPECT_EQ(popClicks, 1);
+}
+
 TEST_F(EventRouting, NonInteractableButtonsIgnoreClicks) {
   button->SetInteractable(false);
   EventSystem::Click(inside);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "driving_fixture.h"
+#include "game/driving/pad_default_button.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 
@@ -137,6 +138,47 @@ TEST_F(GamepadListenerTest, APressesTheControlAtTheScreenCentreOnceAndTheTrigger
   EXPECT_EQ(clicks, 0);  // a press completes on letting go, like a finger's
   Frames(2);
   EXPECT_EQ(clicks, 1);
+}
+
+// A result screen's main button sits low on the screen: A presses it wherever it is, once it has
+// popped in, and holding A on does not open the throttle afterwards.
+TEST_F(GamepadListenerTest, APressesAShownMainButtonInsteadOfTheCentreAndDoesNotThrottle) {
+  GameObject* canvas = GameObject::CreateUI("Screens");
+  canvas->AddComponent<Canvas>();
+  auto button = [&](const char* name, float y, int& clicks) {
+    GameObject* go = GameObject::CreateUI(name, canvas->transform());
+    go->rectTransform()->anchorMin = go->rectTransform()->anchorMax = {0.5f, y};
+    go->rectTransform()->sizeDelta = {200, 100};
+    go->AddComponent<Image>();
+    go->AddComponent<Button>()->onClick.AddListener([&clicks] { ++clicks; });
+    return go;
+  };
+  int centre = 0, main = 0, other = 0;
+  button("Centre", 0.5f, centre);
+  GameObject* cont = button("Continue", 0.1f, main);
+  cont->AddComponent<PadDefaultButton>();
+  GameObject* hidden = button("Hidden", 0.2f, other);
+  hidden->AddComponent<PadDefaultButton>();
+  // Enabled last, but still at zero scale (popping in): not shown.
+  hidden->transform()->SetLocalScale(Vector3::zero());
+  Frames(1);
+  ASSERT_EQ(PadDefaultButton::Shown(), cont->GetComponent<Button>());
+
+  touches->Pad(Pad(0.0f, 0.0f, true), 4).Pad(Pad(0.0f)).Pad(Pad(0.0f));
+  Frames(6);
+  EXPECT_EQ(main, 1);
+  EXPECT_EQ(centre, 0);
+  EXPECT_EQ(other, 0);
+  EXPECT_EQ(Kinds(), "") << "the press was spent on the button, not on the throttle";
+
+  // A button that cannot be pressed, or is gone, hands A back to the centre and the throttle.
+  cont->GetComponent<Button>()->SetInteractable(false);
+  EXPECT_EQ(PadDefaultButton::Shown(), nullptr);
+  touches->Pad(Pad(0.0f, 0.0f, true), 2).Pad(Pad(0.0f)).Pad(Pad(0.0f));
+  Frames(6);
+  EXPECT_EQ(main, 1);
+  EXPECT_EQ(centre, 1);
+  EXPECT_EQ(Kinds().front(), 'B');
 }
 
 class GamepadCarTest : public DrivingTest {
