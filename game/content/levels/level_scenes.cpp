@@ -253,10 +253,11 @@ void MakeCanvas(int levelIndexForName) {
   rt->anchorMax = {1.0f, 1.0f};
   rt->pivot = {0.5f, 1.0f};
   rt->sizeDelta = {0.0f, 60.0f};
-  // Below the HUD's top bar, which carries its own level label while driving.
-  rt->anchoredPosition = {0.0f, -160.0f};
+  // In the row of the menu's top buttons; while driving, the HUD's top bar with its own level
+  // label covers it.
+  rt->anchoredPosition = {0.0f, -110.0f};
   auto* text = caption->AddComponent<engine::Text>();
-  text->fontSize = 36;
+  text->fontSize = 40;
   text->alignment = engine::TextAnchor::MiddleCenter;
   text->raycastTarget = false;
   text->SetText("LEVEL " + std::to_string(levelIndexForName));

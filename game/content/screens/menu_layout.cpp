@@ -99,8 +99,13 @@ MenuView* BuildMenu(engine::Transform* parent) {
   Text* money = Label("Money", col, Anchor::At(1, 1), {-160, -170}, {240, 120}, "0", 72, palette::kWhite,
                       engine::TextAnchor::MiddleLeft);
 
-  Text* hold = Label("HoldToDrive", col, Anchor::At(0.5f, 0.5f), {0, -120}, {1200, 140}, "HOLD TO DRIVE", 96);
-  AddAnimation(hold->gameObject(), PulseClip(1.08f, 1.2f), true);
+  // A dark pill behind the prompt keeps it readable over a light car or sky.
+  Image* holdPill = Box("HoldToDrivePill", col, Anchor::At(0.5f, 0.5f), {0, -120}, {1040, 170},
+                        engine::Color{palette::kCard.r, palette::kCard.g, palette::kCard.b, 0.55f}, 85);
+  holdPill->raycastTarget = false;
+  Label("HoldToDrive", holdPill->transform(), Anchor::At(0.5f, 0.5f), {0, 0}, {1200, 140}, "HOLD TO DRIVE",
+                     96);
+  AddAnimation(holdPill->gameObject(), PulseClip(1.08f, 1.2f), true);
 
   GameObject* row = Node("UpgradeCards", col, Anchor::At(0.5f, 0), {0, 520}, {1380, 640});
   Card power = MakeCard(row->transform(), "Power", "ENGINE", Icon::Gear, -460);
