@@ -97,6 +97,17 @@ class LevelScenesTest : public ::testing::Test {
     engine::Screen::ResetToDefaults();
   }
 
+  // A fresh runtime with the loader's managers and one level scene, loaded and two frames on.
+  static void PlayLevel(const std::string& scene, const fs::path& file) {
+    engine::Runtime::Reset();
+    content::loader::RegisterLoaderScene({scene});
+    content::loader::BuildLoaderContent(false);
+    engine::SceneManager::Register(scene, [file] { EXPECT_TRUE(content::levels::BuildLevelScene(file)); });
+    engine::SceneManager::LoadScene(scene);
+    engine::Runtime::Step(kDt);
+    engine::Runtime::Step(kDt);
+  }
+
   // Colliders on objects with that tag.
   static int CountTagged(const std::string& tag) {
     int n = 0;
@@ -120,14 +131,8 @@ TEST_F(LevelScenesTest, TenLevelsShipInPlayOrder) {
 TEST_F(LevelScenesTest, EveryShippedLevelBuildsADrivableScene) {
   for (const auto& level : content::levels::FindLevelFiles(LevelsFolder())) {
     SCOPED_TRACE(level.scene);
-    engine::Runtime::Reset();
     engine::LogCapture log;
-    content::loader::RegisterLoaderScene({level.scene});
-    content::loader::BuildLoaderContent(false);
-    engine::SceneManager::Register(level.scene, [&] { EXPECT_TRUE(content::levels::BuildLevelScene(level.file)); });
-    engine::SceneManager::LoadScene(level.scene);
-    engine::Runtime::Step(kDt);
-    engine::Runtime::Step(kDt);
+    PlayLevel(level.scene, level.file);
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0) << Dump(log);
 
     EXPECT_EQ(CountTagged("Finish"), 1);
@@ -182,13 +187,8 @@ TEST_F(LevelScenesTest, PropsTuneAreasAndACheeringCrowdStandInTheShippedLevels) 
     for (const auto& p : file.props) ++propTypes[p.type];
     levelsWithAreas += file.tuneAreas.empty() ? 0 : 1;
 
-    engine::Runtime::Reset();
     engine::LogCapture log;
-    content::loader::RegisterLoaderScene({level.scene});
-    content::loader::BuildLoaderContent(false);
-    engine::SceneManager::Register(level.scene, [&] { EXPECT_TRUE(content::levels::BuildLevelScene(level.file)); });
-    engine::SceneManager::LoadScene(level.scene);
-    engine::Runtime::Step(kDt);
+    PlayLevel(level.scene, level.file);
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0) << Dump(log);
 
     // Each prop stands with the pieces its file holds (chains rebuild theirs as play starts).
@@ -220,12 +220,7 @@ TEST_F(LevelScenesTest, ACarOnATuneAreaIsTunedUntilItLeaves) {
   const auto track = engine::Assets::Load<Quorvel::Crestrun::TrackLevel>(file.string());
   ASSERT_FALSE(track.tuneAreas.empty());
   ASSERT_FALSE(track.tuneAreas[0].isPositive) << "a fresh car qualifies for a hindering area only";
-  content::loader::RegisterLoaderScene({"level_04"});
-  content::loader::BuildLoaderContent(false);
-  engine::SceneManager::Register("level_04", [&] { EXPECT_TRUE(content::levels::BuildLevelScene(file)); });
-  engine::SceneManager::LoadScene("level_04");
-  engine::Runtime::Step(kDt);
-  engine::Runtime::Step(kDt);
+  PlayLevel("level_04", file);
   PerformanceTuneArea* area = Object::FindObjectOfType<PerformanceTuneArea>();
   PlayerControls* car = Object::FindObjectOfType<PlayerControls>();
   ASSERT_TRUE(area && car && UpgradesManager::Instance);
