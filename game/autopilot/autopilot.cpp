@@ -22,6 +22,7 @@
 #include "game/driving/player_controls.h"
 #include "game/flow/level_service.h"
 #include "game/progression/upgrades_manager.h"
+#include "game/screens/in_game_view.h"
 #include "game/screens/lose_view.h"
 #include "game/screens/menu_view.h"
 #include "game/screens/shop_view.h"
@@ -41,6 +42,7 @@ constexpr float kRecentreFraction = 0.15f;  // of the screen width off the middl
 constexpr int kMinPressFrames = 25;          // frames a press lasts before a recentring lift
 constexpr float kEdgeMargin = 0.06f;     // fraction of the screen width kept clear at either side
 constexpr float kDriveFingerY = 0.25f;   // fraction of the screen height from the bottom
+constexpr float kStuckSpeed = 0.5f;      // metres per second: below this a car is not getting anywhere
 
 bool Shown(const engine::Behaviour* b) { return b && b->isActiveAndEnabled(); }
 
@@ -107,6 +109,7 @@ void Autopilot::BeforeFrame() {
     if (previous != Phase::Shop) m_boughtThisMenu = false;
     m_pressFrames = 0;
     m_liftFrames = 0;
+    m_stuckTime = 0.0f;
   }
 
   switch (m_phase) {
@@ -199,6 +202,22 @@ void Autopilot::Drive(PlayerControls& car) {
   const float h = static_cast<float>(engine::Screen::height());
   const Vector2 home{w * 0.5f, h * kDriveFingerY};
 
+  // A car that has not got anywhere for a while is stuck: lift, then press the HUD's restart.
+  float carSpeed = 0.0f;
+  if (auto* body = car.GetComponent<engine::Rigidbody>()) carSpeed = body->velocity().magnitude();
+  m_stuckTime = carSpeed < kStuckSpeed ? m_stuckTime + engine::Time::deltaTime : 0.0f;
+  if (m_options.stuckSeconds > 0.0f && m_stuckTime > m_options.stuckSeconds) {
+    if (ReleaseIfDown()) return;
+    engine::Button* restart = NamedButton(m_hud.Get(), "Restart");
+    if (Tappable(restart) && m_phaseTime - m_lastTap >= kRetapSeconds) {
+      ++m_restarts;
+      ++m_lossesInARow;  // the next attempt tries another line
+      Tap(Centre(*restart));
+      return;
+    }
+    return Idle();
+  }
+
   // The touch that pressed play began before the drive did, so the car never heard it: lift and
   // press again. A deliberate lift (soak runs) works the same way.
   if (m_liftFrames > 0) {
@@ -249,14 +268,9 @@ void Autopilot::Drive(PlayerControls& car) {
     const Vector3 across = Vector3::Cross(Vector3::up(), path.GetDirectionAtDistance(along, engine::EndOfPathInstruction::Stop));
     const float offset = Vector3::Dot(t->position() - closest, across.normalized()) - line;
     desired = Mathf::Clamp(angle / m_options.fullLockAngle - offset * m_options.centreGain, -1.0f, 1.0f);
-    // Into a bend too fast: lift for a moment, more readily after each lost attempt.
-    const float bend = m_options.liftAngle / (1.0f + 0.35f * static_cast<float>(m_lossesInARow));
-    if (std::fabs(angle) > bend && speed > m_options.liftSpeed) {
-      m_liftFrames = 2;
-      m_input->Release();
-      m_fingerDown = false;
-      return;
-    }
+    // The faster the car, the gentler the hands: full lock at speed spins the car. (Lifting to
+    // slow down is no help here: a lifted finger is the handbrake, which spins it too.)
+    if (speed > m_options.gentleSteeringSpeed) desired *= m_options.gentleSteeringSpeed / speed;
   }
 
   // Steering follows the finger's movement per physics step, in canvas units; a still finger

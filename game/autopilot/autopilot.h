@@ -19,6 +19,7 @@ class Button;
 class PathCreator;
 class ScriptedInput;
 }  // namespace engine
+class InGameView;
 class LevelService;
 class LoseView;
 class MenuView;
@@ -40,10 +41,8 @@ struct AutopilotOptions {
   float fullLockAngle = 18.0f;
   // Steering per metre off the middle of the road.
   float centreGain = 0.06f;
-  // Heading error (degrees) above which the finger lifts for a moment at speeds above liftSpeed
-  // (metres per second); each lost attempt in a row lowers the angle.
-  float liftAngle = 28.0f;
-  float liftSpeed = 14.0f;
+  // Metres per second above which the steering asked for shrinks in proportion to the speed.
+  float gentleSteeringSpeed = 8.0f;
   // Metres right of the road's middle the driver aims at; each lost attempt in a row shifts the
   // line a little more, as a player tries another way through.
   float aimOffsetMetres = 0.0f;
@@ -51,6 +50,9 @@ struct AutopilotOptions {
   float screenSettle = 0.9f;
   // Opens the car shop from each menu and closes it again before playing (screenshot runs).
   bool visitShop = false;
+  // Seconds of a drive spent below walking pace after which the driver presses the HUD's
+  // restart, as a player with a car stuck on its side or wedged against a prop would; 0 never.
+  float stuckSeconds = 6.0f;
 };
 
 class Autopilot {
@@ -69,6 +71,7 @@ class Autopilot {
   Phase phase() const { return m_phase; }
   int upgradesBought() const { return m_upgradesBought; }
   int taps() const { return m_taps; }
+  int restarts() const { return m_restarts; }
 
  private:
   void Menu();
@@ -100,11 +103,14 @@ class Autopilot {
   int m_pressFrames = 0;         // frames the current press has been held
   int m_liftFrames = 0;          // frames left of a deliberate lift while driving
   int m_tapFrames = 0;           // frames left before a tap's release
+  float m_stuckTime = 0.0f;      // seconds of this drive spent below walking pace
+  int m_restarts = 0;
   engine::Ref<PlayerControls> m_car;
   CachedFind<MenuView> m_menu;
   CachedFind<WinView> m_win;
   CachedFind<LoseView> m_lose;
   CachedFind<ShopView> m_shop;
+  CachedFind<InGameView> m_hud;
   CachedFind<LevelService> m_service;
   CachedFind<PlayerControls> m_activeCar{true};
   CachedFind<engine::PathCreator> m_road;

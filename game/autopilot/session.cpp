@@ -12,6 +12,9 @@
 #include <fmt/format.h>
 
 #include "engine/core/log.h"
+#include "engine/path/path_creator.h"
+#include "engine/path/vertex_path.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/input/input.h"
 #include "engine/input/screen.h"
 #include "engine/input/scripted_input.h"
@@ -25,6 +28,7 @@
 #include "game/content/levels/level_scenes.h"
 #include "game/content/loader/loader_scene.h"
 #include "game/content/screens/screen_templates.h"
+#include "game/driving/player_controls.h"
 #include "game/flow/game_state_manager.h"
 
 using engine::Log;
@@ -32,6 +36,23 @@ namespace fs = std::filesystem;
 
 namespace autopilot {
 namespace {
+
+// Where a run that stopped making progress stands: the driver's phase and the car's state.
+std::string DescribeStall(const Autopilot& driver) {
+  static const char* const kPhases[] = {"waiting", "menu", "shop", "driving", "result screen"};
+  std::string s = std::string("the driver is in the ") + kPhases[static_cast<int>(driver.phase())];
+  if (PlayerControls* car = engine::Object::FindObjectOfType<PlayerControls>()) {
+    const engine::Vector3 p = car->transform()->position();
+    float speed = 0.0f;
+    if (auto* body = car->GetComponent<engine::Rigidbody>()) speed = body->velocity().magnitude();
+    s += fmt::format("; the car is at ({:.1f}, {:.1f}, {:.1f}) doing {:.1f} m/s", p.x, p.y, p.z, speed);
+    if (auto* road = engine::Object::FindObjectOfType<engine::PathCreator>(); road && road->sharedPath())
+      s += fmt::format(", {:.0f} m of {:.0f} m along the road", road->path().GetClosestDistanceAlongPath(p),
+                       road->path().length());
+    s += car->driveCompleted() ? ", its drive over" : ", its drive on";
+  }
+  return s;
+}
 
 constexpr float kHeadlessFrame = 0.02f;   // seconds: one physics step per frame
 constexpr int kFramesPerScript = 3000;    // frames before the driver's script is swapped for a fresh one
@@ -233,8 +254,8 @@ SessionReport RunSession(const SessionOptions& o, std::ostream& out) {
       continue;
     }
     if (driver && recorder.secondsSinceProgress() > o.stallSeconds)
-      fail(fmt::format("no level ended in {:.0f} s of game time in scene '{}'", o.stallSeconds,
-                       engine::SceneManager::GetActiveScene().name()));
+      fail(fmt::format("no level ended in {:.0f} s of game time in scene '{}' ({})", o.stallSeconds,
+                       engine::SceneManager::GetActiveScene().name(), DescribeStall(*driver)));
   }
 
   engine::Input::SetBackend(nullptr);

@@ -25,7 +25,9 @@
 #include "engine/input/input.h"
 #include "engine/input/screen.h"
 #include "engine/input/scripted_input.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/runtime/scene.h"
+#include "game/driving/player_controls.h"
 #include "game/autopilot/autopilot.h"
 #include "game/autopilot/session.h"
 #include "game/content/levels/level_scenes.h"
@@ -221,6 +223,56 @@ TEST_F(GameSessionTest, TheDriverQueuesOneFramePerFrame) {
   EXPECT_TRUE(seen.count(autopilot::Autopilot::Phase::Driving));
   EXPECT_TRUE(seen.count(autopilot::Autopilot::Phase::Result));
   EXPECT_GT(driver.taps(), 1);
+}
+
+// A car that gets nowhere (here held fast) is restarted from the HUD, as a player would, and
+// the restart is no level played.
+TEST_F(GameSessionTest, TheDriverRestartsALevelWhoseCarIsStuck) {
+  auto owned = std::make_unique<engine::ScriptedInput>();
+  engine::ScriptedInput* input = owned.get();
+  engine::Input::SetBackend(std::move(owned));
+  engine::Screen::SetResolution(720, 1280);
+  const auto levels = content::levels::FindLevelFiles(engine::Assets::Root() / "levels");
+  ASSERT_FALSE(levels.empty());
+  content::loader::RegisterLoaderScene({levels[0].scene});
+  content::levels::RegisterLevelScenes({levels[0]});
+  engine::SceneManager::LoadScene(content::loader::kLoaderScene);
+  autopilot::AutopilotOptions options;
+  options.stuckSeconds = 3.0f;
+  autopilot::Autopilot driver(*input, options);
+  int loads = 0;
+  const uint64_t id = engine::SceneManager::sceneLoaded().Add([&](engine::Scene&) { ++loads; });
+  int loadsWhenHeld = -1;
+  float heldFor = 0.0f;
+  for (int frame = 0; frame < 50 * 30 && driver.restarts() == 0; ++frame) {
+    driver.BeforeFrame();
+    engine::Runtime::Step(0.02f);
+    if (driver.phase() != autopilot::Autopilot::Phase::Driving) continue;
+    PlayerControls* car = engine::Object::FindObjectOfType<PlayerControls>();
+    ASSERT_TRUE(car);
+    auto* body = car->GetComponent<engine::Rigidbody>();
+    if (!body->isKinematic()) {
+      body->SetIsKinematic(true);
+      loadsWhenHeld = loads;
+    }
+    heldFor += 0.02f;
+  }
+  ASSERT_EQ(driver.restarts(), 1);
+  EXPECT_GE(heldFor, 3.0f);
+  EXPECT_LT(heldFor, 5.0f);
+  // The tap reloads the level, with a fresh car that is free to move.
+  std::set<autopilot::Autopilot::Phase> seen;
+  for (int frame = 0; frame < 50 * 3; ++frame) {
+    driver.BeforeFrame();
+    engine::Runtime::Step(0.02f);
+    seen.insert(driver.phase());
+  }
+  EXPECT_GT(loads, loadsWhenHeld);
+  EXPECT_TRUE(seen.count(autopilot::Autopilot::Phase::Menu));
+  PlayerControls* car = engine::Object::FindObjectOfType<PlayerControls>();
+  ASSERT_TRUE(car);
+  EXPECT_FALSE(car->GetComponent<engine::Rigidbody>()->isKinematic());
+  engine::SceneManager::sceneLoaded().Remove(id);
 }
 
 // --- the executable -------------------------------------------------------------------------

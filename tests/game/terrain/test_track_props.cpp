@@ -186,7 +186,9 @@ TEST_F(TrackPropsTest, ABrokenPropIsLoggedAndTheRestOfTheTrackStands) {
     EXPECT_EQ(Placer(0) != nullptr, c.placerBuilt);
     ASSERT_NE(Placer(1), nullptr);
     // What is usable of the broken prop is still used.
-    if (c.placerBuilt) EXPECT_EQ(dynamic_cast<PlacerBrickWall*>(Placer(0))->BrickCount, (Vector3Int{4, 2, 1}));
+    if (c.placerBuilt) {
+      EXPECT_EQ(dynamic_cast<PlacerBrickWall*>(Placer(0))->BrickCount, (Vector3Int{4, 2, 1}));
+    }
     EXPECT_EQ(Bake()[1].placedObjects.size(), 9u);
     engine::Runtime::Reset(true);
   }
