@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
   app.add_option("--prefs", prefs, "The preference store file (the analytics log is written beside it)")
       ->type_name("PATH");
   app.add_option("--soak", game.driver.strayTouchesPerSecond,
-                 "Stray taps per second on open screens, and lifts while driving, for soak runs")
+                 "Stray taps per second on open screens, and lifts and restarts while driving, for soak runs")
       ->check(CLI::Range(0.0f, 10.0f));
   app.add_option("--max-losses", game.maxLossesPerLevel, "Losses in a row on one level before an autoplay run fails")
       ->check(CLI::Range(0, 1000));
@@ -167,6 +167,8 @@ int main(int argc, char** argv) {
   game.width = widthGiven ? demo.width : 720;
   game.height = heightGiven ? demo.height : 1280;
   game.levelsFolder = Assets::Root() / "levels";
+  // A soak run also presses the HUD's restart now and then: S times per minute of driving.
+  game.driver.restartsPerMinute = game.driver.strayTouchesPerSecond;
   const autopilot::SessionReport report = autopilot::RunSession(game, std::cout);
   for (const std::string& shot : report.screenshots) std::printf("wrote %s\n", shot.c_str());
   PlayerPrefs::Save();

@@ -110,6 +110,7 @@ void Autopilot::BeforeFrame() {
     m_pressFrames = 0;
     m_liftFrames = 0;
     m_stuckTime = 0.0f;
+    m_restartWanted = false;
   }
 
   switch (m_phase) {
@@ -203,15 +204,20 @@ void Autopilot::Drive(PlayerControls& car) {
   const Vector2 home{w * 0.5f, h * kDriveFingerY};
 
   // A car that has not got anywhere for a while is stuck: lift, then press the HUD's restart.
+  // A soak run restarts now and then on purpose too.
   float carSpeed = 0.0f;
   if (auto* body = car.GetComponent<engine::Rigidbody>()) carSpeed = body->velocity().magnitude();
   m_stuckTime = carSpeed < kStuckSpeed ? m_stuckTime + engine::Time::deltaTime : 0.0f;
-  if (m_options.stuckSeconds > 0.0f && m_stuckTime > m_options.stuckSeconds) {
+  if (m_options.restartsPerMinute > 0.0f &&
+      engine::Random::value() < m_options.restartsPerMinute / 60.0f * engine::Time::deltaTime)
+    m_restartWanted = true;
+  if (m_restartWanted || (m_options.stuckSeconds > 0.0f && m_stuckTime > m_options.stuckSeconds)) {
     if (ReleaseIfDown()) return;
     engine::Button* restart = NamedButton(m_hud.Get(), "Restart");
     if (Tappable(restart) && m_phaseTime - m_lastTap >= kRetapSeconds) {
       ++m_restarts;
-      ++m_lossesInARow;  // the next attempt tries another line
+      if (!m_restartWanted) ++m_lossesInARow;  // after a stuck car the next attempt tries another line
+      m_restartWanted = false;
       Tap(Centre(*restart));
       return;
     }

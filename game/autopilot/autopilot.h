@@ -34,6 +34,8 @@ struct AutopilotOptions {
   // Chance per second of a stray tap somewhere on the screen while a screen is open, and of
   // lifting the finger for a moment while driving (soak runs); 0 plays cleanly.
   float strayTouchesPerSecond = 0.0f;
+  // Chance per minute of driving of pressing the HUD's restart mid-drive (soak runs); 0 never.
+  float restartsPerMinute = 0.0f;
   // Metres of road ahead the driver aims at, plus this many seconds of travel at the current speed.
   float lookAheadMetres = 9.0f;
   float lookAheadSeconds = 0.45f;
@@ -104,6 +106,7 @@ class Autopilot {
   int m_liftFrames = 0;          // frames left of a deliberate lift while driving
   int m_tapFrames = 0;           // frames left before a tap's release
   float m_stuckTime = 0.0f;      // seconds of this drive spent below walking pace
+  bool m_restartWanted = false;  // a soak restart waits for the finger to lift
   int m_restarts = 0;
   engine::Ref<PlayerControls> m_car;
   CachedFind<MenuView> m_menu;

@@ -239,7 +239,9 @@ SessionReport RunSession(const SessionOptions& o, std::ostream& out) {
         lossesInARow = 0;
         // Long runs show whether memory stays level.
         if (o.memoryEvery > 0 && finished % o.memoryEvery == 0)
-          out << fmt::format("memory {:.1f} MiB after {} levels", ResidentMiB(), finished) << std::endl;
+          out << fmt::format("memory {:.1f} MiB after {} levels ({} restarts pressed)", ResidentMiB(), finished,
+                             driver ? driver->restarts() : 0)
+              << std::endl;
       } else if (++lossesInARow > o.maxLossesPerLevel && o.autoplay) {
         fail(fmt::format("level {} ({}) was lost {} times in a row", r.levelNumber, r.scene, lossesInARow));
       }
