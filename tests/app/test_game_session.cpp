@@ -77,6 +77,21 @@ class GameSessionTest : public ::testing::Test {
     return o;
   }
 
+  // The loader and the first shipped level, opened on a scripted input the test's driver feeds;
+  // null when no level ships.
+  static engine::ScriptedInput* OpenFirstLevel() {
+    auto owned = std::make_unique<engine::ScriptedInput>();
+    engine::ScriptedInput* input = owned.get();
+    engine::Input::SetBackend(std::move(owned));
+    engine::Screen::SetResolution(720, 1280);
+    const auto levels = content::levels::FindLevelFiles(engine::Assets::Root() / "levels");
+    if (levels.empty()) return nullptr;
+    content::loader::RegisterLoaderScene({levels[0].scene});
+    content::levels::RegisterLevelScenes({levels[0]});
+    engine::SceneManager::LoadScene(content::loader::kLoaderScene);
+    return input;
+  }
+
   // Event names of the analytics sink, progression and analytics alike, in order.
   static std::vector<std::string> EventNames() {
     std::vector<std::string> names;
@@ -201,15 +216,8 @@ TEST_F(GameSessionTest, BadSessionInputIsAClearFailure) {
 // The driver writes exactly one frame of touches per frame, whatever the screen: it never runs
 // ahead of the game (touches meant for one screen landing on the next) nor leaves a frame empty.
 TEST_F(GameSessionTest, TheDriverQueuesOneFramePerFrame) {
-  auto owned = std::make_unique<engine::ScriptedInput>();
-  engine::ScriptedInput* input = owned.get();
-  engine::Input::SetBackend(std::move(owned));
-  engine::Screen::SetResolution(720, 1280);
-  const auto levels = content::levels::FindLevelFiles(engine::Assets::Root() / "levels");
-  ASSERT_FALSE(levels.empty());
-  content::loader::RegisterLoaderScene({levels[0].scene});
-  content::levels::RegisterLevelScenes({levels[0]});
-  engine::SceneManager::LoadScene(content::loader::kLoaderScene);
+  engine::ScriptedInput* input = OpenFirstLevel();
+  ASSERT_TRUE(input);
   autopilot::Autopilot driver(*input);
   std::set<autopilot::Autopilot::Phase> seen;
   for (int frame = 0; frame < 50 * 45; ++frame) {
@@ -228,15 +236,8 @@ TEST_F(GameSessionTest, TheDriverQueuesOneFramePerFrame) {
 // A car that gets nowhere (here held fast) is restarted from the HUD, as a player would, and
 // the restart is no level played.
 TEST_F(GameSessionTest, TheDriverRestartsALevelWhoseCarIsStuck) {
-  auto owned = std::make_unique<engine::ScriptedInput>();
-  engine::ScriptedInput* input = owned.get();
-  engine::Input::SetBackend(std::move(owned));
-  engine::Screen::SetResolution(720, 1280);
-  const auto levels = content::levels::FindLevelFiles(engine::Assets::Root() / "levels");
-  ASSERT_FALSE(levels.empty());
-  content::loader::RegisterLoaderScene({levels[0].scene});
-  content::levels::RegisterLevelScenes({levels[0]});
-  engine::SceneManager::LoadScene(content::loader::kLoaderScene);
+  engine::ScriptedInput* input = OpenFirstLevel();
+  ASSERT_TRUE(input);
   autopilot::AutopilotOptions options;
   options.stuckSeconds = 3.0f;
   autopilot::Autopilot driver(*input, options);
