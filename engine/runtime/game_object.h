@@ -141,63 +141,59 @@ T* Component::GetComponentInParent() const {
 namespace engine {
 
 // Type queries walk the whole hierarchy, and game code asks them every frame; the answer is kept
-// until the runtime's structure changes.
-template <class T>
-std::vector<T*> Object::FindObjectsOfType(bool includeInactive) {
+// until the runtime's structure changes. The walk only reads, so its answer belongs to the version
+// read before it.
+template <class R, class Walk>
+R Object::CachedQuery(bool includeInactive, Walk walk) {
   struct Cache {
     uint64_t version = 0;
-    std::vector<T*> result;
+    R result{};
   };
   static Cache caches[2];
   Cache& cache = caches[includeInactive ? 1 : 0];
   const uint64_t version = Runtime::structureVersion();
-  if (cache.version == version) return cache.result;
-  std::vector<T*> out;
-  Runtime::ForEachObjectInSceneOrder([&](GameObject* go) {
-    if (!includeInactive && !go->activeInHierarchy()) return true;
-    for (const auto& c : go->components()) {
-      auto* t = dynamic_cast<T*>(c.get());
-      if (!t || c->isDestroying()) continue;
-      if (!includeInactive && !c->isActiveAndEnabled()) continue;
-      out.push_back(t);
-    }
-    return true;
-  });
-  // A query made from inside a hook that changes the structure must not keep a stale answer.
-  if (Runtime::structureVersion() == version) {
+  if (cache.version != version) {
+    cache.result = walk();
     cache.version = version;
-    cache.result = out;
   }
-  return out;
+  return cache.result;
+}
+
+template <class T>
+std::vector<T*> Object::FindObjectsOfType(bool includeInactive) {
+  return CachedQuery<std::vector<T*>>(includeInactive, [includeInactive] {
+    std::vector<T*> out;
+    Runtime::ForEachObjectInSceneOrder([&](GameObject* go) {
+      if (!includeInactive && !go->activeInHierarchy()) return true;
+      for (const auto& c : go->components()) {
+        auto* t = dynamic_cast<T*>(c.get());
+        if (!t || c->isDestroying()) continue;
+        if (!includeInactive && !c->isActiveAndEnabled()) continue;
+        out.push_back(t);
+      }
+      return true;
+    });
+    return out;
+  });
 }
 
 template <class T>
 T* Object::FindObjectOfType(bool includeInactive) {
-  struct Cache {
-    uint64_t version = 0;
-    T* result = nullptr;
-  };
-  static Cache caches[2];
-  Cache& cache = caches[includeInactive ? 1 : 0];
-  const uint64_t version = Runtime::structureVersion();
-  if (cache.version == version) return cache.result;
-  T* found = nullptr;
-  Runtime::ForEachObjectInSceneOrder([&](GameObject* go) {
-    if (!includeInactive && !go->activeInHierarchy()) return true;
-    for (const auto& c : go->components()) {
-      auto* t = dynamic_cast<T*>(c.get());
-      if (!t || c->isDestroying()) continue;
-      if (!includeInactive && !c->isActiveAndEnabled()) continue;
-      found = t;
-      return false;
-    }
-    return true;
+  return CachedQuery<T*>(includeInactive, [includeInactive] {
+    T* found = nullptr;
+    Runtime::ForEachObjectInSceneOrder([&](GameObject* go) {
+      if (!includeInactive && !go->activeInHierarchy()) return true;
+      for (const auto& c : go->components()) {
+        auto* t = dynamic_cast<T*>(c.get());
+        if (!t || c->isDestroying()) continue;
+        if (!includeInactive && !c->isActiveAndEnabled()) continue;
+        found = t;
+        return false;
+      }
+      return true;
+    });
+    return found;
   });
-  if (Runtime::structureVersion() == version) {
-    cache.version = version;
-    cache.result = found;
-  }
-  return found;
 }
 
 }  // namespace engine

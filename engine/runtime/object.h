@@ -58,6 +58,11 @@ class Object {
 
   HideFlags hideFlags = HideFlags::None;
 
+ private:
+  // The answer of one kind of type query, kept until the runtime's structure changes.
+  template <class R, class Walk>
+  static R CachedQuery(bool includeInactive, Walk walk);
+
  protected:
   friend class Runtime;
   friend class GameObject;
