@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/mathf.h"
 #include "engine/physics/terrain.h"
 #include "engine/render/camera.h"
 #include "engine/render/frame_builder.h"
@@ -225,16 +226,8 @@ void TerrainRenderer::BuildLevel(Chunk& c, Level& level, const TerrainData& data
 float PixelsPerUnit(const Camera& camera, int viewportHeight) {
   float h = static_cast<float>(std::max(viewportHeight, 1));
   if (camera.orthographic) return h / (2 * std::max(camera.orthographicSize, 1e-4f));
-  float halfFov = std::clamp(camera.fieldOfView, 1e-2f, 179.0f) * 0.5f * 3.14159265f / 180.0f;
+  float halfFov = std::clamp(camera.fieldOfView, 1e-2f, 179.0f) * 0.5f * Mathf::Deg2Rad;
   return h / (2 * std::tan(halfFov));
-}
-
-float DistanceToBounds(const Vector3& p, const Bounds& b) {
-  Vector3 lo = b.min(), hi = b.max();
-  float dx = std::max({lo.x - p.x, 0.0f, p.x - hi.x});
-  float dy = std::max({lo.y - p.y, 0.0f, p.y - hi.y});
-  float dz = std::max({lo.z - p.z, 0.0f, p.z - hi.z});
-  return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
 void AppendTerrain(const Camera& camera, const Frustum& frustum, CameraPass& pass, RenderStats& stats) {
@@ -254,7 +247,7 @@ void AppendTerrain(const Camera& camera, const Frustum& frustum, CameraPass& pas
         ++stats.terrainChunksCulled;
         continue;
       }
-      float distance = DistanceToBounds(pass.cameraPosition, wb);
+      float distance = Vector3::Distance(pass.cameraPosition, wb.ClosestPoint(pass.cameraPosition));
       float perUnit = camera.orthographic ? pixelsPerUnit : pixelsPerUnit / std::max(distance, nearest);
       // Fog hides detail: behind thick fog an error shows at a fifth of its size at most.
       float visible = 1;
