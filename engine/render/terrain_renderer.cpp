@@ -131,11 +131,11 @@ void TerrainRenderer::BuildChunk(Chunk& c, const TerrainData& data) {
       m_colors[static_cast<size_t>(r * cols + col)] = Color::Lerp(band, steepColor, std::clamp((slope - 0.6f) / 0.6f, 0.0f, 1.0f));
     }
   if (c.levels.size() != levelCount) c.levels.resize(levelCount);
-  for (size_t i = 0; i < levelCount; ++i) c.levels[i].step = 1 << i;
-  BuildLevel(c, c.levels[0], data, cols, rows);
-  c.mesh = c.levels[0].mesh;
-  for (size_t i = 1; i < levelCount; ++i) BuildLevel(c, c.levels[i], data, cols, rows);
-  c.localBounds = c.mesh->bounds();
+  for (size_t i = 0; i < levelCount; ++i) {
+    c.levels[i].step = 1 << i;
+    BuildLevel(c, c.levels[i], data, cols, rows);
+  }
+  c.localBounds = c.mesh()->bounds();
   c.dirty = false;
 }
 

@@ -46,11 +46,12 @@ class TerrainRenderer : public Behaviour {
     float error = 0;    // world units: largest height gap to the full surface (colour gaps count too)
   };
   struct Chunk {
-    std::shared_ptr<Mesh> mesh;  // full detail (levels[0])
-    std::vector<Level> levels;   // finest first
+    std::vector<Level> levels;  // finest first
     Bounds localBounds;
     int col0 = 0, row0 = 0;  // first sample
     bool dirty = true;
+    // The full-detail mesh (the finest level's).
+    const std::shared_ptr<Mesh>& mesh() const { return levels.front().mesh; }
   };
   // Brings the chunks up to date with the data (the renderer calls it before drawing).
   const std::vector<Chunk>& UpdatedChunks();

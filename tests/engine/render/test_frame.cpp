@@ -174,18 +174,18 @@ TEST_F(FrameTest, TerrainChunksFollowHeightChanges) {
   std::vector<const Mesh*> meshes;
   std::vector<uint64_t> versions;
   for (const auto& c : chunks) {
-    meshes.push_back(c.mesh.get());
-    versions.push_back(c.mesh->version());
-    EXPECT_EQ(c.mesh->vertices.size(), 33u * 33u);
+    meshes.push_back(c.mesh().get());
+    versions.push_back(c.mesh()->version());
+    EXPECT_EQ(c.mesh()->vertices.size(), 33u * 33u);
     EXPECT_NEAR(c.localBounds.max().y, 0.0f, 1e-5f);
   }
   // Raise one sample inside the first chunk only.
   data->SetHeights(5, 5, FloatGrid(1, 1, 1.0f));
   const auto& after = tr->UpdatedChunks();
   ASSERT_EQ(after.size(), 4u);
-  EXPECT_GT(after[0].mesh->version(), versions[0]);
+  EXPECT_GT(after[0].mesh()->version(), versions[0]);
   EXPECT_NEAR(after[0].localBounds.max().y, 10.0f, 1e-4f);
-  for (size_t i = 1; i < 4; ++i) EXPECT_EQ(after[i].mesh->version(), versions[i]) << "chunk " << i << " rebuilt";
+  for (size_t i = 1; i < 4; ++i) EXPECT_EQ(after[i].mesh()->version(), versions[i]) << "chunk " << i << " rebuilt";
   // A new resolution rebuilds the layout.
   data->SetHeightmapResolution(33);
   EXPECT_EQ(tr->UpdatedChunks().size(), 1u);

@@ -87,7 +87,7 @@ TEST_F(TerrainLod, EveryLevelCoversItsChunkAndKeepsTheFullDetailBorder) {
     for (const auto& c : chunks) {
       int c1 = std::min(c.col0 + lc.chunkQuads, quads), r1 = std::min(c.row0 + lc.chunkQuads, quads);
       double chunkArea2 = 2.0 * (c1 - c.col0) * s.x * (r1 - c.row0) * s.z;
-      ASSERT_EQ(c.mesh, c.levels.front().mesh);
+      ASSERT_EQ(c.levels.front().step, 1) << "the first level is the full-detail mesh";
       for (const auto& level : c.levels) {
         SCOPED_TRACE("chunk " + std::to_string(c.col0) + "," + std::to_string(c.row0) + " step " +
                      std::to_string(level.step));
@@ -151,7 +151,7 @@ TEST_F(TerrainLod, FlatTerrainCoarsensExactlyAndHillsOnlyFarAway) {
   TerrainRenderer* tr = go->AddComponent<TerrainRenderer>();
   tr->SetTerrainData(hills);
   int fullTriangles = 0;
-  for (const auto& c : tr->UpdatedChunks()) fullTriangles += static_cast<int>(c.mesh->triangles.size() / 3);
+  for (const auto& c : tr->UpdatedChunks()) fullTriangles += static_cast<int>(c.mesh()->triangles.size() / 3);
   // From high above, everything in view.
   Camera* cam = MakeCamera({256, 900, 256}, {90, 0, 0});
   tr->lodPixelError = 0;
@@ -168,7 +168,7 @@ TEST_F(TerrainLod, FlatTerrainCoarsensExactlyAndHillsOnlyFarAway) {
   Runtime::Step(0.016f);
   const auto& chunks = tr->UpdatedChunks();
   EXPECT_EQ(Renderer::stats().terrainChunksDrawn + Renderer::stats().terrainChunksCulled, 64);
-  EXPECT_GT(Renderer::stats().terrainTriangles, static_cast<int>(chunks.front().mesh->triangles.size() / 3) - 1);
+  EXPECT_GT(Renderer::stats().terrainTriangles, static_cast<int>(chunks.front().mesh()->triangles.size() / 3) - 1);
   // A flat terrain is exact at every level: each chunk draws its coarsest level even up close.
   auto flat = std::make_shared<TerrainData>();
   flat->SetHeightmapResolution(257);
