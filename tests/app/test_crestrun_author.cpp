@@ -4,7 +4,6 @@
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -15,6 +14,7 @@
 #include "app/crestrun_author.h"
 #include "engine/assets/assets.h"
 #include "game/terrain/track_level.h"
+#include "tests/test_out.h"
 
 namespace fs = std::filesystem;
 using Quorvel::Crestrun::TrackLevel;
@@ -43,11 +43,8 @@ struct Result {
 class CrestrunAuthorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* out = std::getenv("CRESTRUN_TEST_OUT");
-    dir = fs::path(out ? out : fs::temp_directory_path().string()) / "crestrun-author" /
-          ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const char* test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    dir = test_out::FreshFolder(fs::path("crestrun-author") / test);
     sample = engine::Assets::Resolve("levels/sample_01.json");
   }
 

@@ -3,26 +3,22 @@
 // scratch folder per test under the build's test-out directory.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "engine/core/random.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/runtime/runtime.h"
+#include "tests/test_out.h"
 
 namespace prefs_test {
 
 inline std::filesystem::path ScratchDir() {
-  const char* out = std::getenv("CRESTRUN_TEST_OUT");
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string name = std::string(info->test_suite_name()) + "." + info->name();
   for (char& c : name)
     if (c == '/') c = '_';
-  auto dir = std::filesystem::path(out && *out ? out : "/tmp/crestrun-test-out") / "prefs" / name;
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
+  return test_out::FreshFolder(std::filesystem::path("prefs") / name);
 }
 
 class PrefsTest : public ::testing::Test {

@@ -51,6 +51,7 @@
 #include "game/screens/win_view.h"
 #include "game/terrain/track_level.h"
 #include "sdk/publisher/mgp.h"
+#include "tests/test_out.h"
 
 namespace fs = std::filesystem;
 using engine::GameObject;
@@ -68,13 +69,7 @@ std::string Dump(const engine::LogCapture& log) {
 
 fs::path LevelsFolder() { return engine::Assets::Root() / "levels"; }
 
-fs::path TestOut(const std::string& name) {
-  const char* out = std::getenv("CRESTRUN_TEST_OUT");
-  fs::path dir = fs::path(out ? out : fs::temp_directory_path().string()) / "content-levels" / name;
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
+fs::path TestOut(const std::string& name) { return test_out::FreshFolder(fs::path("content-levels") / name); }
 
 class LevelScenesTest : public ::testing::Test {
  protected:

@@ -2,7 +2,6 @@
 // build folder and checks that the labels and buttons really drew something there.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -38,18 +37,13 @@
 #include "game/screens/shop_view.h"
 #include "game/screens/ui_upgrades.h"
 #include "game/screens/win_view.h"
+#include "tests/test_out.h"
 
 using namespace engine;
 
 namespace {
 
-std::filesystem::path OutDir() {
-  const char* env = std::getenv("CRESTRUN_TEST_OUT");
-  std::filesystem::path p = env ? env : std::filesystem::temp_directory_path() / "crestrun-test-out";
-  p /= "screens";
-  std::filesystem::create_directories(p);
-  return p;
-}
+std::filesystem::path OutDir() { return test_out::Folder("screens"); }
 
 nlohmann::json Table() {
   nlohmann::json tiers = nlohmann::json::array();
