@@ -26,17 +26,6 @@ namespace {
 
 constexpr float kSink = 0.175f;
 
-void RegisterTemplate(const std::string& name, std::function<void(GameObject*)> furnish) {
-  engine::Template t;
-  t.name = name;
-  t.build = [name, furnish] {
-    GameObject* go = GameObject::Create(name);
-    furnish(go);
-    return go;
-  };
-  engine::TemplateRegistry::Register(t);
-}
-
 // A solid box standing on its origin, `height` metres tall.
 void Post(GameObject* go, float height) {
   auto* box = go->AddComponent<engine::BoxCollider>();
@@ -65,20 +54,20 @@ class EnviromentPlacerTest : public TrackSceneFixture {
  protected:
   void SetUp() override {
     TrackSceneFixture::SetUp();
-    RegisterTemplate("TestFlag", [](GameObject* go) { Post(go, 2.0f); });
-    RegisterTemplate("TestFinishFlag", [](GameObject* go) { Post(go, 3.0f); });
-    RegisterTemplate("TestLose", [](GameObject* go) {
+    RegisterProp("TestFlag", [](GameObject* go) { Post(go, 2.0f); });
+    RegisterProp("TestFinishFlag", [](GameObject* go) { Post(go, 3.0f); });
+    RegisterProp("TestLose", [](GameObject* go) {
       Post(go, 2.0f);
       go->GetComponent<engine::BoxCollider>()->SetIsTrigger(true);
       go->SetTag("Lose");
     });
-    RegisterTemplate("TestWin", [](GameObject* go) {
+    RegisterProp("TestWin", [](GameObject* go) {
       Post(go, 4.0f);
       go->GetComponent<engine::BoxCollider>()->SetIsTrigger(true);
       go->SetTag("Finish");
     });
-    RegisterTemplate("TestRock", [](GameObject* go) { Post(go, 1.0f); });
-    RegisterTemplate("TestMarker", [](GameObject*) {});
+    RegisterProp("TestRock", [](GameObject* go) { Post(go, 1.0f); });
+    RegisterProp("TestMarker", [](GameObject*) {});
     StraightPath(0);
     level.placer.RegularFlagTemplate = engine::TemplateRef("TestFlag");
     level.placer.FinishFlagTemplate = engine::TemplateRef("TestFinishFlag");
@@ -87,10 +76,6 @@ class EnviromentPlacerTest : public TrackSceneFixture {
     level.placer.RaycastYOffset = 2.0f;
     level.placer.Flags_OffsetFromPointCenter = 20.0f;      // 5 m with the road width 0.25
     level.placer.Colliders_OffsetFromPointCenter = 32.0f;  // 8 m
-  }
-  void TearDown() override {
-    engine::TemplateRegistry::Clear();
-    TrackSceneFixture::TearDown();
   }
 
   EnviromentPlacer& placer() { return *scene.placer; }

@@ -23,13 +23,6 @@ using Quorvel::Crestrun::TrackLevelPropAnchor;
 
 namespace {
 
-void RegisterPiece(const std::string& name) {
-  engine::Template t;
-  t.name = name;
-  t.build = [name] { return GameObject::Create(name); };
-  engine::TemplateRegistry::Register(t);
-}
-
 TrackLevelProp Wall() {
   TrackLevelProp p;
   p.name = "Wall";
@@ -53,14 +46,9 @@ class TrackPropsTest : public TrackSceneFixture {
  protected:
   void SetUp() override {
     TrackSceneFixture::SetUp();
-    engine::TemplateRegistry::Clear();
-    RegisterPiece("Block");
-    RegisterPiece("Link");
+    RegisterProp("Block");
+    RegisterProp("Link");
     StraightPath(0.0f);
-  }
-  void TearDown() override {
-    engine::TemplateRegistry::Clear();
-    TrackSceneFixture::TearDown();
   }
   // The bake's steps for props: stand them by the road, then let every placer build.
   std::vector<TrackLevelProp> Bake() {

@@ -1,8 +1,11 @@
 #pragma once
-// Shared set-up for the terrain controller and environment placer tests: a small track level
-// built into an authoring scene, with its path already made.
+// Shared set-up for the terrain controller, environment placer and track prop tests: a small
+// track level built into an authoring scene, with its path already made, and an empty template
+// registry to register the level's props in.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/core/animation_curve.h"
@@ -10,8 +13,10 @@
 #include "engine/physics/terrain.h"
 #include "engine/physics/terrain_data.h"
 #include "engine/runtime/runtime.h"
+#include "engine/runtime/template.h"
 #include "game/terrain/terrain_controller.h"
 #include "game/terrain/track_level.h"
+#include "tests/game/placers/placers_fixture.h"
 
 class TrackSceneFixture : public ::testing::Test {
  protected:
@@ -25,8 +30,17 @@ class TrackSceneFixture : public ::testing::Test {
     level.roadSettings.roadWidthMax = 0.3f;
     // Full weight to the road inside the stamp: every covered cell takes the path height.
     level.roadSettings.falloffCurve = engine::AnimationCurve::Constant(-2, 2, 0);
+    engine::TemplateRegistry::Clear();
   }
-  void TearDown() override { engine::Runtime::Reset(); }
+  void TearDown() override {
+    engine::TemplateRegistry::Clear();
+    engine::Runtime::Reset();
+  }
+
+  // Registers a template that builds a root object called `name`, dressed by `dress` if given.
+  static void RegisterProp(const std::string& name, std::function<void(engine::GameObject*)> dress = {}) {
+    engine::TemplateRegistry::Register(placers_test::Prop(name, {1, 1, 1}, std::move(dress)));
+  }
 
   // A straight path along z at x = 50 and the given height (metres).
   void StraightPath(float height, float fromZ = 10, float toZ = 90) {
