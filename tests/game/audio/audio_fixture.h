@@ -34,7 +34,6 @@ class AudioTest : public ::testing::Test {
   void TearDown() override {
     engine::AudioMixer::StopCapture();
     engine::Runtime::Reset();
-    engine::Time::timeScale = 1.0f;
   }
 
   // A manager with the authored table (or the given one) and its three sources.

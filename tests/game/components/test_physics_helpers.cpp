@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/random.h"
 #include "engine/physics/collider_2d.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/primitive_colliders.h"
@@ -14,13 +13,13 @@
 #include "engine/physics/rigidbody_2d.h"
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/runtime.h"
-#include "engine/runtime/time.h"
 #include "game/components/collider_trigger_reporter_2d.h"
 #include "game/components/collider_trigger_reporter_3d.h"
 #include "game/components/physics_mat_interface.h"
 #include "game/components/physics_object.h"
 #include "game/components/rb_interface.h"
 #include "game/driving/input_listener.h"
+#include "tests/game/components/components_fixture.h"
 
 using engine::GameObject;
 using engine::Rigidbody;
@@ -30,18 +29,11 @@ namespace {
 
 constexpr float kStep = 0.02f;
 
-class PhysicsHelpersTest : public ::testing::Test {
+class PhysicsHelpersTest : public ComponentsTest {
  protected:
-  void SetUp() override {
-    engine::Runtime::Reset();
-    engine::Random::InitState(11);
-    m_savedStep = engine::Time::fixedDeltaTime;
-    engine::Time::fixedDeltaTime = kStep;
-  }
   void TearDown() override {
     InputListener::mouseDown = false;
-    engine::Runtime::Reset();
-    engine::Time::fixedDeltaTime = m_savedStep;
+    ComponentsTest::TearDown();
   }
   static void Steps(int n) {
     for (int i = 0; i < n; ++i) engine::Runtime::Step(kStep);
@@ -56,9 +48,6 @@ class PhysicsHelpersTest : public ::testing::Test {
     rb->SetAngularDrag(0);
     return rb;
   }
-
- private:
-  float m_savedStep = 0.02f;
 };
 
 // --- RBInterface ---

@@ -24,7 +24,6 @@
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/layer_mask.h"
 #include "engine/runtime/runtime.h"
-#include "engine/runtime/time.h"
 #include "engine/ui/canvas.h"
 #include "engine/vehicle/vehicle_controller.h"
 #include "game/audio/haptics_service.h"
@@ -44,8 +43,6 @@ class DrivingTest : public ::testing::Test {
     engine::Runtime::Reset();
     engine::Random::InitState(2024);
     engine::PlayerPrefs::UseMemory();
-    m_savedStep = engine::Time::fixedDeltaTime;
-    engine::Time::fixedDeltaTime = kStep;
     auto input = std::make_unique<engine::ScriptedInput>();
     touches = input.get();
     engine::Input::SetBackend(std::move(input));
@@ -55,8 +52,6 @@ class DrivingTest : public ::testing::Test {
   void TearDown() override {
     engine::Runtime::Reset();
     engine::Input::SetBackend(nullptr);
-    engine::Time::fixedDeltaTime = m_savedStep;
-    engine::Time::timeScale = 1.0f;
   }
 
   // The touch listener on a main camera looking down the track from behind.
@@ -147,9 +142,6 @@ class DrivingTest : public ::testing::Test {
 
   engine::ScriptedInput* touches = nullptr;
   std::shared_ptr<ScriptableGeneralData> tuning;
-
- private:
-  float m_savedStep = 0.02f;
 };
 
 }  // namespace driving_test

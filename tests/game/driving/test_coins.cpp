@@ -1,5 +1,6 @@
 // Coins and trigger relays.
 #include "driving_fixture.h"
+#include "engine/runtime/time.h"
 #include "game/driving/coin.h"
 #include "game/driving/trigger_helper.h"
 
