@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,26 +44,36 @@ class ContactRecorder : public engine::Behaviour {
   void OnCollisionExit(const engine::Collision&) override { ++collisionExit; }
 };
 
-// A terrain of size × height × size metres with gentle sine hills of the given amplitude
-// (fraction of height) and wavelength (metres), origin corner at `origin`.
-inline engine::GameObject* MakeSineTerrain(int resolution, float size, float height, float amplitude, float wavelength,
-                                           const engine::Vector3& origin = {}) {
+// A terrain of size × height × size metres, origin corner at `origin`, whose height at each grid
+// point (x, z metres from that corner) is `heightAt(x, z)` as a fraction of `height`.
+inline engine::GameObject* MakeTerrain(int resolution, float size, float height,
+                                       const std::function<float(float x, float z)>& heightAt,
+                                       const engine::Vector3& origin = {}) {
   auto data = std::make_shared<engine::TerrainData>();
   data->SetHeightmapResolution(resolution);
   data->SetSize({size, height, size});
   engine::FloatGrid grid(resolution, resolution);
   const float cell = size / static_cast<float>(resolution - 1);
   for (int r = 0; r < resolution; ++r)
-    for (int c = 0; c < resolution; ++c) {
-      float x = c * cell, z = r * cell;
-      grid(r, c) = 0.5f + amplitude * std::sin(x * 6.2831853f / wavelength) * std::cos(z * 6.2831853f / wavelength);
-    }
+    for (int c = 0; c < resolution; ++c) grid(r, c) = heightAt(c * cell, r * cell);
   data->SetHeights(0, 0, grid);
   auto* go = engine::GameObject::Create("Terrain");
   go->transform()->SetPosition(origin);
   go->AddComponent<engine::Terrain>()->SetTerrainData(data);
   go->AddComponent<engine::TerrainCollider>()->SetTerrainData(data);
   return go;
+}
+
+// A terrain with gentle sine hills of the given amplitude (fraction of height) and wavelength
+// (metres).
+inline engine::GameObject* MakeSineTerrain(int resolution, float size, float height, float amplitude, float wavelength,
+                                           const engine::Vector3& origin = {}) {
+  return MakeTerrain(
+      resolution, size, height,
+      [=](float x, float z) {
+        return 0.5f + amplitude * std::sin(x * 6.2831853f / wavelength) * std::cos(z * 6.2831853f / wavelength);
+      },
+      origin);
 }
 
 class PhysicsTest : public ::testing::Test {

@@ -17,8 +17,6 @@
 #include "engine/physics/primitive_colliders.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/terrain.h"
-#include "engine/physics/terrain_collider.h"
-#include "engine/physics/terrain_data.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/render/camera.h"
 #include "engine/runtime/game_object.h"
@@ -32,6 +30,7 @@
 #include "game/driving/input_listener.h"
 #include "game/driving/joystick.h"
 #include "game/driving/player_controls.h"
+#include "tests/engine/physics/physics_fixture.h"
 
 namespace driving_test {
 
@@ -77,21 +76,12 @@ class DrivingTest : public ::testing::Test {
     return engine::Haptics::UseRecorder();
   }
 
-  // Terrain 1000 m square centred on the origin; heights 10 m + amplitude x 20 m x cos(2 pi z / 80).
+  // Terrain 1000 m square centred on the origin; heights 10 m + amplitude x 20 m x cos(2 pi z / 80),
+  // z from the terrain's corner.
   static engine::Terrain* MakeTerrain(float amplitude = 0.0f) {
-    constexpr int kRes = 257;
-    auto data = std::make_shared<engine::TerrainData>();
-    data->SetHeightmapResolution(kRes);
-    data->SetSize({1000.0f, 20.0f, 1000.0f});
-    engine::FloatGrid grid(kRes, kRes);
-    const float cell = 1000.0f / static_cast<float>(kRes - 1);
-    for (int r = 0; r < kRes; ++r)
-      for (int c = 0; c < kRes; ++c) grid(r, c) = 0.5f + amplitude * std::cos(static_cast<float>(r) * cell * 6.2831853f / 80.0f);
-    data->SetHeights(0, 0, grid);
-    auto* go = engine::GameObject::Create("Terrain");
-    go->transform()->SetPosition({-500, -10, -500});
-    go->AddComponent<engine::Terrain>()->SetTerrainData(data);
-    go->AddComponent<engine::TerrainCollider>()->SetTerrainData(data);
+    engine::GameObject* go = physics_test::MakeTerrain(
+        257, 1000.0f, 20.0f, [amplitude](float, float z) { return 0.5f + amplitude * std::cos(z * 6.2831853f / 80.0f); },
+        {-500, -10, -500});
     return go->GetComponent<engine::Terrain>();
   }
 
