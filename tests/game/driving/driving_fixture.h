@@ -1,13 +1,15 @@
 #pragma once
 // Shared set-up of the driving suites: scripted touches, a recording haptics backend, one physics
 // step per frame (50 frames per second), and builders for the pieces of a level: the touch
-// listener with its camera, the HUD canvas with the joystick, ground, and the real car template.
+// listener with its camera, the HUD canvas with the joystick, ground, and the real car template;
+// a recorder of the listener's touch events.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/random.h"
 #include "engine/haptics/haptics.h"
@@ -132,6 +134,43 @@ class DrivingTest : public ::testing::Test {
 
   engine::ScriptedInput* touches = nullptr;
   std::shared_ptr<ScriptableGeneralData> tuning;
+};
+
+// Records the touch listener's begin ('B'), hold ('H') and end ('E') events with where they were
+// raised and whether the finger counted as down while each was raised.
+class TouchEventsTest : public DrivingTest {
+ protected:
+  void SetUp() override {
+    DrivingTest::SetUp();
+    m_ids = {InputListener::TouchScreen.Add([this](engine::Vector3 p) { Record('B', p); }),
+             InputListener::HoldScreen.Add([this](engine::Vector3 p) { Record('H', p); }),
+             InputListener::ReleaseScreen.Add([this](engine::Vector3 p) { Record('E', p); })};
+  }
+  void TearDown() override {
+    InputListener::TouchScreen.Remove(m_ids[0]);
+    InputListener::HoldScreen.Remove(m_ids[1]);
+    InputListener::ReleaseScreen.Remove(m_ids[2]);
+    DrivingTest::TearDown();
+  }
+
+  // The kinds of the events so far, in order, e.g. "BHHE".
+  std::string Kinds() const {
+    std::string s;
+    for (const Event& e : events) s += e.kind;
+    return s;
+  }
+
+  struct Event {
+    char kind;
+    engine::Vector3 position;
+    bool mouseDownDuring;
+  };
+  std::vector<Event> events;
+
+ private:
+  void Record(char kind, const engine::Vector3& p) { events.push_back({kind, p, InputListener::mouseDown}); }
+
+  std::vector<uint64_t> m_ids;
 };
 
 }  // namespace driving_test

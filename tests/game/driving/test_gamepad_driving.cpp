@@ -1,7 +1,6 @@
 // The gamepad as a virtual finger: the throttle puts it down at the screen centre, the stick
 // slides it, letting go lifts it; the car answers with the touch's control law.
 #include <cmath>
-#include <vector>
 
 #include "driving_fixture.h"
 #include "game/driving/pad_default_button.h"
@@ -22,35 +21,13 @@ GamepadState Pad(float trigger, float stickX = 0.0f, bool a = false) {
   return g;
 }
 
-class GamepadListenerTest : public DrivingTest {
+class GamepadListenerTest : public driving_test::TouchEventsTest {
  protected:
   void SetUp() override {
-    DrivingTest::SetUp();
-    m_ids = {InputListener::TouchScreen.Add([this](Vector3 p) { events.push_back({'B', p}); }),
-             InputListener::HoldScreen.Add([this](Vector3 p) { events.push_back({'H', p}); }),
-             InputListener::ReleaseScreen.Add([this](Vector3 p) { events.push_back({'E', p}); })};
+    TouchEventsTest::SetUp();
     listener = MakeListener();
   }
-  void TearDown() override {
-    InputListener::TouchScreen.Remove(m_ids[0]);
-    InputListener::HoldScreen.Remove(m_ids[1]);
-    InputListener::ReleaseScreen.Remove(m_ids[2]);
-    DrivingTest::TearDown();
-  }
-  std::string Kinds() const {
-    std::string s;
-    for (const Event& e : events) s += e.kind;
-    return s;
-  }
-  struct Event {
-    char kind;
-    Vector3 position;
-  };
-  std::vector<Event> events;
   InputListener* listener = nullptr;
-
- private:
-  std::vector<uint64_t> m_ids;
 };
 
 TEST_F(GamepadListenerTest, ThrottleHoldsAFingerAtTheCentreThatTheStickSlides) {

@@ -1,6 +1,5 @@
 // The touch listener's events and shared positions, and the joystick's base, knob, indicator and
 // measurements.
-#include <vector>
 
 #include "driving_fixture.h"
 #include "engine/ui/image.h"
@@ -11,30 +10,7 @@ using driving_test::DrivingTest;
 
 namespace {
 
-class InputListenerTest : public DrivingTest {
- protected:
-  void SetUp() override {
-    DrivingTest::SetUp();
-    m_ids = {InputListener::TouchScreen.Add([this](Vector3 p) { events.push_back({'B', p, InputListener::mouseDown}); }),
-             InputListener::HoldScreen.Add([this](Vector3 p) { events.push_back({'H', p, InputListener::mouseDown}); }),
-             InputListener::ReleaseScreen.Add([this](Vector3 p) { events.push_back({'E', p, InputListener::mouseDown}); })};
-  }
-  void TearDown() override {
-    InputListener::TouchScreen.Remove(m_ids[0]);
-    InputListener::HoldScreen.Remove(m_ids[1]);
-    InputListener::ReleaseScreen.Remove(m_ids[2]);
-    DrivingTest::TearDown();
-  }
-  struct Event {
-    char kind;
-    Vector3 position;
-    bool mouseDownDuring;
-  };
-  std::vector<Event> events;
-
- private:
-  std::vector<uint64_t> m_ids;
-};
+using InputListenerTest = driving_test::TouchEventsTest;
 
 TEST_F(InputListenerTest, OneFingerRaisesBeginHoldAndEndAroundMouseDown) {
   MakeListener();
