@@ -2,7 +2,7 @@
 // Shared set-up of the driving suites: scripted touches, a recording haptics backend, one physics
 // step per frame (50 frames per second), and builders for the pieces of a level: the touch
 // listener with its camera, the HUD canvas with the joystick, ground, and the real car template;
-// a recorder of the listener's touch events.
+// a recorder of the listener's touch events, and a car ready to drive on flat ground.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/async/task.h"
 #include "engine/core/random.h"
 #include "engine/haptics/haptics.h"
 #include "engine/input/input.h"
@@ -171,6 +172,24 @@ class TouchEventsTest : public DrivingTest {
   void Record(char kind, const engine::Vector3& p) { events.push_back({kind, p, InputListener::mouseDown}); }
 
   std::vector<uint64_t> m_ids;
+};
+
+// The touch listener, the joystick and the first roster car resting on flat ground.
+class CarOnFlatGroundTest : public DrivingTest {
+ protected:
+  void SetUp() override {
+    DrivingTest::SetUp();
+    MakeTerrain();
+    MakeListener();
+    MakeJoystick();
+    car = MakeCar();
+    vehicle = car->m_vehicle.get();
+    Run(0.5f);  // settle on the springs
+  }
+
+  PlayerControls* car = nullptr;
+  engine::VehicleController* vehicle = nullptr;
+  engine::Task<PlayerResult> drive;
 };
 
 }  // namespace driving_test

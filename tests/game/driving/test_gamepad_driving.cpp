@@ -8,7 +8,6 @@
 #include "engine/ui/image.h"
 
 using namespace engine;
-using driving_test::DrivingTest;
 using driving_test::kStep;
 
 namespace {
@@ -158,21 +157,12 @@ TEST_F(GamepadListenerTest, APressesAShownMainButtonInsteadOfTheCentreAndDoesNot
   EXPECT_EQ(Kinds().front(), 'B');
 }
 
-class GamepadCarTest : public DrivingTest {
+class GamepadCarTest : public driving_test::CarOnFlatGroundTest {
  protected:
   void SetUp() override {
-    DrivingTest::SetUp();
-    MakeTerrain();
-    MakeListener();
-    MakeJoystick();
-    car = MakeCar();
-    vehicle = car->m_vehicle.get();
-    Run(0.5f);  // settle on the springs
+    CarOnFlatGroundTest::SetUp();
     drive = car->StartPlayerAsync(nullptr);
   }
-  PlayerControls* car = nullptr;
-  VehicleController* vehicle = nullptr;
-  Task<PlayerResult> drive;
 };
 
 TEST_F(GamepadCarTest, TriggerThrottlesOnTheNextStepAndReleaseHandbrakes) {

@@ -15,22 +15,11 @@
 #include "game/progression/upgrades_manager.h"
 
 using namespace engine;
-using driving_test::DrivingTest;
 
 namespace {
 
-class PlayerControlsTest : public DrivingTest {
+class PlayerControlsTest : public driving_test::CarOnFlatGroundTest {
  protected:
-  // Listener, joystick and a car resting on flat ground.
-  void SetUp() override {
-    DrivingTest::SetUp();
-    MakeTerrain();
-    listener = MakeListener();
-    joystick = MakeJoystick();
-    car = MakeCar();
-    vehicle = car->m_vehicle.get();
-    Run(0.5f);  // settle on the springs
-  }
   Task<PlayerResult> Start() { return drive = car->StartPlayerAsync(nullptr); }
   bool Ended() const { return drive.IsCompleted(); }
 
@@ -46,12 +35,6 @@ class PlayerControlsTest : public DrivingTest {
     EXPECT_FALSE(c->m_vehicle->allWheelsGrounded());
     return c;
   }
-
-  InputListener* listener = nullptr;
-  Joystick* joystick = nullptr;
-  PlayerControls* car = nullptr;
-  VehicleController* vehicle = nullptr;
-  Task<PlayerResult> drive;
 };
 
 TEST_F(PlayerControlsTest, WaitsWithTheHandbrakeOnAndIgnoresTouchesBeforeTheDrive) {
