@@ -1,7 +1,7 @@
 #pragma once
 // Shared set-up of the screens tests: a clean runtime on a 1440 x 2960 screen, an in-memory
-// store, a canvas to build layouts under, an upgrades manager over a small table built here, and
-// a recorder for the screens' channels.
+// store, a canvas to build layouts under, an upgrades manager (its sounds and analytics recorded,
+// not played) over a small table built here, and a recorder for the screens' channels.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -21,18 +21,11 @@
 #include "game/progression/car_data.h"
 #include "game/progression/progression_keys.h"
 #include "game/progression/upgrades_manager.h"
+#include "tests/game/progression/progression_fixture.h"
 
 namespace screenstest {
 
 constexpr float kDt = 1.0f / 60.0f;  // seconds per test frame
-
-// A manager without sound or analytics.
-class QuietManager : public UpgradesManager {
- protected:
-  void PlayAudioOnce(AudioType) override {}
-  void ReportUpgrade(UpgradeType, int) override {}
-  void ReportCarSelected(int) override {}
-};
 
 struct CarSpec {
   std::string name;
@@ -95,12 +88,10 @@ class ScreensTest : public ::testing::Test {
 
   UpgradesManager* CreateManager(const nlohmann::json& tables, int wallet = 0) {
     engine::PlayerPrefs::SetInt(progression_keys::kCurrency, wallet);
-    std::string error;
-    auto data = UpgradeData::Parse(tables.dump(), "screens test tables", error);
-    EXPECT_TRUE(data) << error;
+    std::shared_ptr<UpgradeData> data = fixture::Parse(tables);
     engine::ConstructionBatch batch;
-    auto* manager = engine::GameObject::Create("Upgrades")->AddComponent<QuietManager>();
-    manager->m_upgradeData = std::make_shared<UpgradeData>(data ? std::move(*data) : UpgradeData{});
+    auto* manager = engine::GameObject::Create("Upgrades")->AddComponent<RecordingManager>();
+    manager->m_upgradeData = std::move(data);
     manager->m_baseLevelReward = 100;
     return manager;
   }
