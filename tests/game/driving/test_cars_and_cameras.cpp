@@ -264,11 +264,9 @@ TEST_F(CameraRigTest, WorldCursorClampsTheTouchToTheMarginAndStepsBackTowardsThe
   ASSERT_TRUE(Physics::Raycast(ray.origin, ray.direction, expected, 1000.0f));
   EXPECT_LT(Vector3::Distance(m1->position(), expected.point), 1e-3f);
 
-  // The second ray's offset lifts it off the edge, and the margin clamps it back to the corner.
-  Ray ray2 = cam->ViewportPointToRay({margin, margin, 10});
-  RaycastHit second;
-  ASSERT_TRUE(Physics::Raycast(ray2.origin, ray2.direction, second, 1000.0f));
-  const Vector3 back = second.point - (second.point - camGo->transform()->position()).normalized();
+  // Marker 2's offset lifts its ray off the edge, but the margin clamps it back to the same corner:
+  // it stands one metre from the first marker's point towards the camera.
+  const Vector3 back = expected.point - (expected.point - camGo->transform()->position()).normalized();
   EXPECT_LT(Vector3::Distance(m2->position(), back), 1e-3f);
 
   // Into the sky nothing is hit: the markers stay, and the ray point falls back to the depth.
