@@ -99,6 +99,7 @@ TEST_F(CoinTest, CollectedCoinFliesUpShrinksAndSwitchesOffOnRealTimeEvenWhilePau
 TEST_F(CoinTest, RelayForwardsEnterStayAndExitOnlyToTheActionsSet) {
   GameObject* carrier = MakeCarrier({0, 1, 0}, 1);
   auto* relay = carrier->GetComponentInChildren<TriggerHelper>();
+  auto* heard = relay->gameObject()->AddComponent<physics_test::ContactRecorder>();
   int enters = 0, stays = 0, exits = 0;
   Collider* seen = nullptr;
   relay->SetOnTriggerEnterAction([&](Collider& c) {
@@ -109,7 +110,7 @@ TEST_F(CoinTest, RelayForwardsEnterStayAndExitOnlyToTheActionsSet) {
   Frames(3);
   EXPECT_EQ(enters, 1);
   EXPECT_EQ(seen, wall->GetComponent<Collider>());
-  EXPECT_EQ(stays, 0);  // no stay action yet: nothing happens
+  EXPECT_GE(heard->triggerStay, 1);  // stays reached the relay before it had a stay action, harmlessly
   relay->SetOnTriggerStayAction([&](Collider&) { ++stays; });
   relay->SetOnTriggerExitAction([&](Collider&) { ++exits; });
   Frames(2);
