@@ -130,11 +130,13 @@ void Vehicle::FixedUpdate() {
   Transform* self = transform();
   const Vector3 origin = self->position();
 
-  engine::RaycastHit hitOn, hitNear;
-  onGround = engine::Physics::RaycastIgnoring(origin, Vector3::down(), hitOn, kOnGroundDistance,
-                                              engine::Physics::DefaultRaycastLayers, s);
+  // One ray serves both probes: it reports the closest hit, and a ray counts only hits short of
+  // its end, so a hit closer than kOnGroundDistance is what a ray of that length would find (on
+  // a mesh exactly; Bullet's cast against a convex shape can read up to half a millimetre near).
+  engine::RaycastHit hitNear;
   nearGround = engine::Physics::RaycastIgnoring(origin, Vector3::down(), hitNear, kNearGroundDistance,
                                                 engine::Physics::DefaultRaycastLayers, s);
+  onGround = nearGround && hitNear.distance < kOnGroundDistance;
 
   if (Transform* model = vehicleModel.get()) {
     // With no ground below the model keeps its tilt.
