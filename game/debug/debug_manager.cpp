@@ -295,9 +295,7 @@ bool DebugManager::SetParam(std::string_view name, std::string_view value) {
     ShowError(*p, error);
     return false;
   }
-  ShowError(*p, {});
-  UpdateCurrentData(*p);
-  p->NotifyUpdate();
+  Publish(*p);
   return true;
 }
 
@@ -307,6 +305,12 @@ void DebugManager::ShowError(Param& p, const std::string& error) {
     label->SetText(error);
     label->gameObject()->SetActive(!error.empty());
   }
+}
+
+void DebugManager::Publish(Param& p) {
+  ShowError(p, {});
+  UpdateCurrentData(p);
+  p.NotifyUpdate();
 }
 
 void DebugManager::UpdateCurrentData(const Param& p) {
@@ -352,18 +356,14 @@ void DebugManager::Load(std::string_view setup) {
     Param& p = *m_params[i];
     Log::Info("Loading param: " + p.ToString() + " getting: " + texts[i]);
     p.SetValue(texts[i]);
-    ShowError(p, {});
-    UpdateCurrentData(p);
-    p.NotifyUpdate();
+    Publish(p);
   }
 }
 
 void DebugManager::Reset() {
   for (const auto& p : m_params) {
     p->Reset();
-    ShowError(*p, {});
-    UpdateCurrentData(*p);
-    p->NotifyUpdate();
+    Publish(*p);
   }
 }
 

@@ -105,6 +105,8 @@ class DebugManager : public engine::Behaviour {
   ScriptableGeneralData* record() const;
 
  private:
+  // After p took a new value: clears its error, writes it into the record, tells its watchers.
+  void Publish(Param& p);
   void UpdateCurrentData(const Param& p);
   void ShowError(Param& p, const std::string& error);
 
