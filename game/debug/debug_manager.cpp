@@ -126,10 +126,7 @@ bool DebugManager::Param::SetValue(std::string_view value, std::string* error) {
   switch (type) {
     case ParamType::Int: ParseInt(value, currentIValue); break;
     case ParamType::Float: ParseFloat(value, currentFValue); break;
-    case ParamType::Bool:
-      ParseBool(value, currentBValue);
-      if (engine::Toggle* t = toggle.get()) t->SetIsOnWithoutNotify(currentBValue);
-      return true;
+    case ParamType::Bool: ParseBool(value, currentBValue); break;
     case ParamType::String: currentSValue = std::string(value); break;
   }
   ShowInWidget(std::string(value));
@@ -161,11 +158,7 @@ void DebugManager::Param::Reset() {
   currentFValue = initFValue;
   currentBValue = initBValue;
   currentSValue = initSValue;
-  if (type == ParamType::Bool) {
-    if (engine::Toggle* t = toggle.get()) t->SetIsOnWithoutNotify(currentBValue);
-  } else {
-    ShowInWidget(GetValue());
-  }
+  ShowInWidget(GetValue());
 }
 
 std::string DebugManager::Param::ToString() const {
@@ -173,8 +166,12 @@ std::string DebugManager::Param::ToString() const {
 }
 
 void DebugManager::Param::ShowInWidget(const std::string& text) {
-  // Without notify: the input's listener is what called us.
-  if (engine::InputField* f = input.get()) f->SetTextWithoutNotify(text);
+  // Without notify: the widget's listener is what called us.
+  if (type == ParamType::Bool) {
+    if (engine::Toggle* t = toggle.get()) t->SetIsOnWithoutNotify(currentBValue);
+  } else if (engine::InputField* f = input.get()) {
+    f->SetTextWithoutNotify(text);
+  }
 }
 
 // ---- DebugManager ----------------------------------------------------------------------------
@@ -258,15 +255,14 @@ void DebugManager::InitDebugPanel() {
       if (Transform* t = rt->Find("Error")) p->errorLabel = t->gameObject()->GetComponent<engine::Text>();
       if (isBool) {
         if (Transform* t = rt->Find("Toggle")) p->toggle = t->gameObject()->GetComponent<engine::Toggle>();
-        if (engine::Toggle* tg = p->toggle.get()) tg->SetIsOnWithoutNotify(p->currentBValue);
         if (auto* c = row->GetComponent<MossgroveSuperCasual::TogglePanelController>())
           if (!c->debugManager) c->debugManager = this;
       } else {
         if (Transform* t = rt->Find("InputField")) p->input = t->gameObject()->GetComponent<engine::InputField>();
-        if (engine::InputField* in = p->input.get()) in->SetTextWithoutNotify(p->GetValue());
         if (auto* c = row->GetComponent<MossgroveSuperCasual::FreeParamPanelController>())
           if (!c->debugManager) c->debugManager = this;
       }
+      p->ShowInWidget(p->GetValue());
       if (!hint.empty()) {
         if (Transform* t = rt->Find("HintButton/Text"))
           if (auto* text = t->gameObject()->GetComponent<engine::Text>()) text->SetText(hint);

@@ -63,8 +63,8 @@ class DebugManager : public engine::Behaviour {
     void NotifyUpdate() { OnUpdate.Raise(); }
     // "MaxSpeed [Float] = 40"
     std::string ToString() const;
-
-   private:
+    // The row's widget shows the current value: a toggle its state, an input field `text` (the
+    // value as typed, or GetValue()).
     void ShowInWidget(const std::string& text);
   };
 
