@@ -91,45 +91,59 @@ bool ParseBool(std::string_view text, bool& out) {
 
 std::string FloatText(float v) { return fmt::format("{}", v); }
 
+// A parameter's value read from text; only the member for the parameter's type is set (a
+// string is the text itself).
+struct Parsed {
+  int i = 0;
+  float f = 0.0f;
+  bool b = false;
+};
+
+bool Parse(DebugManager::ParamType type, std::string_view text, Parsed& out, std::string* error) {
+  bool ok = true;
+  switch (type) {
+    case DebugManager::ParamType::Int:
+      ok = ParseInt(text, out.i);
+      if (!ok && error) *error = "not a whole number";
+      break;
+    case DebugManager::ParamType::Float:
+      ok = ParseFloat(text, out.f);
+      if (!ok && error) *error = "not a number";
+      break;
+    case DebugManager::ParamType::Bool:
+      ok = ParseBool(text, out.b);
+      if (!ok && error) *error = "not True or False";
+      break;
+    case DebugManager::ParamType::String: break;
+  }
+  return ok;
+}
+
+// Makes a parsed value the parameter's current value; the row's widget shows it (an input field
+// `text` as typed).
+void Assign(DebugManager::Param& p, const Parsed& v, std::string_view text) {
+  switch (p.type) {
+    case DebugManager::ParamType::Int: p.currentIValue = v.i; break;
+    case DebugManager::ParamType::Float: p.currentFValue = v.f; break;
+    case DebugManager::ParamType::Bool: p.currentBValue = v.b; break;
+    case DebugManager::ParamType::String: p.currentSValue = std::string(text); break;
+  }
+  p.ShowInWidget(std::string(text));
+}
+
 }  // namespace
 
 // ---- Param -----------------------------------------------------------------------------------
 
 bool DebugManager::Param::Accepts(std::string_view value, std::string* error) const {
-  bool ok = true;
-  switch (type) {
-    case ParamType::Int: {
-      int v = 0;
-      ok = ParseInt(value, v);
-      if (!ok && error) *error = "not a whole number";
-      break;
-    }
-    case ParamType::Float: {
-      float v = 0;
-      ok = ParseFloat(value, v);
-      if (!ok && error) *error = "not a number";
-      break;
-    }
-    case ParamType::Bool: {
-      bool v = false;
-      ok = ParseBool(value, v);
-      if (!ok && error) *error = "not True or False";
-      break;
-    }
-    case ParamType::String: break;
-  }
-  return ok;
+  Parsed v;
+  return Parse(type, value, v, error);
 }
 
 bool DebugManager::Param::SetValue(std::string_view value, std::string* error) {
-  if (!Accepts(value, error)) return false;
-  switch (type) {
-    case ParamType::Int: ParseInt(value, currentIValue); break;
-    case ParamType::Float: ParseFloat(value, currentFValue); break;
-    case ParamType::Bool: ParseBool(value, currentBValue); break;
-    case ParamType::String: currentSValue = std::string(value); break;
-  }
-  ShowInWidget(std::string(value));
+  Parsed v;
+  if (!Parse(type, value, v, error)) return false;
+  Assign(*this, v, value);
   return true;
 }
 
@@ -338,12 +352,14 @@ void DebugManager::Load(std::string_view setup) {
   const std::string prefix = "Setup_" + std::string(setup) + "_";
   // Read and check everything first, so a damaged setup changes nothing at all.
   std::vector<std::string> texts;
+  std::vector<Parsed> values(m_params.size());
   texts.reserve(m_params.size());
-  for (const auto& p : m_params) {
-    std::string text = MGPrefStore::GetString(prefix + p->id, p->GetInitValue());
+  for (size_t i = 0; i < m_params.size(); ++i) {
+    const Param& p = *m_params[i];
+    std::string text = MGPrefStore::GetString(prefix + p.id, p.GetInitValue());
     std::string error;
-    if (!p->Accepts(text, &error)) {
-      Log::Error("DebugManager::Load::" + prefix + p->id + "::" + error + "::'" + text + "'; setup not loaded");
+    if (!Parse(p.type, text, values[i], &error)) {
+      Log::Error("DebugManager::Load::" + prefix + p.id + "::" + error + "::'" + text + "'; setup not loaded");
       return;
     }
     texts.push_back(std::move(text));
@@ -351,7 +367,7 @@ void DebugManager::Load(std::string_view setup) {
   for (size_t i = 0; i < m_params.size(); ++i) {
     Param& p = *m_params[i];
     Log::Info("Loading param: " + p.ToString() + " getting: " + texts[i]);
-    p.SetValue(texts[i]);
+    Assign(p, values[i], texts[i]);
     Publish(p);
   }
 }
