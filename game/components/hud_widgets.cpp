@@ -101,23 +101,29 @@ std::string FramerateText(float frameSeconds) {
   return fmt::format("{:.0f}fps\n[{:.1f}ms]", 1.0f / frameSeconds, frameSeconds * 1000.0f);
 }
 
+namespace {
+
+// Both readouts move their frame time a tenth of the way to this frame's every frame and show
+// it after everything else has run.
+void SmoothFrameTime(float& smoothed) { smoothed += (engine::Time::unscaledDeltaTime - smoothed) * 0.1f; }
+
+void ShowFrameTime(const engine::Ref<engine::Text>& display, float smoothed) {
+  if (engine::Text* t = display.get()) t->SetText(FramerateText(smoothed));
+}
+
+}  // namespace
+
 void FramerateDisplay::Awake() {
   if (!Display) Display = GetComponent<engine::Text>();
 }
 
-void FramerateDisplay::Update() { _accumulated += (engine::Time::unscaledDeltaTime - _accumulated) * 0.1f; }
-
-void FramerateDisplay::LateUpdate() {
-  if (engine::Text* t = Display.get()) t->SetText(FramerateText(_accumulated));
-}
+void FramerateDisplay::Update() { SmoothFrameTime(_accumulated); }
+void FramerateDisplay::LateUpdate() { ShowFrameTime(Display, _accumulated); }
 
 namespace ZestkitCore::Components::DebugComponents {
 
-void FPSCounter::Update() { m_deltaTime += (engine::Time::unscaledDeltaTime - m_deltaTime) * 0.1f; }
-
-void FPSCounter::LateUpdate() {
-  if (engine::Text* t = Display.get()) t->SetText(FramerateText(m_deltaTime));
-}
+void FPSCounter::Update() { SmoothFrameTime(m_deltaTime); }
+void FPSCounter::LateUpdate() { ShowFrameTime(Display, m_deltaTime); }
 
 }  // namespace ZestkitCore::Components::DebugComponents
 
