@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace Zestkit::Editing::Components {
 
@@ -66,13 +65,13 @@ void DrawCircleColliders::OnDrawGizmos() {
     const Vector3 scale = circle->transform()->lossyScale();
     const float r = circle->radius() * std::max(std::fabs(scale.x), std::fabs(scale.y));
     const Vector3 centre = Centre2D(*circle);
-    // The centre, then 32 points from (-r, 0, 0) turned about z in steps of 11.25 degrees.
-    std::vector<Vector3> points{centre};
-    for (int i = 0; i < 32; ++i)
-      points.push_back(centre + engine::Quaternion::AngleAxis(11.25f * static_cast<float>(i), Vector3::forward()) *
-                                    Vector3(-r, 0.0f, 0.0f));
-    for (size_t i = 1; i < points.size(); ++i)
-      DebugDraw::DrawLine(points[i], points[i + 1 < points.size() ? i + 1 : 1], Color);
+    // 32 segments between points from (-r, 0, 0) turned about z in steps of 11.25 degrees; the
+    // last one closes back on the first point.
+    auto point = [&](int i) {
+      return centre + engine::Quaternion::AngleAxis(11.25f * static_cast<float>(i), Vector3::forward()) *
+                          Vector3(-r, 0.0f, 0.0f);
+    };
+    for (int i = 0; i < 32; ++i) DebugDraw::DrawLine(point(i), point((i + 1) % 32), Color);
   }
 }
 
