@@ -236,6 +236,29 @@ TEST_F(VehicleKitTest, ReleasedBelowFourTheCarRollsToRestAboveItKeepsRolling) {
   }
 }
 
+TEST_F(VehicleKitTest, GroundProbesReachOnePointOneAndTwoMetresBelowTheCar) {
+  struct Case {
+    float height;  // of the car above the floor, metres
+    bool onGround, nearGround;
+  };
+  const Case cases[] = {{0.85f, true, true}, {1.05f, true, true}, {1.2f, false, true},
+                        {1.9f, false, true}, {2.1f, false, false}};
+  for (bool mesh : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(mesh ? "mesh" : "box") + " floor, car at " + std::to_string(c.height));
+      Runtime::Reset();
+      if (mesh) MakeMeshFloor("ground");
+      else MakeBoxFloor();
+      GameObject* go = GameObject::Create("car");
+      go->transform()->SetPosition({0, c.height, 0});
+      Vehicle* vehicle = go->AddComponent<Vehicle>();  // no sphere: the probes alone
+      Frames(2);  // started in the first frame, probing from the second
+      EXPECT_EQ(vehicle->onGround, c.onGround);
+      EXPECT_EQ(vehicle->nearGround, c.nearGround);
+    }
+  }
+}
+
 TEST_F(VehicleKitTest, JumpNeedsTheAbilityAndGroundBelow) {
   MakeBoxFloor();
   Car car = MakeCar("car");
