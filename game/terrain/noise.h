@@ -62,9 +62,12 @@ class Noise {
                                            {0, 1, 0, 1, 1, 0}, {0, 0, 1, 1, 0, 1}, {1, 0, 0, 1, 0, 1},
                                            {1, 0, 0, 1, 1, 0}, {1, 0, 0, 1, 1, 0}};
   // The same steps as doubles, so the corner offsets need no int-to-double conversion.
-  static constexpr double kOrderOffset[8][6] = {{0, 0, 1, 0, 1, 1}, {0, 0, 1, 0, 1, 1}, {0, 1, 0, 0, 1, 1},
-                                                {0, 1, 0, 1, 1, 0}, {0, 0, 1, 1, 0, 1}, {1, 0, 0, 1, 0, 1},
-                                                {1, 0, 0, 1, 1, 0}, {1, 0, 0, 1, 1, 0}};
+  static constexpr std::array<std::array<double, 6>, 8> kOrderOffset = [] {
+    std::array<std::array<double, 6>, 8> offset{};
+    for (int order = 0; order < 8; ++order)
+      for (int n = 0; n < 6; ++n) offset[order][n] = kOrderStep[order][n];
+    return offset;
+  }();
   static double Corner(double x, double y, double z, int g);
 
   std::array<int, 2 * RandomSize> _random{};
@@ -99,7 +102,7 @@ inline float Noise::Evaluate(double x, double y, double z) const {
   // other sample. Ties resolve as the usual ladder does.
   const int order = (x0 >= y0) << 2 | (y0 >= z0) << 1 | (x0 >= z0);
   const int* o = kOrderStep[order];
-  const double* d = kOrderOffset[order];
+  const double* d = kOrderOffset[order].data();
   const int i1 = o[0], j1 = o[1], k1 = o[2], i2 = o[3], j2 = o[4], k2 = o[5];
 
   const int* p = _random.data();
