@@ -326,14 +326,13 @@ TrackScene BuildTrack(const TrackLevel& level, std::shared_ptr<TerrainHeightSave
 
 namespace {
 bool Exactly(const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
-bool SamePose(const TrackScene::BakedObject& b, const Transform& t) {
-  engine::Quaternion r = t.rotation();
-  return Exactly(b.position, t.position()) && Exactly(b.scale, t.localScale()) && b.rotation.x == r.x &&
-         b.rotation.y == r.y && b.rotation.z == r.z && b.rotation.w == r.w;
+bool Exactly(const engine::Quaternion& a, const engine::Quaternion& b) {
+  return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
 }
-}  // namespace
+bool SamePose(const TrackScene::BakedObject& b, const Transform& t) {
+  return Exactly(b.position, t.position()) && Exactly(b.scale, t.localScale()) && Exactly(b.rotation, t.rotation());
+}
 
-namespace {
 // The record an object was built from while it keeps its pose; else a record of where it stands.
 PlacedObject Describe(const std::vector<TrackScene::BakedObject>& baked, Transform* t, const std::string& holder) {
   auto same = std::find_if(baked.begin(), baked.end(),
@@ -393,9 +392,7 @@ std::vector<TrackLevelProp> CollectProps(const TrackScene& scene, const TrackLev
     ObjectPlacerBase* placer = built.placer.get();
     if (!group || !placer) continue;
     Transform* t = group->transform();
-    const engine::Quaternion r = t->rotation();
-    if (!Exactly(built.position, t->position()) || built.rotation.x != r.x || built.rotation.y != r.y ||
-        built.rotation.z != r.z || built.rotation.w != r.w) {
+    if (!Exactly(built.position, t->position()) || !Exactly(built.rotation, t->rotation())) {
       props[i].position = t->position();
       props[i].rotation = t->eulerAngles();
     }
