@@ -52,8 +52,8 @@ struct TrackLevelNode {
 
 // The environment placer's authored settings (see EnviromentPlacer for their meaning).
 struct TrackLevelPlacer {
-  engine::TemplateRef RegularFlagTemplate{"RegularFlag"};
-  engine::TemplateRef FinishFlagTemplate{"FinishFlag"};
+  engine::TemplateRef RegularFlagTemplate{"Regular_flag"};
+  engine::TemplateRef FinishFlagTemplate{"Finish_flag"};
   engine::TemplateRef LoseColliderTemplate{"LoseCollider"};
   engine::TemplateRef WinColliderTemplate{"WinCollider"};
   float Flags_PctStart = 0.0f;

@@ -1,7 +1,6 @@
 #include "game/content/track/track_templates.h"
 
 #include <functional>
-#include <utility>
 
 #include "engine/core/color.h"
 #include "engine/physics/configurable_joint.h"
@@ -224,13 +223,6 @@ void RegisterTrackTemplates() {
     engine::Template t;
     t.name = e.name;
     t.build = e.build;
-    engine::TemplateRegistry::Register(t);
-  }
-  // The flag names a level's placer falls back to when its file names none; they build the same
-  // flags, which a bake then writes under their own names.
-  for (const auto& [alias, name] : {std::pair{"RegularFlag", kRegularFlagName}, std::pair{"FinishFlag", kFinishFlagName}}) {
-    engine::Template t = *engine::TemplateRegistry::Find(name);
-    t.name = alias;
     engine::TemplateRegistry::Register(t);
   }
 }

@@ -102,7 +102,7 @@ TEST(TerrainRecords, LevelFilesLoadTheirNodesAndRefuseWhatCannotBeATrack) {
   EXPECT_FLOAT_EQ(level.nodes[1].normalAngle, 15.0f);
   EXPECT_FLOAT_EQ(level.nodes[1].scale, 1.5f);
   EXPECT_EQ(level.nodes[1].noiseSettings.filterType, NoiseSettings::FilterType::Ridgid);
-  EXPECT_EQ(level.placer.FinishFlagTemplate.name, "FinishFlag");
+  EXPECT_EQ(level.placer.FinishFlagTemplate.name, "Finish_flag");
   EXPECT_EQ(level.placer.MObstacles_TemplatesToUse.at(0).Template.name, "Rock");
   EXPECT_EQ(ValidateTrackLevel(level), "");
 

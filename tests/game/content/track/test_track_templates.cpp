@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <utility>
 
 #include "engine/physics/collider.h"
 #include "engine/physics/primitive_colliders.h"
@@ -12,8 +11,10 @@
 #include "engine/runtime/template.h"
 #include "engine/runtime/transform.h"
 #include "game/content/track/track_templates.h"
+#include "game/terrain/track_level.h"
 
 using engine::GameObject;
+using Quorvel::Crestrun::TrackLevelPlacer;
 
 class TrackTemplatesTest : public ::testing::Test {
  protected:
@@ -87,16 +88,16 @@ TEST_F(TrackTemplatesTest, EveryTemplateBuildsItsKindOfObject) {
   }
 }
 
-// A level whose placer names no flags falls back to the old names; they build the same flags.
-TEST_F(TrackTemplatesTest, ThePlacersFallbackFlagNamesBuildTheRenamedFlags) {
-  const std::pair<const char*, const char*> cases[] = {{"RegularFlag", "Regular_flag"}, {"FinishFlag", "Finish_flag"}};
-  for (const auto& [alias, name] : cases) {
-    SCOPED_TRACE(alias);
-    const engine::Template* t = engine::TemplateRegistry::Find(alias);
+// A level whose placer names no flags uses the placer's default flags.
+TEST_F(TrackTemplatesTest, ThePlacersDefaultFlagNamesBuildFlags) {
+  const TrackLevelPlacer placer;
+  for (const engine::TemplateRef& ref : {placer.RegularFlagTemplate, placer.FinishFlagTemplate}) {
+    SCOPED_TRACE(ref.name);
+    const engine::Template* t = ref.get();
     ASSERT_NE(t, nullptr);
     GameObject* go = engine::Instantiate(*t);
     ASSERT_NE(go, nullptr);
-    EXPECT_EQ(go->name(), name);
+    EXPECT_EQ(go->name(), ref.name);
     EXPECT_NE(engine::TemplateRegistry::Find(go->name()), nullptr) << "a bake writes a name no template has";
   }
 }
