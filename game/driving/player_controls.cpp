@@ -29,13 +29,12 @@ using engine::Mathf;
 using engine::Rigidbody;
 using engine::Vector3;
 
-namespace {
-
-// Props that the roof and nose knock loose instead of crashing into.
 bool IsLooseProp(const std::string& name) {
   return name.find("flag") != std::string::npos || name.find("sign") != std::string::npos ||
          name.find("Cone") != std::string::npos;
 }
+
+namespace {
 
 bool EndsNothing(const std::string& tag) { return tag == "Finish" || tag == "Zoom"; }
 

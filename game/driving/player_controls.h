@@ -9,6 +9,7 @@
 //
 // States: waiting (handbrake on, touches ignored) -> driving (after StartPlayerAsync) -> ended
 // (the drive's task completed; inputs are still written, but StopPlayer took control away).
+#include <string>
 #include <vector>
 
 #include "engine/async/task.h"
@@ -34,6 +35,9 @@ class SteeringUpgrade;
 class TriggerHelper;
 
 enum class VibrationType { Speed = 0, Rpm = 1 };
+
+// Props that the roof and nose knock loose instead of crashing into, by object name.
+bool IsLooseProp(const std::string& name);
 
 class PlayerControls : public engine::Behaviour {
  public:

@@ -11,6 +11,7 @@
 #include "engine/runtime/template.h"
 #include "engine/runtime/transform.h"
 #include "game/content/track/track_templates.h"
+#include "game/driving/player_controls.h"
 #include "game/terrain/track_level.h"
 
 using engine::GameObject;
@@ -77,11 +78,7 @@ TEST_F(TrackTemplatesTest, EveryTemplateBuildsItsKindOfObject) {
       EXPECT_EQ(body->isKinematic(), c.body == Body::Kinematic);
       EXPECT_GT(body->mass(), 0.0f);
     }
-    // The car's crash rule knocks loose the props whose name holds one of these words.
-    const std::string name = go->name();
-    const bool matchesRule = name.find("flag") != std::string::npos || name.find("sign") != std::string::npos ||
-                             name.find("Cone") != std::string::npos;
-    EXPECT_EQ(matchesRule, c.knockLoose);
+    EXPECT_EQ(IsLooseProp(go->name()), c.knockLoose);
     engine::Bounds b = collider->bounds();
     EXPECT_NEAR(b.min().y, c.bottom, 0.25f);
     EXPECT_GT(b.max().y - b.min().y, 0.3f);
