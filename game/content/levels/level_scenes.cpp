@@ -105,7 +105,6 @@ void MakeCoin(Transform* parent, const Vector3& at, float yaw) {
   GameObject* disc = engine::CreatePrimitive(engine::PrimitiveType::Cylinder, Hex("#FFC928"), "Disc", go->transform());
   disc->transform()->SetLocalRotation(Quaternion::Euler(90, 0, 0));
   disc->transform()->SetLocalScale({0.8f, 0.06f, 0.8f});
-  if (auto* c = disc->GetComponent<engine::Collider>()) c->SetEnabled(false);
   auto* sphere = go->AddComponent<engine::SphereCollider>();
   sphere->SetRadius(1.0f);
   sphere->SetIsTrigger(true);
