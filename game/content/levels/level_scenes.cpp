@@ -79,11 +79,6 @@ constexpr float kZoomTriggerWidth = 40.0f;   // metres across the road
 
 Color Hex(const char* hex) { return Color::FromHex(hex).value_or(Color::white()); }
 
-void SetLayerRecursively(engine::Transform& t, int layer) {
-  t.gameObject()->SetLayer(layer);
-  for (int i = 0; i < t.childCount(); ++i) SetLayerRecursively(*t.GetChild(i), layer);
-}
-
 float GroundAt(const Vector3& p) {
   engine::Terrain* t = engine::Terrain::activeTerrain();
   return t ? t->SampleHeight(p) + t->transform()->position().y : p.y;
@@ -346,7 +341,7 @@ bool BuildLevelScene(const fs::path& file, const LevelSceneOptions& options) {
   engine::ConstructionBatch batch;
   TrackScene track = Quorvel::Crestrun::BuildTrack(level, heights);
   track.terrain->gameObject()->AddComponent<engine::TerrainRenderer>()->SetTerrainData(track.terrain->terrainData());
-  SetLayerRecursively(*track.terrain->transform(), kGroundLayer);
+  track.terrain->gameObject()->SetLayer(kGroundLayer);
   track.pathGenerator->Init();
   auto* creator = track.root->GetComponent<engine::PathCreator>();
   const std::shared_ptr<const engine::VertexPath> path = creator ? creator->sharedPath() : nullptr;
