@@ -233,7 +233,7 @@ void MakeCameraRig(const Vector3& start, float yaw) {
   fixer->m_followZoomCam = makeCam("FollowZoomCam", 15, {0, 6.0f, -13.0f}, 65.0f);
 }
 
-void MakeCanvas(int levelIndexForName) {
+void MakeCanvas() {
   GameObject* canvas = GameObject::CreateUI("LevelCanvas");
   canvas->AddComponent<engine::Canvas>();
   auto* scaler = canvas->AddComponent<engine::CanvasScaler>();
@@ -254,7 +254,7 @@ void MakeCanvas(int levelIndexForName) {
   text->fontSize = 40;
   text->alignment = engine::TextAnchor::MiddleCenter;
   text->raycastTarget = false;
-  text->SetText("LEVEL " + std::to_string(levelIndexForName));
+  // The level service writes the player's level number into it when the level starts.
   flow->LevelText = text;
 
   engine::Template service;
@@ -285,13 +285,6 @@ void MakeCanvas(int levelIndexForName) {
   flow->PauseOverlayScreen = pause;
 
   Joystick::Create(canvas->transform());
-}
-
-int NumberInName(const std::string& scene) {
-  int n = 0;
-  for (char c : scene)
-    if (c >= '0' && c <= '9') n = n * 10 + (c - '0');
-  return n;
 }
 
 }  // namespace
@@ -388,7 +381,7 @@ bool BuildLevelScene(const fs::path& file, const LevelSceneOptions& options) {
                                   static_cast<engine::Behaviour*>(screens.hud), static_cast<engine::Behaviour*>(screens.shop)})
     if (view) view->gameObject()->SetActive(true);
   MakeCameraRig(OnGround(start, 0.0f), yaw);
-  MakeCanvas(NumberInName(file.stem().string()));
+  MakeCanvas();
   return true;
 }
 
