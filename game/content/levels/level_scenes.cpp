@@ -79,13 +79,8 @@ constexpr float kZoomTriggerWidth = 40.0f;   // metres across the road
 
 Color Hex(const char* hex) { return Color::FromHex(hex).value_or(Color::white()); }
 
-float GroundAt(const Vector3& p) {
-  engine::Terrain* t = engine::Terrain::activeTerrain();
-  return t ? t->SampleHeight(p) + t->transform()->position().y : p.y;
-}
-
-Vector3 OnGround(Vector3 p, float above) {
-  p.y = GroundAt(p) + above;
+Vector3 OnGround(const engine::Terrain& ground, Vector3 p, float above) {
+  p.y = ground.SampleHeight(p) + ground.transform()->position().y + above;
   return p;
 }
 
@@ -110,7 +105,7 @@ void MakeCoin(Transform* parent, const Vector3& at, float yaw) {
   relay->tagMask = {"Player", "Untagged"};
 }
 
-void PlaceCoins(Transform* parent, const engine::VertexPath& path, float from, float to) {
+void PlaceCoins(Transform* parent, const engine::Terrain& ground, const engine::VertexPath& path, float from, float to) {
   const float length = path.length();
   int row = 0;
   for (float d = from; d + kCoinSpacing * kCoinsPerRow < to; d += kCoinRowEvery, ++row) {
@@ -121,24 +116,24 @@ void PlaceCoins(Transform* parent, const engine::VertexPath& path, float from, f
       const Vector3 p = path.GetPointAtDistance(at, engine::EndOfPathInstruction::Stop);
       const Vector3 dir = path.GetDirectionAtDistance(at, engine::EndOfPathInstruction::Stop);
       const Vector3 right = Vector3::Cross(Vector3::up(), dir).normalized();
-      MakeCoin(parent, OnGround(p + right * side, kCoinHeight), YawOf(dir));
+      MakeCoin(parent, OnGround(ground, p + right * side, kCoinHeight), YawOf(dir));
     }
   }
 }
 
-void MakeZoomTrigger(Transform* parent, const engine::VertexPath& path, float distance) {
+void MakeZoomTrigger(Transform* parent, const engine::Terrain& ground, const engine::VertexPath& path, float distance) {
   const Vector3 p = path.GetPointAtDistance(distance, engine::EndOfPathInstruction::Stop);
   const Vector3 dir = path.GetDirectionAtDistance(distance, engine::EndOfPathInstruction::Stop);
   GameObject* go = GameObject::Create("ZoomTrigger", parent);
   go->SetTag("Zoom");
-  go->transform()->SetPositionAndRotation(OnGround(p, 2.0f), Quaternion::Euler(0, YawOf(dir), 0));
+  go->transform()->SetPositionAndRotation(OnGround(ground, p, 2.0f), Quaternion::Euler(0, YawOf(dir), 0));
   auto* box = go->AddComponent<engine::BoxCollider>();
   box->SetSize({kZoomTriggerWidth, 8.0f, 1.0f});
   box->SetIsTrigger(true);
 }
 
 // Groups of onlookers beside the finish; each shows one of its characters.
-void MakeSpectators(Transform* parent, const Vector3& finish, const Vector3& dir) {
+void MakeSpectators(Transform* parent, const engine::Terrain& ground, const Vector3& finish, const Vector3& dir) {
   const Vector3 right = Vector3::Cross(Vector3::up(), dir).normalized();
   const char* shirts[] = {"#E53935", "#1E88E5", "#43A047", "#FDD835", "#8E24AA"};
   GameObject* lookPoint = GameObject::Create("SpectatorsLookPoint", parent);
@@ -149,7 +144,7 @@ void MakeSpectators(Transform* parent, const Vector3& finish, const Vector3& dir
       GameObject* group = GameObject::Create("Spectators", parent);
       const Vector3 at = finish + right * (side * (11.0f + 1.5f * static_cast<float>(i % 2))) +
                          dir * (static_cast<float>(i) * 2.5f - 4.0f);
-      group->transform()->SetPosition(OnGround(at, 0.0f));
+      group->transform()->SetPosition(OnGround(ground, at, 0.0f));
       auto* chooser = group->AddComponent<RandomCharacterChooser>();
       chooser->m_lookPoint = lookPoint->transform();
       for (int k = 0; k < 3; ++k) {
@@ -174,14 +169,15 @@ void MakeSpectators(Transform* parent, const Vector3& finish, const Vector3& dir
 
 // A tune area across the road: a trigger box over a tinted strip (green boosts, red hinders), on
 // the tuning layer the car's sensor is on.
-void MakeTuneArea(Transform* parent, const engine::VertexPath& path, const Quorvel::Crestrun::TrackLevelTuneArea& a) {
+void MakeTuneArea(Transform* parent, const engine::Terrain& ground, const engine::VertexPath& path,
+                  const Quorvel::Crestrun::TrackLevelTuneArea& a) {
   const float d = path.length() * a.roadPct;
   const Vector3 p = path.GetPointAtDistance(d, engine::EndOfPathInstruction::Stop);
   const Vector3 dir = path.GetDirectionAtDistance(d, engine::EndOfPathInstruction::Stop);
   GameObject* go = GameObject::Create(a.isPositive ? "BoostArea" : "RoughArea", parent);
   // Off the "Default" layer: the car's crash volume would take the area for a wall.
   go->SetLayer(kPerformanceTuningLayer);
-  go->transform()->SetPositionAndRotation(OnGround(p, 0.0f), Quaternion::LookRotation(dir, Vector3::up()));
+  go->transform()->SetPositionAndRotation(OnGround(ground, p, 0.0f), Quaternion::LookRotation(dir, Vector3::up()));
   auto* box = go->AddComponent<engine::BoxCollider>();
   box->SetSize({a.width, 4.0f, a.length});
   box->SetCenter({0, 2.0f, 0});
@@ -333,6 +329,7 @@ bool BuildLevelScene(const fs::path& file, const LevelSceneOptions& options) {
   cars::RegisterCarTemplates();
   engine::ConstructionBatch batch;
   TrackScene track = Quorvel::Crestrun::BuildTrack(level, heights);
+  const engine::Terrain& ground = *track.terrain;
   track.terrain->gameObject()->AddComponent<engine::TerrainRenderer>()->SetTerrainData(track.terrain->terrainData());
   track.terrain->gameObject()->SetLayer(kGroundLayer);
   track.pathGenerator->Init();
@@ -348,7 +345,7 @@ bool BuildLevelScene(const fs::path& file, const LevelSceneOptions& options) {
   // The placeholder the spawner swaps for the selected car.
   GameObject* placeholder = cars::BuildCar(cars::Roster().front());
   placeholder->SetName("PlaceholderCar");
-  placeholder->transform()->SetPositionAndRotation(OnGround(start, kCarMountHeight), Quaternion::Euler(0, yaw, 0));
+  placeholder->transform()->SetPositionAndRotation(OnGround(ground, start, kCarMountHeight), Quaternion::Euler(0, yaw, 0));
   GameObject::Create("CarSpawner")->AddComponent<CarSelector>();
 
   // The finish is where the baked win collider stands; without one the road's end.
@@ -358,15 +355,15 @@ bool BuildLevelScene(const fs::path& file, const LevelSceneOptions& options) {
   const float finishDistance = path->GetClosestDistanceAlongPath(finish);
 
   GameObject* pickups = GameObject::Create("Coins");
-  PlaceCoins(pickups->transform(), *path, kCarStartDistance + 25.0f, finishDistance - 15.0f);
+  PlaceCoins(pickups->transform(), ground, *path, kCarStartDistance + 25.0f, finishDistance - 15.0f);
   GameObject* zooms = GameObject::Create("ZoomTriggers");
-  MakeZoomTrigger(zooms->transform(), *path, finishDistance * 0.55f);
-  if (finishDistance > 260.0f) MakeZoomTrigger(zooms->transform(), *path, finishDistance * 0.8f);
+  MakeZoomTrigger(zooms->transform(), ground, *path, finishDistance * 0.55f);
+  if (finishDistance > 260.0f) MakeZoomTrigger(zooms->transform(), ground, *path, finishDistance * 0.8f);
   if (!level.tuneAreas.empty()) {
     Transform* areas = GameObject::Create("TuneAreas")->transform();
-    for (const auto& a : level.tuneAreas) MakeTuneArea(areas, *path, a);
+    for (const auto& a : level.tuneAreas) MakeTuneArea(areas, ground, *path, a);
   }
-  MakeSpectators(GameObject::Create("Crowd")->transform(), finish,
+  MakeSpectators(GameObject::Create("Crowd")->transform(), ground, finish,
                  path->GetDirectionAtDistance(finishDistance, engine::EndOfPathInstruction::Stop));
 
   auto* tutorial = GameObject::Create("Tutorials")->AddComponent<TutorialManager>();
@@ -380,7 +377,7 @@ bool BuildLevelScene(const fs::path& file, const LevelSceneOptions& options) {
   for (engine::Behaviour* view : {static_cast<engine::Behaviour*>(screens.win), static_cast<engine::Behaviour*>(screens.lose),
                                   static_cast<engine::Behaviour*>(screens.hud), static_cast<engine::Behaviour*>(screens.shop)})
     if (view) view->gameObject()->SetActive(true);
-  MakeCameraRig(OnGround(start, 0.0f), yaw);
+  MakeCameraRig(OnGround(ground, start, 0.0f), yaw);
   MakeCanvas();
   return true;
 }
