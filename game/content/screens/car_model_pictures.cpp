@@ -33,10 +33,10 @@ void SetLayerRecursively(engine::Transform* t, int layer) {
 }
 }  // namespace
 
-std::shared_ptr<engine::Sprite> RenderCarModel(const engine::Template& car, bool silhouette, int width, int height) {
-  if (!engine::Renderer::hasDevice() || !car.valid()) return nullptr;
+CarModelPictures RenderCarModel(const engine::Template& car, int width, int height) {
+  if (!engine::Renderer::hasDevice() || !car.valid()) return {};
   engine::GameObject* model = engine::Instantiate(car, kStage, engine::Quaternion::identity());
-  if (!model) return nullptr;
+  if (!model) return {};
   SetLayerRecursively(model->transform(), kStageLayer);
   // The wheels' pictures are placed by the physics steps, which a parked picture never gets.
   for (engine::WheelCollider* wheel : model->GetComponentsInChildren<engine::WheelCollider>()) {
@@ -55,7 +55,7 @@ std::shared_ptr<engine::Sprite> RenderCarModel(const engine::Template& car, bool
     hi = any ? Vector3::Max(hi, b.max()) : b.max();
     any = true;
   }
-  std::shared_ptr<engine::Sprite> sprite;
+  CarModelPictures pictures;
   if (any) {
     const Vector3 centre = (lo + hi) * 0.5f;
     const float radius = (hi - lo).magnitude() * 0.5f;
@@ -78,33 +78,37 @@ std::shared_ptr<engine::Sprite> RenderCarModel(const engine::Template& car, bool
     camGo->transform()->LookAt(centre);
 
     engine::Renderer::RenderFrame();
-    std::vector<Color32> pixels = target->pixels32();
+    std::vector<Color32> painted = target->pixels32();
+    std::vector<Color32> dark(painted.size());
     size_t opaque = 0;
-    if (pixels.size() == static_cast<size_t>(width * height)) {
-      for (Color32& p : pixels) {
+    if (painted.size() == static_cast<size_t>(width * height)) {
+      for (size_t i = 0; i < painted.size(); ++i) {
+        Color32& p = painted[i];
         const int d = std::abs(p.r - kKey.r) + std::abs(p.g - kKey.g) + std::abs(p.b - kKey.b);
         if (d < 24) {
-          p = {0, 0, 0, 0};
-        } else if (silhouette) {
-          p = {40, 46, 70, 255};
+          p = dark[i] = {0, 0, 0, 0};
         } else {
           p.a = 255;
+          dark[i] = {40, 46, 70, 255};
+          ++opaque;
         }
-        opaque += p.a > 0 ? 1 : 0;
       }
     }
     // A frame with no car in it (nothing drew) is no picture; the caller draws one instead.
-    if (opaque > pixels.size() / 50) {
-      auto tex = engine::Texture2D::Create(width, height);
-      tex->SetPixels32(pixels);
-      tex->Apply();
-      sprite = engine::Sprite::Create(tex, {0, 0, static_cast<float>(width), static_cast<float>(height)});
+    if (opaque > painted.size() / 50) {
+      const auto toSprite = [width, height](const std::vector<Color32>& pixels) {
+        auto tex = engine::Texture2D::Create(width, height);
+        tex->SetPixels32(pixels);
+        tex->Apply();
+        return engine::Sprite::Create(tex, {0, 0, static_cast<float>(width), static_cast<float>(height)});
+      };
+      pictures = {toSprite(painted), toSprite(dark)};
     }
     cam->targetTexture = nullptr;
     engine::Object::DestroyImmediate(camGo);
   }
   engine::Object::DestroyImmediate(model);
-  return sprite;
+  return pictures;
 }
 
 }  // namespace content::screens

@@ -1,5 +1,7 @@
 #include "game/content/screens/screen_templates.h"
 
+#include <utility>
+
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/template.h"
@@ -30,11 +32,6 @@ const engine::Color kCarColours[] = {
     engine::Color::FromBytes(255, 196, 40), engine::Color::FromBytes(190, 100, 255), engine::Color::FromBytes(240, 240, 245),
 };
 
-void RegisterIfMissing(const std::string& path, const engine::Color& body, const engine::Color& cabin, bool locked) {
-  if (path.empty() || ScreenSprites::Has(path)) return;
-  ScreenSprites::Register(path, CarPicture(body, cabin, locked));
-}
-
 engine::Template ScreenTemplate(const std::string& name, engine::GameObject* (*build)()) {
   engine::Template t;
   t.name = name;
@@ -61,23 +58,23 @@ void RegisterCarPictures() {
         body = look.body;
         cabin = look.cabin;
       }
-    // Filmed from the car's own model where a graphics device can draw it.
+    // Filmed from the car's own model where a graphics device can draw it, else drawn in code,
+    // each picture at most once and only for a path still missing one.
+    CarModelPictures pictures;
     if (const engine::Template* model = car->CarTemplate();
-        model && engine::Renderer::hasDevice() && !ScreenSprites::Has(car->Icon_CarShop())) {
-      std::shared_ptr<engine::Sprite> painted = RenderCarModel(*model, false);
-      std::shared_ptr<engine::Sprite> dark = painted ? RenderCarModel(*model, true) : nullptr;
-      if (painted && dark) {
-        for (const std::string* path : {&car->Icon_CarShop(), &car->Icon_Colored(), &car->Icon_Filled_Bar()})
-          if (!path->empty() && !ScreenSprites::Has(*path)) ScreenSprites::Register(*path, painted);
-        for (const std::string* path : {&car->Icon_CarShopLocked(), &car->Icon_Empty_Bar()})
-          if (!path->empty() && !ScreenSprites::Has(*path)) ScreenSprites::Register(*path, dark);
-      }
+        model && engine::Renderer::hasDevice() && !ScreenSprites::Has(car->Icon_CarShop()))
+      pictures = RenderCarModel(*model);
+    const std::pair<const std::string*, bool> paths[] = {{&car->Icon_CarShop(), false},
+                                                         {&car->Icon_Colored(), false},
+                                                         {&car->Icon_Filled_Bar(), false},
+                                                         {&car->Icon_CarShopLocked(), true},
+                                                         {&car->Icon_Empty_Bar(), true}};
+    for (const auto& [path, locked] : paths) {
+      if (path->empty() || ScreenSprites::Has(*path)) continue;
+      std::shared_ptr<engine::Sprite>& picture = locked ? pictures.silhouette : pictures.painted;
+      if (!picture) picture = CarPicture(body, cabin, locked);
+      ScreenSprites::Register(*path, picture);
     }
-    RegisterIfMissing(car->Icon_CarShop(), body, cabin, false);
-    RegisterIfMissing(car->Icon_Colored(), body, cabin, false);
-    RegisterIfMissing(car->Icon_Filled_Bar(), body, cabin, false);
-    RegisterIfMissing(car->Icon_CarShopLocked(), body, cabin, true);
-    RegisterIfMissing(car->Icon_Empty_Bar(), body, cabin, true);
   }
 }
 
