@@ -8,12 +8,9 @@
 #include "engine/ui/text.h"
 #include "game/progression/car_data.h"
 #include "game/screens/screen_sprites.h"
+#include "game/screens/view_helpers.h"
 
-namespace {
-void Show(const engine::Ref<engine::GameObject>& go, bool on) {
-  if (engine::GameObject* g = go.get()) g->SetActive(on);
-}
-}  // namespace
+using namespace view_helpers;
 
 void CarShopItem::SetView(const CarData& car, int currentId, int currentCarChoose) {
   if (engine::Image* back = _back.get()) back->gameObject()->SetActive(false);

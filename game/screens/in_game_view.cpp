@@ -11,15 +11,14 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_tweens.h"
 #include "game/flow/game_manager.h"
+#include "game/screens/view_helpers.h"
+
+using namespace view_helpers;
 
 namespace {
 constexpr float kCountUpSeconds = 0.5f;
 constexpr float kHintFadeSeconds = 0.5f;
 constexpr float kHintImageDelay = 1.75f;  // seconds the picture stays after the text fades
-
-void SetAlpha(engine::Graphic* g, float a) {
-  if (g) g->color.a = a;
-}
 }  // namespace
 
 void InGameView::Awake() {

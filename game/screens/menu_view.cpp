@@ -16,19 +16,12 @@
 #include "game/progression/car_data.h"
 #include "game/progression/upgrades_manager.h"
 #include "game/screens/shop_view.h"
+#include "game/screens/view_helpers.h"
+
+using namespace view_helpers;
 
 namespace {
 constexpr UpgradeType kOrder[] = {UpgradeType::Engine, UpgradeType::Suspension, UpgradeType::Steering};
-
-void Show(const engine::Ref<engine::GameObject>& go, bool on) {
-  if (engine::GameObject* g = go.get()) g->SetActive(on);
-}
-void Interactable(const engine::Ref<engine::Button>& b, bool on) {
-  if (engine::Button* button = b.get()) button->SetInteractable(on);
-}
-void SetLabel(const engine::Ref<engine::Text>& t, const std::string& s) {
-  if (engine::Text* label = t.get()) label->SetText(s);
-}
 }  // namespace
 
 engine::Task<> MenuView::ShowView(ShopView* shop, bool isTutorial, bool isRestartLevel, int levelNumber) {

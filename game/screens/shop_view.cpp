@@ -19,13 +19,13 @@
 #include "game/screens/screen_sprites.h"
 #include "game/screens/shop_upgrade_view.h"
 #include "game/screens/snap_scrolling.h"
+#include "game/screens/view_helpers.h"
+
+using namespace view_helpers;
 
 namespace {
 void ShowButton(const engine::Ref<engine::Button>& b, bool on) {
   if (engine::Button* button = b.get()) button->gameObject()->SetActive(on);
-}
-void SetLabel(const engine::Ref<engine::Text>& t, const std::string& s) {
-  if (engine::Text* label = t.get()) label->SetText(s);
 }
 }  // namespace
 

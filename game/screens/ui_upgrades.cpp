@@ -9,15 +9,9 @@
 #include "game/driving/player_controls.h"
 #include "game/flow/game_manager.h"
 #include "game/progression/upgrades_manager.h"
+#include "game/screens/view_helpers.h"
 
-namespace {
-void SetLabel(const engine::Ref<engine::Text>& t, const std::string& s) {
-  if (engine::Text* label = t.get()) label->SetText(s);
-}
-void Interactable(const engine::Ref<engine::Button>& b, bool on) {
-  if (engine::Button* button = b.get()) button->SetInteractable(on);
-}
-}  // namespace
+using namespace view_helpers;
 
 void UI_Upgrades::UpdateValues() {
   UpdateUpgradesData.Raise();

@@ -18,8 +18,10 @@
 #include "game/progression/car_data.h"
 #include "game/progression/upgrades_manager.h"
 #include "game/screens/screen_sprites.h"
+#include "game/screens/view_helpers.h"
 
 using engine::Vector3;
+using namespace view_helpers;
 
 namespace {
 constexpr float kBannerDelay = 1.0f;  // seconds from the start of the reveal
@@ -28,12 +30,6 @@ constexpr float kContinueDelay = 1.5f;
 constexpr float kLoseItDelay = 1.0f;
 constexpr float kIconSpread = 170.0f;  // pixels either way of the first burst
 
-void Activate(const engine::Ref<engine::GameObject>& go, bool on) {
-  if (engine::GameObject* g = go.get()) g->SetActive(on);
-}
-void FadeNow(engine::Graphic* g, float a) {
-  if (g) g->color.a = a;
-}
 engine::Transform* ButtonTransform(const engine::Ref<engine::Button>& b) {
   return b ? b->transform() : nullptr;
 }
@@ -47,9 +43,9 @@ std::string WinView::PercentText(float progress) {
 }
 
 void WinView::ResetCarProgressItems() {
-  FadeNow(_levelCleared.get(), 0.0f);
-  FadeNow(_backCarIcon.get(), 0.0f);
-  FadeNow(_carIcon.get(), 0.0f);
+  SetAlpha(_levelCleared.get(), 0.0f);
+  SetAlpha(_backCarIcon.get(), 0.0f);
+  SetAlpha(_carIcon.get(), 0.0f);
   if (engine::CanvasGroup* group = _moneylevelCanvas.get()) {
     group->alpha = 0.0f;
     group->gameObject()->SetActive(false);
@@ -82,15 +78,15 @@ void WinView::AttachContinue() {
 }
 
 engine::Task<> WinView::ShowViewWithoutNextCar(int countMoney, int moneyLevel, int levelNumber) {
-  Activate(_moneyLevelTransform, false);
+  Show(_moneyLevelTransform, false);
   ResetCarProgressItems();
   _levelNumber = levelNumber;
   _progressNewCar = 0.0f;
   _nextCar = nullptr;
   if (engine::Image* back = _backCarIcon.get()) back->gameObject()->SetActive(false);
   if (engine::Text* name = _nameCar.get()) name->gameObject()->SetActive(false);
-  Activate(_nextCarPanel, false);
-  Activate(_carProgressPanel, true);
+  Show(_nextCarPanel, false);
+  Show(_carProgressPanel, true);
   _winViewTask = engine::TaskCompletionSource<>();
   if (engine::Text* wallet = _countMoney.get()) wallet->SetText(std::to_string(countMoney));
   _currentMoneyLevel = moneyLevel;
@@ -102,15 +98,15 @@ engine::Task<> WinView::ShowViewWithoutNextCar(int countMoney, int moneyLevel, i
 
 engine::Task<> WinView::ShowView(float progressCar, float progressNextCar, CarData* nextCar, int countMoney,
                                  int moneyLevel, int levelNumber) {
-  Activate(_moneyLevelTransform, false);
+  Show(_moneyLevelTransform, false);
   ResetCarProgressItems();
   _nextCar = nextCar;
   if (engine::Text* progress = _progressToNextCarText.get()) progress->SetText(PercentText(progressCar));
   if (engine::Image* bar = _carIcon.get()) bar->SetFillAmount(progressCar);
   _levelNumber = levelNumber;
   if (engine::Image* image = _newCarImage.get()) image->sprite = nextCar ? ScreenSprites::Get(nextCar->Icon_Colored()) : nullptr;
-  Activate(_nextCarPanel, false);
-  Activate(_carProgressPanel, true);
+  Show(_nextCarPanel, false);
+  Show(_carProgressPanel, true);
   _winViewTask = engine::TaskCompletionSource<>();
   if (engine::Text* wallet = _countMoney.get()) wallet->SetText(std::to_string(countMoney));
   if (nextCar) {
@@ -251,8 +247,8 @@ void WinView::ResetNewCar() {
 
 void WinView::SetNewCarPanel() {
   ResetNewCar();
-  Activate(_carProgressPanel, false);
-  Activate(_nextCarPanel, true);
+  Show(_carProgressPanel, false);
+  Show(_nextCarPanel, true);
   if (_nextCar) {
     if (engine::Text* name = _nameCar.get()) {
       name->gameObject()->SetActive(true);
