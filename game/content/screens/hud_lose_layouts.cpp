@@ -19,22 +19,6 @@ using engine::Text;
 
 namespace content::screens {
 
-namespace {
-// The portrait column every screen lays its controls in: full height, reference width, centred,
-// so a landscape screen shows the same layout with room on both sides.
-engine::Transform* MakeColumn(GameObject* root) {
-  return Node("Column", root->transform(), {{0.5f, 0}, {0.5f, 1}}, {0, 0}, {kRefWidth, 0})->transform();
-}
-}  // namespace
-
-engine::Transform* ScreenColumn(GameObject* root) { return MakeColumn(root); }
-
-GameObject* BuildScreenRoot(const std::string& name, engine::Transform* parent) {
-  GameObject* root = GameObject::CreateUI(name, parent);
-  StretchFull(root->rectTransform());
-  return root;
-}
-
 InGameView* BuildHud(engine::Transform* parent) {
   engine::ConstructionBatch batch;
   GameObject* root = BuildScreenRoot("InGameView", parent);

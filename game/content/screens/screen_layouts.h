@@ -3,8 +3,6 @@
 // screen component on the layout's root with every authored reference wired. Sizes are canvas
 // units of the 1440 x 2960 reference layout; every screen keeps its controls in a centred
 // portrait column so that landscape screens show the same layout.
-#include <string>
-
 class InGameView;
 class LoseView;
 class MenuView;
@@ -12,7 +10,6 @@ class ShopView;
 class UI_Upgrades;
 class WinView;
 namespace engine {
-class GameObject;
 class Transform;
 }  // namespace engine
 
@@ -24,9 +21,5 @@ MenuView* BuildMenu(engine::Transform* parent);
 WinView* BuildWin(engine::Transform* parent);
 ShopView* BuildShop(engine::Transform* parent);
 UI_Upgrades* BuildDeveloperPanel(engine::Transform* parent);
-
-// A full-screen root for a screen, and the centred portrait column inside it.
-engine::GameObject* BuildScreenRoot(const std::string& name, engine::Transform* parent);
-engine::Transform* ScreenColumn(engine::GameObject* root);
 
 }  // namespace content::screens

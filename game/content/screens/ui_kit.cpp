@@ -28,11 +28,12 @@ GameObject* Node(const std::string& name, engine::Transform* parent, Anchor anch
   return go;
 }
 
-void StretchFull(engine::RectTransform* rt) {
-  rt->anchorMin = {0, 0};
-  rt->anchorMax = {1, 1};
-  rt->anchoredPosition = {0, 0};
-  rt->sizeDelta = {0, 0};
+GameObject* BuildScreenRoot(const std::string& name, engine::Transform* parent) {
+  return Node(name, parent, Anchor::Stretch(), {0, 0}, {0, 0});
+}
+
+engine::Transform* ScreenColumn(GameObject* root) {
+  return Node("Column", root->transform(), {{0.5f, 0}, {0.5f, 1}}, {0, 0}, {kRefWidth, 0})->transform();
 }
 
 engine::Image* Box(const std::string& name, engine::Transform* parent, Anchor anchor, Vector2 pos, Vector2 size,

@@ -20,7 +20,6 @@ class Button;
 class GameObject;
 class Graphic;
 class Image;
-class RectTransform;
 class Transform;
 }  // namespace engine
 
@@ -67,7 +66,11 @@ engine::Image* IconImage(const std::string& name, engine::Transform* parent, Anc
 engine::Button* MakeButton(const std::string& name, engine::Transform* parent, Anchor anchor, engine::Vector2 pos,
                            engine::Vector2 size, const engine::Color& color, const std::string& caption,
                            int fontSize, std::function<void()> onClick = {});
-void StretchFull(engine::RectTransform* rt);
+// A full-screen root for a screen, and the portrait column every screen lays its controls in:
+// full height, reference width, centred, so a landscape screen shows the same layout with room
+// on both sides.
+engine::GameObject* BuildScreenRoot(const std::string& name, engine::Transform* parent);
+engine::Transform* ScreenColumn(engine::GameObject* root);
 
 // Copies the alpha of a graphic onto the graphics of this object (a banner's caption fading
 // with the banner).
