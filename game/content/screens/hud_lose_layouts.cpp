@@ -35,10 +35,7 @@ InGameView* BuildHud(engine::Transform* parent) {
   fill->SetFillAmount(0.0f);
   IconImage("FinishStar", col, Anchor::At(0.5f, 1), {560, -300}, 110, Icon::Star, palette::kGold);
 
-  Box("WalletPill", col, Anchor::At(1, 1), {-230, -170}, {380, 120}, palette::kCard, 60);
-  IconImage("Coin", col, Anchor::At(1, 1), {-360, -170}, 96, Icon::Coin, palette::kGold);
-  Text* money = Label("Money", col, Anchor::At(1, 1), {-160, -170}, {240, 120}, "0", 72, palette::kWhite,
-                      engine::TextAnchor::MiddleLeft);
+  Text* money = MakeWalletPill(col).money;
 
   GameObject* hintArea = Node("SteerHint", col, Anchor::At(0.5f, 0), {0, 640}, {640, 220});
   Image* hintImage = Box("HintPicture", hintArea->transform(), Anchor::At(0.5f, 0.5f), {0, 0}, {300, 200},

@@ -94,10 +94,7 @@ MenuView* BuildMenu(engine::Transform* parent) {
   overlay->gameObject()->SetActive(false);
 
   engine::Transform* col = ScreenColumn(root);
-  Box("WalletPill", col, Anchor::At(1, 1), {-230, -170}, {380, 120}, palette::kCard, 60);
-  IconImage("Coin", col, Anchor::At(1, 1), {-360, -170}, 96, Icon::Coin, palette::kGold);
-  Text* money = Label("Money", col, Anchor::At(1, 1), {-160, -170}, {240, 120}, "0", 72, palette::kWhite,
-                      engine::TextAnchor::MiddleLeft);
+  Text* money = MakeWalletPill(col).money;
 
   // A dark pill behind the prompt keeps it readable over a light car or sky.
   Image* holdPill = Box("HoldToDrivePill", col, Anchor::At(0.5f, 0.5f), {0, -120}, {1040, 170},

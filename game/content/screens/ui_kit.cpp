@@ -36,6 +36,15 @@ engine::Transform* ScreenColumn(GameObject* root) {
   return Node("Column", root->transform(), {{0.5f, 0}, {0.5f, 1}}, {0, 0}, {kRefWidth, 0})->transform();
 }
 
+WalletPill MakeWalletPill(engine::Transform* column) {
+  Box("WalletPill", column, Anchor::At(1, 1), {-230, -170}, {380, 120}, palette::kCard, 60);
+  WalletPill wallet;
+  wallet.coin = IconImage("Coin", column, Anchor::At(1, 1), {-360, -170}, 96, engine::Icon::Coin, palette::kGold);
+  wallet.money = Label("Money", column, Anchor::At(1, 1), {-160, -170}, {240, 120}, "0", 72, palette::kWhite,
+                       engine::TextAnchor::MiddleLeft);
+  return wallet;
+}
+
 engine::Image* Box(const std::string& name, engine::Transform* parent, Anchor anchor, Vector2 pos, Vector2 size,
                    const Color& color, int radius) {
   engine::Image* image = Node(name, parent, anchor, pos, size)->AddComponent<engine::Image>();

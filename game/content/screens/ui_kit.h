@@ -72,6 +72,13 @@ engine::Button* MakeButton(const std::string& name, engine::Transform* parent, A
 engine::GameObject* BuildScreenRoot(const std::string& name, engine::Transform* parent);
 engine::Transform* ScreenColumn(engine::GameObject* root);
 
+// The wallet in the top right corner of a screen's column: a pill with a coin and the amount.
+struct WalletPill {
+  engine::Image* coin = nullptr;
+  engine::Text* money = nullptr;
+};
+WalletPill MakeWalletPill(engine::Transform* column);
+
 // Copies the alpha of a graphic onto the graphics of this object (a banner's caption fading
 // with the banner).
 class AlphaFollower : public engine::Behaviour {

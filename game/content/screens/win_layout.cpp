@@ -31,10 +31,7 @@ WinView* BuildWin(engine::Transform* parent) {
   dim->color = palette::kDim;
   engine::Transform* col = ScreenColumn(root);
 
-  Box("WalletPill", col, Anchor::At(1, 1), {-230, -170}, {380, 120}, palette::kCard, 60);
-  Image* walletCoin = IconImage("Coin", col, Anchor::At(1, 1), {-360, -170}, 96, Icon::Coin, palette::kGold);
-  Text* wallet = Label("Money", col, Anchor::At(1, 1), {-160, -170}, {240, 120}, "0", 72, palette::kWhite,
-                       engine::TextAnchor::MiddleLeft);
+  const WalletPill wallet = MakeWalletPill(col);
 
   // --- progress panel: banner, progress to the next car, reward ---
   GameObject* progressPanel = Node("CarProgressPanel", col, Anchor::Stretch(), {0, 0}, {0, 0});
@@ -114,8 +111,8 @@ WinView* BuildWin(engine::Transform* parent) {
   view->_backCarIcon = backCar;
   view->_carIcon = carIcon;
   view->_progressToNextCarText = progressText;
-  view->_countMoneyTransform = walletCoin->transform();
-  view->_countMoney = wallet;
+  view->_countMoneyTransform = wallet.coin->transform();
+  view->_countMoney = wallet.money;
   view->_moneyLevelTransform = icons;
   view->_moneyLevel = reward;
   view->_moneylevelCanvas = rewardGroup;
