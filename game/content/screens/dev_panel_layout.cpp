@@ -21,14 +21,9 @@ UI_Upgrades* BuildDeveloperPanel(engine::Transform* parent) {
   engine::Transform* col = ScreenColumn(root);
   UI_Upgrades* panel = root->AddComponent<UI_Upgrades>();
   engine::Ref<UI_Upgrades> ref = panel;
-  auto call = [ref](void (UI_Upgrades::*fn)()) {
-    return [ref, fn] {
-      if (UI_Upgrades* p = ref.get()) (p->*fn)();
-    };
-  };
 
   engine::Button* toggle = MakeButton("DevToggle", col, Anchor::At(0, 0), {110, 80}, {170, 96}, palette::kRed, "DEV",
-                                      48, call(&UI_Upgrades::UpgradesButtonClicked));
+                                      48, Call(ref, &UI_Upgrades::UpgradesButtonClicked));
 
   engine::Image* dialog = Box("DevDialog", col, Anchor::At(0.5f, 0.5f), {0, 0}, {1300, 1500},
                               engine::Color{0.07f, 0.09f, 0.18f, 0.96f}, 60);
@@ -42,17 +37,13 @@ UI_Upgrades* BuildDeveloperPanel(engine::Transform* parent) {
   row("WALLET", -250);
   panel->m_currency = Label("Currency", d, Anchor::At(0, 1), {640, -250}, {300, 110}, "0", 64);
   panel->m_addCurrencyBtn = MakeButton("AddMoney", d, Anchor::At(1, 1), {-200, -250}, {300, 110}, palette::kGold,
-                                       "+ MONEY", 48, call(&UI_Upgrades::Action_AddCurrency));
+                                       "+ MONEY", 48, Call(ref, &UI_Upgrades::Action_AddCurrency));
   row("CAR", -400);
   panel->m_swapCarLeftBtn = MakeButton("CarPrev", d, Anchor::At(0, 1), {560, -400}, {130, 110}, palette::kCardLight, "<",
-                                       64, [ref] {
-                                         if (UI_Upgrades* p = ref.get()) p->Action_SwapCar(-1);
-                                       });
+                                       64, Call(ref, &UI_Upgrades::Action_SwapCar, -1));
   panel->m_currentCar = Label("CarIndex", d, Anchor::At(0, 1), {720, -400}, {130, 110}, "0", 64);
   panel->m_swapCarRightBtn = MakeButton("CarNext", d, Anchor::At(0, 1), {880, -400}, {130, 110}, palette::kCardLight,
-                                        ">", 64, [ref] {
-                                          if (UI_Upgrades* p = ref.get()) p->Action_SwapCar(1);
-                                        });
+                                        ">", 64, Call(ref, &UI_Upgrades::Action_SwapCar, 1));
 
   struct Row {
     const char* name;
@@ -75,17 +66,17 @@ UI_Upgrades* BuildDeveloperPanel(engine::Transform* parent) {
   for (const Row& s : rows) {
     row(s.name, y);
     *s.downBtn = MakeButton(std::string(s.name) + "Down", d, Anchor::At(0, 1), {560, y}, {130, 110}, palette::kCardLight,
-                            "-", 64, call(s.down));
+                            "-", 64, Call(ref, s.down));
     *s.tier = Label(std::string(s.name) + "Tier", d, Anchor::At(0, 1), {720, y}, {130, 110}, "0", 64);
     *s.upBtn = MakeButton(std::string(s.name) + "Up", d, Anchor::At(0, 1), {880, y}, {130, 110}, palette::kCardLight, "+",
-                          64, call(s.up));
+                          64, Call(ref, s.up));
     *s.cost = Label(std::string(s.name) + "Cost", d, Anchor::At(1, 1), {-170, y}, {240, 110}, "0", 56, palette::kGold);
     y -= 150;
   }
   MakeButton("SkipLevel", d, Anchor::At(0.5f, 0), {-300, 130}, {520, 140}, palette::kGreen, "FINISH LEVEL", 52,
-             call(&UI_Upgrades::InstaSkipLevelIfApplicable));
+             Call(ref, &UI_Upgrades::InstaSkipLevelIfApplicable));
   MakeButton("PrevLevel", d, Anchor::At(0.5f, 0), {300, 130}, {520, 140}, palette::kCardLight, "PREVIOUS LEVEL", 52,
-             call(&UI_Upgrades::PrevLevelIfApplicable));
+             Call(ref, &UI_Upgrades::PrevLevelIfApplicable));
 
   panel->upgradesButton = toggle->gameObject();
   panel->upgradesDialog = dialog->gameObject();

@@ -57,10 +57,9 @@ InGameView* BuildHud(engine::Transform* parent) {
     view->_steerTutorialImage = hintImage;
     view->_tutor = AddAnimation(hintImage->gameObject(), SwingClip({0, 0}, 150, 1.6f), false);
   }
-  engine::Ref<InGameView> ref = view;
-  MakeButton("Restart", col, Anchor::At(0, 1), {190, -170}, {280, 120}, palette::kCardLight, "RESTART", 48, [ref] {
-    if (InGameView* v = ref.get()) v->OnRestartButton();
-  });
+  const engine::Ref<InGameView> ref = view;
+  MakeButton("Restart", col, Anchor::At(0, 1), {190, -170}, {280, 120}, palette::kCardLight, "RESTART", 48,
+             Call(ref, &InGameView::OnRestartButton));
   return view;
 }
 

@@ -143,27 +143,15 @@ MenuView* BuildMenu(engine::Transform* parent) {
   view->_steerAnimation = steer.hint;
   view->_playButton = play;
 
-  engine::Ref<MenuView> ref = view;
-  relay->onDown = [ref] {
-    if (MenuView* m = ref.get()) m->OnPointerEnter();
-  };
-  play->GetComponent<engine::Button>()->onClick.AddListener([ref] {
-    if (MenuView* m = ref.get()) m->OnPointerEnter();
-  });
-  power.button->onClick.AddListener([ref] {
-    if (MenuView* m = ref.get()) m->Action_PowerUpgrade();
-  });
-  susp.button->onClick.AddListener([ref] {
-    if (MenuView* m = ref.get()) m->Action_SuspencionUpgrade();
-  });
-  steer.button->onClick.AddListener([ref] {
-    if (MenuView* m = ref.get()) m->Action_SteeringUpgrade();
-  });
+  const engine::Ref<MenuView> ref = view;
+  relay->onDown = Call(ref, &MenuView::OnPointerEnter);
+  play->GetComponent<engine::Button>()->onClick.AddListener(Call(ref, &MenuView::OnPointerEnter));
+  power.button->onClick.AddListener(Call(ref, &MenuView::Action_PowerUpgrade));
+  susp.button->onClick.AddListener(Call(ref, &MenuView::Action_SuspencionUpgrade));
+  steer.button->onClick.AddListener(Call(ref, &MenuView::Action_SteeringUpgrade));
 
   engine::Button* shop = MakeButton("ShopButton", col, Anchor::At(0, 1), {210, -170}, {320, 120}, palette::kAccent,
-                                    "CARS", 64, [ref] {
-                                      if (MenuView* m = ref.get()) m->OpenShopView();
-                                    });
+                                    "CARS", 64, Call(ref, &MenuView::OpenShopView));
   Image* attention = Box("NewCar", shop->transform(), Anchor::At(1, 1), {-10, -10}, {64, 64}, palette::kRed, 32);
   attention->raycastTarget = false;
   Label("Mark", attention->transform(), Anchor::Stretch(), {0, 0}, {0, 0}, "!", 48);

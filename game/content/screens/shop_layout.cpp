@@ -192,13 +192,9 @@ ShopView* BuildShop(engine::Transform* parent) {
   auto* snap = scrollGo->AddComponent<SnapScrolling>();
   snap->snapSpeed = 10.0f;
   snap->scrollRect = scroll;
-  engine::Ref<SnapScrolling> snapRef = snap;
-  scroll->onBeginDrag.AddListener([snapRef] {
-    if (SnapScrolling* s = snapRef.get()) s->Scrolling(true);
-  });
-  scroll->onEndDrag.AddListener([snapRef] {
-    if (SnapScrolling* s = snapRef.get()) s->Scrolling(false);
-  });
+  const engine::Ref<SnapScrolling> snapRef = snap;
+  scroll->onBeginDrag.AddListener(Call(snapRef, &SnapScrolling::Scrolling, true));
+  scroll->onEndDrag.AddListener(Call(snapRef, &SnapScrolling::Scrolling, false));
 
   ShopView* view = nullptr;
   GameObject* leftArrow = nullptr;
@@ -227,29 +223,24 @@ ShopView* BuildShop(engine::Transform* parent) {
   }
 
   view = root->AddComponent<ShopView>();
-  engine::Ref<ShopView> ref = view;
-  auto call = [ref](void (ShopView::*fn)()) {
-    return [ref, fn] {
-      if (ShopView* s = ref.get()) (s->*fn)();
-    };
-  };
+  const engine::Ref<ShopView> ref = view;
   MakeButton("Select", c, Anchor::At(0.5f, 0), {-280, 170}, {500, 180}, palette::kGreen, "SELECT", 80,
-             call(&ShopView::SelectCarPurchasedView));
+             Call(ref, &ShopView::SelectCarPurchasedView));
   MakeButton("Close", c, Anchor::At(0.5f, 0), {280, 170}, {500, 180}, palette::kCardLight, "CLOSE", 80,
-             call(&ShopView::ClosePurchasedView));
+             Call(ref, &ShopView::ClosePurchasedView));
   purchasedPanel->SetActive(false);
 
   leftArrow = MakeButton("LeftArrow", col, Anchor::At(0, 1), {120, -820}, {170, 170}, palette::kCardLight, "", 10,
-                         call(&ShopView::PreviousCarArrow))->gameObject();
+                         Call(ref, &ShopView::PreviousCarArrow))->gameObject();
   IconImage("Icon", leftArrow->transform(), Anchor::At(0.5f, 0.5f), {0, 0}, 110, Icon::ArrowLeft, palette::kWhite);
   rightArrow = MakeButton("RightArrow", col, Anchor::At(1, 1), {-120, -820}, {170, 170}, palette::kCardLight, "", 10,
-                          call(&ShopView::NextCarArrow))->gameObject();
+                          Call(ref, &ShopView::NextCarArrow))->gameObject();
   IconImage("Icon", rightArrow->transform(), Anchor::At(0.5f, 0.5f), {0, 0}, 110, Icon::ArrowRight, palette::kWhite);
   engine::Button* close = MakeButton("CloseShop", col, Anchor::At(0, 1), {130, -170}, {170, 140}, palette::kCardLight,
-                                     "", 10, call(&ShopView::CloseView));
+                                     "", 10, Call(ref, &ShopView::CloseView));
   IconImage("Icon", close->transform(), Anchor::At(0.5f, 0.5f), {0, 0}, 90, Icon::Cross, palette::kWhite);
-  use->onClick.AddListener(call(&ShopView::OnUseButton));
-  purchase->onClick.AddListener(call(&ShopView::OnPurchaseButton));
+  use->onClick.AddListener(Call(ref, &ShopView::OnUseButton));
+  purchase->onClick.AddListener(Call(ref, &ShopView::OnPurchaseButton));
   current->SetInteractable(false);
   locked->SetInteractable(false);
   // The purchased panel draws over everything else of the shop.

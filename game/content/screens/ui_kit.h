@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "engine/core/color.h"
 #include "engine/core/vector2.h"
@@ -66,6 +67,21 @@ engine::Image* IconImage(const std::string& name, engine::Transform* parent, Anc
 engine::Button* MakeButton(const std::string& name, engine::Transform* parent, Anchor anchor, engine::Vector2 pos,
                            engine::Vector2 size, const engine::Color& color, const std::string& caption,
                            int fontSize, std::function<void()> onClick = {});
+// A callback for a control that calls `fn` (with `arg`) on the object behind `ref` while that
+// object lives, and does nothing once it is destroyed.
+template <class T, class C>
+auto Call(engine::Ref<T> ref, void (C::*fn)()) {
+  return [ref, fn] {
+    if (T* target = ref.get()) (target->*fn)();
+  };
+}
+template <class T, class C, class A>
+auto Call(engine::Ref<T> ref, void (C::*fn)(A), std::type_identity_t<A> arg) {
+  return [ref, fn, arg] {
+    if (T* target = ref.get()) (target->*fn)(arg);
+  };
+}
+
 // A full-screen root for a screen, and the portrait column every screen lays its controls in:
 // full height, reference width, centred, so a landscape screen shows the same layout with room
 // on both sides.

@@ -85,6 +85,18 @@ TEST_F(DevPanelTest, ToggleOpensAndClosesTheDialog) {
   EXPECT_EQ(closed, 1);
 }
 
+TEST_F(DevPanelTest, ButtonsOfARemovedPanelDoNothing) {
+  Build(0);
+  int opened = 0;
+  panel->UpgradesOpenedEvent = [&] { ++opened; };
+  engine::Button* toggle = panel->upgradesButton->GetComponent<engine::Button>();
+  engine::GameObject* dialog = panel->upgradesDialog.get();
+  engine::Object::DestroyImmediate(panel);
+  toggle->Press();
+  EXPECT_FALSE(dialog->activeSelf());
+  EXPECT_EQ(opened, 0);
+}
+
 TEST_F(DevPanelTest, LevelShortcutsWithoutCarOrGameManagerDoNothing) {
   Build(0);
   panel->InstaSkipLevelIfApplicable();
