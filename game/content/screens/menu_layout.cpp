@@ -114,7 +114,7 @@ MenuView* BuildMenu(engine::Transform* parent) {
   play->SetActive(false);
 
   MenuView* view = root->AddComponent<MenuView>();
-  view->_colorUpgrades = {{0.0f, palette::kAccent}, {0.5f, palette::kGold}, {0.9f, palette::kGreen}};
+  view->_colorUpgrades = kTierBands;
   view->_templateProgress = PipTemplate();
   view->_upgradeAnim = AddAnimation(row, PunchClip(1.08f, 0.45f), false);
   view->_backPower = power.back;

@@ -246,7 +246,7 @@ ShopView* BuildShop(engine::Transform* parent) {
   // The purchased panel draws over everything else of the shop.
   purchasedPanel->transform()->SetSiblingIndex(root->transform()->childCount() - 1);
 
-  view->_colorUpgrades = {{0.0f, palette::kAccent}, {0.5f, palette::kGold}, {0.9f, palette::kGreen}};
+  view->_colorUpgrades = kTierBands;
   view->_carName = carName;
   view->_snaoScrolling = snap;
   view->_templateFillUpgrade = SegmentTemplate();

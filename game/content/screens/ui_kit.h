@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "engine/core/color.h"
 #include "engine/core/vector2.h"
@@ -15,6 +16,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/sprite_factory.h"
 #include "engine/ui/text.h"
+#include "game/screens/color_upgrade_progress.h"
 
 namespace engine {
 class Button;
@@ -43,6 +45,10 @@ inline const engine::Color kWhite = engine::Color::white();
 inline const engine::Color kDim = engine::Color{0.03f, 0.04f, 0.09f, 0.72f};
 inline const engine::Color kClear = engine::Color{1, 1, 1, 0};
 }  // namespace palette
+
+// The colour bands of a car's tier progress, shared by the menu's pips and the shop's gauges.
+inline const std::vector<ColorUpgradeProgress> kTierBands = {
+    {0.0f, palette::kAccent}, {0.5f, palette::kGold}, {0.9f, palette::kGreen}};
 
 // Anchors of a node: one point (min = max) or a stretch.
 struct Anchor {
