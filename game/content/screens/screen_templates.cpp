@@ -32,12 +32,20 @@ const engine::Color kCarColours[] = {
     engine::Color::FromBytes(255, 196, 40), engine::Color::FromBytes(190, 100, 255), engine::Color::FromBytes(240, 240, 245),
 };
 
-engine::Template ScreenTemplate(const std::string& name, engine::GameObject* (*build)()) {
-  engine::Template t;
-  t.name = name;
-  t.build = build;
-  return t;
-}
+// The templates of the screens: the whole canvas, and each screen under its class name.
+struct ScreenTemplate {
+  const char* name;
+  engine::GameObject* (*build)();
+};
+const ScreenTemplate kScreenTemplates[] = {
+    {"LevelScreens", [] { return BuildLevelScreens().canvas->gameObject(); }},
+    {"InGameView", [] { return BuildHud(nullptr)->gameObject(); }},
+    {"MenuView", [] { return BuildMenu(nullptr)->gameObject(); }},
+    {"WinView", [] { return BuildWin(nullptr)->gameObject(); }},
+    {"LoseView", [] { return BuildLose(nullptr)->gameObject(); }},
+    {"ShopView", [] { return BuildShop(nullptr)->gameObject(); }},
+    {"UI_Upgrades", [] { return BuildDeveloperPanel(nullptr)->gameObject(); }},
+};
 }  // namespace
 
 void SetDeveloperMode(bool on) { g_developerMode = on; }
@@ -106,20 +114,20 @@ LevelScreens BuildLevelScreens() {
 }
 
 void RegisterScreenTemplates() {
-  engine::TemplateRegistry::Register(
-      ScreenTemplate("LevelScreens", [] { return BuildLevelScreens().canvas->gameObject(); }));
-  engine::TemplateRegistry::Register(ScreenTemplate("InGameView", [] { return BuildHud(nullptr)->gameObject(); }));
-  engine::TemplateRegistry::Register(ScreenTemplate("MenuView", [] { return BuildMenu(nullptr)->gameObject(); }));
-  engine::TemplateRegistry::Register(ScreenTemplate("WinView", [] { return BuildWin(nullptr)->gameObject(); }));
-  engine::TemplateRegistry::Register(ScreenTemplate("LoseView", [] { return BuildLose(nullptr)->gameObject(); }));
-  engine::TemplateRegistry::Register(ScreenTemplate("ShopView", [] { return BuildShop(nullptr)->gameObject(); }));
-  engine::TemplateRegistry::Register(
-      ScreenTemplate("UI_Upgrades", [] { return BuildDeveloperPanel(nullptr)->gameObject(); }));
+  for (const ScreenTemplate& screen : kScreenTemplates) {
+    engine::Template t;
+    t.name = screen.name;
+    t.build = screen.build;
+    engine::TemplateRegistry::Register(t);
+  }
 }
 
 const std::vector<std::string>& ScreenTemplateNames() {
-  static const std::vector<std::string> names = {"LevelScreens", "InGameView", "MenuView", "WinView",
-                                                 "LoseView",     "ShopView",   "UI_Upgrades"};
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> all;
+    for (const ScreenTemplate& screen : kScreenTemplates) all.emplace_back(screen.name);
+    return all;
+  }();
   return names;
 }
 
