@@ -77,20 +77,24 @@ void WinView::AttachContinue() {
   }
 }
 
-engine::Task<> WinView::ShowViewWithoutNextCar(int countMoney, int moneyLevel, int levelNumber) {
+void WinView::PrepareShow(int countMoney, int moneyLevel, int levelNumber) {
   Show(_moneyLevelTransform, false);
   ResetCarProgressItems();
   _levelNumber = levelNumber;
-  _progressNewCar = 0.0f;
-  _nextCar = nullptr;
-  if (engine::Image* back = _backCarIcon.get()) back->gameObject()->SetActive(false);
-  if (engine::Text* name = _nameCar.get()) name->gameObject()->SetActive(false);
+  _currentMoneyLevel = moneyLevel;
   Show(_nextCarPanel, false);
   Show(_carProgressPanel, true);
   _winViewTask = engine::TaskCompletionSource<>();
   if (engine::Text* wallet = _countMoney.get()) wallet->SetText(std::to_string(countMoney));
-  _currentMoneyLevel = moneyLevel;
   AttachContinue();
+}
+
+engine::Task<> WinView::ShowViewWithoutNextCar(int countMoney, int moneyLevel, int levelNumber) {
+  PrepareShow(countMoney, moneyLevel, levelNumber);
+  _progressNewCar = 0.0f;
+  _nextCar = nullptr;
+  if (engine::Image* back = _backCarIcon.get()) back->gameObject()->SetActive(false);
+  if (engine::Text* name = _nameCar.get()) name->gameObject()->SetActive(false);
   AnimationWithoutCarPanel(moneyLevel);
   gameObject()->SetActive(true);
   return _winViewTask.Task();
@@ -98,24 +102,16 @@ engine::Task<> WinView::ShowViewWithoutNextCar(int countMoney, int moneyLevel, i
 
 engine::Task<> WinView::ShowView(float progressCar, float progressNextCar, CarData* nextCar, int countMoney,
                                  int moneyLevel, int levelNumber) {
-  Show(_moneyLevelTransform, false);
-  ResetCarProgressItems();
+  PrepareShow(countMoney, moneyLevel, levelNumber);
+  _progressNewCar = progressNextCar;
   _nextCar = nextCar;
   if (engine::Text* progress = _progressToNextCarText.get()) progress->SetText(PercentText(progressCar));
   if (engine::Image* bar = _carIcon.get()) bar->SetFillAmount(progressCar);
-  _levelNumber = levelNumber;
   if (engine::Image* image = _newCarImage.get()) image->sprite = nextCar ? ScreenSprites::Get(nextCar->Icon_Colored()) : nullptr;
-  Show(_nextCarPanel, false);
-  Show(_carProgressPanel, true);
-  _winViewTask = engine::TaskCompletionSource<>();
-  if (engine::Text* wallet = _countMoney.get()) wallet->SetText(std::to_string(countMoney));
   if (nextCar) {
     if (engine::Image* back = _backCarIcon.get()) back->sprite = ScreenSprites::Get(nextCar->Icon_Empty_Bar());
     if (engine::Image* bar = _carIcon.get()) bar->sprite = ScreenSprites::Get(nextCar->Icon_Filled_Bar());
   }
-  _currentMoneyLevel = moneyLevel;
-  _progressNewCar = progressNextCar;
-  AttachContinue();
   AnimationProgressPanel(progressNextCar, moneyLevel);
   gameObject()->SetActive(true);
   return _winViewTask.Task();
@@ -178,18 +174,16 @@ void WinView::DisableClaimButtons() {
   if (engine::Button* cont = _continueButton.get()) cont->SetInteractable(false);
 }
 
-void WinView::OnContinueClick() {
+void WinView::OnContinueClick() { Claim(false); }
+
+void WinView::OnClaimX3Click() { Claim(true); }
+
+void WinView::Claim(bool isClaimX3) {
   // The buttons stop taking taps below, but a tap from code (or a second listener) must not pay
   // again either.
   if (_continueButton && !_continueButton->interactable() && _claimX3Button && !_claimX3Button->interactable()) return;
-  MoneyAnimation(false);
-  DisableClaimButtons();
-}
-
-void WinView::OnClaimX3Click() {
-  if (_continueButton && !_continueButton->interactable() && _claimX3Button && !_claimX3Button->interactable()) return;
-  _currentMoneyLevel *= 3;
-  MoneyAnimation(true);
+  if (isClaimX3) _currentMoneyLevel *= 3;
+  MoneyAnimation(isClaimX3);
   DisableClaimButtons();
 }
 

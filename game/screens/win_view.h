@@ -75,9 +75,14 @@ class WinView : public CanvasView {
  private:
   void ResetCarProgressItems();
   void AttachContinue();
+  // What both showings share: the reward reset, the progress panel up, the wallet before the
+  // reward and the continue buttons wired.
+  void PrepareShow(int countMoney, int moneyLevel, int levelNumber);
   void AnimationWithoutCarPanel(int levelMoney);
   void AnimationProgressPanel(float progress, int levelMoney);
   void RewardStep(int levelMoney);
+  // Credits the reward once, tripled for the triple claim, and starts the flight to the wallet.
+  void Claim(bool isClaimX3);
   void MoneyAnimation(bool isClaimX3);
   void CheckingNewCar();
   void SetNewCarPanel();
