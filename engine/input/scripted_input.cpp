@@ -5,6 +5,13 @@
 namespace engine {
 
 ScriptedInput& ScriptedInput::Frame(ScriptedFrame frame) {
+  for (const ScriptedTouchEvent& e : frame.touches) {
+    auto f = std::find_if(m_scripted.begin(), m_scripted.end(), [&](const Finger& s) { return s.id == e.fingerId; });
+    if (f == m_scripted.end())
+      m_scripted.push_back({e.fingerId, e.position});
+    else
+      f->position = e.position;
+  }
   m_frames.push_back(std::move(frame));
   return *this;
 }
@@ -46,16 +53,17 @@ ScriptedInput& ScriptedInput::Pad(GamepadState state, int frames) {
 }
 
 Vector2 ScriptedInput::LastScriptedPosition(int fingerId) const {
-  for (auto f = m_frames.rbegin(); f != m_frames.rend(); ++f)
-    for (auto e = f->touches.rbegin(); e != f->touches.rend(); ++e)
-      if (e->fingerId == fingerId) return e->position;
+  for (const Finger& f : m_scripted)
+    if (f.id == fingerId) return f.position;
   return {};
 }
 
 void ScriptedInput::Poll(InputSample& sample) {
-  static const ScriptedFrame kEmpty;
-  const ScriptedFrame& frame = m_next < m_frames.size() ? m_frames[m_next] : kEmpty;
-  if (m_next < m_frames.size()) ++m_next;
+  ScriptedFrame frame;
+  if (!m_frames.empty()) {
+    frame = std::move(m_frames.front());
+    m_frames.pop_front();
+  }
 
   std::vector<Finger> stillDown;
   // Fingers already down keep their order (a touch list is ordered by when fingers landed).
@@ -89,7 +97,7 @@ void ScriptedInput::Poll(InputSample& sample) {
     sample.mousePosition = first.position;
     sample.mouseButtons[0] = first.phase != TouchPhase::Ended && first.phase != TouchPhase::Canceled;
   }
-  sample.keysHeld = frame.keysHeld;
+  sample.keysHeld = std::move(frame.keysHeld);
   sample.gamepad = frame.gamepad;
 }
 

@@ -4,6 +4,8 @@
 // finger that is down and has no event in a frame is reported as stationary at its last
 // position. The first finger also drives the mouse (button 0 and position), like a touch screen
 // seen through the mouse API. Once the list is played out, fingers stay as they were left.
+// A played frame is dropped, so a script fed a frame at a time for hours stays small.
+#include <deque>
 #include <utility>
 #include <vector>
 
@@ -43,8 +45,8 @@ class ScriptedInput final : public InputBackend {
   // `frames` frames with the gamepad in this state (connected is set for you).
   ScriptedInput& Pad(GamepadState state, int frames = 1);
 
-  int framesLeft() const { return static_cast<int>(m_frames.size() - m_next); }
-  bool finished() const { return m_next >= m_frames.size(); }
+  int framesLeft() const { return static_cast<int>(m_frames.size()); }
+  bool finished() const { return m_frames.empty(); }
 
   void Poll(InputSample& sample) override;
 
@@ -55,9 +57,9 @@ class ScriptedInput final : public InputBackend {
   };
   Vector2 LastScriptedPosition(int fingerId) const;
 
-  std::vector<ScriptedFrame> m_frames;
-  size_t m_next = 0;
-  std::vector<Finger> m_down;  // fingers down after the last polled frame
+  std::deque<ScriptedFrame> m_frames;  // not yet played
+  std::vector<Finger> m_scripted;      // each finger's position in its last scripted event
+  std::vector<Finger> m_down;          // fingers down after the last polled frame
 };
 
 }  // namespace engine

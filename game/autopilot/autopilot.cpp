@@ -66,8 +66,6 @@ float CanvasUnitsPerPixel() {
 
 Autopilot::Autopilot(engine::ScriptedInput& input, AutopilotOptions options) : m_input(&input), m_options(options) {}
 
-void Autopilot::Rebind(engine::ScriptedInput& input) { m_input = &input; }
-
 void Autopilot::BeforeFrame() {
   const float dt = engine::Time::deltaTime > 0.0f ? engine::Time::deltaTime : engine::Time::fixedDeltaTime;
   m_phaseTime += dt;

@@ -65,11 +65,6 @@ class Autopilot {
 
   void BeforeFrame();
 
-  // Continues on another script, e.g. a fresh one once the old one is played out: a script keeps
-  // every frame it was given, so a long run swaps it now and then. Only between touches.
-  void Rebind(engine::ScriptedInput& input);
-  bool fingerDown() const { return m_fingerDown; }
-
   Phase phase() const { return m_phase; }
   int upgradesBought() const { return m_upgradesBought; }
   int taps() const { return m_taps; }

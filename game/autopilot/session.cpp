@@ -55,7 +55,6 @@ std::string DescribeStall(const Autopilot& driver) {
 }
 
 constexpr float kHeadlessFrame = 0.02f;   // seconds: one physics step per frame
-constexpr int kFramesPerScript = 3000;    // frames before the driver's script is swapped for a fresh one
 constexpr float kMaxWindowFrame = 0.1f;   // seconds a slow window frame is capped to
 constexpr float kDriveShotAfter = 3.0f;   // seconds into a drive
 constexpr float kScreenShotAfter = 1.6f;  // seconds after a result screen opened
@@ -195,7 +194,6 @@ SessionReport RunSession(const SessionOptions& o, std::ostream& out) {
   int lossesInARow = 0;
   size_t printed = 0;
   float headlessTime = 0.0f;
-  int framesOnScript = 0;
 
   auto last = std::chrono::steady_clock::now();
   while (report.exitCode == 0) {
@@ -209,15 +207,6 @@ SessionReport RunSession(const SessionOptions& o, std::ostream& out) {
       const auto now = std::chrono::steady_clock::now();
       dt = std::min(std::chrono::duration<float>(now - last).count(), kMaxWindowFrame);
       last = now;
-    }
-    ++framesOnScript;
-    if (driver && framesOnScript > kFramesPerScript && script->finished() && !driver->fingerDown()) {
-      // A script keeps every frame it was given; a long run starts a fresh one between touches.
-      auto fresh = std::make_unique<engine::ScriptedInput>();
-      script = fresh.get();
-      engine::Input::SetBackend(std::move(fresh));
-      driver->Rebind(*script);
-      framesOnScript = 0;
     }
     if (driver) driver->BeforeFrame();
     engine::Runtime::Step(dt);

@@ -129,6 +129,38 @@ TEST_F(InputTest, FingersStayDownAfterTheScriptRunsOut) {
   }
 }
 
+// A script fed a frame at a time, as the built-in driver feeds it, drops what it played; a drag
+// or a release scripted afterwards still starts where the finger was last put.
+TEST_F(InputTest, AScriptRemembersFingersAfterItsFramesWerePlayed) {
+  ScriptedInput& s = Script();
+  s.Press({10, 20});
+  Frame();
+  s.Press({70, 80}, 1);
+  Frame();
+  ASSERT_TRUE(s.finished());
+  s.Drag({30, 20}, 2);
+  s.Drag({90, 80}, 1, 1);
+  ASSERT_EQ(s.framesLeft(), 3);
+  Frame();
+  ASSERT_EQ(Input::touchCount(), 2);
+  EXPECT_EQ(Input::GetTouch(0).position, (Vector2{20, 20}));
+  EXPECT_EQ(Input::GetTouch(0).deltaPosition, (Vector2{10, 0}));
+  Frame();
+  EXPECT_EQ(Input::GetTouch(0).position, (Vector2{30, 20}));
+  Frame();
+  EXPECT_EQ(Input::GetTouch(1).position, (Vector2{90, 80}));
+  EXPECT_EQ(Input::GetTouch(1).deltaPosition, (Vector2{20, 0}));
+  ASSERT_TRUE(s.finished());
+  s.Release().Release(1);
+  Frame();
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+  EXPECT_EQ(Input::GetTouch(0).position, (Vector2{30, 20}));
+  Frame();
+  ASSERT_EQ(Input::touchCount(), 1);
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+  EXPECT_EQ(Input::GetTouch(0).position, (Vector2{90, 80}));
+}
+
 TEST_F(InputTest, KeysReportDownHeldAndUp) {
   Script().Keys({KeyCode::Space}, 2).Keys({KeyCode::Space, KeyCode::A}).Idle(1);
   struct Row {
