@@ -231,11 +231,7 @@ void Autopilot::Drive(PlayerControls& car) {
   }
   if (!m_fingerDown || m_car.get() != &car) {
     m_car = &car;
-    if (m_fingerDown) {
-      m_input->Release();
-      m_fingerDown = false;
-      return;
-    }
+    if (ReleaseIfDown()) return;
     m_finger = home;
     m_input->Press(m_finger);
     m_fingerDown = true;
@@ -256,10 +252,8 @@ void Autopilot::Drive(PlayerControls& car) {
   engine::Transform* t = car.transform();
   if (road && road->sharedPath()) {
     const engine::VertexPath& path = road->path();
-    float speed = 0.0f;
-    if (auto* body = car.GetComponent<engine::Rigidbody>()) speed = body->velocity().magnitude();
     const float along = path.GetClosestDistanceAlongPath(t->position());
-    const float ahead = along + m_options.lookAheadMetres + speed * m_options.lookAheadSeconds;
+    const float ahead = along + m_options.lookAheadMetres + carSpeed * m_options.lookAheadSeconds;
     static constexpr float kRetryLines[] = {0.0f, 1.2f, -1.2f, 2.0f, -2.0f};  // metres
     const float line = m_options.aimOffsetMetres + kRetryLines[m_lossesInARow % 5];
     const Vector3 aheadAcross =
@@ -274,7 +268,7 @@ void Autopilot::Drive(PlayerControls& car) {
     desired = Mathf::Clamp(angle / m_options.fullLockAngle - offset * m_options.centreGain, -1.0f, 1.0f);
     // The faster the car, the gentler the hands: full lock at speed spins the car. (Lifting to
     // slow down is no help here: a lifted finger is the handbrake, which spins it too.)
-    if (speed > m_options.gentleSteeringSpeed) desired *= m_options.gentleSteeringSpeed / speed;
+    if (carSpeed > m_options.gentleSteeringSpeed) desired *= m_options.gentleSteeringSpeed / carSpeed;
   }
 
   // Steering follows the finger's movement per physics step, in canvas units; a still finger
@@ -288,16 +282,14 @@ void Autopilot::Drive(PlayerControls& car) {
     // On a straight, a finger far from the middle is lifted and put down again there, so that
     // the next bend has room to slide.
     m_liftFrames = 1;
-    m_input->Release();
-    m_fingerDown = false;
+    ReleaseIfDown();
     return;
   }
   float x = m_finger.x + dx;
   if (x < w * kEdgeMargin || x > w * (1.0f - kEdgeMargin)) {
     // Out of room: lift and press again in the middle (a moment of handbrake).
     m_liftFrames = 1;
-    m_input->Release();
-    m_fingerDown = false;
+    ReleaseIfDown();
     return;
   }
   m_finger.x = x;

@@ -78,7 +78,6 @@ class Autopilot {
   static engine::Button* NamedButton(engine::Component* root, const char* name);
   bool TryBuyUpgrade();
   void Tap(engine::Vector2 at);
-  bool TapButton(engine::Button* button);
   engine::Vector2 PlayPoint() const;
   void Idle();
   // Appends a release frame when the finger is down; true when it did.
