@@ -17,18 +17,9 @@ using engine::Object;
 
 namespace autopilot {
 
-const char* ResultName(PlayerResult r) {
-  switch (r) {
-    case PlayerResult::Finish: return "Finish";
-    case PlayerResult::Crash: return "Crash";
-    case PlayerResult::OffTrack: return "OffTrack";
-  }
-  return "?";
-}
-
 std::string FormatRecord(const LevelRecord& r) {
   return fmt::format("level {} | scene {} | {} | coins {} | wallet {} | drive {:.1f} s", r.levelNumber, r.scene,
-                     ResultName(r.result), r.coins, r.wallet, r.driveSeconds);
+                     engine::EnumToString(r.result), r.coins, r.wallet, r.driveSeconds);
 }
 
 LevelRecorder::LevelRecorder() {

@@ -10,9 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/reflect/enum_info.h"
 #include "engine/runtime/object.h"
 #include "game/autopilot/cached_find.h"
 #include "game/shared_types.h"
+
+ENGINE_ENUM_NAMES(PlayerResult, "Finish", "Crash", "OffTrack");
 
 class LevelService;
 class LoseView;
@@ -32,7 +35,6 @@ struct LevelRecord {
 
 // "level 3 | scene level_03 | Finish | coins 7 | wallet 420 | drive 24.6 s"
 std::string FormatRecord(const LevelRecord& r);
-const char* ResultName(PlayerResult r);
 
 class LevelRecorder {
  public:
