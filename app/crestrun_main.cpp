@@ -7,12 +7,10 @@
 // frame-rate readout) to the scene shown.
 #include <CLI/CLI.hpp>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <string>
-#include <thread>
 
 #include "app/demo_scene.h"
 #include "engine/assets/assets.h"
@@ -76,20 +74,10 @@ int RunDemoScene(const DemoOptions& o) {
   }
   const float dt = 1.0f / 60.0f;
   if (windowed) {
-    auto last = std::chrono::steady_clock::now();
+    WindowFramePacer pacer;
     while (!Input::quitRequested() && !Application::quitRequested && !Input::GetKeyDown(KeyCode::Escape)) {
-      auto now = std::chrono::steady_clock::now();
-      float frame = std::chrono::duration<float>(now - last).count();
-      last = now;
-      Runtime::Step(std::min(frame, 0.1f));
-      if (Input::GetKeyDown(KeyCode::F11)) Renderer::SetFullscreen(!Renderer::fullscreen());
-      Renderer::Present();
-      // Without vsync the loop would spin; hold the frame to the target rate when there is one.
-      if (Application::targetFrameRate > 0) {
-        auto due = now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                             std::chrono::duration<double>(1.0 / Application::targetFrameRate));
-        std::this_thread::sleep_until(due);
-      }
+      Runtime::Step(pacer.BeginFrame());
+      pacer.EndFrame();
     }
   } else {
     Runtime::RunFor(o.seconds, dt);

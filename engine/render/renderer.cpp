@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 
 #include "engine/core/log.h"
 #include "engine/input/input.h"
@@ -12,6 +13,7 @@
 #include "engine/render/render_settings.h"
 #include "engine/render/render_device.h"
 #include "engine/runtime/runtime.h"
+#include "engine/runtime/time.h"
 
 namespace engine {
 namespace {
@@ -159,6 +161,21 @@ bool Renderer::fullscreen() {
 }
 void Renderer::WaitForDevice() {
   if (DevicePtr()) DevicePtr()->Finish();
+}
+
+float WindowFramePacer::BeginFrame() {
+  if (Input::GetKeyDown(KeyCode::F11)) Renderer::SetFullscreen(!Renderer::fullscreen());
+  const auto now = std::chrono::steady_clock::now();
+  const float seconds = std::chrono::duration<float>(now - m_frameStart).count();
+  m_frameStart = now;
+  return std::min(seconds, kMaxFrame);
+}
+
+void WindowFramePacer::EndFrame() {
+  Renderer::Present();
+  if (Application::targetFrameRate > 0)
+    std::this_thread::sleep_until(m_frameStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                     std::chrono::duration<double>(1.0 / Application::targetFrameRate)));
 }
 
 // ---------------------------------------------------------------- 2D layer

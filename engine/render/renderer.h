@@ -10,6 +10,7 @@
 // passed in must stay alive until the frame has been rendered. Submit either during the frame
 // (Update, LateUpdate, a Render hook with an order below Renderer::kRenderHookOrder) or from a
 // handler of drawOverlay(), which is raised just before the 2D layer is drawn.
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -105,6 +106,22 @@ class Renderer {
   // Makes sure the module's frame hook and reset hook are installed; every render component
   // calls it on creation.
   static void EnsureHooks();
+};
+
+// The pacing of a loop that shows frames in a window. BeginFrame, before each Runtime::Step,
+// toggles full screen on F11 and returns the seconds since the last frame began, capped so that
+// a stall (a dragged window, a breakpoint) is not one huge step. EndFrame, after the step,
+// presents the frame and holds it to Application::targetFrameRate when one is set: without vsync
+// the loop would spin.
+class WindowFramePacer {
+ public:
+  static constexpr float kMaxFrame = 0.1f;  // seconds
+
+  float BeginFrame();
+  void EndFrame();
+
+ private:
+  std::chrono::steady_clock::time_point m_frameStart = std::chrono::steady_clock::now();
 };
 
 }  // namespace engine

@@ -1,11 +1,9 @@
 #include "game/autopilot/session.h"
 
 #include <algorithm>
-#include <chrono>
 #include <fstream>
 #include <set>
 #include <ostream>
-#include <thread>
 
 #include <unistd.h>
 
@@ -55,7 +53,6 @@ std::string DescribeStall(const Autopilot& driver) {
 }
 
 constexpr float kHeadlessFrame = 0.02f;   // seconds: one physics step per frame
-constexpr float kMaxWindowFrame = 0.1f;   // seconds a slow window frame is capped to
 constexpr float kDriveShotAfter = 3.0f;   // seconds into a drive
 constexpr float kScreenShotAfter = 1.6f;  // seconds after a result screen opened
 constexpr float kMenuShotAfter = 0.8f;    // seconds after the menu opened: faded in, before the driver taps
@@ -195,7 +192,7 @@ SessionReport RunSession(const SessionOptions& o, std::ostream& out) {
   size_t printed = 0;
   float headlessTime = 0.0f;
 
-  auto last = std::chrono::steady_clock::now();
+  engine::WindowFramePacer pacer;
   while (report.exitCode == 0) {
     float dt = kHeadlessFrame;
     if (windowed) {
@@ -203,21 +200,13 @@ SessionReport RunSession(const SessionOptions& o, std::ostream& out) {
       if (engine::Input::GetKeyDown(engine::KeyCode::Escape) ||
           engine::Input::GetGamepadButtonDown(engine::GamepadButton::Start))
         if (GameStateManager* flow = GameStateManager::Inst.get()) flow->PauseButtonPressed();
-      if (engine::Input::GetKeyDown(engine::KeyCode::F11)) engine::Renderer::SetFullscreen(!engine::Renderer::fullscreen());
-      const auto now = std::chrono::steady_clock::now();
-      dt = std::min(std::chrono::duration<float>(now - last).count(), kMaxWindowFrame);
-      last = now;
+      dt = pacer.BeginFrame();
     }
     if (driver) driver->BeforeFrame();
     engine::Runtime::Step(dt);
     recorder.AfterFrame();
     photographer.AfterFrame(driver ? driver->phase() : Autopilot::Phase::Waiting, finished + 1);
-    if (windowed) {
-      engine::Renderer::Present();
-      if (engine::Application::targetFrameRate > 0)
-        std::this_thread::sleep_until(last + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                                 std::chrono::duration<double>(1.0 / engine::Application::targetFrameRate)));
-    }
+    if (windowed) pacer.EndFrame();
 
     for (; printed < recorder.records().size(); ++printed) {
       const LevelRecord& r = recorder.records()[printed];
