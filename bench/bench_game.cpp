@@ -11,20 +11,12 @@
 #include <vector>
 
 #include "engine/assets/assets.h"
-#include "engine/audio/audio_mixer.h"
-#include "engine/core/random.h"
-#include "engine/haptics/haptics.h"
 #include "engine/input/input.h"
-#include "engine/input/screen.h"
 #include "engine/input/scripted_input.h"
-#include "engine/prefs/player_prefs.h"
 #include "engine/render/renderer.h"
 #include "engine/runtime/runtime.h"
-#include "engine/runtime/scene.h"
-#include "engine/runtime/time.h"
 #include "game/autopilot/autopilot.h"
-#include "game/content/levels/level_scenes.h"
-#include "game/content/loader/loader_scene.h"
+#include "game/autopilot/session.h"
 #include "sdk/publisher/mgp.h"
 
 namespace {
@@ -47,23 +39,10 @@ struct Level {
 
 // Level 1 on a fresh store, stepped until the driver is on the road.
 bool StartDrive(Level& level, int width, int height) {
-  engine::Runtime::Reset();
-  engine::Random::InitState(1);
-  engine::PlayerPrefs::UseMemory();
-  engine::AudioMixer::UseNullBackend();
-  engine::Haptics::UseRecorder();
-  engine::Screen::SetResolution(width, height);
-  MGPCore::Shutdown();
-  MGPCore::SetLogPath("");
-  auto input = std::make_unique<engine::ScriptedInput>();
-  level.input = input.get();
-  engine::Input::SetBackend(std::move(input));
+  autopilot::StartQuietGame();
+  level.input = autopilot::OpenFirstLevel(engine::Assets::Root() / "levels", width, height);
+  if (!level.input) return false;
   level.driver = std::make_unique<autopilot::Autopilot>(*level.input);
-  const auto files = content::levels::FindLevelFiles(engine::Assets::Root() / "levels");
-  if (files.empty()) return false;
-  content::loader::RegisterLoaderScene({files.front().scene});
-  content::levels::RegisterLevelScenes({files.front()});
-  engine::SceneManager::LoadScene(content::loader::kLoaderScene);
   for (int i = 0; i < 600 && level.driver->phase() != autopilot::Autopilot::Phase::Driving; ++i) level.Step();
   return level.driver->phase() == autopilot::Autopilot::Phase::Driving;
 }

@@ -9,10 +9,14 @@
 
 #include <fmt/format.h>
 
+#include "engine/audio/audio_mixer.h"
 #include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/haptics/haptics.h"
 #include "engine/path/path_creator.h"
 #include "engine/path/vertex_path.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/prefs/player_prefs.h"
 #include "engine/input/input.h"
 #include "engine/input/screen.h"
 #include "engine/input/scripted_input.h"
@@ -28,6 +32,7 @@
 #include "game/content/screens/screen_templates.h"
 #include "game/driving/player_controls.h"
 #include "game/flow/game_state_manager.h"
+#include "sdk/publisher/mgp.h"
 
 using engine::Log;
 namespace fs = std::filesystem;
@@ -242,6 +247,30 @@ SessionReport RunSession(const SessionOptions& o, std::ostream& out) {
   engine::Runtime::Reset();
   engine::Renderer::Shutdown();
   return report;
+}
+
+void StartQuietGame() {
+  engine::Runtime::Reset();
+  engine::Random::InitState(1);
+  engine::PlayerPrefs::UseMemory();
+  engine::AudioMixer::UseNullBackend();
+  engine::Haptics::UseRecorder();
+  MGPCore::Shutdown();
+  MGPCore::SetLogPath("");
+  MGPCore::ClearMemorySink();
+}
+
+engine::ScriptedInput* OpenFirstLevel(const fs::path& levelsFolder, int width, int height) {
+  auto owned = std::make_unique<engine::ScriptedInput>();
+  engine::ScriptedInput* input = owned.get();
+  engine::Input::SetBackend(std::move(owned));
+  engine::Screen::SetResolution(width, height);
+  const auto levels = content::levels::FindLevelFiles(levelsFolder);
+  if (levels.empty()) return nullptr;
+  content::loader::RegisterLoaderScene({levels[0].scene});
+  content::levels::RegisterLevelScenes({levels[0]});
+  engine::SceneManager::LoadScene(content::loader::kLoaderScene);
+  return input;
 }
 
 }  // namespace autopilot

@@ -13,6 +13,10 @@
 #include "game/autopilot/autopilot.h"
 #include "game/autopilot/level_recorder.h"
 
+namespace engine {
+class ScriptedInput;
+}
+
 namespace autopilot {
 
 struct SessionOptions {
@@ -40,5 +44,13 @@ struct SessionReport {
 };
 
 SessionReport RunSession(const SessionOptions& options, std::ostream& out);
+
+// For tests and benchmarks that drive the game in-process. StartQuietGame makes a fresh install
+// nobody hears: the runtime reset, the random numbers seeded with 1, the preferences in memory,
+// no sound, haptics recorded, no analytics file and an empty analytics sink. OpenFirstLevel then
+// loads the loader scene with only the first level of `levelsFolder`, on a scripted input at
+// that screen size for the caller's own driver to feed; null when the folder holds no level.
+void StartQuietGame();
+engine::ScriptedInput* OpenFirstLevel(const std::filesystem::path& levelsFolder, int width = 720, int height = 1280);
 
 }  // namespace autopilot

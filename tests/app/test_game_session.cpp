@@ -17,9 +17,6 @@
 #include <vector>
 
 #include "engine/assets/assets.h"
-#include "engine/audio/audio_mixer.h"
-#include "engine/core/random.h"
-#include "engine/haptics/haptics.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/runtime/runtime.h"
 #include "engine/input/input.h"
@@ -30,8 +27,6 @@
 #include "game/driving/player_controls.h"
 #include "game/autopilot/autopilot.h"
 #include "game/autopilot/session.h"
-#include "game/content/levels/level_scenes.h"
-#include "game/content/loader/loader_scene.h"
 #include "sdk/publisher/mgp.h"
 
 namespace fs = std::filesystem;
@@ -51,16 +46,7 @@ fs::path TestOut(const std::string& name) {
 
 class GameSessionTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    engine::Runtime::Reset();
-    engine::Random::InitState(1);
-    engine::PlayerPrefs::UseMemory();
-    engine::AudioMixer::UseNullBackend();
-    engine::Haptics::UseRecorder();
-    MGPCore::Shutdown();
-    MGPCore::SetLogPath("");
-    MGPCore::ClearMemorySink();
-  }
+  void SetUp() override { autopilot::StartQuietGame(); }
   void TearDown() override {
     engine::Runtime::Reset();
     engine::Input::SetBackend(nullptr);
@@ -80,16 +66,7 @@ class GameSessionTest : public ::testing::Test {
   // The loader and the first shipped level, opened on a scripted input the test's driver feeds;
   // null when no level ships.
   static engine::ScriptedInput* OpenFirstLevel() {
-    auto owned = std::make_unique<engine::ScriptedInput>();
-    engine::ScriptedInput* input = owned.get();
-    engine::Input::SetBackend(std::move(owned));
-    engine::Screen::SetResolution(720, 1280);
-    const auto levels = content::levels::FindLevelFiles(engine::Assets::Root() / "levels");
-    if (levels.empty()) return nullptr;
-    content::loader::RegisterLoaderScene({levels[0].scene});
-    content::levels::RegisterLevelScenes({levels[0]});
-    engine::SceneManager::LoadScene(content::loader::kLoaderScene);
-    return input;
+    return autopilot::OpenFirstLevel(engine::Assets::Root() / "levels");
   }
 
   // Event names of the analytics sink, progression and analytics alike, in order.
