@@ -28,6 +28,7 @@
 #include "game/autopilot/autopilot.h"
 #include "game/autopilot/session.h"
 #include "sdk/publisher/mgp.h"
+#include "tests/test_out.h"
 
 namespace fs = std::filesystem;
 using autopilot::LevelRecord;
@@ -36,13 +37,7 @@ using autopilot::SessionReport;
 
 namespace {
 
-fs::path TestOut(const std::string& name) {
-  const char* out = std::getenv("CRESTRUN_TEST_OUT");
-  fs::path dir = fs::path(out ? out : fs::temp_directory_path().string()) / "game-session" / name;
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
+fs::path TestOut(const std::string& name) { return test_out::FreshFolder(fs::path("game-session") / name); }
 
 class GameSessionTest : public ::testing::Test {
  protected:
