@@ -51,14 +51,14 @@ GameObject* Part(PrimitiveType t, const std::shared_ptr<Material>& m, Transform*
 }
 
 // Drives its object round the loop.
-class LoopDriver : public Behaviour {
+class LoopDriver : public Script {
  public:
   float speed = 0.35f;  // radians per second
   Vector3 centre;
   float radius = kLoopRadius;
   std::shared_ptr<TerrainData> ground;
   Vector3 groundOrigin;
-  void Update() override {
+  void OnFrame() override {
     m_angle += speed * Time::deltaTime;
     Vector3 p = centre + Vector3{std::cos(m_angle) * radius, 0, std::sin(m_angle) * radius};
     p.y = groundOrigin.y + ground->SampleHeightLocal(p.x - groundOrigin.x, p.z - groundOrigin.z) + 0.45f;
@@ -69,9 +69,9 @@ class LoopDriver : public Behaviour {
 };
 
 // A small overlay through the renderer's 2D layer: a progress bar in the safe area.
-class OverlayBar : public Behaviour {
+class OverlayBar : public Script {
  public:
-  void LateUpdate() override {
+  void OnLateFrame() override {
     Rect safe = Screen::safeArea();
     float w = safe.width * 0.5f, h = safe.height * 0.025f;
     float x = safe.x + (safe.width - w) / 2, y = safe.yMax() - h * 2.5f;

@@ -9,13 +9,13 @@ using namespace engine;
 
 namespace {
 
-class Drifter : public Behaviour {
+class Drifter : public Script {
  public:
-  void Update() override { m_phase += Time::deltaTime; }
+  void OnFrame() override { m_phase += Time::deltaTime; }
   float m_phase = 0;
 };
 
-class Marker : public Behaviour {};
+class Marker : public Script {};
 
 void Populate(int count) {
   Runtime::Reset();
@@ -24,7 +24,7 @@ void Populate(int count) {
     go->transform()->SetPosition({static_cast<float>(i % 100), 0, static_cast<float>(i / 100)});
     go->AddComponent<Drifter>();
   }
-  Runtime::Step(1 / 60.0f);  // starts every behaviour
+  Runtime::Step(1 / 60.0f);  // starts every script
 }
 
 void BM_FrameOverObjects(benchmark::State& state) {

@@ -1,5 +1,5 @@
 #pragma once
-// Routine: a timed coroutine run by the runtime on a host Behaviour (or on no host through
+// Routine: a timed coroutine run by the runtime on a host Script (or on no host through
 // AsTask). A routine awaits one of
 //   NextFrame{}                 the routine pass of the next frame;
 //   WaitForSeconds{s}           s seconds of scaled game time (never while timeScale is 0);
@@ -21,7 +21,7 @@
 
 namespace engine {
 
-class Behaviour;
+class Script;
 
 struct NextFrame {};
 struct WaitForSeconds {
@@ -181,7 +181,7 @@ Task<> AsTask(Routine routine);
 // Runs a routine on `host`; when the host stops it, the task is abandoned (never completes, and
 // its awaiters are destroyed) like any flow whose scene went away. A host that is inactive or
 // disabled at the call gives an abandoned task at once, with a warning.
-Task<> AsTask(Behaviour& host, Routine routine);
+Task<> AsTask(Script& host, Routine routine);
 
 namespace async {
 // Routines started and not yet ended, hosted or not.

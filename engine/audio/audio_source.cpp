@@ -4,9 +4,9 @@
 
 namespace engine {
 
-void AudioSource::Awake() { AudioMixer::EnsureHooked(); }
+void AudioSource::OnCreate() { AudioMixer::EnsureHooked(); }
 
-void AudioSource::OnEnable() {
+void AudioSource::OnEnabled() {
   if (playOnAwake && clip) Play();
 }
 
@@ -27,8 +27,8 @@ bool AudioSource::isPlaying() const { return AudioMixer::HasVoice(this); }
 
 float AudioSource::time() const { return static_cast<float>(AudioMixer::MainVoicePosition(this)); }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisabled() { Stop(); }
 
-void AudioSource::OnDestroy() { Stop(); }
+void AudioSource::OnDestroyed() { Stop(); }
 
 }  // namespace engine

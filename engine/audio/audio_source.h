@@ -8,7 +8,7 @@
 
 namespace engine {
 
-class AudioSource : public Behaviour {
+class AudioSource : public Script {
  public:
   AudioClipPtr clip;
   float volume = 1.0f;  // 0..1 gain applied to every voice of this source
@@ -26,10 +26,10 @@ class AudioSource : public Behaviour {
   // Playback position of the main voice, seconds.
   float time() const;
 
-  void Awake() override;
-  void OnEnable() override;
-  void OnDisable() override;
-  void OnDestroy() override;
+  void OnCreate() override;
+  void OnEnabled() override;
+  void OnDisabled() override;
+  void OnDestroyed() override;
 };
 
 }  // namespace engine

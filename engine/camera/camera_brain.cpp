@@ -29,7 +29,7 @@ float CameraBrain::blendProgress() const {
   return std::clamp(m_blendElapsed / m_blendDuration, 0.0f, 1.0f);
 }
 
-void CameraBrain::LateUpdate() { Tick(ignoreTimeScale ? Time::unscaledDeltaTime : Time::deltaTime); }
+void CameraBrain::OnLateFrame() { Tick(ignoreTimeScale ? Time::unscaledDeltaTime : Time::deltaTime); }
 
 void CameraBrain::Tick(float dt) {
   for (VirtualCamera* v : VirtualCameraRegistry())

@@ -1,5 +1,5 @@
 #pragma once
-// CameraBrain: sits on the real Camera and drives it from the virtual cameras. Each LateUpdate
+// CameraBrain: sits on the real Camera and drives it from the virtual cameras. Each OnLateFrame
 // it updates every live virtual camera, picks the enabled one with the highest priority (the
 // latest enabled among equals), and, when that choice changes, blends position, rotation and
 // field of view from the current view to the new camera over defaultBlendTime with an ease
@@ -13,7 +13,7 @@ namespace engine {
 
 class VirtualCamera;
 
-class CameraBrain : public Behaviour {
+class CameraBrain : public Script {
  public:
   bool executeAlways() const override { return true; }
 
@@ -28,8 +28,8 @@ class CameraBrain : public Behaviour {
   // The enabled virtual camera with the highest priority (latest enabled wins ties), or null.
   static VirtualCamera* ChooseLive();
 
-  void LateUpdate() override;
-  // Runs the brain's step now (LateUpdate calls it); dt in seconds.
+  void OnLateFrame() override;
+  // Runs the brain's step now (OnLateFrame calls it); dt in seconds.
   void Tick(float dt);
 
  private:

@@ -19,7 +19,7 @@ enum class FollowSpace {
   TargetLocal,   // followOffset in the target's full rotation
 };
 
-class VirtualCamera : public Behaviour {
+class VirtualCamera : public Script {
  public:
   VirtualCamera();
   ~VirtualCamera() override;
@@ -52,7 +52,7 @@ class VirtualCamera : public Behaviour {
   // Order of the last enable; the brain breaks priority ties with it.
   uint64_t activationOrder() const { return m_activation; }
 
-  void OnEnable() override;
+  void OnEnabled() override;
 
  private:
   Vector3 WantedPosition() const;

@@ -12,7 +12,7 @@
 
 namespace engine {
 
-class PathCreator : public Behaviour {
+class PathCreator : public Script {
  public:
   PathCreator() = default;
   ~PathCreator() override;

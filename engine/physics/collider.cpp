@@ -67,9 +67,9 @@ void Collider::RebuildShape() {
   if (m_state->registered) World::Get().MarkShapeDirty(m_state.get());
 }
 
-void Collider::OnEnable() { World::Get().AddCollider(m_state.get()); }
-void Collider::OnDisable() { World::Get().RemoveCollider(m_state.get()); }
-void Collider::OnDestroy() { World::Get().RemoveCollider(m_state.get()); }
+void Collider::OnEnabled() { World::Get().AddCollider(m_state.get()); }
+void Collider::OnDisabled() { World::Get().RemoveCollider(m_state.get()); }
+void Collider::OnDestroyed() { World::Get().RemoveCollider(m_state.get()); }
 
 ShapeDesc BoxCollider::Describe() const {
   ShapeDesc d;

@@ -1,7 +1,7 @@
 #pragma once
 // Collider: the shape of an object for collisions, triggers and ray casts. A collider on an object
 // with a Rigidbody (or under one) moves with that body; a collider without one is static. A
-// trigger collider reports overlaps (OnTriggerEnter/Stay/Exit) instead of colliding.
+// trigger collider reports overlaps (OnTriggerBegin/Stay/Exit) instead of colliding.
 // Subclasses describe their shape; the physics world builds it and rebuilds it on every change.
 #include <memory>
 #include <vector>
@@ -38,7 +38,7 @@ struct ShapeDesc {
   std::shared_ptr<TerrainData> terrain;
 };
 
-class Collider : public Behaviour {
+class Collider : public Script {
  public:
   Collider();
   ~Collider() override;
@@ -64,9 +64,9 @@ class Collider : public Behaviour {
   // Rebuilds the shape after a change of its parameters or of the object's scale.
   void RebuildShape();
 
-  void OnEnable() override;
-  void OnDisable() override;
-  void OnDestroy() override;
+  void OnEnabled() override;
+  void OnDisabled() override;
+  void OnDestroyed() override;
 
   ColliderState* state() const { return m_state.get(); }
 
@@ -85,7 +85,7 @@ struct ContactPoint {
   Collider* otherCollider = nullptr;
 };
 
-// What OnCollisionEnter/Stay/Exit receive, seen from the receiving object.
+// What OnContactBegin/Stay/Exit receive, seen from the receiving object.
 struct Collision {
   Collider* collider = nullptr;    // the other collider
   Rigidbody* rigidbody = nullptr;  // the other collider's body (null when static)

@@ -1,7 +1,7 @@
 #pragma once
 // 2D colliders: box and circle shapes in the x-y plane of their object (its position, z turn and
 // scale). They report overlaps as 2D trigger and collision callbacks (OnTriggerEnter2D/Stay2D/
-// Exit2D, OnCollisionEnter2D/Exit2D) to the behaviours on their object and on their body's
+// Exit2D, OnCollisionEnter2D/Exit2D) to the scripts on their object and on their body's
 // object. A pair is reported only when at least one side has a Rigidbody2D; a trigger on either
 // side makes it a trigger contact. The 2D world detects contacts only; it does not push bodies
 // apart.
@@ -14,7 +14,7 @@ class GameObject;
 class Rigidbody2D;
 class Transform;
 
-class Collider2D : public Behaviour {
+class Collider2D : public Script {
  public:
   bool executeAlways() const override { return true; }
 
@@ -27,8 +27,8 @@ class Collider2D : public Behaviour {
   // The nearest Rigidbody2D on its object or a parent.
   Rigidbody2D* attachedRigidbody() const;
 
-  void OnEnable() override;
-  void OnDisable() override;
+  void OnEnabled() override;
+  void OnDisabled() override;
 
  private:
   bool m_isTrigger = false;

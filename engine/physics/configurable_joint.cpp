@@ -33,8 +33,8 @@ void ConfigurableJoint::Apply() {
 
 bool ConfigurableJoint::isBroken() const { return m_state->broken; }
 
-void ConfigurableJoint::OnEnable() { World::Get().AddJoint(m_state.get()); }
-void ConfigurableJoint::OnDisable() { World::Get().RemoveJoint(m_state.get()); }
-void ConfigurableJoint::OnDestroy() { World::Get().RemoveJoint(m_state.get()); }
+void ConfigurableJoint::OnEnabled() { World::Get().AddJoint(m_state.get()); }
+void ConfigurableJoint::OnDisabled() { World::Get().RemoveJoint(m_state.get()); }
+void ConfigurableJoint::OnDestroyed() { World::Get().RemoveJoint(m_state.get()); }
 
 }  // namespace engine

@@ -50,9 +50,9 @@ class ConfigurableJoint : public Component {
   void Apply();
   bool isBroken() const;
 
-  void OnEnable() override;
-  void OnDisable() override;
-  void OnDestroy() override;
+  void OnEnabled() override;
+  void OnDisabled() override;
+  void OnDestroyed() override;
 
   JointState* state() const { return m_state.get(); }
 

@@ -1,11 +1,11 @@
 #pragma once
 // Physics: the world settings and queries. The world steps once per fixed step (after every
-// FixedUpdate) and then delivers trigger and collision callbacks, each pair once per step, to
-// the enabled behaviours on each collider's object and, when different, on its body's object.
+// OnPhysicsStep) and then delivers trigger and collision callbacks, each pair once per step, to
+// the enabled scripts on each collider's object and, when different, on its body's object.
 // A pair needs a rigid body: a trigger fires against any body, a collision needs a non-kinematic
 // one. Stay callbacks pause while every body of the pair sleeps. When a collider is disabled,
 // deactivated or destroyed mid-contact, the collider that remains receives the exit; the one
-// leaving does not, since its behaviours are stopping.
+// leaving does not, since its scripts are stopping.
 #include <cstdint>
 #include <functional>
 #include <vector>

@@ -1,5 +1,5 @@
 // The 2D contact world: registries of 2D colliders and bodies, shape overlap tests in the x-y
-// plane, and per-pair Enter/Stay/Exit tracking with delivery to the objects' behaviours.
+// plane, and per-pair Enter/Stay/Exit tracking with delivery to the objects' scripts.
 #include "engine/physics/physics_2d.h"
 
 #include <algorithm>
@@ -163,14 +163,14 @@ Rigidbody2D* Collider2D::attachedRigidbody() const {
   return gameObject() ? gameObject()->GetComponentInParent<Rigidbody2D>() : nullptr;
 }
 
-void Collider2D::OnEnable() {
+void Collider2D::OnEnabled() {
   EnsureHooks();
   auto& list = World().colliders;
   if (std::none_of(list.begin(), list.end(), [this](const Ref<Collider2D>& r) { return r.get() == this; }))
     list.emplace_back(this);
 }
 
-void Collider2D::OnDisable() {
+void Collider2D::OnDisabled() {
   auto& list = World().colliders;
   list.erase(std::remove_if(list.begin(), list.end(), [this](const Ref<Collider2D>& r) { return r.get() == this; }),
              list.end());
@@ -181,12 +181,12 @@ Vector2 Rigidbody2D::position() const {
   return {p.x, p.y};
 }
 
-void Rigidbody2D::Awake() {
+void Rigidbody2D::OnCreate() {
   EnsureHooks();
   World().bodies.emplace_back(this);
 }
 
-void Rigidbody2D::OnDestroy() {
+void Rigidbody2D::OnDestroyed() {
   auto& list = World().bodies;
   list.erase(std::remove_if(list.begin(), list.end(), [this](const Ref<Rigidbody2D>& r) { return r.get() == this; }),
              list.end());

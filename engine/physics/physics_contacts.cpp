@@ -60,13 +60,13 @@ void Deliver(const Event& e) {
       if (!c || c->isDestroying() || !c->isActiveAndEnabled() || !c->HooksAllowed()) continue;
       if (!e.other) return;  // a receiver destroyed the other collider at once
       if (e.trigger) {
-        if (e.phase == Phase::Enter) c->OnTriggerEnter(*other);
-        else if (e.phase == Phase::Stay) c->OnTriggerStay(*other);
-        else c->OnTriggerExit(*other);
+        if (e.phase == Phase::Enter) c->OnTriggerBegin(*other);
+        else if (e.phase == Phase::Stay) c->OnTriggerHold(*other);
+        else c->OnTriggerEnd(*other);
       } else {
-        if (e.phase == Phase::Enter) c->OnCollisionEnter(collision);
-        else if (e.phase == Phase::Stay) c->OnCollisionStay(collision);
-        else c->OnCollisionExit(collision);
+        if (e.phase == Phase::Enter) c->OnContactBegin(collision);
+        else if (e.phase == Phase::Stay) c->OnContactHold(collision);
+        else c->OnContactEnd(collision);
       }
     }
   }
@@ -178,7 +178,7 @@ void World::DropPairsOf(Collider* c, bool notify) {
     }
     Pair& pair = it->second;
     // Only the collider that stays hears of the end of the contact; the one leaving is being
-    // switched off or destroyed and its behaviours no longer run.
+    // switched off or destroyed and its scripts no longer run.
     if (pair.active && notify && !m_tearingDown) {
       Ref<Collider> other = it->first.first == id ? pair.b : pair.a;
       events.push_back({other, c, Phase::Exit, pair.trigger, {}, {}});

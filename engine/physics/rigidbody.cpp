@@ -20,10 +20,10 @@ Rigidbody::~Rigidbody() {
   if (m_state->registered) World::Get().RemoveBody(m_state.get());
 }
 
-void Rigidbody::Awake() {}
-void Rigidbody::OnEnable() { World::Get().AddBody(m_state.get()); }
-void Rigidbody::OnDisable() { World::Get().RemoveBody(m_state.get()); }
-void Rigidbody::OnDestroy() { World::Get().RemoveBody(m_state.get()); }
+void Rigidbody::OnCreate() {}
+void Rigidbody::OnEnabled() { World::Get().AddBody(m_state.get()); }
+void Rigidbody::OnDisabled() { World::Get().RemoveBody(m_state.get()); }
+void Rigidbody::OnDestroyed() { World::Get().RemoveBody(m_state.get()); }
 
 void Rigidbody::SetMass(float kilograms) {
   kilograms = std::max(Finite(kilograms, 1.0f), 1e-7f);

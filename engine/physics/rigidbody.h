@@ -67,10 +67,10 @@ class Rigidbody : public Component {
   void WakeUp();
   void Sleep();
 
-  void Awake() override;
-  void OnEnable() override;
-  void OnDisable() override;
-  void OnDestroy() override;
+  void OnCreate() override;
+  void OnEnabled() override;
+  void OnDisabled() override;
+  void OnDestroyed() override;
 
   BodyState* state() const { return m_state.get(); }
 

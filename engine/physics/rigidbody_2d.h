@@ -17,8 +17,8 @@ class Rigidbody2D : public Component {
   // Moves the body to the x-y position during the next physics step.
   void MovePosition(const Vector2& position) { m_target = position; }
 
-  void Awake() override;
-  void OnDestroy() override;
+  void OnCreate() override;
+  void OnDestroyed() override;
 
   // Advances the body by one step of dt seconds (the 2D world calls it).
   void Integrate(float dt);

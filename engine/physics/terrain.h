@@ -9,7 +9,7 @@
 
 namespace engine {
 
-class Terrain : public Behaviour {
+class Terrain : public Script {
  public:
   bool executeAlways() const override { return true; }
 

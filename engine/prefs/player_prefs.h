@@ -6,7 +6,7 @@
 // A key holds one type at a time: setting it under another type replaces it, and reading it
 // under another type returns the caller's default.
 //
-// Start-up chooses the backend: UseFile(path) (the game's --prefs option), UseMemory() (tests),
+// At start-up the game chooses the backend: UseFile(path) (the game's --prefs option), UseMemory() (tests),
 // or nothing, in which case the first use opens the file at DefaultPath(). Tests must call
 // UseMemory() in their SetUp so they never touch the player's real store.
 #include <memory>

@@ -48,7 +48,7 @@ void Animation::AddColorApplier(ColorApplier applier) {
   if (applier && std::find(a.begin(), a.end(), applier) == a.end()) a.push_back(applier);
 }
 
-void Animation::Start() {
+void Animation::OnFirstFrame() {
   if (playAutomatically && !m_controlled && clip) Play();
 }
 
@@ -102,7 +102,7 @@ void Animation::Sample(float t) {
   }
 }
 
-void Animation::Update() {
+void Animation::OnFrame() {
   if (!m_playing || !clip) return;
   m_time += Time::deltaTime * speed;
   Sample(m_time);

@@ -24,7 +24,7 @@ float Animator::GetFloat(const std::string& name) const {
 }
 bool Animator::ConsumeTrigger(const std::string& name) { return m_triggers.erase(name) != 0; }
 
-void ProceduralAnimation::Update() {
+void ProceduralAnimation::OnFrame() {
   Animator* a = GetComponent<Animator>();
   if (!a || !a->isActiveAndEnabled()) return;
   Animate(*a, Time::deltaTime * a->speed);

@@ -18,7 +18,7 @@ namespace engine {
 
 enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
 
-class Camera : public Behaviour {
+class Camera : public Script {
  public:
   Camera();
   ~Camera() override;

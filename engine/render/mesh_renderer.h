@@ -22,7 +22,7 @@ class MeshFilter : public Component {
   std::shared_ptr<const Mesh> m_mesh;
 };
 
-class MeshRenderer : public Behaviour {
+class MeshRenderer : public Script {
  public:
   MeshRenderer();
   explicit MeshRenderer(std::shared_ptr<Material> material);

@@ -40,9 +40,9 @@ ParticleSystem::ParticleSystem() { Renderer::EnsureHooks(); }
 
 int ParticleSystem::layerOfSource() const { return gameObject()->layer(); }
 
-// Auto-play waits for Start so that code that adds the system can still configure it (or play or
+// Auto-play waits for OnFirstFrame so that code that adds the system can still configure it (or play or
 // stop it) first.
-void ParticleSystem::Start() {
+void ParticleSystem::OnFirstFrame() {
   if (main.playOnAwake && !m_controlled) Play(false);
 }
 
@@ -109,7 +109,7 @@ void ParticleSystem::SpawnOne() {
   m_particles.push_back(p);
 }
 
-void ParticleSystem::Update() { Simulate(Time::deltaTime); }
+void ParticleSystem::OnFrame() { Simulate(Time::deltaTime); }
 
 void ParticleSystem::Simulate(float dt) {
   if (dt < 0) dt = 0;

@@ -8,7 +8,7 @@
 // bottom-left and y up (the same space as Input positions). Draws keep their submission order;
 // consecutive draws with the same texture and clip rectangle are merged into one batch. Textures
 // passed in must stay alive until the frame has been rendered. Submit either during the frame
-// (Update, LateUpdate, a Render hook with an order below Renderer::kRenderHookOrder) or from a
+// (OnFrame, OnLateFrame, a Render hook with an order below Renderer::kRenderHookOrder) or from a
 // handler of drawOverlay(), which is raised just before the 2D layer is drawn.
 #include <chrono>
 #include <cstdint>

@@ -10,7 +10,7 @@
 
 namespace engine {
 
-class SpriteRenderer : public Behaviour, public ImmediateSource {
+class SpriteRenderer : public Script, public ImmediateSource {
  public:
   SpriteRenderer();
   bool executeAlways() const override { return true; }

@@ -20,9 +20,9 @@ Vector3 TrailRenderer::GetPosition(int i) const {
   return m_points[static_cast<size_t>(i)].position;
 }
 
-void TrailRenderer::OnEnable() { m_points.clear(); }
+void TrailRenderer::OnEnabled() { m_points.clear(); }
 
-void TrailRenderer::LateUpdate() {
+void TrailRenderer::OnLateFrame() {
   m_clock += Time::deltaTime;
   m_points.erase(std::remove_if(m_points.begin(), m_points.end(), [&](const Point& p) { return m_clock - p.born > time; }),
                  m_points.end());

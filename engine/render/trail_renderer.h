@@ -11,7 +11,7 @@
 
 namespace engine {
 
-class TrailRenderer : public Behaviour, public ImmediateSource {
+class TrailRenderer : public Script, public ImmediateSource {
  public:
   TrailRenderer();
   bool executeAlways() const override { return true; }
@@ -29,8 +29,8 @@ class TrailRenderer : public Behaviour, public ImmediateSource {
   int positionCount() const { return static_cast<int>(m_points.size()); }
   Vector3 GetPosition(int i) const;
 
-  void OnEnable() override;
-  void LateUpdate() override;
+  void OnEnabled() override;
+  void OnLateFrame() override;
   void AppendGeometry(const Camera& camera, CameraPass& pass, RenderStats& stats) override;
   bool drawsNow() const override { return !isDestroying() && isActiveAndEnabled() && m_points.size() >= 2; }
   int layerOfSource() const override;

@@ -13,7 +13,7 @@ bool Component::CompareTag(const std::string& t) const { return m_gameObject->Co
 bool Component::HooksAllowed() const { return Application::isPlaying || executeAlways(); }
 bool Component::isActiveAndEnabled() const { return m_gameObject && m_gameObject->activeInHierarchy(); }
 
-void Behaviour::SetEnabled(bool value) { Runtime::SetBehaviourEnabled(this, value); }
-bool Behaviour::isActiveAndEnabled() const { return m_enabled && m_gameObject && m_gameObject->activeInHierarchy(); }
+void Script::SetEnabled(bool value) { Runtime::SetScriptEnabled(this, value); }
+bool Script::isActiveAndEnabled() const { return m_enabled && m_gameObject && m_gameObject->activeInHierarchy(); }
 
 }  // namespace engine

@@ -42,7 +42,7 @@ class Object {
 
   // Destroys obj at the end of the frame, or after `delay` seconds of game time.
   static void Destroy(Object* obj, float delay = 0.0f);
-  // Destroys obj now (children first get OnDisable/OnDestroy like any destroy).
+  // Destroys obj now (children first get OnDisabled/OnDestroyed like any destroy).
   static void DestroyImmediate(Object* obj);
   // Moves obj's root object to the persistent scene that survives scene loads.
   static void DontDestroyOnLoad(Object* obj);

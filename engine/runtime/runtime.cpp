@@ -30,8 +30,8 @@ struct State {
   std::unique_ptr<Scene> active;
   Scene persistent;
   std::unordered_map<GameObject*, std::unique_ptr<GameObject>> objects;
-  std::vector<Behaviour*> behaviours;
-  std::vector<Ref<Behaviour>> pendingStart;
+  std::vector<Script*> scripts;
+  std::vector<Ref<Script>> pendingStart;
   std::vector<Ref<Component>> batchQueue;
   int batchDepth = 0;
   std::vector<std::shared_ptr<ObjectHandle>> pendingDestroy;
@@ -44,7 +44,7 @@ struct State {
   bool inFrame = false;
   float fixedAccumulator = 0.0f;
   uint64_t structureVersion = 1;
-  Channel<Behaviour*> behaviourStopped;
+  Channel<Script*> scriptStopped;
 
   State() {
     active = std::make_unique<Scene>();
@@ -105,20 +105,20 @@ void DoSceneLoad(const std::string& name);
 // Private helpers reachable from the anonymous namespace through these static members.
 void Runtime::OnAwake(Component* c) {
   c->m_awoken = true;
-  c->Awake();
+  c->OnCreate();
 }
 
 void Runtime::OnEnableIfNeeded(Component* c) {
   if (c->m_enableCalled || !c->isActiveAndEnabled() || !c->HooksAllowed()) return;
   c->m_enableCalled = true;
-  c->OnEnable();
+  c->OnEnabled();
 }
 
 void Runtime::OnDisableIfNeeded(Component* c) {
   if (!c->m_enableCalled) return;
   c->m_enableCalled = false;
-  c->OnDisable();
-  if (auto* b = dynamic_cast<Behaviour*>(c)) S().behaviourStopped.Raise(b);
+  c->OnDisabled();
+  if (auto* b = dynamic_cast<Script*>(c)) S().scriptStopped.Raise(b);
 }
 
 namespace {
@@ -171,7 +171,7 @@ std::vector<Transform*>& Runtime::SceneRoots(Scene* scene) { return scene ? scen
 Scene& Runtime::ActiveScene() { return *S().active; }
 Scene& Runtime::PersistentScene() { return S().persistent; }
 
-Channel<Behaviour*>& Runtime::behaviourStopped() { return S().behaviourStopped; }
+Channel<Script*>& Runtime::scriptStopped() { return S().scriptStopped; }
 
 bool Runtime::isInFrame() { return S().inFrame; }
 uint64_t Runtime::structureVersion() { return S().structureVersion; }
@@ -245,9 +245,9 @@ void Runtime::Reparent(Transform* t, Transform* newParent) {
 void Runtime::OnComponentAttached(Component* c) {
   State& s = S();
   ++s.structureVersion;
-  if (auto* b = dynamic_cast<Behaviour*>(c)) {
-    b->m_registryIndex = static_cast<int>(s.behaviours.size());
-    s.behaviours.push_back(b);
+  if (auto* b = dynamic_cast<Script*>(c)) {
+    b->m_registryIndex = static_cast<int>(s.scripts.size());
+    s.scripts.push_back(b);
     s.pendingStart.emplace_back(b);
   }
   if (s.batchDepth > 0) {
@@ -279,7 +279,7 @@ void Runtime::SetActive(GameObject* go, bool active) {
   ApplyTransitions(on, off);
 }
 
-void Runtime::SetBehaviourEnabled(Behaviour* b, bool enabled) {
+void Runtime::SetScriptEnabled(Script* b, bool enabled) {
   if (b->m_enabled == enabled) return;
   b->m_enabled = enabled;
   TouchStructure();
@@ -300,8 +300,8 @@ void Runtime::DestroyLater(Object* obj, float delay) {
 void Runtime::Unregister(Component* c) {
   State& s = S();
   c->m_handle->target = nullptr;
-  if (auto* b = dynamic_cast<Behaviour*>(c); b && b->m_registryIndex >= 0) {
-    s.behaviours[static_cast<size_t>(b->m_registryIndex)] = nullptr;
+  if (auto* b = dynamic_cast<Script*>(c); b && b->m_registryIndex >= 0) {
+    s.scripts[static_cast<size_t>(b->m_registryIndex)] = nullptr;
     b->m_registryIndex = -1;
   }
 }
@@ -326,7 +326,7 @@ void Runtime::DestroyNow(Object* obj) {
     for (GameObject* g : subtree)
       for (size_t i = 0; i < g->m_components.size(); ++i) {
         Component* c = g->m_components[i].get();
-        if (c->m_awoken && c->HooksAllowed()) c->OnDestroy();
+        if (c->m_awoken && c->HooksAllowed()) c->OnDestroyed();
       }
     RemoveFromParentList(go->transform());
     go->transform()->m_parent = nullptr;
@@ -346,7 +346,7 @@ void Runtime::DestroyNow(Object* obj) {
   }
   c->m_destroying = true;
   DisableHook(c);
-  if (c->m_awoken && c->HooksAllowed()) c->OnDestroy();
+  if (c->m_awoken && c->HooksAllowed()) c->OnDestroyed();
   Unregister(c);
   auto& list = c->m_gameObject->m_components;
   auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
@@ -404,23 +404,23 @@ void FlushDestroys() {
   }
 }
 
-void CompactBehaviours() {
+void CompactScripts() {
   State& s = S();
   size_t w = 0;
-  for (size_t r = 0; r < s.behaviours.size(); ++r) {
-    if (!s.behaviours[r]) continue;
-    s.behaviours[w] = s.behaviours[r];
-    Runtime::SetRegistryIndex(s.behaviours[w], static_cast<int>(w));
+  for (size_t r = 0; r < s.scripts.size(); ++r) {
+    if (!s.scripts[r]) continue;
+    s.scripts[w] = s.scripts[r];
+    Runtime::SetRegistryIndex(s.scripts[w], static_cast<int>(w));
     ++w;
   }
-  s.behaviours.resize(w);
+  s.scripts.resize(w);
 }
 
 template <class F>
 void ForEachRunnable(F&& f) {
   State& s = S();
-  for (size_t i = 0; i < s.behaviours.size(); ++i) {
-    Behaviour* b = s.behaviours[i];
+  for (size_t i = 0; i < s.scripts.size(); ++i) {
+    Script* b = s.scripts[i];
     if (!b || !b->started() || b->isDestroying() || !b->isActiveAndEnabled() || !b->HooksAllowed()) continue;
     f(b);
   }
@@ -428,24 +428,24 @@ void ForEachRunnable(F&& f) {
 
 }  // namespace
 
-void Runtime::SetRegistryIndex(Behaviour* b, int index) { b->m_registryIndex = index; }
+void Runtime::SetRegistryIndex(Script* b, int index) { b->m_registryIndex = index; }
 
 void Runtime::RunStartPass() {
   State& s = S();
-  std::vector<Ref<Behaviour>> pending;
+  std::vector<Ref<Script>> pending;
   pending.swap(s.pendingStart);
-  std::vector<Ref<Behaviour>> keep;
+  std::vector<Ref<Script>> keep;
   for (auto& ref : pending) {
-    Behaviour* b = ref.get();
+    Script* b = ref.get();
     if (!b || b->m_started) continue;
     if (b->m_awoken && b->isActiveAndEnabled() && b->HooksAllowed() && !b->isDestroying()) {
       b->m_started = true;
-      b->Start();
+      b->OnFirstFrame();
     } else {
       keep.push_back(ref);
     }
   }
-  // Behaviours added during this pass were appended to s.pendingStart; they go after the kept ones.
+  // Scripts added during this pass were appended to s.pendingStart; they go after the kept ones.
   keep.insert(keep.end(), s.pendingStart.begin(), s.pendingStart.end());
   s.pendingStart.swap(keep);
 }
@@ -475,7 +475,7 @@ void Runtime::Step(float dt) {
     Time::fixedTime += Time::fixedDeltaTime;
     Time::inFixedTimeStep = true;
     Time::deltaTime = Time::fixedDeltaTime;
-    ForEachRunnable([](Behaviour* b) { b->FixedUpdate(); });
+    ForEachRunnable([](Script* b) { b->OnPhysicsStep(); });
     RunHooks(FramePhase::FixedSimulate);
     RunHooks(FramePhase::FixedAfter);
     Time::inFixedTimeStep = false;
@@ -484,11 +484,11 @@ void Runtime::Step(float dt) {
   if (s.fixedAccumulator < 0) s.fixedAccumulator = 0;
 
   RunStartPass();
-  ForEachRunnable([](Behaviour* b) { b->Update(); });
+  ForEachRunnable([](Script* b) { b->OnFrame(); });
   RunHooks(FramePhase::Routines);
   RunHooks(FramePhase::Continuations);
   RunHooks(FramePhase::Tweens);
-  ForEachRunnable([](Behaviour* b) { b->LateUpdate(); });
+  ForEachRunnable([](Script* b) { b->OnLateFrame(); });
 
   FlushDestroys();
   if (s.hasPendingScene) {
@@ -497,7 +497,7 @@ void Runtime::Step(float dt) {
     DoSceneLoad(name);
     FlushDestroys();
   }
-  CompactBehaviours();
+  CompactScripts();
   RunHooks(FramePhase::Render);
   s.inFrame = false;
 }
@@ -532,7 +532,7 @@ void Runtime::Reset(bool authoring) {
   s.active = std::make_unique<Scene>();
   s.active->m_name = "Untitled";
   s.persistent.m_roots.clear();
-  s.behaviours.clear();
+  s.scripts.clear();
   s.pendingStart.clear();
   s.batchQueue.clear();
   s.batchDepth = 0;

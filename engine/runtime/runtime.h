@@ -14,7 +14,7 @@ namespace engine {
 class Object;
 class GameObject;
 class Component;
-class Behaviour;
+class Script;
 class Transform;
 class Scene;
 
@@ -39,14 +39,14 @@ class Runtime {
   // Called by Reset before objects are destroyed (`before` true) and after.
   static HookId AddResetHook(std::function<void(bool before)> fn);
 
-  // Raised when a behaviour stops being active and enabled, or is destroyed (routines stop).
-  static Channel<Behaviour*>& behaviourStopped();
+  // Raised when a script stops being active and enabled, or is destroyed (routines stop).
+  static Channel<Script*>& scriptStopped();
 
   // Scene ordering: roots in order, children depth-first; persistent objects last.
   static void ForEachObjectInSceneOrder(const std::function<bool(GameObject*)>& visit);
   static std::vector<Transform*>& SceneRoots(Scene* scene);
 
-  // Groups Awake/OnEnable of objects created inside until the outermost EndBatch.
+  // Groups OnCreate/OnEnabled of objects created inside until the outermost EndBatch.
   static void BeginBatch();
   static void EndBatch();
 
@@ -55,7 +55,7 @@ class Runtime {
   static void Reparent(Transform* t, Transform* newParent);
   static void OnComponentAttached(Component* c);
   static void SetActive(GameObject* go, bool active);
-  static void SetBehaviourEnabled(Behaviour* b, bool enabled);
+  static void SetScriptEnabled(Script* b, bool enabled);
   static void DestroyLater(Object* obj, float delay);
   static void DestroyNow(Object* obj);
   static void MakePersistent(GameObject* go);
@@ -77,7 +77,7 @@ class Runtime {
   static void SetActiveFlag(GameObject* go, bool active);
   static void AssignScene(GameObject* go, Scene* scene);
   static void Unregister(Component* c);
-  static void SetRegistryIndex(Behaviour* b, int index);
+  static void SetRegistryIndex(Script* b, int index);
   static void RunStartPass();
   static void BuildActiveScene(const std::string& name);
 };

@@ -39,7 +39,7 @@ class SceneManager {
   static void LoadScene(const std::string& name);
   static Scene& GetActiveScene();
   static Scene& persistentScene();
-  // Raised after the new scene's objects have had Awake/OnEnable.
+  // Raised after the new scene's objects have had OnCreate/OnEnabled.
   static Channel<Scene&>& sceneLoaded();
   // Runs a registered recipe into the active scene (used by the runtime when loading).
   static void RunRecipe(const std::string& name);

@@ -9,7 +9,7 @@
 namespace engine {
 
 namespace {
-// Builds the tree inside one construction batch, so Awake runs once the whole copy exists.
+// Builds the tree inside one construction batch, so OnCreate runs once the whole copy exists.
 GameObject* Build(const Template& t, Transform* parent, ConstructionBatch&) {
   if (!t.build) {
     Log::Error("Instantiate: template '" + t.name + "' has no build function.");

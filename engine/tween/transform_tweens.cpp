@@ -95,7 +95,7 @@ Tween Value(Object* target, std::function<V()> getter, std::function<void(V)> se
 }
 
 template <class Core>
-Tween Start(Object* target, std::shared_ptr<Core> core) {
+Tween Launch(Object* target, std::shared_ptr<Core> core) {
   Register(core);
   return Tween(core).SetTarget(target);
 }
@@ -111,7 +111,7 @@ Tween Rotate(Transform* t, const Vector3& euler, float duration, RotateMode mode
           t, [t] { return t->eulerAngles(); }, [t](Vector3 v) { t->SetEulerAngles(v); }, euler, duration, false);
     case RotateMode::WorldAxisAdd:
     case RotateMode::LocalAxisAdd:
-      return Start(t, std::make_shared<RotateAddTween>(t, euler, duration, local, mode == RotateMode::LocalAxisAdd));
+      return Launch(t, std::make_shared<RotateAddTween>(t, euler, duration, local, mode == RotateMode::LocalAxisAdd));
     case RotateMode::Fast:
     default:
       break;
@@ -129,7 +129,7 @@ Tween Punch(Transform* t, std::function<Vector3()> getter, std::function<void(Ve
             float duration, int vibrato, float elasticity, bool snapping) {
   auto core = std::make_shared<PunchTween>(std::move(getter), std::move(setter), punch, duration, vibrato, elasticity);
   core->snapping = snapping;
-  return Start(t, core);
+  return Launch(t, core);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace {
 uint64_t s_nextCanvasOrder = 0;
 }
 
-void Canvas::Awake() {
+void Canvas::OnCreate() {
   m_order = ++s_nextCanvasOrder;
   UI::EnsureHooks();
   if (!rectTransform())

@@ -16,13 +16,13 @@ class RectTransform;
 
 enum class RenderMode { ScreenSpaceOverlay };
 
-class Canvas : public Behaviour {
+class Canvas : public Script {
  public:
   RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
   int sortingOrder = 0;
 
   bool executeAlways() const override { return true; }
-  void Awake() override;
+  void OnCreate() override;
 
   // Screen pixels per canvas unit (from a CanvasScaler on the same object, else 1).
   float scaleFactor() const;
@@ -39,7 +39,7 @@ class Canvas : public Behaviour {
 enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
 
-class CanvasScaler : public Behaviour {
+class CanvasScaler : public Script {
  public:
   ScaleMode uiScaleMode = ScaleMode::ConstantPixelSize;
   float scaleFactor = 1.0f;                 // ConstantPixelSize

@@ -9,7 +9,7 @@ namespace engine {
 
 class Transform;
 
-class CanvasGroup : public Behaviour {
+class CanvasGroup : public Script {
  public:
   float alpha = 1.0f;  // 0..1
   bool interactable = true;

@@ -28,7 +28,7 @@ EventState& S() {
 }
 
 bool Receives(Component* c) {
-  if (auto* b = dynamic_cast<Behaviour*>(c)) return b->isActiveAndEnabled();
+  if (auto* b = dynamic_cast<Script*>(c)) return b->isActiveAndEnabled();
   return true;
 }
 

@@ -19,7 +19,7 @@ class Texture;
 // Triangles of one texture (nullptr: plain colour), in the graphic's local space.
 using UIDraw = std::pair<const Texture*, std::vector<UIVertex>>;
 
-class Graphic : public Behaviour {
+class Graphic : public Script {
  public:
   Color color = Color::white();
   bool raycastTarget = true;

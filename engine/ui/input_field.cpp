@@ -146,12 +146,12 @@ void InputField::DeactivateInputField() {
 
 void InputField::OnPointerClick(PointerEventData&) { ActivateInputField(); }
 
-void InputField::OnDisable() {
+void InputField::OnDisabled() {
   DeactivateInputField();
-  Selectable::OnDisable();
+  Selectable::OnDisabled();
 }
 
-void InputField::Update() {
+void InputField::OnFrame() {
   Refresh();
   if (!m_focused) return;
   // A press on anything else takes the focus away.

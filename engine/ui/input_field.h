@@ -46,8 +46,8 @@ class InputField : public Selectable, public IPointerClickHandler {
   void ProcessKey(KeyCode key, bool shift = false);
 
   void OnPointerClick(PointerEventData& e) override;
-  void Update() override;
-  void OnDisable() override;
+  void OnFrame() override;
+  void OnDisabled() override;
 
  private:
   std::string Filter(std::string_view utf8) const;

@@ -17,7 +17,7 @@ struct RectOffset {
 };
 
 // Sizes an element reports to a layout group that controls its size; negative = not set.
-class LayoutElement : public Behaviour {
+class LayoutElement : public Script {
  public:
   bool ignoreLayout = false;
   float minWidth = -1, minHeight = -1;
@@ -26,7 +26,7 @@ class LayoutElement : public Behaviour {
   bool executeAlways() const override { return true; }
 };
 
-class HorizontalOrVerticalLayoutGroup : public Behaviour {
+class HorizontalOrVerticalLayoutGroup : public Script {
  public:
   RectOffset padding;
   float spacing = 0;  // canvas units between children
@@ -66,7 +66,7 @@ class VerticalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
 
 enum class FitMode { Unconstrained, MinSize, PreferredSize };
 
-class ContentSizeFitter : public Behaviour {
+class ContentSizeFitter : public Script {
  public:
   FitMode horizontalFit = FitMode::Unconstrained;
   FitMode verticalFit = FitMode::Unconstrained;

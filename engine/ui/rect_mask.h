@@ -5,7 +5,7 @@
 
 namespace engine {
 
-class RectMask2D : public Behaviour {
+class RectMask2D : public Script {
  public:
   bool executeAlways() const override { return true; }
 };

@@ -20,9 +20,9 @@ float RubberDelta(float overStretch, float viewSize) {
 
 }  // namespace
 
-void ScrollRect::Awake() { UI::EnsureHooks(); }
+void ScrollRect::OnCreate() { UI::EnsureHooks(); }
 
-void ScrollRect::OnDisable() {
+void ScrollRect::OnDisabled() {
   m_dragging = false;
   m_velocity = {0, 0};
 }
@@ -114,7 +114,7 @@ void ScrollRect::OnEndDrag(PointerEventData&) {
   onEndDrag.Invoke();
 }
 
-void ScrollRect::LateUpdate() {
+void ScrollRect::OnLateFrame() {
   RectTransform* c = content.get();
   if (!c) return;
   // Real time: a paused game (time scale 0) still scrolls its menus.

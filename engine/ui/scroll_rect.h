@@ -16,7 +16,7 @@ class RectTransform;
 
 enum class MovementType { Unrestricted, Elastic, Clamped };
 
-class ScrollRect : public Behaviour,
+class ScrollRect : public Script,
                    public IInitializePotentialDragHandler,
                    public IBeginDragHandler,
                    public IDragHandler,
@@ -44,9 +44,9 @@ class ScrollRect : public Behaviour,
   void SetHorizontalNormalizedPosition(float v);
   void StopMovement() { m_velocity = {0, 0}; }
 
-  void Awake() override;
-  void OnDisable() override;
-  void LateUpdate() override;
+  void OnCreate() override;
+  void OnDisabled() override;
+  void OnLateFrame() override;
 
   void OnInitializePotentialDrag(PointerEventData& e) override;
   void OnBeginDrag(PointerEventData& e) override;

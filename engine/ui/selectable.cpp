@@ -7,25 +7,25 @@
 
 namespace engine {
 
-void Selectable::Awake() {
+void Selectable::OnCreate() {
   UI::EnsureHooks();
   if (!targetGraphic) targetGraphic = gameObject()->GetComponent<Graphic>();
 }
 
 // A graphic added after the widget on the same object becomes its target too.
-void Selectable::Start() {
+void Selectable::OnFirstFrame() {
   if (!targetGraphic) targetGraphic = gameObject()->GetComponent<Graphic>();
   ApplyTransition();
 }
 
-void Selectable::OnEnable() { ApplyTransition(); }
+void Selectable::OnEnabled() { ApplyTransition(); }
 
-void Selectable::OnDisable() {
+void Selectable::OnDisabled() {
   m_inside = m_down = false;
   ApplyTransition();
 }
 
-void Selectable::LateUpdate() { ApplyTransition(); }
+void Selectable::OnLateFrame() { ApplyTransition(); }
 
 void Selectable::SetInteractable(bool v) {
   m_interactable = v;

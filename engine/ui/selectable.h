@@ -22,7 +22,7 @@ struct ColorBlock {
 enum class Transition { None, ColorTint };
 enum class SelectionState { Normal, Highlighted, Pressed, Disabled };
 
-class Selectable : public Behaviour,
+class Selectable : public Script,
                    public IPointerDownHandler,
                    public IPointerUpHandler,
                    public IPointerEnterHandler,
@@ -41,11 +41,11 @@ class Selectable : public Behaviour,
   bool isPointerInside() const { return m_inside; }
   bool isPointerDown() const { return m_down; }
 
-  void Awake() override;
-  void Start() override;
-  void OnEnable() override;
-  void OnDisable() override;
-  void LateUpdate() override;
+  void OnCreate() override;
+  void OnFirstFrame() override;
+  void OnEnabled() override;
+  void OnDisabled() override;
+  void OnLateFrame() override;
 
   void OnPointerDown(PointerEventData& e) override;
   void OnPointerUp(PointerEventData& e) override;

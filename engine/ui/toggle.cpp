@@ -16,8 +16,8 @@ void Toggle::SetIsOnWithoutNotify(bool value) {
   UpdateGraphic();
 }
 
-void Toggle::OnEnable() {
-  Selectable::OnEnable();
+void Toggle::OnEnabled() {
+  Selectable::OnEnabled();
   UpdateGraphic();
 }
 

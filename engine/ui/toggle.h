@@ -16,7 +16,7 @@ class Toggle : public Selectable, public IPointerClickHandler {
   // Sets the value without notifying (restoring a saved setting).
   void SetIsOnWithoutNotify(bool value);
 
-  void OnEnable() override;
+  void OnEnabled() override;
   void OnPointerClick(PointerEventData& e) override;
 
  private:

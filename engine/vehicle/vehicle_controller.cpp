@@ -48,18 +48,18 @@ void EnsureHooks() {
 
 }  // namespace
 
-void VehicleController::Awake() {
+void VehicleController::OnCreate() {
   m_body = GetComponent<Rigidbody>();
   FindWheels();
   RecalculateGears();
 }
 
-void VehicleController::OnEnable() {
+void VehicleController::OnEnabled() {
   EnsureHooks();
   Active().emplace_back(this);
 }
 
-void VehicleController::OnDisable() {
+void VehicleController::OnDisabled() {
   std::erase_if(Active(), [this](const Ref<VehicleController>& r) { return r.get() == this || !r; });
 }
 

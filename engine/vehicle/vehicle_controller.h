@@ -1,7 +1,7 @@
 #pragma once
 // VehicleController: an arcade-leaning car model on a Rigidbody with four WheelColliders.
 //
-// Model, per physics step (run just before the world steps, after every FixedUpdate):
+// Model, per physics step (run just before the world steps, after every OnPhysicsStep):
 //  - Suspension: each wheel casts a ray from its mount along the car's down axis. Where it hits,
 //    travel x (0 = fully extended) gives the load F = sprung weight + spring × (x − rest) +
 //    damper × dx/dt, never negative, so the car rests at targetPosition on flat ground. The
@@ -34,7 +34,7 @@ namespace engine {
 class Rigidbody;
 class WheelCollider;
 
-class VehicleController : public Behaviour {
+class VehicleController : public Script {
  public:
   bool executeAlways() const override { return false; }
 
@@ -94,9 +94,9 @@ class VehicleController : public Behaviour {
   Rigidbody* rigidbody() const;
   std::array<WheelCollider*, 4> wheels() const;  // FL, FR, RL, RR (null where missing)
 
-  void Awake() override;
-  void OnEnable() override;
-  void OnDisable() override;
+  void OnCreate() override;
+  void OnEnabled() override;
+  void OnDisabled() override;
 
   // Internal: one physics step of dt seconds (called by the vehicle module before the world steps).
   void Simulate(float dt);

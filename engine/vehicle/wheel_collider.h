@@ -46,7 +46,7 @@ struct WheelHit {
   Collider* collider = nullptr;
 };
 
-class WheelCollider : public Behaviour {
+class WheelCollider : public Script {
  public:
   bool executeAlways() const override { return true; }
 

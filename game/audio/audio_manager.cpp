@@ -37,7 +37,7 @@ std::vector<Audio> AudioTable::Load(const std::string& path) {
   }
 }
 
-void AudioManager::Awake() {
+void AudioManager::OnCreate() {
   if (!Instance) {
     Instance = this;
   } else if (Instance.get() != this) {
@@ -69,7 +69,7 @@ void AudioManager::Awake() {
   CheckSources();
 }
 
-void AudioManager::OnDestroy() {
+void AudioManager::OnDestroyed() {
   if (Instance.get() == this) Instance.reset();
 }
 

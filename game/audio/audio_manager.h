@@ -46,11 +46,11 @@ struct AudioTable {
   static std::vector<Audio> Load(const std::string& path = "data/AudioTable.json");
 };
 
-class AudioManager : public engine::Behaviour {
+class AudioManager : public engine::Script {
  public:
   static inline engine::Ref<AudioManager> Instance;
 
-  // --- authored; a scene recipe sets these inside the construction batch, before Awake ---
+  // --- authored; a scene recipe sets these inside the construction batch, before OnCreate ---
   engine::Ref<engine::AudioSource> _audioSourceOnce;
   engine::Ref<engine::AudioSource> _audioSourceLoop;
   engine::Ref<engine::AudioSource> _backgroundGameSource;
@@ -59,8 +59,8 @@ class AudioManager : public engine::Behaviour {
   // The sound switch: true = all sound off.
   bool IsMute = false;
 
-  void Awake() override;
-  void OnDestroy() override;
+  void OnCreate() override;
+  void OnDestroyed() override;
 
   // Sets the mute flag of every active audio source of the loaded scenes to IsMute.
   void CheckSources();

@@ -8,7 +8,7 @@ namespace {
 constexpr const char* kVibrationKey = "vibration";
 }  // namespace
 
-void HapticsService::Awake() {
+void HapticsService::OnCreate() {
   if (Instance && Instance.get() != this) {
     Object::Destroy(this);
     return;
@@ -24,11 +24,11 @@ void HapticsService::Awake() {
   }
 }
 
-void HapticsService::OnDisable() {
+void HapticsService::OnDisabled() {
   if (Instance.get() == this) engine::Haptics::Release();
 }
 
-void HapticsService::OnDestroy() {
+void HapticsService::OnDestroyed() {
   if (Instance.get() == this) Instance.reset();
 }
 

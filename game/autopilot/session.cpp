@@ -203,7 +203,7 @@ SessionReport RunSession(const SessionOptions& o, std::ostream& out) {
     if (windowed) {
       if (engine::Input::quitRequested() || engine::Application::quitRequested) break;
       if (engine::Input::GetKeyDown(engine::KeyCode::Escape) ||
-          engine::Input::GetGamepadButtonDown(engine::GamepadButton::Start))
+          engine::Input::GetGamepadButtonDown(engine::GamepadButton::Menu))
         if (GameStateManager* flow = GameStateManager::Inst.get()) flow->PauseButtonPressed();
       dt = pacer.BeginFrame();
     }

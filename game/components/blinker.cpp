@@ -5,7 +5,7 @@
 #include "engine/runtime/time.h"
 #include "game/components/timer.h"
 
-void Blinker::Awake() {
+void Blinker::OnCreate() {
   sr = GetComponent<engine::SpriteRenderer>();
   if (!timer) timer = Timer::AddTimer(transform(), "blinkTimer");
 }
@@ -20,7 +20,7 @@ void Blinker::StartBlink(float _blinkInterval, float _blinkDuration) {
   if (timer) timer->Reset(blinkInterval, 0.0f, false);
 }
 
-void Blinker::Update() {
+void Blinker::OnFrame() {
   if (!blinking) return;
   // A finished one-shot timer reads as stopped (ratio 0) once its own frame step has run.
   if (timer && (timer->Ratio() >= 1.0f || !timer->Active())) {

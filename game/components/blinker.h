@@ -9,7 +9,7 @@ class SpriteRenderer;
 }
 class Timer;
 
-class Blinker : public engine::Behaviour {
+class Blinker : public engine::Script {
  public:
   float blinkInterval = 0.05f;  // seconds between toggles
   float blinkDuration = 0.6f;   // seconds
@@ -21,6 +21,6 @@ class Blinker : public engine::Behaviour {
   // Non-positive values keep the current interval or duration.
   void StartBlink(float _blinkInterval = -1.0f, float _blinkDuration = -1.0f);
 
-  void Awake() override;
-  void Update() override;
+  void OnCreate() override;
+  void OnFrame() override;
 };

@@ -8,7 +8,7 @@ namespace engine {
 class GameObject;
 }
 
-class ColliderTriggerReporter2D : public engine::Behaviour {
+class ColliderTriggerReporter2D : public engine::Script {
  public:
   using ContactEvent = engine::Channel<engine::GameObject*, engine::GameObject*>;
   static inline ContactEvent CollisionEnterEvent;

@@ -8,7 +8,7 @@ namespace engine {
 class GameObject;
 }
 
-class ColliderTriggerReporter3D : public engine::Behaviour {
+class ColliderTriggerReporter3D : public engine::Script {
  public:
   engine::Channel<engine::GameObject*, const engine::Collision&> CollisionEnterEvent;
   engine::Channel<engine::GameObject*, const engine::Collision&> CollisionExitEvent;
@@ -16,9 +16,9 @@ class ColliderTriggerReporter3D : public engine::Behaviour {
   engine::Channel<engine::GameObject*, engine::Collider&> TriggerExitEvent;
   engine::Channel<engine::GameObject*, engine::Collider&> TriggerStayEvent;
 
-  void OnCollisionEnter(const engine::Collision& collision) override;
-  void OnCollisionExit(const engine::Collision& collision) override;
-  void OnTriggerEnter(engine::Collider& other) override;
-  void OnTriggerExit(engine::Collider& other) override;
-  void OnTriggerStay(engine::Collider& other) override;
+  void OnContactBegin(const engine::Collision& collision) override;
+  void OnContactEnd(const engine::Collision& collision) override;
+  void OnTriggerBegin(engine::Collider& other) override;
+  void OnTriggerEnd(engine::Collider& other) override;
+  void OnTriggerHold(engine::Collider& other) override;
 };

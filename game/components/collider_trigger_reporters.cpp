@@ -4,15 +4,15 @@
 #include "game/components/collider_trigger_reporter_2d.h"
 #include "game/components/collider_trigger_reporter_3d.h"
 
-void ColliderTriggerReporter3D::OnCollisionEnter(const engine::Collision& collision) {
+void ColliderTriggerReporter3D::OnContactBegin(const engine::Collision& collision) {
   CollisionEnterEvent.Raise(gameObject(), collision);
 }
-void ColliderTriggerReporter3D::OnCollisionExit(const engine::Collision& collision) {
+void ColliderTriggerReporter3D::OnContactEnd(const engine::Collision& collision) {
   CollisionExitEvent.Raise(gameObject(), collision);
 }
-void ColliderTriggerReporter3D::OnTriggerEnter(engine::Collider& other) { TriggerEnterEvent.Raise(gameObject(), other); }
-void ColliderTriggerReporter3D::OnTriggerExit(engine::Collider& other) { TriggerExitEvent.Raise(gameObject(), other); }
-void ColliderTriggerReporter3D::OnTriggerStay(engine::Collider& other) { TriggerStayEvent.Raise(gameObject(), other); }
+void ColliderTriggerReporter3D::OnTriggerBegin(engine::Collider& other) { TriggerEnterEvent.Raise(gameObject(), other); }
+void ColliderTriggerReporter3D::OnTriggerEnd(engine::Collider& other) { TriggerExitEvent.Raise(gameObject(), other); }
+void ColliderTriggerReporter3D::OnTriggerHold(engine::Collider& other) { TriggerStayEvent.Raise(gameObject(), other); }
 
 void ColliderTriggerReporter2D::OnCollisionEnter2D(const engine::Collision2D& collision) {
   CollisionEnterEvent.Raise(gameObject(), collision.gameObject);

@@ -11,7 +11,7 @@
 using engine::Mathf;
 using engine::Time;
 
-void FloatingPoints::Awake() {
+void FloatingPoints::OnCreate() {
   if (!text) text = GetComponentInChildren<engine::Text>(true);
 }
 
@@ -33,7 +33,7 @@ void FloatingPoints::SetAlpha(float a) {
   if (engine::Text* t = text.get()) t->color = engine::Color(color.r, color.g, color.b, a);
 }
 
-void FloatingPoints::Update() {
+void FloatingPoints::OnFrame() {
   if (alpha <= 0.0f) return;
   transform()->SetPosition(transform()->position() + speed * Time::deltaTime);
   // A zero lifetime is over at once rather than a division by zero.

@@ -10,7 +10,7 @@
 
 using engine::Mathf;
 
-void HealthBar::Update() {
+void HealthBar::OnFrame() {
   Health = Mathf::Clamp01(Health);
   if (engine::RectTransform* f = fill.get()) {
     engine::Vector3 s = f->localScale();
@@ -27,13 +27,13 @@ engine::Image* BarImage(HealthBar* bar) {
 }
 }  // namespace
 
-void ProgressDisplay::Awake() {
+void ProgressDisplay::OnCreate() {
   Inst = this;
   if (!ChangeImage) ChangeImage = BarImage(ChangeBar.get());
   if (!FrontImage) FrontImage = BarImage(FrontBar.get());
 }
 
-void ProgressDisplay::FixedUpdate() {
+void ProgressDisplay::OnPhysicsStep() {
   if (engine::Image* i = FrontImage.get()) i->color = FrontCol;
   if (engine::Image* i = BackImage.get()) i->color = BackCol;
   shownPercent = Mathf::Lerp(shownPercent, tarPercent, LerpFactor * engine::Time::fixedDeltaTime);

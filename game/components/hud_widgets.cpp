@@ -21,7 +21,7 @@ using engine::PlayerPrefs;
 
 // ---- ScoreHolder -------------------------------------------------------------------------------
 
-void ScoreHolder::Awake() {
+void ScoreHolder::OnCreate() {
   if (!scoreHolder) scoreHolder = this;
 }
 
@@ -46,13 +46,13 @@ void ScoreHolder::ResetHighScore() {
 
 // ---- PowerButton -------------------------------------------------------------------------------
 
-void PowerButton::Awake() {
+void PowerButton::OnCreate() {
   Inst = this;
   currentPower = StartPower;
   ShowPower();
 }
 
-void PowerButton::Start() {
+void PowerButton::OnFirstFrame() {
   if (DataHolder::Data) currentPower = DataHolder::Data->StartPower;
   ShowPower();
 }
@@ -70,7 +70,7 @@ void PowerButton::ShowPower() {
 
 // ---- ReverseButton -----------------------------------------------------------------------------
 
-void ReverseButton::Awake() {
+void ReverseButton::OnCreate() {
   Inst = this;
   SetDrive();
 }
@@ -113,27 +113,27 @@ void ShowFrameTime(const engine::Ref<engine::Text>& display, float smoothed) {
 
 }  // namespace
 
-void FramerateDisplay::Awake() {
+void FramerateDisplay::OnCreate() {
   if (!Display) Display = GetComponent<engine::Text>();
 }
 
-void FramerateDisplay::Update() { SmoothFrameTime(_accumulated); }
-void FramerateDisplay::LateUpdate() { ShowFrameTime(Display, _accumulated); }
+void FramerateDisplay::OnFrame() { SmoothFrameTime(_accumulated); }
+void FramerateDisplay::OnLateFrame() { ShowFrameTime(Display, _accumulated); }
 
 namespace ZestkitCore::Components::DebugComponents {
 
-void FPSCounter::Update() { SmoothFrameTime(m_deltaTime); }
-void FPSCounter::LateUpdate() { ShowFrameTime(Display, m_deltaTime); }
+void FPSCounter::OnFrame() { SmoothFrameTime(m_deltaTime); }
+void FPSCounter::OnLateFrame() { ShowFrameTime(Display, m_deltaTime); }
 
 }  // namespace ZestkitCore::Components::DebugComponents
 
 // ---- screen helpers ----------------------------------------------------------------------------
 
-void VersionDisplay::Start() {
+void VersionDisplay::OnFirstFrame() {
   if (engine::Text* t = Display.get()) t->SetText(fmt::format("v{}", engine::Application::version));
 }
 
-void IphoneCanvasFixer::Awake() {
+void IphoneCanvasFixer::OnCreate() {
   engine::RectTransform* rt = gameObject()->rectTransform();
   if (!rt) return;
   const engine::Rect area = engine::Screen::safeArea();
@@ -143,4 +143,4 @@ void IphoneCanvasFixer::Awake() {
   rt->anchorMax = {Mathf::Min((area.x + area.width) / w, 1.0f), Mathf::Min((area.y + area.height) / h, 1.0f)};
 }
 
-void FPSsetter::Awake() { engine::Application::targetFrameRate = targetFPS; }
+void FPSsetter::OnCreate() { engine::Application::targetFrameRate = targetFPS; }

@@ -16,7 +16,7 @@ class IResettable {
 
 }  // namespace Bramblet::Interfaces
 
-class Mover : public engine::Behaviour {
+class Mover : public engine::Script {
  public:
   // Shadows the authoring tools' Reset on purpose: both mean "take the current state as origin".
   void Reset() override {}

@@ -21,9 +21,9 @@ using engine::Random;
 using engine::Rigidbody;
 using engine::Vector3;
 
-void RBInterface::Awake() { m_body = GetComponent<Rigidbody>(); }
+void RBInterface::OnCreate() { m_body = GetComponent<Rigidbody>(); }
 
-void RBInterface::FixedUpdate() {
+void RBInterface::OnPhysicsStep() {
   Rigidbody* rb = m_body.get();
   if (!rb || rb->IsSleeping()) return;
   const float dt = engine::Time::fixedDeltaTime;
@@ -54,14 +54,14 @@ void RBInterface::SetAllMaxVels(float allMax) {
   MaxForwardSpeed = allMax;
 }
 
-void RBInterfaceParent::Awake() { Reset(); }
+void RBInterfaceParent::OnCreate() { Reset(); }
 
 void RBInterfaceParent::Reset() {
   RBInterfaceList.clear();
   for (RBInterface* rbi : GetComponentsInChildren<RBInterface>(true)) RBInterfaceList.emplace_back(rbi);
 }
 
-void RBInterfaceParent::FixedUpdate() {
+void RBInterfaceParent::OnPhysicsStep() {
   for (auto& ref : RBInterfaceList) {
     RBInterface* rbi = ref.get();
     if (!rbi) continue;
@@ -77,14 +77,14 @@ void RBInterfaceParent::FixedUpdate() {
   }
 }
 
-void PhysicsMatInterface::Awake() { Reset(); }
+void PhysicsMatInterface::OnCreate() { Reset(); }
 
 void PhysicsMatInterface::Reset() {
   ColliderList.clear();
   for (engine::Collider* c : GetComponentsInChildren<engine::Collider>(true)) ColliderList.emplace_back(c);
 }
 
-void PhysicsMatInterface::FixedUpdate() {
+void PhysicsMatInterface::OnPhysicsStep() {
   const bool held = InputListener::mouseDown;
   for (auto& ref : ColliderList) {
     engine::Collider* c = ref.get();
@@ -98,7 +98,7 @@ void PhysicsMatInterface::FixedUpdate() {
   }
 }
 
-void PhysicsObject::Awake() {
+void PhysicsObject::OnCreate() {
   if (auto* mesh = GetComponent<engine::MeshCollider>()) mesh->SetConvex(true);
   Rigidbody* rb = GetComponent<Rigidbody>();
   if (!rb) rb = gameObject()->AddComponent<Rigidbody>();

@@ -12,7 +12,7 @@ namespace engine {
 class Collider;
 }
 
-class PhysicsMatInterface : public engine::Behaviour {
+class PhysicsMatInterface : public engine::Script {
  public:
   std::vector<engine::Ref<engine::Collider>> ColliderList;
   float Friction = 0.0f;
@@ -21,8 +21,8 @@ class PhysicsMatInterface : public engine::Behaviour {
   engine::PhysicMaterialCombine FrictionCombine = engine::PhysicMaterialCombine::Maximum;
   engine::PhysicMaterialCombine BounceCombine = engine::PhysicMaterialCombine::Minimum;
 
-  void Awake() override;
-  void FixedUpdate() override;
+  void OnCreate() override;
+  void OnPhysicsStep() override;
   // Collects the colliders of its object and descendants again.
   void Reset() override;
 };

@@ -57,7 +57,7 @@ void Timer::ChangeSpeed(float newFactor) {
   if (duration != 0.0f) state = State::Active;
 }
 
-void Timer::Update() {
+void Timer::OnFrame() {
   if (state == State::Stopped) return;
   if (duration == 0.0f) {
     state = State::Stopped;

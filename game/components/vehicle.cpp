@@ -42,7 +42,7 @@ void Collect(Transform* t, Vehicle& v) {
 float Yaw(const Transform& t) { return t.eulerAngles().y; }
 }  // namespace
 
-void Vehicle::Awake() {
+void Vehicle::OnCreate() {
   Collect(transform(), *this);
   if (Transform* model = vehicleModel.get(); model && model->childCount() > 0) {
     container = model->GetChild(0);
@@ -67,7 +67,7 @@ void Vehicle::ControlJump() {
   if (engine::Rigidbody* s = sphere.get()) s->AddForce(Vector3::up() * (jumpForce * 20.0f), engine::ForceMode::Impulse);
 }
 
-void Vehicle::Update() {
+void Vehicle::OnFrame() {
   const float t = Time::deltaTime;
 
   speedTarget = Mathf::SmoothStep(speedTarget, speed, t * 12.0f);
@@ -124,7 +124,7 @@ void Vehicle::Update() {
   if (s && speed == 0.0f && sphereSpeed < kRestSpeed) s->SetVelocity(Vector3::Lerp(velocity, Vector3::zero(), t * 2.0f));
 }
 
-void Vehicle::FixedUpdate() {
+void Vehicle::OnPhysicsStep() {
   const float t = Time::fixedDeltaTime;
   engine::Rigidbody* s = sphere.get();
   Transform* self = transform();
@@ -163,7 +163,7 @@ void Vehicle::FixedUpdate() {
   }
 }
 
-void Vehicle::OnTriggerEnter(engine::Collider& other) {
+void Vehicle::OnTriggerBegin(engine::Collider& other) {
   if (auto* prop = other.gameObject()->GetComponent<PhysicsObject>()) {
     if (engine::Rigidbody* s = sphere.get()) prop->Hit(s->velocity());
   }

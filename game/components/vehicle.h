@@ -20,7 +20,7 @@ class TrailRenderer;
 class Transform;
 }  // namespace engine
 
-class Vehicle : public engine::Behaviour {
+class Vehicle : public engine::Script {
  public:
   bool controllable = true;
   engine::Ref<engine::Transform> vehicleModel;  // its first child is the tilt container
@@ -53,10 +53,10 @@ class Vehicle : public engine::Behaviour {
   bool nearGround = false;  // ground within 2 units below
   bool onGround = false;    // ground within 1.1 units below
 
-  void Awake() override;
-  void Update() override;
-  void FixedUpdate() override;
-  void OnTriggerEnter(engine::Collider& other) override;
+  void OnCreate() override;
+  void OnFrame() override;
+  void OnPhysicsStep() override;
+  void OnTriggerBegin(engine::Collider& other) override;
 
   void ControlAccelerate();
   void ControlBrake();

@@ -36,7 +36,7 @@ engine::Rect VehicleCamera::ViewRect(View view) {
   return {0, 0, 1, 1};
 }
 
-void VehicleCamera::Awake() {
+void VehicleCamera::OnCreate() {
   Transform* r = rig.get();
   if (!r) return;
   cameraPositionOffset = r->localPosition();
@@ -45,7 +45,7 @@ void VehicleCamera::Awake() {
   if (engine::Camera* c = vehicleCamera.get()) c->rect = ViewRect(view);
 }
 
-void VehicleCamera::FixedUpdate() {
+void VehicleCamera::OnPhysicsStep() {
   Transform* r = rig.get();
   if (!r) return;
   const float t = engine::Time::fixedDeltaTime;
@@ -105,7 +105,7 @@ void VehicleSurface::SampleSurface() {
   surfaceMaterialName = WithoutInstanceSuffix(surfaceMaterial->name);
 }
 
-void VehicleSurface::FixedUpdate() {
+void VehicleSurface::OnPhysicsStep() {
   SampleSurface();
   if (Vehicle* vehicle = GetComponent<Vehicle>()) vehicle->jumpAbility = surfaceMaterialName != "dirt";
 }
@@ -121,13 +121,13 @@ void SetSelected(Vehicle* v, bool selected) {
 }
 }  // namespace
 
-void VehicleSwitcher::Start() {
+void VehicleSwitcher::OnFirstFrame() {
   for (const auto& v : vehicles)
     if (Vehicle* car = v.get()) car->controllable = false;
   SelectVehicle();
 }
 
-void VehicleSwitcher::Update() { SelectVehicle(); }
+void VehicleSwitcher::OnFrame() { SelectVehicle(); }
 
 void VehicleSwitcher::SelectVehicle() {
   if (vehicles.empty()) return;
@@ -140,7 +140,7 @@ void VehicleSwitcher::SelectVehicle() {
 
 // ---- MobileControls ----------------------------------------------------------------------------
 
-void MobileControls::Awake() {
+void MobileControls::OnCreate() {
   controls = {{"left", false}, {"right", false}, {"accelerate", false}, {"brake", false}};
 }
 
@@ -156,7 +156,7 @@ void MobileControls::PressJump() {
   if (Vehicle* v = vehicle.get()) v->ControlJump();
 }
 
-void MobileControls::Update() {
+void MobileControls::OnFrame() {
   Vehicle* v = vehicle.get();
   if (!v) return;
   auto held = [this](const char* name) {

@@ -190,7 +190,7 @@ void DebugManager::Param::ShowInWidget(const std::string& text) {
 
 // ---- DebugManager ----------------------------------------------------------------------------
 
-void DebugManager::Awake() {
+void DebugManager::OnCreate() {
   EnsureResetHook();
   InitDebugPanel();
 }

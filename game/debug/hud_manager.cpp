@@ -4,7 +4,7 @@
 #include "game/debug/data_holder.h"
 #include "game/debug/debug_manager.h"
 
-void HudManager::Awake() {
+void HudManager::OnCreate() {
   debugActive = false;
   data = engine::Object::FindObjectOfType<DataHolder>(true);
   if (!debugManager) debugManager = engine::Object::FindObjectOfType<DebugManager>(true);

@@ -11,7 +11,7 @@ class GameObject;
 class DataHolder;
 class DebugManager;
 
-class HudManager : public engine::Behaviour {
+class HudManager : public engine::Script {
  public:
   engine::Channel<> DebugOpenedEvent;
   engine::Channel<> DebugClosedEvent;
@@ -21,7 +21,7 @@ class HudManager : public engine::Behaviour {
   engine::Ref<DebugManager> debugManager;
   bool debugActive = false;
 
-  void Awake() override;
+  void OnCreate() override;
   void DebugButtonClicked();
   void CloseDebugButtonClicked() {}
 };

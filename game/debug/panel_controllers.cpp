@@ -14,7 +14,7 @@ std::string Without(std::string text, std::string_view part) {
 DebugManager* FindManager() { return engine::Object::FindObjectOfType<DebugManager>(true); }
 }  // namespace
 
-void FreeParamPanelController::Awake() {
+void FreeParamPanelController::OnCreate() {
   if (!debugManager) debugManager = FindManager();
 }
 
@@ -22,7 +22,7 @@ void FreeParamPanelController::ValueChanged(const std::string& value) {
   if (DebugManager* m = debugManager.get()) m->SetParam(Without(gameObject()->name(), "FreeParamPanel"), value);
 }
 
-void TogglePanelController::Awake() {
+void TogglePanelController::OnCreate() {
   if (!debugManager) debugManager = FindManager();
 }
 
@@ -31,7 +31,7 @@ void TogglePanelController::ToggleValueChanged(bool value) {
     m->SetParam(Without(gameObject()->name(), "TogglePanel"), value ? "True" : "False");
 }
 
-void SavePanelControl::Awake() {
+void SavePanelControl::OnCreate() {
   if (!debugManager) debugManager = FindManager();
 }
 
@@ -39,7 +39,7 @@ void SavePanelControl::Save(std::string_view setup) {
   if (DebugManager* m = debugManager.get()) m->Save(setup);
 }
 
-void LoadPanelControl::Awake() {
+void LoadPanelControl::OnCreate() {
   if (!debugManager) debugManager = FindManager();
 }
 

@@ -3,7 +3,7 @@
 #include "engine/physics/collider.h"
 #include "engine/runtime/game_object.h"
 
-void CamCol::OnTriggerEnter(engine::Collider& other) {
+void CamCol::OnTriggerBegin(engine::Collider& other) {
   if (!other.CompareTag("CamBox")) return;
   HitCamArea.Raise(other.transform()->parent());
 }

@@ -7,7 +7,7 @@
 #include "game/driving/cam_col.h"
 #include "game/driving/car_selector.h"
 
-void CamFixer::Awake() {
+void CamFixer::OnCreate() {
   if (m_startCam && m_followCam) {
     m_startCam->SetFollow(m_followCam->follow.get());
     m_startCam->SetLookAt(m_followCam->lookAt.get());
@@ -16,9 +16,9 @@ void CamFixer::Awake() {
   m_menuView = FindObjectOfType<MenuView>();
 }
 
-void CamFixer::OnEnable() { CarSelector::CarSelected.Add(this, &CamFixer::OnCarSelect); }
+void CamFixer::OnEnabled() { CarSelector::CarSelected.Add(this, &CamFixer::OnCarSelect); }
 
-void CamFixer::OnDisable() { CarSelector::CarSelected.Remove(this, &CamFixer::OnCarSelect); }
+void CamFixer::OnDisabled() { CarSelector::CarSelected.Remove(this, &CamFixer::OnCarSelect); }
 
 void CamFixer::OnCarSelect() {
   CamCol* target = nullptr;
@@ -35,7 +35,7 @@ void CamFixer::OnCarSelect() {
   }
 }
 
-void CamFixer::Update() {
+void CamFixer::OnFrame() {
   if (!m_levelStarted) {
     if (MenuView* menu = m_menuView.get(); menu && menu->gameObject()->activeInHierarchy()) return;
     m_levelStarted = true;

@@ -11,12 +11,12 @@
 
 using engine::Log;
 
-void CarSelector::OnEnable() {
+void CarSelector::OnEnabled() {
   m_sceneLoadedId = engine::SceneManager::sceneLoaded().Add([this](engine::Scene& s) { OnSceneLoaded(s); });
   UpgradesManager::CarSelected.Add(this, &CarSelector::ActivateSelectedCar);
 }
 
-void CarSelector::OnDisable() {
+void CarSelector::OnDisabled() {
   engine::SceneManager::sceneLoaded().Remove(m_sceneLoadedId);
   UpgradesManager::CarSelected.Remove(this, &CarSelector::ActivateSelectedCar);
 }

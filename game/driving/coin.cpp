@@ -10,14 +10,14 @@
 using engine::Ease;
 using engine::Vector3;
 
-void Coin::Start() { m_collider = GetComponent<engine::Collider>(); }
+void Coin::OnFirstFrame() { m_collider = GetComponent<engine::Collider>(); }
 
-void Coin::Update() {
+void Coin::OnFrame() {
   if (m_isCollected) return;
   transform()->Rotate(Vector3::up(), kSpinSpeed * engine::Time::deltaTime, engine::Space::Self);
 }
 
-void Coin::OnTriggerEnter(engine::Collider& other) {
+void Coin::OnTriggerBegin(engine::Collider& other) {
   // Only the car's relays collect; a tumbling prop passes through.
   if (m_isCollected || !other.GetComponent<TriggerHelper>()) return;
   m_isCollected = true;

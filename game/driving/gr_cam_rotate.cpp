@@ -2,6 +2,6 @@
 
 #include "engine/runtime/game_object.h"
 
-void GRCamRotate::Update() {
+void GRCamRotate::OnFrame() {
   transform()->Rotate(engine::Vector3::up(), kDegreesPerFrame, engine::Space::Self);
 }

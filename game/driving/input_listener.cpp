@@ -37,7 +37,7 @@ void InputListener::ClearShared() {
   cam.reset();
 }
 
-void InputListener::Awake() {
+void InputListener::OnCreate() {
   EnsureResetHook();
   Input::EnsureHooks();
   std::vector<Camera*> cameras = FindObjectsOfType<Camera>();
@@ -53,7 +53,7 @@ bool InputListener::PadThrottle() const {
   return pad.rightTrigger >= (m_padDown ? kPadRelease : kPadPress);
 }
 
-void InputListener::Update() {
+void InputListener::OnFrame() {
   // A on a screen with a main button presses that button; the press is spent until A is let go.
   if (Input::GetGamepadButtonDown(engine::GamepadButton::A) && PadDefaultButton::PressShown()) m_padPressSpent = true;
   if (!m_padPressSpent &&

@@ -46,7 +46,7 @@ void SetShown(RectTransform* t, bool shown) {
 
 }  // namespace
 
-void Joystick::Awake() {
+void Joystick::OnCreate() {
   Inst = this;
   InputListener::TouchScreen.Add(this, &Joystick::OnTouchScreen);
   canvas = GetComponentInParent<engine::Canvas>();
@@ -55,7 +55,7 @@ void Joystick::Awake() {
   centerBaseX = WorldX(CenterBall);
 }
 
-void Joystick::OnDestroy() {
+void Joystick::OnDestroyed() {
   InputListener::TouchScreen.Remove(this, &Joystick::OnTouchScreen);
   if (Inst.get() == this) Inst.reset();
 }
@@ -82,7 +82,7 @@ void Joystick::DisableJoystickVisuals() {
   }
 }
 
-void Joystick::FixedUpdate() {
+void Joystick::OnPhysicsStep() {
   const ScriptableGeneralData& tuning = driving::GeneralTuning();
   const bool held = InputListener::mouseDown;
   SetShown(ball1, tuning.ShowJoystick && held);

@@ -16,9 +16,9 @@ std::vector<engine::Ref<PadDefaultButton>>& PadDefaultButton::Enabled() {
   return enabled;
 }
 
-void PadDefaultButton::OnEnable() { Enabled().emplace_back(this); }
+void PadDefaultButton::OnEnabled() { Enabled().emplace_back(this); }
 
-void PadDefaultButton::OnDisable() {
+void PadDefaultButton::OnDisabled() {
   auto& enabled = Enabled();
   enabled.erase(std::remove_if(enabled.begin(), enabled.end(),
                                [this](const engine::Ref<PadDefaultButton>& r) { return !r || r.get() == this; }),

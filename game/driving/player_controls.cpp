@@ -51,7 +51,7 @@ void FadeJoystick() {
 
 // --- life --------------------------------------------------------------------------------------
 
-void PlayerControls::Awake() {
+void PlayerControls::OnCreate() {
   if (!m_vehicle) m_vehicle = GetComponent<engine::VehicleController>();
   SetFinishCamera(false);
   InputListener::TouchScreen.Add(this, &PlayerControls::OnTouchBegin);
@@ -68,20 +68,20 @@ void PlayerControls::Awake() {
     });
 }
 
-void PlayerControls::OnEnable() {
+void PlayerControls::OnEnabled() {
   UpgradesManager::AnnounceCurrentUpgradeState.Add(this, &PlayerControls::SetCarProperties);
 }
 
-void PlayerControls::OnDisable() {
+void PlayerControls::OnDisabled() {
   UpgradesManager::AnnounceCurrentUpgradeState.Remove(this, &PlayerControls::SetCarProperties);
 }
 
-void PlayerControls::Start() {
+void PlayerControls::OnFirstFrame() {
   AskForCarParams.Raise();
   vibrationType = VibrationType::Rpm;
 }
 
-void PlayerControls::OnDestroy() {
+void PlayerControls::OnDestroyed() {
   if (!m_listening) return;
   InputListener::TouchScreen.Remove(this, &PlayerControls::OnTouchBegin);
   InputListener::ReleaseScreen.Remove(this, &PlayerControls::OnTouchEnd);
@@ -153,7 +153,7 @@ void PlayerControls::KeepHeadingInCone() {
     t->SetEulerAngles({e.x, MaxAngle, e.z});
 }
 
-void PlayerControls::FixedUpdate() {
+void PlayerControls::OnPhysicsStep() {
   if (!_isStart) {
     tarSteer = curSteer = 0.0f;
     curBreak = 0.0f;
@@ -194,7 +194,7 @@ void PlayerControls::WriteInputs() {
 
 // --- haptics -----------------------------------------------------------------------------------
 
-void PlayerControls::Update() {
+void PlayerControls::OnFrame() {
   engine::VehicleController* v = m_vehicle.get();
   if (!_isStart || curThrot == 0.0f || !v || v->engineRPM() < kMinPulseEngineSpeed) return;
   const float dt = engine::Time::deltaTime;
@@ -246,7 +246,7 @@ void PlayerControls::OnCrashContact(engine::Collider& other) {
   }
 }
 
-void PlayerControls::OnCollisionEnter(const engine::Collision& collision) {
+void PlayerControls::OnContactBegin(const engine::Collision& collision) {
   engine::GameObject* go = collision.gameObject;
   if (driveCompleted() || !go || EndsNothing(go->tag())) return;
   Rigidbody* body = go->GetComponent<Rigidbody>();

@@ -39,7 +39,7 @@ enum class VibrationType { Speed = 0, Rpm = 1 };
 // Props that the roof and nose knock loose instead of crashing into, by object name.
 bool IsLooseProp(const std::string& name);
 
-class PlayerControls : public engine::Behaviour {
+class PlayerControls : public engine::Script {
  public:
   // Raised on the first frame; the upgrades manager answers with its tier announcement.
   static inline engine::Channel<> AskForCarParams;
@@ -97,14 +97,14 @@ class PlayerControls : public engine::Behaviour {
 
   bool driveCompleted() const { return _taskPlayer.IsCompleted(); }
 
-  void Awake() override;
-  void OnEnable() override;
-  void Start() override;
-  void Update() override;
-  void FixedUpdate() override;
-  void OnDisable() override;
-  void OnDestroy() override;
-  void OnCollisionEnter(const engine::Collision& collision) override;
+  void OnCreate() override;
+  void OnEnabled() override;
+  void OnFirstFrame() override;
+  void OnFrame() override;
+  void OnPhysicsStep() override;
+  void OnDisabled() override;
+  void OnDestroyed() override;
+  void OnContactBegin(const engine::Collision& collision) override;
 
  private:
   void OnTouchBegin(engine::Vector3 position);

@@ -28,19 +28,19 @@ bool Cast(const Vector3& vp, int32_t mask, engine::RaycastHit& hit) {
 
 }  // namespace
 
-void WorldCursor::Awake() {
+void WorldCursor::OnCreate() {
   Inst = this;
   InputListener::TouchScreen.Add(this, &WorldCursor::OnTouchScreen);
 }
 
-void WorldCursor::OnDestroy() {
+void WorldCursor::OnDestroyed() {
   InputListener::TouchScreen.Remove(this, &WorldCursor::OnTouchScreen);
   if (Inst.get() == this) Inst.reset();
 }
 
 void WorldCursor::OnTouchScreen(Vector3) { SetMarkers(); }
 
-void WorldCursor::Update() { SetMarkers(); }
+void WorldCursor::OnFrame() { SetMarkers(); }
 
 void WorldCursor::SetMarkers() {
   SetMarker1();

@@ -7,7 +7,7 @@
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/transform.h"
 
-void RandomCharacterChooser::Start() {
+void RandomCharacterChooser::OnFirstFrame() {
   if (m_startActive) m_startActive->SetActive(false);
   if (!m_characters.empty()) {
     const int pick = engine::Random::Range(0, static_cast<int>(m_characters.size()));
@@ -21,7 +21,7 @@ void RandomCharacterChooser::Start() {
   }
 }
 
-void ChararcterRandomAnimator::Start() {
+void ChararcterRandomAnimator::OnFirstFrame() {
   auto* animator = GetComponent<engine::Animator>();
   if (!animator) {
     engine::Log::Warning("ChararcterRandomAnimator: no animator on " + gameObject()->name());

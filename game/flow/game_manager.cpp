@@ -33,7 +33,7 @@ void LevelFunnel::Reflect(engine::RecordFields<LevelFunnel>& f) {
   ENGINE_FIELD(f, Levels).Hint("level scene names in play order");
 }
 
-void GameManager::Awake() {
+void GameManager::OnCreate() {
   if (!Instance) {
     Instance = this;
   } else if (Instance.get() != this) {
@@ -44,21 +44,21 @@ void GameManager::Awake() {
   Object::DontDestroyOnLoad(gameObject());
 }
 
-void GameManager::Start() {
+void GameManager::OnFirstFrame() {
   if (!IsLoaderScene) return;
   _indexLevel = GetLevel();
   _levelNumber = GetLevelNumber();
   LoadLevel();
 }
 
-void GameManager::Update() {
+void GameManager::OnFrame() {
   if (DEBUG_GoToLevel) {
     DEBUG_GoToLevel = false;
     GoToSpecificLevel();
   }
 }
 
-void GameManager::OnDestroy() {
+void GameManager::OnDestroyed() {
   if (Instance.get() == this) Instance.reset();
 }
 

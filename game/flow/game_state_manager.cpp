@@ -27,19 +27,19 @@ engine::Vector2 GameStateManager::ReferenceResolutionFor(int width, int height) 
   return q >= 1 ? kPortraitReference : kLandscapeReference;
 }
 
-void GameStateManager::Awake() {
+void GameStateManager::OnCreate() {
   if (auto* scaler = GetComponent<engine::CanvasScaler>())
     scaler->referenceResolution = ReferenceResolutionFor(engine::Screen::width(), engine::Screen::height());
 }
 
-void GameStateManager::Start() {
+void GameStateManager::OnFirstFrame() {
   Inst = this;
   if (_levelServiceTemplate.valid()) engine::Instantiate(_levelServiceTemplate);
   Reset();
   EndGame();
 }
 
-void GameStateManager::OnDestroy() {
+void GameStateManager::OnDestroyed() {
   if (Inst.get() == this) Inst.reset();
 }
 

@@ -15,7 +15,7 @@ class GameObject;
 class Text;
 }  // namespace engine
 
-class GameStateManager : public engine::Behaviour {
+class GameStateManager : public engine::Script {
  public:
   enum class State { Play = 0, Pause = 1 };
 
@@ -34,9 +34,9 @@ class GameStateManager : public engine::Behaviour {
 
   State state = State::Play;
 
-  void Awake() override;
-  void Start() override;
-  void OnDestroy() override;
+  void OnCreate() override;
+  void OnFirstFrame() override;
+  void OnDestroyed() override;
 
   // Hides the play and next buttons and the pause overlay, raises ResetEvent, state = Play.
   // (Also what the authoring tools' reset runs.)

@@ -41,7 +41,7 @@ T* Require(T* found, const char* what) {
 
 }  // namespace
 
-void LevelService::Start() {
+void LevelService::OnFirstFrame() {
   if (!GameManager::Instance) {
     if (!_gameManagerTemplate.valid()) {
       Log::Error("LevelService: no game manager is running and no game manager template is set; the level "
@@ -60,7 +60,7 @@ void LevelService::Start() {
   GameManager::Instance->SetLevel(this);
 }
 
-void LevelService::Update() { CheckProgress(); }
+void LevelService::OnFrame() { CheckProgress(); }
 
 void LevelService::EnsureAlive(const Ref<LevelService>& self) {
   if (!self) throw LevelAbandoned();

@@ -2,7 +2,7 @@
 
 #include "engine/runtime/game_object.h"
 
-void SceneKeeper::Awake() {
+void SceneKeeper::OnCreate() {
   if (Inst && Inst.get() != this) {
     Object::Destroy(gameObject());
     return;
@@ -11,6 +11,6 @@ void SceneKeeper::Awake() {
   Object::DontDestroyOnLoad(gameObject());
 }
 
-void SceneKeeper::OnDestroy() {
+void SceneKeeper::OnDestroyed() {
   if (Inst.get() == this) Inst.reset();
 }

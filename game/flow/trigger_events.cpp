@@ -8,7 +8,7 @@ namespace {
 constexpr float kDestroyDelay = 3.0f;  // seconds of game time after the pickup
 }  // namespace
 
-void TriggerEvents::OnTriggerEnter(engine::Collider& other) {
+void TriggerEvents::OnTriggerBegin(engine::Collider& other) {
   if (_isTriggered) return;
   engine::Rigidbody* body = other.attachedRigidbody();
   if (!body) return;

@@ -10,7 +10,7 @@
 
 namespace Zestkit {
 
-void InternetConnectionCheck::Awake() {
+void InternetConnectionCheck::OnCreate() {
   Connected = false;
   m_active = true;
   if (InitializeSelf) Initialize();

@@ -5,7 +5,7 @@
 
 namespace Zestkit::Components {
 
-void TimedInvoke::Update() {
+void TimedInvoke::OnFrame() {
   TimeLeft -= engine::Time::deltaTime;
   if (TimeLeft > 0.0f) return;
   // Index loop: a callback may add another callback, which then waits for the next priming.
@@ -15,7 +15,7 @@ void TimedInvoke::Update() {
   SetEnabled(false);
 }
 
-void TimedDeactivation::Update() {
+void TimedDeactivation::OnFrame() {
   TimeLeft -= engine::Time::deltaTime;
   if (TimeLeft <= 0.0f) gameObject()->SetActive(false);
 }

@@ -8,7 +8,7 @@
 
 namespace Zestkit::Components {
 
-class TouchArea : public engine::Behaviour, public engine::IPointerDownHandler, public engine::IPointerUpHandler {
+class TouchArea : public engine::Script, public engine::IPointerDownHandler, public engine::IPointerUpHandler {
  public:
   using Args = Data::ValueArgs<engine::PointerEventData>;
 

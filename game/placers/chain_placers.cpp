@@ -102,9 +102,9 @@ void SnakePlacer::SetTransformOnPath(engine::Transform* target, float r) {
   target->SetPositionAndRotation(position, rotation);
 }
 
-void SnakeSection::Awake() { rb = GetComponent<Rigidbody>(); }
+void SnakeSection::OnCreate() { rb = GetComponent<Rigidbody>(); }
 
-void SnakeSection::FixedUpdate() {
+void SnakeSection::OnPhysicsStep() {
   Rigidbody* self = rb.get();
   Rigidbody* prev = prevNode.get();
   if (!self || !prev) return;

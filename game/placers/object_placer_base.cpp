@@ -6,15 +6,15 @@
 
 using engine::Application;
 
-void ObjectPlacerBase::Awake() {
+void ObjectPlacerBase::OnCreate() {
   if (Application::isPlaying) {
     if (PlaceOnStartGameplay) PlaceObjects();
     return;
   }
-  Update();
+  OnFrame();
 }
 
-void ObjectPlacerBase::Update() {
+void ObjectPlacerBase::OnFrame() {
   if (Application::isPlaying) return;
   if (Active || AlwaysActive) {
     Active = false;

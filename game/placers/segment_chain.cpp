@@ -15,7 +15,7 @@ using engine::Random;
 using engine::Vector3;
 using Zestkit::Extensions::ListOrderExtensions;
 
-void RandomPlacer::Awake() { Randomize(); }
+void RandomPlacer::OnCreate() { Randomize(); }
 
 void RandomPlacer::Randomize() {
   engine::Transform* t = transform();
@@ -32,7 +32,7 @@ void MidSegment::SetLength(float length) {
     Zestkit::Extensions::TransformScaleExtensions::SetLocalScaleZ(platform, length);
 }
 
-void SegmentHolder::Awake() {
+void SegmentHolder::OnCreate() {
   Inst = this;
   std::vector<Segment*> stale = engine::Object::FindObjectsOfType<Segment>();
   Utils::DespawnList(&stale, true);

@@ -8,14 +8,14 @@ namespace engine {
 class Rigidbody;
 }
 
-class SnakeSection : public engine::Behaviour {
+class SnakeSection : public engine::Script {
  public:
   engine::Ref<engine::Rigidbody> prevNode;
   float margin = 0.5f;   // metres of slack over the spacing
   float maxDist = 1.2f;  // metres, the leash length
 
-  void Awake() override;
-  void FixedUpdate() override;
+  void OnCreate() override;
+  void OnPhysicsStep() override;
 
  private:
   engine::Ref<engine::Rigidbody> rb;

@@ -23,7 +23,7 @@ void DisableMeshCollider(GameObject* go) {
 
 }  // namespace
 
-void Track::Awake() {
+void Track::OnCreate() {
   // Listed first: adding physics props changes the objects being walked.
   std::vector<engine::Ref<GameObject>> objects;
   CollectActive(gameObject(), objects);

@@ -35,9 +35,9 @@ bool PerformanceTuneArea::CanTunePerformance() const {
   return e <= m_neededEngineUpgrade || s < m_neededSuspensionUpgrade || t <= m_neededSteeringUpgrade;
 }
 
-void PerformanceTuneArea::OnTriggerEnter(engine::Collider& other) { ColliderEntered(other.gameObject()->layer()); }
+void PerformanceTuneArea::OnTriggerBegin(engine::Collider& other) { ColliderEntered(other.gameObject()->layer()); }
 
-void PerformanceTuneArea::OnTriggerExit(engine::Collider& other) { ColliderLeft(other.gameObject()->layer()); }
+void PerformanceTuneArea::OnTriggerEnd(engine::Collider& other) { ColliderLeft(other.gameObject()->layer()); }
 
 void PerformanceTuneArea::ColliderEntered(int layer) {
   if (!IsTuningLayer(layer) || !CanTunePerformance()) return;

@@ -54,7 +54,7 @@ std::string UpgradeKey(UpgradeType type, int car) {
 
 // --- life ---
 
-void UpgradesManager::Awake() {
+void UpgradesManager::OnCreate() {
   if (!Instance)
     Instance = this;
   else
@@ -73,7 +73,7 @@ void UpgradesManager::Awake() {
   }
 }
 
-void UpgradesManager::OnEnable() {
+void UpgradesManager::OnEnabled() {
   using M = UpgradesManager;
   UI_Upgrades::UpdateUpgradesData.Add(this, &M::GetCurrencyAndUpgrades);
   UI_Upgrades::AddCurrency.Add(this, static_cast<void (M::*)(int)>(&M::AddCurrency));
@@ -94,7 +94,7 @@ void UpgradesManager::OnEnable() {
   PlayerControls::AskForCarParams.Add(this, static_cast<void (M::*)()>(&M::UpdateCurrentUpgradeState));
 }
 
-void UpgradesManager::OnDisable() {
+void UpgradesManager::OnDisabled() {
   using M = UpgradesManager;
   UI_Upgrades::UpdateUpgradesData.Remove(this, &M::GetCurrencyAndUpgrades);
   UI_Upgrades::AddCurrency.Remove(this, static_cast<void (M::*)(int)>(&M::AddCurrency));
@@ -115,7 +115,7 @@ void UpgradesManager::OnDisable() {
   PlayerControls::AskForCarParams.Remove(this, static_cast<void (M::*)()>(&M::UpdateCurrentUpgradeState));
 }
 
-void UpgradesManager::Update() {
+void UpgradesManager::OnFrame() {
   if (purchaseAllCars) {
     purchaseAllCars = false;
     PurchaseAllCarsDebug();

@@ -20,7 +20,7 @@
 
 class PerformanceTuneArea;
 
-class UpgradesManager : public engine::Behaviour {
+class UpgradesManager : public engine::Script {
  public:
   static inline engine::Ref<UpgradesManager> Instance;
   // The tier records the driven car should use: a table's own records or a tune area's copies.
@@ -29,7 +29,7 @@ class UpgradesManager : public engine::Behaviour {
   // The selected car changed or was confirmed; raised before the new tiers are announced.
   static inline engine::Channel<> CarSelected;
 
-  // --- authored; a scene recipe sets these inside the construction batch, before Awake ---
+  // --- authored; a scene recipe sets these inside the construction batch, before OnCreate ---
   std::shared_ptr<UpgradeData> m_upgradeData;
   // Fill the tier tables and the cash table by formula on creation.
   bool AssignValuesViaFormula = false;
@@ -101,10 +101,10 @@ class UpgradesManager : public engine::Behaviour {
   }
   static float FindPercentage(float current, float min, float max);
 
-  void Awake() override;
-  void OnEnable() override;
-  void OnDisable() override;
-  void Update() override;
+  void OnCreate() override;
+  void OnEnabled() override;
+  void OnDisabled() override;
+  void OnFrame() override;
 
  protected:
   // Effects outside progression, overridable so tests can watch them without sound or analytics.

@@ -6,7 +6,7 @@
 
 using engine::CanvasGroup;
 
-void CanvasView::Awake() { canvas = GetComponent<CanvasGroup>(); }
+void CanvasView::OnCreate() { canvas = GetComponent<CanvasGroup>(); }
 
 void CanvasView::EnableCanvas() {
   gameObject()->SetActive(true);

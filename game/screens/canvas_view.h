@@ -9,12 +9,12 @@ namespace engine {
 class CanvasGroup;
 }
 
-class CanvasView : public engine::Behaviour {
+class CanvasView : public engine::Script {
  public:
   float timeAnimate = 0.7f;  // seconds of each fade
   engine::Ref<engine::CanvasGroup> canvas;
 
-  void Awake() override;
+  void OnCreate() override;
 
   // Fades in; the panel accepts touches only once the fade is over.
   virtual void EnableCanvas();

@@ -15,7 +15,7 @@ class Image;
 class Text;
 }  // namespace engine
 
-class CarShopItem : public engine::Behaviour {
+class CarShopItem : public engine::Script {
  public:
   // --- authored ---
   engine::Ref<engine::Image> _back;

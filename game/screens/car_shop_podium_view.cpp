@@ -20,7 +20,7 @@ void CarShopPodiumView::SetView(bool isLocked, std::shared_ptr<engine::Sprite> i
   if (engine::Image* image = _icon.get()) image->sprite = std::move(icon);
 }
 
-void CarShopPodiumView::Update() {
+void CarShopPodiumView::OnFrame() {
   const engine::Vector3 current = transform()->position();
   const float dx = std::fabs(current.x - _target.x);
   if (dx == 0.0f && current == _target) return;

@@ -21,7 +21,7 @@ constexpr float kHintFadeSeconds = 0.5f;
 constexpr float kHintImageDelay = 1.75f;  // seconds the picture stays after the text fades
 }  // namespace
 
-void InGameView::Awake() {
+void InGameView::OnCreate() {
   if (engine::Animation* tutor = _tutor.get()) tutor->Stop();
   SetAlpha(_steerTutorialImage.get(), 0.0f);
   SetAlpha(_steerTutorialText.get(), 0.0f);

@@ -207,7 +207,7 @@ void ShopView::SelectCarPurchasedView() {
 
 void ShopView::ClosePurchasedView() { SetCars(); }
 
-void ShopView::Update() {
+void ShopView::OnFrame() {
   if (engine::Input::GetMouseButtonDown(0)) {
     _xStartTouchPosition = engine::Input::touchCount() > 0 ? engine::Input::GetTouch(0).position.x
                                                            : engine::Input::mousePosition().x;

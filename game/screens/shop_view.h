@@ -77,7 +77,7 @@ class ShopView : public CanvasView {
   void ScrollAndSnap(int id);
   void OnClickCarItem(int id);
 
-  void Update() override;
+  void OnFrame() override;
 
   int currentCarId() const { return _currentCarId; }
   const std::vector<engine::Ref<CarShopItem>>& carShopItems() const { return _carShopItems; }

@@ -52,7 +52,7 @@ void SnapScrolling::Scrolling(bool scroll) {
     if (engine::ScrollRect* view = scrollRect.get()) view->inertia = true;
 }
 
-void SnapScrolling::Update() {
+void SnapScrolling::OnFrame() {
   if (_isManualSelect || !_isInited) return;
   engine::RectTransform* content = m_contentRect.get();
   if (!content || m_pansPos.empty()) return;

@@ -16,7 +16,7 @@ class RectTransform;
 class ScrollRect;
 }  // namespace engine
 
-class SnapScrolling : public engine::Behaviour {
+class SnapScrolling : public engine::Script {
  public:
   // Controllers
   float snapSpeed = 0.0f;  // 0..20; per frame the pull covers snapSpeed * fixed step of the way
@@ -36,7 +36,7 @@ class SnapScrolling : public engine::Behaviour {
   // Driven by the scroll view's begin-drag (true) and end-drag (false).
   void Scrolling(bool scroll);
 
-  void Update() override;
+  void OnFrame() override;
 
   int selectedPanID() const { return m_selectedPanID; }
   bool isInited() const { return _isInited; }

@@ -17,7 +17,7 @@ class GameObject;
 class Text;
 }  // namespace engine
 
-class UI_Upgrades : public engine::Behaviour {
+class UI_Upgrades : public engine::Script {
  public:
   static inline engine::Channel<> UpdateUpgradesData;
   static inline engine::Channel<int> AddCurrency;  // raw amount

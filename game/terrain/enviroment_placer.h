@@ -24,7 +24,7 @@ namespace Quorvel::Crestrun {
 class TerrainController;
 }
 
-class EnviromentPlacer : public engine::Behaviour {
+class EnviromentPlacer : public engine::Script {
  public:
   bool executeAlways() const override { return true; }
 

@@ -84,7 +84,7 @@ class LayerMap {
   // The settings as road settings, or null with a logged error.
   static const RoadSettings* AsRoadSettings(const LayerMapSettings& settings, const char* layer);
 
-  // Paint point of the path at time t (loop end behaviour).
+  // Paint point of the path at time t (loop end script).
   PaintPoint PaintPointAt(const engine::VertexPath& path, float t) const;
   // Points of the stretch from node k to node k + 1, `density` times as many as pathResolution
   // gives the stretch; the point at node k + 1 itself is left out.

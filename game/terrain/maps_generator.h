@@ -29,7 +29,7 @@ class RoadMaskByNodesLayerMap;
 class RoadNoiseLayerMap;
 class LayerMap;
 
-class MapsGenerator : public engine::Behaviour {
+class MapsGenerator : public engine::Script {
  public:
   enum class DisplayLayerType { None = 0, RoadHeight = 1, RoadMask = 2, NodesNoiseMask = 3, NodesNoise = 4 };
   ENGINE_MEMBER_ENUM_NAMES(DisplayLayerType, "None", "RoadHeight", "RoadMask", "NodesNoiseMask", "NodesNoise");

@@ -15,9 +15,9 @@ void NodesPathGenerator::Init() {
   GeneratePath();
 }
 
-void NodesPathGenerator::Start() { Init(); }
+void NodesPathGenerator::OnFirstFrame() { Init(); }
 
-void NodesPathGenerator::Update() {
+void NodesPathGenerator::OnFrame() {
   if (!_builtPath) return;
   int children = nodesParent ? nodesParent->childCount() : 0;
   if (children == static_cast<int>(_nodes.size())) return;
@@ -25,7 +25,7 @@ void NodesPathGenerator::Update() {
   GeneratePath();
 }
 
-void NodesPathGenerator::OnDestroy() { Unsubscribe(); }
+void NodesPathGenerator::OnDestroyed() { Unsubscribe(); }
 
 void NodesPathGenerator::GeneratePath() {
   if (!nodesParent || nodesParent->childCount() == 0) return;

@@ -16,7 +16,7 @@ class PathCreator;
 class Transform;
 }  // namespace engine
 
-class NodesPathGenerator : public engine::Behaviour {
+class NodesPathGenerator : public engine::Script {
  public:
   bool executeAlways() const override { return true; }
 
@@ -30,9 +30,9 @@ class NodesPathGenerator : public engine::Behaviour {
   // The nodes, index = child index. A child without a PathNode leaves its slot empty.
   const std::vector<engine::Ref<PathNode>>& GetNodes() const { return _nodes; }
 
-  void Start() override;
-  void Update() override;
-  void OnDestroy() override;
+  void OnFirstFrame() override;
+  void OnFrame() override;
+  void OnDestroyed() override;
 
  private:
   void GeneratePath();

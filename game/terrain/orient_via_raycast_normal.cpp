@@ -16,7 +16,7 @@ constexpr float kRayStartBelow = 10.0f;
 constexpr float kRayLength = 1000.0f;  // metres
 }  // namespace
 
-void OrientViaRaycastNormal::Awake() {
+void OrientViaRaycastNormal::OnCreate() {
   transform()->SetPosition(transform()->position() + Vector3(0.0f, kLift, 0.0f));
   engine::Ref<OrientViaRaycastNormal> self(this);
   engine::Tweens::DelayedCall(kSettleDelay, [self] {

@@ -16,7 +16,7 @@ using engine::Log;
 
 namespace Quorvel::Crestrun {
 
-void TerrainController::Awake() {
+void TerrainController::OnCreate() {
   _mapsGenerator = GetComponentInChildren<MapsGenerator>(true);
   _pathGenerator = GetComponentInChildren<NodesPathGenerator>(true);
   _terrainCollider = GetComponentInChildren<engine::TerrainCollider>(true);

@@ -25,7 +25,7 @@ namespace Quorvel::Crestrun {
 
 class MapsGenerator;
 
-class TerrainController : public engine::Behaviour {
+class TerrainController : public engine::Script {
  public:
   bool executeAlways() const override { return true; }
 
@@ -40,7 +40,7 @@ class TerrainController : public engine::Behaviour {
   float noiseMixStrength = 0.0f;
   std::shared_ptr<RoadSettings> roadSettings;
 
-  void Awake() override;
+  void OnCreate() override;
 
   void SetTerrain();
   void ApplyRoadHeights();

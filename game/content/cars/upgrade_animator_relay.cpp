@@ -3,7 +3,7 @@
 #include "engine/render/animator.h"
 #include "engine/runtime/game_object.h"
 
-void UpgradeAnimatorRelay::Update() {
+void UpgradeAnimatorRelay::OnFrame() {
   auto* root = GetComponent<engine::Animator>();
   engine::Animator* body = bodyAnimator.get();
   if (!root || !body) return;

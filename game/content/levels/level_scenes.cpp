@@ -374,8 +374,8 @@ bool BuildLevelScene(const fs::path& file, const LevelSceneOptions& options) {
   // The screens come first: the camera switcher finds the menu when it wakes.
   const content::screens::LevelScreens screens = content::screens::BuildLevelScreens();
   // The level service looks for active screens and hides the ones it does not show yet.
-  for (engine::Behaviour* view : {static_cast<engine::Behaviour*>(screens.win), static_cast<engine::Behaviour*>(screens.lose),
-                                  static_cast<engine::Behaviour*>(screens.hud), static_cast<engine::Behaviour*>(screens.shop)})
+  for (engine::Script* view : {static_cast<engine::Script*>(screens.win), static_cast<engine::Script*>(screens.lose),
+                                  static_cast<engine::Script*>(screens.hud), static_cast<engine::Script*>(screens.shop)})
     if (view) view->gameObject()->SetActive(true);
   MakeCameraRig(OnGround(ground, start, 0.0f), yaw);
   MakeCanvas();

@@ -93,7 +93,7 @@ engine::Button* MakeButton(const std::string& name, engine::Transform* parent, A
   return button;
 }
 
-void AlphaFollower::LateUpdate() {
+void AlphaFollower::OnLateFrame() {
   engine::Graphic* from = source.get();
   if (!from) return;
   for (engine::Graphic* g : gameObject()->GetComponents<engine::Graphic>()) g->color.a = from->color.a;

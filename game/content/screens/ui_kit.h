@@ -103,14 +103,14 @@ WalletPill MakeWalletPill(engine::Transform* column);
 
 // Copies the alpha of a graphic onto the graphics of this object (a banner's caption fading
 // with the banner).
-class AlphaFollower : public engine::Behaviour {
+class AlphaFollower : public engine::Script {
  public:
   engine::Ref<engine::Graphic> source;
-  void LateUpdate() override;
+  void OnLateFrame() override;
 };
 
 // Runs a callback when a press lands on this object's graphic (a play area).
-class PointerDownRelay : public engine::Behaviour, public engine::IPointerDownHandler {
+class PointerDownRelay : public engine::Script, public engine::IPointerDownHandler {
  public:
   std::function<void()> onDown;
   bool executeAlways() const override { return true; }

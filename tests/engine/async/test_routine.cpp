@@ -16,7 +16,7 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-struct Host : Behaviour {};
+struct Host : Script {};
 
 struct Guard {
   int* destroyed;
@@ -85,10 +85,10 @@ TEST_F(Routines, TimedWaitsFollowTheirClock) {
 }
 
 TEST_F(Routines, NextFrameAndWaitUntilResumeOnLaterFrames) {
-  struct Starter : Behaviour {
+  struct Starter : Script {
     std::vector<int>* frames = nullptr;
     bool* flag = nullptr;
-    void Update() override {
+    void OnFrame() override {
       if (Time::frameCount != 1) return;
       StartRoutine([](std::vector<int>* f, bool* flag) -> Routine {
         f->push_back(Time::frameCount);
@@ -104,7 +104,7 @@ TEST_F(Routines, NextFrameAndWaitUntilResumeOnLaterFrames) {
   auto* s = GameObject::Create("Starter")->AddComponent<Starter>();
   s->frames = &frames;
   s->flag = &flag;
-  Runtime::Step(kFrame);  // started from Update: runs to its first wait at once
+  Runtime::Step(kFrame);  // started from OnFrame: runs to its first wait at once
   EXPECT_EQ(frames, (std::vector<int>{1}));
   Runtime::Step(kFrame);
   EXPECT_EQ(frames, (std::vector<int>{1, 2}));

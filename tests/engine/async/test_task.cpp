@@ -65,10 +65,10 @@ TEST_F(Tasks, StartsEagerlyAndResumesOnlyFromTheContinuationQueue) {
 
 TEST_F(Tasks, ContinuationRunsAfterTheCompletingHandlerReturns) {
   // A button handler completes a task and then does more work in the same call.
-  struct Screen : Behaviour {
+  struct Screen : Script {
     TaskCompletionSource<> tcs;
     std::vector<std::string>* log = nullptr;
-    void Update() override {
+    void OnFrame() override {
       if (Time::frameCount != 2) return;
       tcs.SetResult();
       log->push_back("handler done");
@@ -176,7 +176,7 @@ TEST_F(Tasks, ExceptionsReachTheAwaiterOrAreLoggedWhenNobodyAwaits) {
 }
 
 // A screen whose completion source goes with its scene, and the level flow that awaits it.
-struct Screen : Behaviour {
+struct Screen : Script {
   TaskCompletionSource<bool> tcs;
   Task<bool> ShowAsync() { return tcs.Task(); }
 };

@@ -24,24 +24,24 @@ namespace physics_test {
 constexpr float kStep = 0.02f;
 
 // Counts the contact callbacks its object receives.
-class ContactRecorder : public engine::Behaviour {
+class ContactRecorder : public engine::Script {
  public:
   int triggerEnter = 0, triggerStay = 0, triggerExit = 0;
   int collisionEnter = 0, collisionStay = 0, collisionExit = 0;
   std::vector<engine::Collision> enters;
   std::vector<std::string> triggerOthers;
-  void OnTriggerEnter(engine::Collider& other) override {
+  void OnTriggerBegin(engine::Collider& other) override {
     ++triggerEnter;
     triggerOthers.push_back(other.gameObject()->name());
   }
-  void OnTriggerStay(engine::Collider&) override { ++triggerStay; }
-  void OnTriggerExit(engine::Collider&) override { ++triggerExit; }
-  void OnCollisionEnter(const engine::Collision& c) override {
+  void OnTriggerHold(engine::Collider&) override { ++triggerStay; }
+  void OnTriggerEnd(engine::Collider&) override { ++triggerExit; }
+  void OnContactBegin(const engine::Collision& c) override {
     ++collisionEnter;
     enters.push_back(c);
   }
-  void OnCollisionStay(const engine::Collision&) override { ++collisionStay; }
-  void OnCollisionExit(const engine::Collision&) override { ++collisionExit; }
+  void OnContactHold(const engine::Collision&) override { ++collisionStay; }
+  void OnContactEnd(const engine::Collision&) override { ++collisionExit; }
 };
 
 // A terrain of size × height × size metres, origin corner at `origin`, whose height at each grid

@@ -18,7 +18,7 @@ using engine::Vector3;
 
 namespace {
 
-class Recorder2D : public engine::Behaviour {
+class Recorder2D : public engine::Script {
  public:
   std::vector<std::string> events;
   std::vector<engine::Collision2D> collisions;

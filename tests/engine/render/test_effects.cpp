@@ -40,7 +40,7 @@ TEST_F(EffectsTest, BurstsFireOncePerCycleAtTheirTime) {
   ps->main.duration = 1.0f;
   ps->main.startLifetime = 10.0f;
   ps->emission.bursts = {{0.0f, 5}, {0.45f, 3}};
-  Runtime::Step(kDt);  // Start plays it; the first piece of the cycle holds the burst at 0
+  Runtime::Step(kDt);  // OnFirstFrame plays it; the first piece of the cycle holds the burst at 0
   EXPECT_TRUE(ps->isPlaying());
   EXPECT_EQ(ps->particleCount(), 5);
   for (int i = 0; i < 4; ++i) Runtime::Step(kDt);
@@ -275,7 +275,7 @@ TEST_F(EffectsTest, AnimationPlaysByItselfAndOnceStops) {
   GameObject* go = GameObject::Create("flag");
   Animation* anim = go->AddComponent<Animation>();
   anim->clip = clip;
-  Runtime::Step(kDt);  // Start plays it
+  Runtime::Step(kDt);  // OnFirstFrame plays it
   EXPECT_TRUE(anim->isPlaying());
   Runtime::RunFor(1.0f, kDt);
   EXPECT_FALSE(anim->isPlaying());

@@ -67,7 +67,7 @@ TEST_F(DestroyAndScenes, DestroyingAComponentLeavesItsObject) {
   Journal().clear();
   Object::Destroy(rec.get());
   Runtime::Step(1 / 60.0f);
-  EXPECT_EQ(Journal(), (std::vector<std::string>{"r.Update", "r.LateUpdate", "r.OnDisable", "r.OnDestroy"}));
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"r.OnFrame", "r.OnLateFrame", "r.OnDisabled", "r.OnDestroyed"}));
   EXPECT_FALSE(rec);
   EXPECT_EQ(go->GetComponent<Recorder>(), nullptr);
   LogCapture log;
@@ -103,8 +103,8 @@ TEST_F(DestroyAndScenes, SceneLoadKeepsPersistentObjectsAndAnnouncesAfterAwake) 
   EXPECT_NE(GameObject::Find("thing B"), nullptr);
   const auto& j = Journal();
   auto pos = [&](const std::string& s) { return std::find(j.begin(), j.end(), s) - j.begin(); };
-  EXPECT_LT(pos("a.OnDestroy"), pos("b.Awake"));
-  EXPECT_LT(pos("b.OnEnable"), pos("loaded Level B"));
+  EXPECT_LT(pos("a.OnDestroyed"), pos("b.OnCreate"));
+  EXPECT_LT(pos("b.OnEnabled"), pos("loaded Level B"));
   EXPECT_EQ(loaded, (std::vector<std::string>{"Level A", "Level B"}));
   EXPECT_EQ(SceneManager::GetActiveScene().buildIndex(), 1);
 
@@ -134,8 +134,8 @@ TEST_F(DestroyAndScenes, TemplatesBuildFreshCopiesWithRootValues) {
   EXPECT_EQ(a->transform()->position(), Vector3(10, 0, 0));
   EXPECT_EQ(a->transform()->localScale(), Vector3(2, 2, 2));
   EXPECT_EQ(b->transform()->position(), Vector3(1, 2, 3));
-  EXPECT_EQ(Journal(), (std::vector<std::string>{"built", "crate.Awake", "crate.OnEnable", "built", "crate.Awake",
-                                                 "crate.OnEnable"}));
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"built", "crate.OnCreate", "crate.OnEnabled", "built", "crate.OnCreate",
+                                                 "crate.OnEnabled"}));
   TemplateRegistry::Register(t);
   ASSERT_NE(TemplateRegistry::Find("Crate"), nullptr);
   EXPECT_EQ(TemplateRegistry::Find("Crate")->localScale, Vector3(2, 2, 2));

@@ -43,7 +43,7 @@ TEST_F(Lifecycle, OrderOfHooksInTheUsualScenarios) {
          Runtime::Step(1 / 60.0f);
          Runtime::Step(1 / 60.0f);
        },
-       {"r.Awake", "r.OnEnable", "r.Start", "r.Update", "r.LateUpdate", "r.Update", "r.LateUpdate"}},
+       {"r.OnCreate", "r.OnEnabled", "r.OnFirstFrame", "r.OnFrame", "r.OnLateFrame", "r.OnFrame", "r.OnLateFrame"}},
       {"add to inactive object: nothing until activated",
        [] {
          GameObject* go = GameObject::Create("a");
@@ -54,8 +54,8 @@ TEST_F(Lifecycle, OrderOfHooksInTheUsualScenarios) {
          go->SetActive(true);
          Runtime::Step(1 / 60.0f);
        },
-       {"--activate", "r.Awake", "r.OnEnable", "r.Start", "r.Update", "r.LateUpdate"}},
-      {"deactivate and reactivate: no second Awake or Start",
+       {"--activate", "r.OnCreate", "r.OnEnabled", "r.OnFirstFrame", "r.OnFrame", "r.OnLateFrame"}},
+      {"deactivate and reactivate: no second OnCreate or OnFirstFrame",
        [] {
          GameObject* go = GameObject::Create("a");
          go->AddComponent<Recorder>("r");
@@ -64,7 +64,7 @@ TEST_F(Lifecycle, OrderOfHooksInTheUsualScenarios) {
          Runtime::Step(1 / 60.0f);
          go->SetActive(true);
        },
-       {"r.Awake", "r.OnEnable", "r.Start", "r.Update", "r.LateUpdate", "r.OnDisable", "r.OnEnable"}},
+       {"r.OnCreate", "r.OnEnabled", "r.OnFirstFrame", "r.OnFrame", "r.OnLateFrame", "r.OnDisabled", "r.OnEnabled"}},
       {"deactivating a parent disables the child's components",
        [] {
          GameObject* parent = GameObject::Create("p");
@@ -75,8 +75,8 @@ TEST_F(Lifecycle, OrderOfHooksInTheUsualScenarios) {
          EXPECT_TRUE(child->activeSelf());
          Runtime::Step(1 / 60.0f);
        },
-       {"c.Awake", "c.OnEnable", "c.OnDisable"}},
-      {"destroy during Update: hooks until the frame ends, then OnDisable and OnDestroy",
+       {"c.OnCreate", "c.OnEnabled", "c.OnDisabled"}},
+      {"destroy during OnFrame: hooks until the frame ends, then OnDisabled and OnDestroyed",
        [] {
          GameObject* go = GameObject::Create("a");
          auto* r = go->AddComponent<Recorder>("r");
@@ -84,8 +84,8 @@ TEST_F(Lifecycle, OrderOfHooksInTheUsualScenarios) {
          Runtime::Step(1 / 60.0f);
          Runtime::Step(1 / 60.0f);
        },
-       {"r.Awake", "r.OnEnable", "r.Start", "r.Update", "r.LateUpdate", "r.OnDisable", "r.OnDestroy"}},
-      {"component added during Start starts on the next frame",
+       {"r.OnCreate", "r.OnEnabled", "r.OnFirstFrame", "r.OnFrame", "r.OnLateFrame", "r.OnDisabled", "r.OnDestroyed"}},
+      {"component added during OnFirstFrame starts on the next frame",
        [] {
          GameObject* go = GameObject::Create("a");
          auto* r = go->AddComponent<Recorder>("r");
@@ -93,9 +93,9 @@ TEST_F(Lifecycle, OrderOfHooksInTheUsualScenarios) {
          Runtime::Step(1 / 60.0f);
          Runtime::Step(1 / 60.0f);
        },
-       {"r.Awake", "r.OnEnable", "r.Start", "late.Awake", "late.OnEnable", "r.Update", "r.LateUpdate",
-        "late.Start", "r.Update", "late.Update", "r.LateUpdate", "late.LateUpdate"}},
-      {"component added during Update waits for the next frame's Start",
+       {"r.OnCreate", "r.OnEnabled", "r.OnFirstFrame", "late.OnCreate", "late.OnEnabled", "r.OnFrame", "r.OnLateFrame",
+        "late.OnFirstFrame", "r.OnFrame", "late.OnFrame", "r.OnLateFrame", "late.OnLateFrame"}},
+      {"component added during OnFrame waits for the next frame's OnFirstFrame",
        [] {
          GameObject* go = GameObject::Create("a");
          auto* r = go->AddComponent<Recorder>("r");
@@ -106,9 +106,9 @@ TEST_F(Lifecycle, OrderOfHooksInTheUsualScenarios) {
          Runtime::Step(1 / 60.0f);
          Runtime::Step(1 / 60.0f);
        },
-       {"r.Awake", "r.OnEnable", "r.Start", "r.Update", "late.Awake", "late.OnEnable", "r.LateUpdate",
-        "late.Start", "r.Update", "late.Update", "r.LateUpdate", "late.LateUpdate"}},
-      {"disabled behaviour is awoken but neither enabled nor started",
+       {"r.OnCreate", "r.OnEnabled", "r.OnFirstFrame", "r.OnFrame", "late.OnCreate", "late.OnEnabled", "r.OnLateFrame",
+        "late.OnFirstFrame", "r.OnFrame", "late.OnFrame", "r.OnLateFrame", "late.OnLateFrame"}},
+      {"disabled script is awoken but neither enabled nor started",
        [] {
          GameObject* go = GameObject::Create("a");
          go->SetActive(false);
@@ -120,8 +120,8 @@ TEST_F(Lifecycle, OrderOfHooksInTheUsualScenarios) {
          r->SetEnabled(true);
          Runtime::Step(1 / 60.0f);
        },
-       {"r.Awake", "--enable", "r.OnEnable", "r.Start", "r.Update", "r.LateUpdate"}},
-      {"inside a construction batch Awake waits until the tree is built",
+       {"r.OnCreate", "--enable", "r.OnEnabled", "r.OnFirstFrame", "r.OnFrame", "r.OnLateFrame"}},
+      {"inside a construction batch OnCreate waits until the tree is built",
        [] {
          ConstructionBatch batch;
          GameObject* go = GameObject::Create("a");
@@ -129,7 +129,7 @@ TEST_F(Lifecycle, OrderOfHooksInTheUsualScenarios) {
          Journal().push_back("--built first");
          go->AddComponent<Recorder>("second");
        },
-       {"--built first", "first.Awake", "first.OnEnable", "second.Awake", "second.OnEnable"}},
+       {"--built first", "first.OnCreate", "first.OnEnabled", "second.OnCreate", "second.OnEnabled"}},
   };
   for (const Scenario& s : scenarios) {
     Runtime::Reset();
@@ -153,11 +153,11 @@ TEST_F(Lifecycle, FrameOrderOfPhasesAndHooks) {
   Runtime::Step(1 / 60.0f);  // first frame: starts the recorder after the fixed step
   Journal().clear();
   Runtime::Step(1 / 60.0f);
-  EXPECT_EQ(Take(), (Lines{"input", "r.FixedUpdate", "simulate", "fixedAfter", "r.Update", "routines",
-                           "continuations", "tweens", "r.LateUpdate", "render"}));
+  EXPECT_EQ(Take(), (Lines{"input", "r.OnPhysicsStep", "simulate", "fixedAfter", "r.OnFrame", "routines",
+                           "continuations", "tweens", "r.OnLateFrame", "render"}));
   for (auto id : ids) Runtime::RemoveHook(id);
   Runtime::Step(1 / 60.0f);
-  EXPECT_EQ(Take(), (Lines{"r.FixedUpdate", "r.Update", "r.LateUpdate"}));
+  EXPECT_EQ(Take(), (Lines{"r.OnPhysicsStep", "r.OnFrame", "r.OnLateFrame"}));
 }
 
 TEST_F(Lifecycle, AuthoringModeRunsOnlyExecuteAlwaysComponents) {
@@ -172,7 +172,7 @@ TEST_F(Lifecycle, AuthoringModeRunsOnlyExecuteAlwaysComponents) {
   go->AddComponent<Recorder>("game");
   go->AddComponent<Always>("tool");
   Runtime::Step(1 / 60.0f);
-  EXPECT_EQ(Take(), (Lines{"tool.Awake", "tool.OnEnable", "tool.Start", "tool.Update", "tool.LateUpdate"}));
+  EXPECT_EQ(Take(), (Lines{"tool.OnCreate", "tool.OnEnabled", "tool.OnFirstFrame", "tool.OnFrame", "tool.OnLateFrame"}));
   Runtime::Reset();
   EXPECT_TRUE(Application::isPlaying);
 }

@@ -7,16 +7,16 @@
 using namespace engine;
 
 namespace {
-class Counter : public Behaviour {
+class Counter : public Script {
  public:
   int fixed = 0;
   int updates = 0;
   float scaled = 0;
-  void FixedUpdate() override {
+  void OnPhysicsStep() override {
     ++fixed;
     EXPECT_FLOAT_EQ(Time::deltaTime, Time::fixedDeltaTime);
   }
-  void Update() override {
+  void OnFrame() override {
     ++updates;
     scaled += Time::deltaTime;
   }

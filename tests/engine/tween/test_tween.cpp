@@ -238,10 +238,10 @@ TEST_F(Tweening, DelayedCallsFollowTheirClock) {
 }
 
 TEST_F(Tweening, TweensMadeDuringAFrameCountFromTheNextOne) {
-  struct Starter : Behaviour {
+  struct Starter : Script {
     int* calls = nullptr;
     float* x = nullptr;
-    void Update() override {
+    void OnFrame() override {
       if (Time::frameCount != 1) return;
       Tweens::DelayedCall(0.5f, [c = calls] { ++*c; });
       Tweens::To([p = x] { return *p; }, [p = x](float v) { *p = v; }, 1.0f, 0.0f);  // zero length: at once

@@ -23,7 +23,7 @@ class Scrolling : public uitest::UiTest {
     scroll->content = content;
     scroll->onBeginDrag.AddListener([this] { ++begins; });
     scroll->onEndDrag.AddListener([this] { ++ends; });
-    Runtime::Step(kDt);  // start the behaviours
+    Runtime::Step(kDt);  // start the scripts
   }
 
   // Drags by dx in `frames` equal steps, one frame each, optionally releasing at the end.

@@ -232,7 +232,7 @@ TEST_F(Driving, ClimbsASteadyGradeFromRest) {
 TEST_F(Driving, SimulatingTheWorldDirectlyDrivesTheCar) {
   MakeTerrain(0.0f);
   VehicleController* car = MakeCar();
-  Runtime::Step(vehicle_test::kStep);  // Awake and Start
+  Runtime::Step(vehicle_test::kStep);  // OnCreate and OnFirstFrame
   car->throttleInput = 1.0f;
   for (int i = 0; i < 150; ++i) Physics::Simulate(vehicle_test::kStep);
   EXPECT_GT(car->speed(), 40.0f);

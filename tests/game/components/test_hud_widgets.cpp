@@ -46,7 +46,7 @@ class HudWidgetsTest : public ComponentsTest {
     return GameObject::CreateUI(name, parent)->AddComponent<engine::Text>();
   }
 
-  // Adds T with its fields set by `setup` before its Awake runs, as a scene recipe does.
+  // Adds T with its fields set by `setup` before its OnCreate runs, as a scene recipe does.
   template <class T, class F>
   static T* Make(const std::string& name, F setup) {
     engine::ConstructionBatch batch;
@@ -153,12 +153,12 @@ class ProgressDisplayTest : public HudWidgetsTest {
     return bar;
   }
 
-  // One frame with one physics step (fixed step 0.02 s). Behaviours take part in fixed steps
+  // One frame with one physics step (fixed step 0.02 s). Scripts take part in fixed steps
   // from the frame after they started, so the first call also starts them.
   void FixedStep() {
     if (!m_started) {
       m_started = true;
-      Runtime::Step(0.0f);  // no time passes, so no physics step: only Start runs
+      Runtime::Step(0.0f);  // no time passes, so no physics step: only OnFirstFrame runs
     }
     Runtime::Step(engine::Time::fixedDeltaTime);
   }

@@ -33,7 +33,7 @@ TEST_F(MoversTest, ActivatorCyclesMoversThroughTheirCurve) {
   auto* activator = prop->AddComponent<MoverActivator>();
   activator->MoveDuration = 1.0f;
   engine::Time::fixedDeltaTime = 0.125f;
-  engine::Runtime::Step(0.125f);  // Start pass: reset at phase 0
+  engine::Runtime::Step(0.125f);  // OnFirstFrame pass: reset at phase 0
   EXPECT_EQ(prop->transform()->localScale(), Vector3(1, 1, 1));
   EXPECT_EQ(activator->moverList.size(), 2u);
   for (int i = 0; i < 3; ++i) engine::Runtime::Step(0.125f);

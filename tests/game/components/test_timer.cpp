@@ -15,7 +15,7 @@ class TimerTest : public ComponentsTest {
     auto* host = engine::GameObject::Create("host");
     timer = Timer::AddTimer(host->transform(), "timer");
     timer->TimerComplete.Add([this] { ++completions; });
-    engine::Runtime::Step(kDt);  // the timer's Start pass; the clock is at 1/8 s now
+    engine::Runtime::Step(kDt);  // the timer's OnFirstFrame pass; the clock is at 1/8 s now
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) engine::Runtime::Step(kDt);

@@ -124,7 +124,7 @@ TEST_F(ComponentsTest, FloatRangeClampsLerpsAndClampsVelocity) {
 }
 
 namespace {
-struct Prop : engine::Behaviour {};
+struct Prop : engine::Script {};
 engine::Template PropTemplate() {
   engine::Template t;
   t.name = "Prop";

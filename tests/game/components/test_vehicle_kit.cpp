@@ -382,7 +382,7 @@ TEST_F(VehicleKitTest, ViewsSplitTheScreen) {
   engine::Camera* cam = nullptr;
   VehicleCamera* vc = nullptr;
   {
-    engine::ConstructionBatch batch;  // fields set before Awake, as a scene recipe does
+    engine::ConstructionBatch batch;  // fields set before OnCreate, as a scene recipe does
     GameObject* rig = GameObject::Create("rig");
     cam = GameObject::Create("camera", rig->transform())->AddComponent<engine::Camera>();
     vc = GameObject::Create("car")->AddComponent<VehicleCamera>();

@@ -78,7 +78,7 @@ TEST_F(TuningRecordsTest, SetFieldByNameChangesOnlyThatField) {
 namespace {
 DataHolder* MakeHolder(const std::string& name, std::shared_ptr<ScriptableGeneralData> general,
                        std::shared_ptr<GameData> game) {
-  // Fields are set before Awake, as a scene recipe does.
+  // Fields are set before OnCreate, as a scene recipe does.
   engine::ConstructionBatch batch;
   auto* go = engine::GameObject::Create(name);
   auto* holder = go->AddComponent<DataHolder>();

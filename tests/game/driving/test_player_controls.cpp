@@ -20,7 +20,7 @@ namespace {
 
 class PlayerControlsTest : public driving_test::CarOnFlatGroundTest {
  protected:
-  Task<PlayerResult> Start() { return drive = car->StartPlayerAsync(nullptr); }
+  Task<PlayerResult> BeginDrive() { return drive = car->StartPlayerAsync(nullptr); }
   bool Ended() const { return drive.IsCompleted(); }
 
   // Scenery where a car's roof crash trigger is, not touching its body.
@@ -47,7 +47,7 @@ TEST_F(PlayerControlsTest, WaitsWithTheHandbrakeOnAndIgnoresTouchesBeforeTheDriv
 }
 
 TEST_F(PlayerControlsTest, HoldingStillThrottlesStraightAndReleasingHandbrakesOnTheNextStep) {
-  Start();
+  BeginDrive();
   const float startZ = car->transform()->position().z;
   touches->Press({640, 360}).Hold(59);
   bool straight = true;
@@ -76,7 +76,7 @@ TEST_F(PlayerControlsTest, SteersByFingerMovementBeyondTheDeadZone) {
   };
   const Case cases[] = {{0.1f, 0.0f}, {0.3f, 1.0f}, {-0.3f, -1.0f}, {5.0f, 1.0f}};
   tuning->JoyDeadFactor = 0.2f;
-  Start();
+  BeginDrive();
   touches->Press({640, 360}).Hold(5);
   Frames(6);
   float x = 640;
@@ -101,7 +101,7 @@ TEST_F(PlayerControlsTest, SteersByFingerMovementBeyondTheDeadZone) {
 // Stands in for the HUD: counts the requests to hide the steering hint.
 class HintCountingHud : public InGameView {
  public:
-  void Awake() override {}
+  void OnCreate() override {}
   void DisableSteerTutorial() override { ++hides; }
   int hides = 0;
 };
@@ -128,7 +128,7 @@ TEST_F(PlayerControlsTest, HeadingIsKeptInsideTheCone) {
     float yaw, expected;
   };
   const Case cases[] = {{50, 45}, {300, 315}, {20, 20}, {330, 330}, {170, 45}, {190, 315}};
-  Start();
+  BeginDrive();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.yaw);
     car->transform()->SetRotation(Quaternion::Euler(0, c.yaw, 0));
@@ -188,7 +188,7 @@ TEST_F(PlayerControlsTest, CrashTriggerJudgesWhatTheRoofAndNoseTouch) {
 }
 
 TEST_F(PlayerControlsTest, BodyCollisionCrashesEvenWithAllWheelsDownButPropsOnlyGetKnockedLoose) {
-  Start();
+  BeginDrive();
   ASSERT_TRUE(vehicle->allWheelsGrounded());
   const Vector3 nose = car->transform()->TransformPoint({0, 0.25f, 2.05f});
   GameObject* prop = MakeBox("Crate", nose, {1.0f, 0.3f, 0.3f});
@@ -207,7 +207,7 @@ TEST_F(PlayerControlsTest, BodyCollisionCrashesEvenWithAllWheelsDownButPropsOnly
 
 TEST_F(PlayerControlsTest, FinishEndsTheDriveOnceAndStopsTheCar) {
   HapticsRecorder& haptics = MakeHaptics();
-  Start();
+  BeginDrive();
   touches->Press({640, 360}).Hold(200);
   Run(1.0f);
   const Vector3 ahead = car->transform()->TransformPoint({0, 0.5f, 4.0f});
@@ -233,7 +233,7 @@ TEST_F(PlayerControlsTest, FinishEndsTheDriveOnceAndStopsTheCar) {
 
 TEST_F(PlayerControlsTest, LeavingTheCourseEndsWithOffTrackAndAFailureBuzz) {
   HapticsRecorder& haptics = MakeHaptics();
-  Start();
+  BeginDrive();
   MakeBox("LoseZone", car->transform()->position(), {6, 3, 6}, "Lose", true);
   Frames(2);
   ASSERT_TRUE(Ended());
@@ -247,7 +247,7 @@ TEST_F(PlayerControlsTest, ContactsBeforeTheDriveDoNotEndTheDriveStartedLater) {
   MakeBox("LoseZone", car->transform()->position(), {6, 3, 6}, "Lose", true);
   Frames(2);
   Object::DestroyImmediate(GameObject::Find("LoseZone"));
-  Start();
+  BeginDrive();
   Frames(5);
   EXPECT_FALSE(Ended());
 }
@@ -264,7 +264,7 @@ TEST_F(PlayerControlsTest, ZoomTriggerTogglesTheCameraAndIsUsedUp) {
     fixer->m_followZoomCam = zoom;
   }
   Frames(2);  // no menu: the level starts at once
-  Start();
+  BeginDrive();
   GameObject* trigger = MakeBox("ZoomGate", car->transform()->position(), {6, 3, 2}, "Zoom", true);
   Ref<GameObject> gate = trigger;
   Frames(2);
@@ -282,7 +282,7 @@ TEST_F(PlayerControlsTest, HapticPulsesFollowTheEngineSpeedAndNeedAtLeastFive) {
   };
   const Case cases[] = {{"engine speed held at 4", 0, 4, 0, 0}, {"normal engine", 1000, 7800, 4, 9}};
   HapticsRecorder& haptics = MakeHaptics();
-  Start();
+  BeginDrive();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     vehicle->minEngineRPM = c.minRpm;
@@ -408,7 +408,7 @@ TEST_F(PlayerControlsTest, AsksForItsTiersOnItsFirstFrame) {
 
 TEST_F(PlayerControlsTest, InstantFinishCompletesAnOpenDriveOnly) {
   car->InstaFinishLevel();  // the constructor's drive, awaited by nobody
-  Start();
+  BeginDrive();
   car->InstaFinishLevel();
   ASSERT_TRUE(Ended());
   EXPECT_EQ(drive.Result(), PlayerResult::Finish);

@@ -74,8 +74,8 @@ TEST_F(CoinTest, TwoContactsInOneFramePayOnce) {
   Body car = MakeBody("Player", true);
   const int before = UpgradesManager::Instance->Currency();
 
-  coin->OnTriggerEnter(*car.first);
-  coin->OnTriggerEnter(*car.second);
+  coin->OnTriggerBegin(*car.first);
+  coin->OnTriggerBegin(*car.second);
 
   EXPECT_EQ(paid, 1);
   EXPECT_EQ(effects, 1);
@@ -116,7 +116,7 @@ TEST_F(CoinTest, OnlyTaggedRigidBodiesPay) {
     effects = paid = 0;
     BootWithCoin(CoinSpec{c.tagMask});
     Body body = MakeBody(c.bodyTag, c.rigidbody);
-    coin->OnTriggerEnter(*body.first);
+    coin->OnTriggerBegin(*body.first);
     EXPECT_EQ(paid, c.pays ? 1 : 0);
     EXPECT_EQ(effects, c.pays ? 1 : 0);
     EXPECT_EQ(coin->isTriggered(), c.pays);
@@ -127,7 +127,7 @@ TEST_F(CoinTest, WithVibrationOffACoinGivesNoPulse) {
   BootWithCoin();
   HapticsService::Instance->ChangeEnableVibration();
   Body car = MakeBody("Player", true);
-  coin->OnTriggerEnter(*car.first);
+  coin->OnTriggerBegin(*car.first);
   EXPECT_EQ(paid, 1);
   EXPECT_EQ(haptics->entries().size(), 0u);
   EXPECT_EQ(Stored("vibration"), 0);

@@ -41,7 +41,7 @@ TEST_F(EntityGenerationTest, EmptyObjectsHaveANameAndAnIdentityLocalTransform) {
 }
 
 namespace {
-struct CoinTag : engine::Behaviour {};
+struct CoinTag : engine::Script {};
 engine::Template CoinTemplate() {
   engine::Template t;
   t.name = "Coin";
@@ -80,11 +80,11 @@ TEST_F(EntityGenerationTest, TemplateWithoutFactoryIsAnErrorNotACrash) {
 namespace {
 std::vector<std::string>* g_initOrder = nullptr;
 
-struct SelfInit : engine::Behaviour, Zestkit::Interfaces::IInitializable {
+struct SelfInit : engine::Script, Zestkit::Interfaces::IInitializable {
   void Initialize() override { g_initOrder->push_back("self"); }
   void InitializeOthers() { Zestkit::Extensions::EntityInitializeExtensions::InitializeAll(this); }
 };
-struct ChildInit : engine::Behaviour, Zestkit::Interfaces::IInitializable {
+struct ChildInit : engine::Script, Zestkit::Interfaces::IInitializable {
   void Initialize() override { g_initOrder->push_back("child:" + gameObject()->name()); }
 };
 }  // namespace

@@ -141,7 +141,7 @@ TEST_F(ExtensionsTest, SetLayerHierarchyReachesInactiveDescendants) {
 }
 
 namespace {
-struct Marker : engine::Behaviour {};
+struct Marker : engine::Script {};
 }  // namespace
 
 TEST_F(ExtensionsTest, ComponentHelpersChainAndLogWithTheTypeName) {

@@ -189,7 +189,7 @@ class RopePlacerTest : public PlacersTest {
       go->AddComponent<Rigidbody>()->SetUseGravity(false);
       go->AddComponent<ConfigurableJoint>();
     })};
-    rope->StartBody = Body("Start", {0, 0, 0});
+    rope->StartBody = Body("Head", {0, 0, 0});
     rope->EndBody = Body("End", {10, 0, 0}, nullptr, true);
     rope->LinkCount = links;
     rope->LinkScale = {0.2f, 0, 0.2f};

@@ -58,7 +58,7 @@ class SegmentChainTest : public PlacersTest {
 
   SegmentHolder* Holder(int maxSegs, std::vector<engine::Template> pool) {
     auto* holder = GameObject::Create("Holder")->AddComponent<SegmentHolder>();
-    holder->StartSegment = Piece("Start");
+    holder->StartSegment = Piece("First");
     holder->EndSegmentTemplate = Piece("End");
     holder->MidSegmentTemplate = Piece("Mid", 0, 0, true);
     holder->SegmentTemplateList = std::move(pool);
@@ -83,7 +83,7 @@ TEST_F(SegmentChainTest, ChainAlternatesMiddleAndPoolPiecesWithoutRepeatsUntilTh
     holder->Reset();
     const auto names = Names(holder);
     ASSERT_EQ(names.size(), 12u);
-    EXPECT_EQ(names.front(), "Start");
+    EXPECT_EQ(names.front(), "First");
     EXPECT_EQ(names.back(), "End");
     std::vector<std::string> drawn;
     for (size_t i = 1; i < 11; ++i) {
@@ -106,7 +106,7 @@ TEST_F(SegmentChainTest, PiecesAttachEndToStartAndMiddlesStretchByTheTuningValue
   const auto& segs = holder->segments();
   ASSERT_EQ(segs.size(), 4u);
   EXPECT_FLOAT_EQ(holder->MidSegmentLength, 4.0f);
-  // Start piece: origin on the start point; ends 10 on.
+  // OnFirstFrame piece: origin on the start point; ends 10 on.
   EXPECT_EQ(segs[0]->transform()->position(), Vector3(0, 0, 100));
   // Middle piece: stretched to 4, so its end is 4 on.
   EXPECT_EQ(segs[1]->transform()->position(), Vector3(0, 0, 110));
@@ -120,7 +120,7 @@ TEST_F(SegmentChainTest, PiecesAttachEndToStartAndMiddlesStretchByTheTuningValue
 TEST_F(SegmentChainTest, NoPairsGiveStartAndEndOnly) {
   SegmentHolder* holder = Holder(0, {Piece("A")});
   holder->Reset();
-  EXPECT_EQ(Names(holder), (std::vector<std::string>{"Start", "End"}));
+  EXPECT_EQ(Names(holder), (std::vector<std::string>{"First", "End"}));
 }
 
 TEST_F(SegmentChainTest, RebuildingReplacesThePreviousChain) {
@@ -135,13 +135,13 @@ TEST_F(SegmentChainTest, TestPieceReplacesEveryPoolPieceAndStaysOn) {
   SegmentHolder* holder = Holder(3, {Piece("A"), Piece("B")});
   holder->TestSegment = Piece("Test");
   holder->Reset();
-  EXPECT_EQ(Names(holder), (std::vector<std::string>{"Start", "Mid", "Test", "Mid", "Test", "Mid", "Test", "End"}));
+  EXPECT_EQ(Names(holder), (std::vector<std::string>{"First", "Mid", "Test", "Mid", "Test", "Mid", "Test", "End"}));
   // Clearing the test piece keeps the flag: the pool stays unused and each draw is logged.
   holder->TestSegment = {};
   engine::LogCapture capture;
   holder->Reset();
   EXPECT_TRUE(holder->usesTestSegment());
-  EXPECT_EQ(Names(holder), (std::vector<std::string>{"Start", "Mid", "Mid", "Mid", "End"}));
+  EXPECT_EQ(Names(holder), (std::vector<std::string>{"First", "Mid", "Mid", "Mid", "End"}));
   EXPECT_TRUE(capture.ContainsFragment("segment template missing"));
 }
 

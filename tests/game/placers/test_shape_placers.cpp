@@ -316,7 +316,7 @@ TEST_F(ShapePlacersTest, CircularRotatesDotsOutwardsAndSetsTheirSize) {
 }
 
 TEST_F(ShapePlacersTest, LinePlacerPutsTwoObjectsOnTenMetres) {
-  auto* a = GameObject::Create("Start");
+  auto* a = GameObject::Create("OnFirstFrame");
   auto* b = GameObject::Create("End");
   b->transform()->SetPosition({0, 0, 10});
   auto* line = GameObject::Create("Line")->AddComponent<LinePlacer>();
@@ -332,7 +332,7 @@ TEST_F(ShapePlacersTest, LinePlacerPutsTwoObjectsOnTenMetres) {
 }
 
 TEST_F(ShapePlacersTest, LinePlacerWindsAroundTheLineAndTakesOffsetsFromEntryOne) {
-  auto* a = GameObject::Create("Start");
+  auto* a = GameObject::Create("OnFirstFrame");
   auto* b = GameObject::Create("End");
   b->transform()->SetPosition({0, 0, 20});
   auto* line = GameObject::Create("Line")->AddComponent<LinePlacer>();
@@ -360,7 +360,7 @@ TEST_F(ShapePlacersTest, LinePlacerWithoutEndPointsBuildsNothing) {
 }
 
 TEST_F(ShapePlacersTest, UnusableSpacingsBuildNothingAndSaySo) {
-  auto* a = GameObject::Create("Start");
+  auto* a = GameObject::Create("OnFirstFrame");
   auto* b = GameObject::Create("End");
   b->transform()->SetPosition({0, 0, 10});
   struct Case {

@@ -132,7 +132,7 @@ class ProgressionTest : public ::testing::Test {
     engine::PlayerPrefs::UseMemory();
   }
 
-  // Creates the manager the way a scene recipe does: authored values first, then Awake.
+  // Creates the manager the way a scene recipe does: authored values first, then OnCreate.
   RecordingManager* CreateManager(std::shared_ptr<UpgradeData> data = nullptr,
                                   const std::function<void(RecordingManager&)>& author = {}) {
     RecordingManager* manager = nullptr;

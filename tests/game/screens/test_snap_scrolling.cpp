@@ -156,7 +156,7 @@ TEST_F(SnapTest, PastTheEndsInertiaIsSwitchedOff) {
     scroll->inertia = true;
     scroll->SetVelocity({900, 0});
     content->anchoredPosition = {x, 0};
-    snap->Update();
+    snap->OnFrame();
     EXPECT_FALSE(scroll->inertia) << "at x = " << x;
   }
 }

@@ -59,7 +59,7 @@ TEST_F(PathNodesTest, EditingANodeSetsItsAnchorAngleFirstThenScale) {
   PathNode* node = nodesParent->GetChild(2)->gameObject()->GetComponent<PathNode>();
   node->normalAngle = 30.0f;
   node->scale = 2.5f;
-  node->OnValidate();
+  node->OnEdited();
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0], std::make_pair(30.0f, 1.0f));
   EXPECT_EQ(seen[1], std::make_pair(30.0f, 2.5f));
@@ -141,7 +141,7 @@ TEST_F(PathNodesTest, DebugLogging) {
   LogCapture log;
   nodesParent->GetChild(1)->SetPosition({21, 0, 5});
   Runtime::Step(kFrame);
-  nodesParent->GetChild(1)->gameObject()->GetComponent<PathNode>()->OnValidate();
+  nodesParent->GetChild(1)->gameObject()->GetComponent<PathNode>()->OnEdited();
   AddNode({90, 0, 0});
   Runtime::Step(kFrame);
   EXPECT_TRUE(log.Contains("Update Path"));
