@@ -6,7 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/runtime/component.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/time.h"
 
@@ -59,7 +59,7 @@ void End(RoutineRunner& r, bool finished) {
   std::exception_ptr error = root ? root.promise().error : nullptr;
   std::unique_ptr<TaskCompletionSource<>> completion = std::move(r.completion);
   if (error) {
-    std::string where = r.hosted && r.host ? " on '" + r.host->gameObject()->name() + "'" : "";
+    std::string where = r.hosted && r.host ? " on '" + r.host->sceneObject()->name() + "'" : "";
     Log::Error("Unhandled exception in routine" + where + ": " + Log::Describe(error));
   }
   if (root) root.destroy();
@@ -221,7 +221,7 @@ int async::RunningRoutineCount() {
 
 RoutineHandle Script::StartRoutine(Routine routine) {
   if (!isActiveAndEnabled() || isDestroying()) {
-    Log::Warning("Routine could not be started because '" + (gameObject() ? gameObject()->name() : name()) +
+    Log::Warning("Routine could not be started because '" + (sceneObject() ? sceneObject()->name() : name()) +
                  "' is inactive or disabled");
     return {};
   }
@@ -243,7 +243,7 @@ Task<> AsTask(Routine routine) {
 
 Task<> AsTask(Script& host, Routine routine) {
   if (!host.isActiveAndEnabled() || host.isDestroying()) {
-    Log::Warning("Routine could not be started because '" + host.gameObject()->name() + "' is inactive or disabled");
+    Log::Warning("Routine could not be started because '" + host.sceneObject()->name() + "' is inactive or disabled");
     TaskCompletionSource<> dropped;
     return dropped.Task();
   }

@@ -6,7 +6,7 @@
 #include "engine/camera/virtual_camera.h"
 #include "engine/core/mathf.h"
 #include "engine/render/camera.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 
 namespace engine {
@@ -35,7 +35,7 @@ void CameraBrain::Tick(float dt) {
   for (VirtualCamera* v : VirtualCameraRegistry())
     if (!v->isDestroying() && v->isActiveAndEnabled()) v->UpdateState(dt);
 
-  Camera* cam = GetComponent<Camera>();
+  Camera* cam = Get<Camera>();
   VirtualCamera* chosen = ChooseLive();
   if (!chosen) {
     m_live = nullptr;

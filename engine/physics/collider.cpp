@@ -5,7 +5,7 @@
 #include "engine/physics/bullet_world.inc"
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/primitive_colliders.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 
 namespace engine {
 
@@ -47,7 +47,7 @@ PhysicMaterial& Collider::material() {
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
-  return gameObject() ? gameObject()->GetComponentInParent<Rigidbody>() : nullptr;
+  return sceneObject() ? sceneObject()->FindInParents<Rigidbody>() : nullptr;
 }
 
 Bounds Collider::bounds() const {

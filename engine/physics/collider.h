@@ -89,7 +89,7 @@ struct ContactPoint {
 struct Collision {
   Collider* collider = nullptr;    // the other collider
   Rigidbody* rigidbody = nullptr;  // the other collider's body (null when static)
-  GameObject* gameObject = nullptr;
+  SceneObject* sceneObject = nullptr;
   Transform* transform = nullptr;
   std::vector<ContactPoint> contacts;
   Vector3 relativeVelocity;        // metres per second, other minus this

@@ -10,7 +10,7 @@
 
 namespace engine {
 
-class GameObject;
+class SceneObject;
 class Rigidbody2D;
 class Transform;
 
@@ -58,7 +58,7 @@ struct Collision2D {
   Collider2D* collider = nullptr;       // the other collider
   Collider2D* otherCollider = nullptr;  // the receiving side's collider
   Rigidbody2D* rigidbody = nullptr;     // the other collider's body (null when static)
-  GameObject* gameObject = nullptr;     // the other collider's object
+  SceneObject* sceneObject = nullptr;     // the other collider's object
   Transform* transform = nullptr;
   Vector2 relativeVelocity;             // metres per second, other minus this
 };

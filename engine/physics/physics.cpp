@@ -5,7 +5,7 @@
 
 #include "engine/physics/bullet_world.inc"
 #include "engine/physics/mesh_collider.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/layer_mask.h"
 
 namespace engine {
@@ -31,7 +31,7 @@ struct RayHits : btCollisionWorld::RayResultCallback {
     Collider* c = world->ColliderOf(r.m_collisionObject, tag->body ? index : -1);
     if (!c) return m_closestHitFraction;
     if (tag->body && tag->body->members.empty()) return m_closestHitFraction;
-    if (!LayerMask::Contains(mask, c->gameObject()->layer())) return m_closestHitFraction;
+    if (!LayerMask::Contains(mask, c->sceneObject()->layer())) return m_closestHitFraction;
     if (c->isTrigger() && !hitTriggers) return m_closestHitFraction;
     if (ignore && c->attachedRigidbody() == ignore) return m_closestHitFraction;
     RaycastHit h;
@@ -130,7 +130,7 @@ std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radiu
       int index = probeIsA ? indexB : indexA;
       if (cp.getDistance() > 0) return 0;
       Collider* c = w->ColliderOf(other->getCollisionObject(), index);
-      if (!c || !LayerMask::Contains(mask, c->gameObject()->layer())) return 0;
+      if (!c || !LayerMask::Contains(mask, c->sceneObject()->layer())) return 0;
       if (c->isTrigger() && !hitTriggers) return 0;
       if (std::find(out->begin(), out->end(), c) == out->end()) out->push_back(c);
       return 0;

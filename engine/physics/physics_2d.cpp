@@ -11,7 +11,7 @@
 #include "engine/core/vector3.h"
 #include "engine/physics/collider_2d.h"
 #include "engine/physics/rigidbody_2d.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/time.h"
 
@@ -120,18 +120,18 @@ void DeliverTo(Collider2D* self, Collider2D* other, bool trigger, Phase phase) {
   if (!self || !other || self->isDestroying()) return;
   Rigidbody2D* ownBody = self->attachedRigidbody();
   Rigidbody2D* otherBody = other->attachedRigidbody();
-  GameObject* targets[2] = {self->gameObject(), nullptr};
-  if (ownBody && ownBody->gameObject() != self->gameObject()) targets[1] = ownBody->gameObject();
+  SceneObject* targets[2] = {self->sceneObject(), nullptr};
+  if (ownBody && ownBody->sceneObject() != self->sceneObject()) targets[1] = ownBody->sceneObject();
   Collision2D collision;
   collision.collider = other;
   collision.otherCollider = self;
   collision.rigidbody = otherBody;
-  collision.gameObject = other->gameObject();
+  collision.sceneObject = other->sceneObject();
   collision.transform = other->transform();
   collision.relativeVelocity = (otherBody ? otherBody->velocity() : Vector2{}) - (ownBody ? ownBody->velocity() : Vector2{});
   Ref<Collider2D> otherRef = other;
-  for (GameObject* go : targets) {
-    if (!go || go->isDestroying() || !go->activeInHierarchy()) continue;
+  for (SceneObject* go : targets) {
+    if (!go || go->isDestroying() || !go->shownInTree()) continue;
     std::vector<Ref<Component>> receivers;
     for (const auto& c : go->components()) receivers.emplace_back(c.get());
     for (const Ref<Component>& r : receivers) {
@@ -160,7 +160,7 @@ void Deliver(PairState& pair, Phase phase) {
 }  // namespace
 
 Rigidbody2D* Collider2D::attachedRigidbody() const {
-  return gameObject() ? gameObject()->GetComponentInParent<Rigidbody2D>() : nullptr;
+  return sceneObject() ? sceneObject()->FindInParents<Rigidbody2D>() : nullptr;
 }
 
 void Collider2D::OnEnabled() {
@@ -205,7 +205,7 @@ void Physics2D::Simulate(float dt) {
   Prune(w.bodies);
   Prune(w.colliders);
   for (const Ref<Rigidbody2D>& body : std::vector<Ref<Rigidbody2D>>(w.bodies))
-    if (Rigidbody2D* rb = body.get(); rb && rb->gameObject()->activeInHierarchy()) rb->Integrate(dt);
+    if (Rigidbody2D* rb = body.get(); rb && rb->sceneObject()->shownInTree()) rb->Integrate(dt);
 
   for (auto& [key, pair] : w.pairs) pair.seen = false;
   std::vector<std::pair<uint64_t, uint64_t>> entered;

@@ -5,7 +5,7 @@
 
 #include "engine/physics/bullet_world.inc"
 #include "engine/physics/rigidbody.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 
 namespace engine {
 
@@ -37,20 +37,20 @@ void Deliver(const Event& e) {
   Collider* self = e.self.get();
   Collider* other = e.other.get();
   if (!self || !other || self->isDestroying()) return;
-  GameObject* targets[2] = {self->gameObject(), nullptr};
-  if (Rigidbody* rb = BodyOf(self); rb && rb->gameObject() != self->gameObject()) targets[1] = rb->gameObject();
+  SceneObject* targets[2] = {self->sceneObject(), nullptr};
+  if (Rigidbody* rb = BodyOf(self); rb && rb->sceneObject() != self->sceneObject()) targets[1] = rb->sceneObject();
   Collision collision;
   if (!e.trigger) {
     collision.collider = other;
     collision.rigidbody = BodyOf(other);
-    collision.gameObject = other->gameObject();
+    collision.sceneObject = other->sceneObject();
     collision.transform = other->transform();
     collision.contacts = e.contacts;
     collision.relativeVelocity = BodyVelocity(other) - BodyVelocity(self);
     collision.impulse = e.impulse;
   }
-  for (GameObject* go : targets) {
-    if (!go || go->isDestroying() || !go->activeInHierarchy()) continue;
+  for (SceneObject* go : targets) {
+    if (!go || go->isDestroying() || !go->shownInTree()) continue;
     // Every component has the hooks (no-ops by default), so no cast is needed to find receivers.
     std::vector<Ref<Component>> receivers;
     receivers.reserve(go->components().size());

@@ -9,7 +9,7 @@
 
 #include "engine/core/mathf.h"
 #include "engine/physics/bullet_world.inc"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/time.h"
 
@@ -140,11 +140,11 @@ bool World::LayersCollide(int a, int b) const {
 int World::LayerOf(const btCollisionObject* obj) const {
   const ObjectTag* t = TagOf(obj);
   if (!t) return 0;
-  if (t->collider) return t->collider->owner->gameObject()->layer();
+  if (t->collider) return t->collider->owner->sceneObject()->layer();
   if (t->body) {
     // A body's compound is filtered as a whole, by the layer of its first solid collider.
-    if (!t->body->members.empty()) return t->body->members.front()->owner->gameObject()->layer();
-    return t->body->owner->gameObject()->layer();
+    if (!t->body->members.empty()) return t->body->members.front()->owner->sceneObject()->layer();
+    return t->body->owner->sceneObject()->layer();
   }
   return 0;
 }
@@ -430,7 +430,7 @@ void World::TearDownJoint(JointState* j) {
 
 void World::BuildJoint(JointState* j) {
   ConfigurableJoint* joint = j->owner;
-  Rigidbody* rbA = joint->gameObject()->GetComponent<Rigidbody>();
+  Rigidbody* rbA = joint->sceneObject()->Get<Rigidbody>();
   if (!rbA || !rbA->state()->inWorld) return;
   Rigidbody* rbB = joint->connectedBody();
   if (rbB && !rbB->state()->inWorld) return;

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/physics/bullet_world.inc"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 
 #include "engine/physics/bullet_world.inc"
 #include "engine/physics/terrain_collider.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 
 namespace engine {
 
@@ -14,7 +14,7 @@ float Terrain::SampleHeight(const Vector3& worldPosition) const {
 
 Vector3 Terrain::GetPosition() const { return transform()->position(); }
 
-Terrain* Terrain::activeTerrain() { return Object::FindObjectOfType<Terrain>(); }
+Terrain* Terrain::activeTerrain() { return Object::FindFirst<Terrain>(); }
 
 TerrainCollider::~TerrainCollider() {
   if (m_data && m_listener) m_data->RemoveChangeListener(m_listener);

@@ -5,7 +5,7 @@
 
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/sprite_renderer.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 
 namespace engine {
@@ -89,16 +89,16 @@ void Animation::Sample(float t) {
   if (!clip->color.empty()) {
     Color c = AnimationClip::Evaluate(clip->color, w);
     bool taken = false;
-    if (auto* mr = GetComponent<MeshRenderer>()) {
+    if (auto* mr = Get<MeshRenderer>()) {
       mr->material().color = c;
       taken = true;
     }
-    if (auto* sr = GetComponent<SpriteRenderer>()) {
+    if (auto* sr = Get<SpriteRenderer>()) {
       sr->color = c;
       taken = true;
     }
     for (ColorApplier apply : Appliers())
-      if (!taken) taken = apply(*gameObject(), c);
+      if (!taken) taken = apply(*sceneObject(), c);
   }
 }
 

@@ -12,7 +12,7 @@
 
 namespace engine {
 
-class GameObject;
+class SceneObject;
 
 enum class AnimationWrapMode { Once, Loop, PingPong, ClampForever };
 
@@ -56,7 +56,7 @@ class Animation : public Script {
 
   // Colour keys go to the object's mesh or sprite renderer; other modules (UI images) add an
   // applier that returns true when it took the colour.
-  using ColorApplier = bool (*)(GameObject& object, const Color& color);
+  using ColorApplier = bool (*)(SceneObject& object, const Color& color);
   static void AddColorApplier(ColorApplier applier);
 
  private:

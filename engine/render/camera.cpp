@@ -7,7 +7,7 @@
 #include "engine/input/screen.h"
 #include "engine/render/registry.h"
 #include "engine/render/renderer.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 
 namespace engine {
@@ -18,8 +18,8 @@ constexpr float kDegToRad = 0.017453292519943295f;
 std::vector<Camera*> InSceneOrder(const std::vector<Camera*>& pool) {
   if (pool.size() <= 1) return pool;
   std::vector<Camera*> out;
-  Runtime::ForEachObjectInSceneOrder([&](GameObject* go) {
-    for (Camera* c : go->GetComponents<Camera>())
+  Runtime::ForEachObjectInSceneOrder([&](SceneObject* go) {
+    for (Camera* c : go->GetAll<Camera>())
       if (std::find(pool.begin(), pool.end(), c) != pool.end()) out.push_back(c);
     return out.size() < pool.size();
   });
@@ -36,7 +36,7 @@ Camera::~Camera() { RenderRegistry<Camera>::Remove(this); }
 Camera* Camera::main() {
   std::vector<Camera*> tagged;
   for (Camera* c : RenderRegistry<Camera>::all())
-    if (!c->isDestroying() && c->isActiveAndEnabled() && c->CompareTag("MainCamera")) tagged.push_back(c);
+    if (!c->isDestroying() && c->isActiveAndEnabled() && c->HasTag("MainCamera")) tagged.push_back(c);
   if (tagged.empty()) return nullptr;
   return InSceneOrder(tagged).front();
 }

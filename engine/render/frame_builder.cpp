@@ -9,7 +9,7 @@
 #include "engine/render/registry.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/world_bounds.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 
 namespace engine {
@@ -23,11 +23,11 @@ namespace {
 bool InMask(int mask, int layer) { return layer >= 0 && layer < 32 && (mask & (1 << layer)) != 0; }
 
 void AppendMeshes(const Camera& camera, const Frustum& frustum, CameraPass& pass, RenderStats& stats) {
-  Runtime::ForEachObjectInSceneOrder([&](GameObject* go) {
-    if (!go->activeInHierarchy() || !InMask(camera.cullingMask, go->layer())) return true;
-    MeshRenderer* r = go->GetComponent<MeshRenderer>();
+  Runtime::ForEachObjectInSceneOrder([&](SceneObject* go) {
+    if (!go->shownInTree() || !InMask(camera.cullingMask, go->layer())) return true;
+    MeshRenderer* r = go->Get<MeshRenderer>();
     if (!r || !r->enabled()) return true;
-    MeshFilter* f = go->GetComponent<MeshFilter>();
+    MeshFilter* f = go->Get<MeshFilter>();
     if (!f || !f->sharedMesh() || f->sharedMesh()->triangles.empty()) return true;
     const Material& mat = *r->sharedMaterial();
     DrawItem item;

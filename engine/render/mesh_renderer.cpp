@@ -3,7 +3,7 @@
 #include "engine/render/registry.h"
 #include "engine/render/renderer.h"
 #include "engine/render/world_bounds.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 
 namespace engine {
 
@@ -22,17 +22,17 @@ Material& MeshRenderer::material() {
 }
 
 Bounds MeshRenderer::bounds() const {
-  MeshFilter* filter = GetComponent<MeshFilter>();
+  MeshFilter* filter = Get<MeshFilter>();
   Matrix4x4 model = transform()->localToWorldMatrix();
   if (!filter || !filter->sharedMesh()) return Bounds{transform()->position(), Vector3::zero()};
   return TransformBounds(filter->sharedMesh()->bounds(), model);
 }
 
-GameObject* CreatePrimitive(PrimitiveType type, const Color& color, const std::string& name, Transform* parent) {
+SceneObject* CreatePrimitive(PrimitiveType type, const Color& color, const std::string& name, Transform* parent) {
   static const char* kNames[] = {"Cube", "Sphere", "Cylinder", "Cone", "Capsule", "Plane", "Quad"};
-  GameObject* go = GameObject::Create(name.empty() ? kNames[static_cast<int>(type)] : name, parent);
-  go->AddComponent<MeshFilter>(Mesh::Primitive(type));
-  go->AddComponent<MeshRenderer>(Material::Create(ShaderKind::Lit, color));
+  SceneObject* go = SceneObject::Create(name.empty() ? kNames[static_cast<int>(type)] : name, parent);
+  go->Add<MeshFilter>(Mesh::Primitive(type));
+  go->Add<MeshRenderer>(Material::Create(ShaderKind::Lit, color));
   return go;
 }
 

@@ -9,7 +9,7 @@
 
 namespace engine {
 
-class GameObject;
+class SceneObject;
 
 class MeshFilter : public Component {
  public:
@@ -44,7 +44,7 @@ class MeshRenderer : public Script {
 };
 
 // Creates an object with a primitive mesh and a lit material of the given colour.
-GameObject* CreatePrimitive(PrimitiveType type, const Color& color = Color::white(), const std::string& name = "",
+SceneObject* CreatePrimitive(PrimitiveType type, const Color& color = Color::white(), const std::string& name = "",
                             class Transform* parent = nullptr);
 
 }  // namespace engine

@@ -6,7 +6,7 @@
 #include "engine/core/random.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 
 namespace engine {
@@ -38,7 +38,7 @@ const Texture* SoftDot() {
 
 ParticleSystem::ParticleSystem() { Renderer::EnsureHooks(); }
 
-int ParticleSystem::layerOfSource() const { return gameObject()->layer(); }
+int ParticleSystem::layerOfSource() const { return sceneObject()->layer(); }
 
 // Auto-play waits for OnFirstFrame so that code that adds the system can still configure it (or play or
 // stop it) first.
@@ -54,7 +54,7 @@ void ParticleSystem::Play(bool withChildren) {
   }
   m_playing = true;
   if (withChildren)
-    for (ParticleSystem* child : gameObject()->GetComponentsInChildren<ParticleSystem>(true))
+    for (ParticleSystem* child : sceneObject()->FindAllInChildren<ParticleSystem>(true))
       if (child != this) child->Play(false);
 }
 
@@ -63,14 +63,14 @@ void ParticleSystem::Stop(bool withChildren, bool clear) {
   m_playing = false;
   if (clear) m_particles.clear();
   if (withChildren)
-    for (ParticleSystem* child : gameObject()->GetComponentsInChildren<ParticleSystem>(true))
+    for (ParticleSystem* child : sceneObject()->FindAllInChildren<ParticleSystem>(true))
       if (child != this) child->Stop(false, clear);
 }
 
 void ParticleSystem::Clear(bool withChildren) {
   m_particles.clear();
   if (withChildren)
-    for (ParticleSystem* child : gameObject()->GetComponentsInChildren<ParticleSystem>(true))
+    for (ParticleSystem* child : sceneObject()->FindAllInChildren<ParticleSystem>(true))
       if (child != this) child->Clear(false);
 }
 

@@ -1,13 +1,13 @@
 #include "engine/render/sprite_renderer.h"
 
 #include "engine/render/renderer.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 
 namespace engine {
 
 SpriteRenderer::SpriteRenderer() { Renderer::EnsureHooks(); }
 
-int SpriteRenderer::layerOfSource() const { return gameObject()->layer(); }
+int SpriteRenderer::layerOfSource() const { return sceneObject()->layer(); }
 
 void SpriteRenderer::AppendGeometry(const Camera&, CameraPass& pass, RenderStats&) {
   const Sprite& s = *sprite;

@@ -10,7 +10,7 @@
 #include "engine/render/registry.h"
 #include "engine/render/renderer.h"
 #include "engine/render/world_bounds.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 
 namespace engine {
 
@@ -31,7 +31,7 @@ void TerrainRenderer::SetTerrainData(std::shared_ptr<TerrainData> data) {
 
 std::shared_ptr<TerrainData> TerrainRenderer::terrainData() const {
   if (m_data) return m_data;
-  if (Terrain* t = GetComponent<Terrain>()) return t->terrainData();
+  if (Terrain* t = Get<Terrain>()) return t->terrainData();
   return nullptr;
 }
 
@@ -235,7 +235,7 @@ void AppendTerrain(const Camera& camera, const Frustum& frustum, CameraPass& pas
   const float nearest = std::max(camera.nearClipPlane, 1e-3f);
   for (TerrainRenderer* tr : RenderRegistry<TerrainRenderer>::all()) {
     if (tr->isDestroying() || !tr->isActiveAndEnabled()) continue;
-    int layer = tr->gameObject()->layer();
+    int layer = tr->sceneObject()->layer();
     if (layer < 0 || layer >= 32 || !(camera.cullingMask & (1 << layer))) continue;
     Matrix4x4 model = Matrix4x4::Translate(tr->transform()->position());
     const float tolerance = std::max(tr->lodPixelError, 0.0f);

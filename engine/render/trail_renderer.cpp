@@ -4,14 +4,14 @@
 
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 
 namespace engine {
 
 TrailRenderer::TrailRenderer() { Renderer::EnsureHooks(); }
 
-int TrailRenderer::layerOfSource() const { return gameObject()->layer(); }
+int TrailRenderer::layerOfSource() const { return sceneObject()->layer(); }
 
 void TrailRenderer::Clear() { m_points.clear(); }
 

@@ -9,7 +9,7 @@
 
 namespace engine {
 
-class GameObject;
+class SceneObject;
 class Transform;
 class Collider;
 class Collider2D;
@@ -20,22 +20,22 @@ class RoutineHandle;
 
 class Component : public Object {
  public:
-  GameObject* gameObject() const { return m_gameObject; }
+  SceneObject* sceneObject() const { return m_sceneObject; }
   Transform* transform() const;
   const std::string& name() const override;
   const std::string& tag() const;
-  bool CompareTag(const std::string& t) const;
+  bool HasTag(const std::string& t) const;
 
   template <class T>
-  T* GetComponent() const;
+  T* Get() const;
   template <class T>
-  std::vector<T*> GetComponents() const;
+  std::vector<T*> GetAll() const;
   template <class T>
-  T* GetComponentInChildren(bool includeInactive = false) const;
+  T* FindInChildren(bool includeInactive = false) const;
   template <class T>
-  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  std::vector<T*> FindAllInChildren(bool includeInactive = false) const;
   template <class T>
-  T* GetComponentInParent() const;
+  T* FindInParents() const;
 
   // Components whose hooks also run in authoring mode. Engine components (colliders, bodies,
   // renderers, cameras, UI) run always; game scripts opt in.
@@ -70,9 +70,9 @@ class Component : public Object {
   bool awoken() const { return m_awoken; }
 
  protected:
-  friend class GameObject;
+  friend class SceneObject;
   friend class Runtime;
-  GameObject* m_gameObject = nullptr;
+  SceneObject* m_sceneObject = nullptr;
   bool m_awoken = false;
   bool m_enableCalled = false;  // OnEnabled ran and OnDisabled has not yet
 };
@@ -92,7 +92,7 @@ class Script : public Component {
 
  protected:
   friend class Runtime;
-  friend class GameObject;
+  friend class SceneObject;
   bool m_enabled = true;
   bool m_started = false;
   int m_registryIndex = -1;

@@ -22,7 +22,7 @@
 //
 // Lifecycle of one component:
 //  - OnCreate, then OnEnabled (when enabled), as soon as it is added to an active object, or when its
-//    object first becomes active in the hierarchy; inside a scene recipe or an Instantiate these
+//    object first becomes active in the hierarchy; inside a scene recipe or an Spawn these
 //    calls wait until the whole tree is built, then run in creation order.
 //  - OnFirstFrame once, in the OnFirstFrame pass before its first OnFrame.
 //  - OnDisabled when it or its object stops being active and enabled; OnEnabled when it comes back.

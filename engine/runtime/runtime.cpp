@@ -6,7 +6,7 @@
 #include <unordered_map>
 
 #include "engine/core/log.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/layer_mask.h"
 #include "engine/runtime/scene.h"
 #include "engine/runtime/time.h"
@@ -29,7 +29,7 @@ struct Delayed {
 struct State {
   std::unique_ptr<Scene> active;
   Scene persistent;
-  std::unordered_map<GameObject*, std::unique_ptr<GameObject>> objects;
+  std::unordered_map<SceneObject*, std::unique_ptr<SceneObject>> objects;
   std::vector<Script*> scripts;
   std::vector<Ref<Script>> pendingStart;
   std::vector<Ref<Component>> batchQueue;
@@ -49,7 +49,7 @@ struct State {
   State() {
     active = std::make_unique<Scene>();
     active->m_name = "Untitled";
-    persistent.m_name = "DontDestroyOnLoad";
+    persistent.m_name = "KeepAcrossLoads";
   }
 };
 
@@ -69,31 +69,31 @@ void RunHooks(FramePhase phase) {
 
 void WakeAndEnable(Component* c) {
   if (!c->HooksAllowed() || c->isDestroying()) return;
-  GameObject* go = c->gameObject();
-  if (!go->activeInHierarchy()) return;
+  SceneObject* go = c->sceneObject();
+  if (!go->shownInTree()) return;
   if (!c->awoken()) {
     Runtime::OnAwake(c);
-    if (c->isDestroying() || !go->activeInHierarchy()) return;
+    if (c->isDestroying() || !go->shownInTree()) return;
   }
   Runtime::OnEnableIfNeeded(c);
 }
 
 void DisableHook(Component* c) { Runtime::OnDisableIfNeeded(c); }
 
-void CollectSubtree(GameObject* go, std::vector<GameObject*>& out) {
+void CollectSubtree(SceneObject* go, std::vector<SceneObject*>& out) {
   out.push_back(go);
-  for (Transform* c : go->transform()->children()) CollectSubtree(c->gameObject(), out);
+  for (Transform* c : go->transform()->children()) CollectSubtree(c->sceneObject(), out);
 }
 
-void RefreshActive(GameObject* go, bool parentActive, std::vector<GameObject*>& turnedOn,
-                   std::vector<GameObject*>& turnedOff);
+void RefreshActive(SceneObject* go, bool parentActive, std::vector<SceneObject*>& turnedOn,
+                   std::vector<SceneObject*>& turnedOff);
 
 void RemoveFromParentList(Transform* t) {
   if (Transform* p = t->parent()) {
     auto& list = const_cast<std::vector<Transform*>&>(p->children());
     list.erase(std::remove(list.begin(), list.end(), t), list.end());
   } else {
-    auto& roots = Runtime::SceneRoots(t->gameObject()->scene());
+    auto& roots = Runtime::SceneRoots(t->sceneObject()->scene());
     roots.erase(std::remove(roots.begin(), roots.end(), t), roots.end());
   }
 }
@@ -123,20 +123,20 @@ void Runtime::OnDisableIfNeeded(Component* c) {
 
 namespace {
 
-void RefreshActive(GameObject* go, bool parentActive, std::vector<GameObject*>& turnedOn,
-                   std::vector<GameObject*>& turnedOff) {
-  bool now = parentActive && go->activeSelf();
-  if (now != go->activeInHierarchy()) {
+void RefreshActive(SceneObject* go, bool parentActive, std::vector<SceneObject*>& turnedOn,
+                   std::vector<SceneObject*>& turnedOff) {
+  bool now = parentActive && go->shownSelf();
+  if (now != go->shownInTree()) {
     Runtime::SetActiveFlag(go, now);
     (now ? turnedOn : turnedOff).push_back(go);
   }
-  for (Transform* c : go->transform()->children()) RefreshActive(c->gameObject(), now, turnedOn, turnedOff);
+  for (Transform* c : go->transform()->children()) RefreshActive(c->sceneObject(), now, turnedOn, turnedOff);
 }
 
-void ApplyTransitions(const std::vector<GameObject*>& turnedOn, const std::vector<GameObject*>& turnedOff) {
-  for (GameObject* go : turnedOff)
+void ApplyTransitions(const std::vector<SceneObject*>& turnedOn, const std::vector<SceneObject*>& turnedOff) {
+  for (SceneObject* go : turnedOff)
     for (size_t i = 0; i < go->components().size(); ++i) DisableHook(go->components()[i].get());
-  for (GameObject* go : turnedOn) {
+  for (SceneObject* go : turnedOn) {
     for (size_t i = 0; i < go->components().size(); ++i) {
       Component* c = go->components()[i].get();
       if (S().batchDepth > 0)
@@ -150,7 +150,7 @@ void ApplyTransitions(const std::vector<GameObject*>& turnedOn, const std::vecto
 void DoSceneLoad(const std::string& name) {
   State& s = S();
   std::vector<Transform*> roots = s.active->m_roots;
-  for (Transform* r : roots) Runtime::DestroyNow(r->gameObject());
+  for (Transform* r : roots) Runtime::DestroyNow(r->sceneObject());
   auto scene = std::make_unique<Scene>();
   scene->m_name = name;
   auto names = SceneManager::registeredScenes();
@@ -164,7 +164,7 @@ void DoSceneLoad(const std::string& name) {
 
 }  // namespace
 
-void Runtime::SetActiveFlag(GameObject* go, bool active) { go->m_activeInHierarchy = active; }
+void Runtime::SetActiveFlag(SceneObject* go, bool active) { go->m_shownInTree = active; }
 
 std::vector<Transform*>& Runtime::SceneRoots(Scene* scene) { return scene ? scene->m_roots : S().active->m_roots; }
 
@@ -199,46 +199,46 @@ Runtime::HookId Runtime::AddResetHook(std::function<void(bool)> fn) {
   return id;
 }
 
-void Runtime::Register(GameObject* go, Transform* parent) {
+void Runtime::Register(SceneObject* go, Transform* parent) {
   State& s = S();
   ++s.structureVersion;
-  s.objects.emplace(go, std::unique_ptr<GameObject>(go));
+  s.objects.emplace(go, std::unique_ptr<SceneObject>(go));
   Transform* t = go->transform();
   if (parent) {
-    GameObject* pgo = parent->gameObject();
+    SceneObject* pgo = parent->sceneObject();
     go->m_scene = pgo->m_scene;
     t->m_parent = parent;
     parent->m_children.push_back(t);
-    go->m_activeInHierarchy = pgo->activeInHierarchy() && go->activeSelf();
+    go->m_shownInTree = pgo->shownInTree() && go->shownSelf();
   } else {
     go->m_scene = s.active.get();
     s.active->m_roots.push_back(t);
-    go->m_activeInHierarchy = go->activeSelf();
+    go->m_shownInTree = go->shownSelf();
   }
 }
 
 namespace {
-void SetSceneRecursive(GameObject* go, Scene* scene) {
+void SetSceneRecursive(SceneObject* go, Scene* scene) {
   Runtime::AssignScene(go, scene);
-  for (Transform* c : go->transform()->children()) SetSceneRecursive(c->gameObject(), scene);
+  for (Transform* c : go->transform()->children()) SetSceneRecursive(c->sceneObject(), scene);
 }
 }  // namespace
 
-void Runtime::AssignScene(GameObject* go, Scene* scene) { go->m_scene = scene; }
+void Runtime::AssignScene(SceneObject* go, Scene* scene) { go->m_scene = scene; }
 
 void Runtime::Reparent(Transform* t, Transform* newParent) {
   TouchStructure();
-  GameObject* go = t->gameObject();
+  SceneObject* go = t->sceneObject();
   RemoveFromParentList(t);
   t->m_parent = newParent;
   if (newParent) {
     newParent->m_children.push_back(t);
-    if (newParent->gameObject()->scene() != go->scene()) SetSceneRecursive(go, newParent->gameObject()->scene());
+    if (newParent->sceneObject()->scene() != go->scene()) SetSceneRecursive(go, newParent->sceneObject()->scene());
   } else {
     SceneRoots(go->scene()).push_back(t);
   }
-  std::vector<GameObject*> on, off;
-  RefreshActive(go, newParent ? newParent->gameObject()->activeInHierarchy() : true, on, off);
+  std::vector<SceneObject*> on, off;
+  RefreshActive(go, newParent ? newParent->sceneObject()->shownInTree() : true, on, off);
   ApplyTransitions(on, off);
 }
 
@@ -269,13 +269,13 @@ void Runtime::EndBatch() {
     if (Component* c = ref.get()) WakeAndEnable(c);
 }
 
-void Runtime::SetActive(GameObject* go, bool active) {
-  if (go->m_activeSelf == active) return;
-  go->m_activeSelf = active;
+void Runtime::SetShown(SceneObject* go, bool active) {
+  if (go->m_shownSelf == active) return;
+  go->m_shownSelf = active;
   TouchStructure();
   Transform* p = go->transform()->parent();
-  std::vector<GameObject*> on, off;
-  RefreshActive(go, p ? p->gameObject()->activeInHierarchy() : true, on, off);
+  std::vector<SceneObject*> on, off;
+  RefreshActive(go, p ? p->sceneObject()->shownInTree() : true, on, off);
   ApplyTransitions(on, off);
 }
 
@@ -314,16 +314,16 @@ void Runtime::DestroyNow(Object* obj) {
   struct Touch {
     ~Touch() { Runtime::TouchStructure(); }
   } touchOnExit;
-  if (auto* go = dynamic_cast<GameObject*>(obj)) {
-    std::vector<GameObject*> subtree;
+  if (auto* go = dynamic_cast<SceneObject*>(obj)) {
+    std::vector<SceneObject*> subtree;
     CollectSubtree(go, subtree);
-    for (GameObject* g : subtree) {
+    for (SceneObject* g : subtree) {
       g->m_destroying = true;
       for (auto& c : g->m_components) c->m_destroying = true;
     }
-    for (GameObject* g : subtree)
+    for (SceneObject* g : subtree)
       for (size_t i = 0; i < g->m_components.size(); ++i) DisableHook(g->m_components[i].get());
-    for (GameObject* g : subtree)
+    for (SceneObject* g : subtree)
       for (size_t i = 0; i < g->m_components.size(); ++i) {
         Component* c = g->m_components[i].get();
         if (c->m_awoken && c->HooksAllowed()) c->OnDestroyed();
@@ -331,7 +331,7 @@ void Runtime::DestroyNow(Object* obj) {
     RemoveFromParentList(go->transform());
     go->transform()->m_parent = nullptr;
     for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
-      GameObject* g = *it;
+      SceneObject* g = *it;
       for (auto& c : g->m_components) Unregister(c.get());
       g->m_handle->target = nullptr;
       s.objects.erase(g);  // frees g and its components
@@ -348,13 +348,13 @@ void Runtime::DestroyNow(Object* obj) {
   DisableHook(c);
   if (c->m_awoken && c->HooksAllowed()) c->OnDestroyed();
   Unregister(c);
-  auto& list = c->m_gameObject->m_components;
+  auto& list = c->m_sceneObject->m_components;
   auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
   if (it != list.end()) list.erase(it);
 }
 
-void Runtime::MakePersistent(GameObject* go) {
-  GameObject* root = go->transform()->root()->gameObject();
+void Runtime::MakePersistent(SceneObject* go) {
+  SceneObject* root = go->transform()->root()->sceneObject();
   if (root->scene() == &S().persistent) return;
   TouchStructure();
   RemoveFromParentList(root->transform());
@@ -371,9 +371,9 @@ void Runtime::RequestSceneLoad(const std::string& name) {
   S().hasPendingScene = true;
 }
 
-void Runtime::ForEachObjectInSceneOrder(const std::function<bool(GameObject*)>& visit) {
+void Runtime::ForEachObjectInSceneOrder(const std::function<bool(SceneObject*)>& visit) {
   std::function<bool(Transform*)> walk = [&](Transform* t) {
-    if (!visit(t->gameObject())) return false;
+    if (!visit(t->sceneObject())) return false;
     for (size_t i = 0; i < t->children().size(); ++i)
       if (!walk(t->children()[i])) return false;
     return true;
@@ -526,7 +526,7 @@ void Runtime::Reset(bool authoring) {
   for (auto& [id, fn] : std::vector(s.resetHooks)) fn(true);
   for (Scene* scene : {s.active.get(), &s.persistent}) {
     std::vector<Transform*> roots = scene->m_roots;
-    for (Transform* r : roots) DestroyNow(r->gameObject());
+    for (Transform* r : roots) DestroyNow(r->sceneObject());
   }
   s.objects.clear();
   s.active = std::make_unique<Scene>();

@@ -12,7 +12,7 @@
 namespace engine {
 
 class Object;
-class GameObject;
+class SceneObject;
 class Component;
 class Script;
 class Transform;
@@ -43,22 +43,22 @@ class Runtime {
   static Channel<Script*>& scriptStopped();
 
   // Scene ordering: roots in order, children depth-first; persistent objects last.
-  static void ForEachObjectInSceneOrder(const std::function<bool(GameObject*)>& visit);
+  static void ForEachObjectInSceneOrder(const std::function<bool(SceneObject*)>& visit);
   static std::vector<Transform*>& SceneRoots(Scene* scene);
 
   // Groups OnCreate/OnEnabled of objects created inside until the outermost EndBatch.
   static void BeginBatch();
   static void EndBatch();
 
-  // Internal entry points used by GameObject, Transform, Object and SceneManager.
-  static void Register(GameObject* go, Transform* parent);
+  // Internal entry points used by SceneObject, Transform, Object and SceneManager.
+  static void Register(SceneObject* go, Transform* parent);
   static void Reparent(Transform* t, Transform* newParent);
   static void OnComponentAttached(Component* c);
-  static void SetActive(GameObject* go, bool active);
+  static void SetShown(SceneObject* go, bool active);
   static void SetScriptEnabled(Script* b, bool enabled);
   static void DestroyLater(Object* obj, float delay);
   static void DestroyNow(Object* obj);
-  static void MakePersistent(GameObject* go);
+  static void MakePersistent(SceneObject* go);
   static void RequestSceneLoad(const std::string& name);
   static bool isInFrame();
   static int liveObjectCount();
@@ -74,8 +74,8 @@ class Runtime {
   static void OnAwake(Component* c);
   static void OnEnableIfNeeded(Component* c);
   static void OnDisableIfNeeded(Component* c);
-  static void SetActiveFlag(GameObject* go, bool active);
-  static void AssignScene(GameObject* go, Scene* scene);
+  static void SetActiveFlag(SceneObject* go, bool active);
+  static void AssignScene(SceneObject* go, Scene* scene);
   static void Unregister(Component* c);
   static void SetRegistryIndex(Script* b, int index);
   static void RunStartPass();

@@ -3,7 +3,7 @@
 #include <map>
 
 #include "engine/core/log.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 
 namespace engine {
@@ -20,9 +20,9 @@ Registry& R() {
 }
 }  // namespace
 
-std::vector<GameObject*> Scene::GetRootGameObjects() const {
-  std::vector<GameObject*> out;
-  for (Transform* t : m_roots) out.push_back(t->gameObject());
+std::vector<SceneObject*> Scene::GetRootSceneObjects() const {
+  std::vector<SceneObject*> out;
+  for (Transform* t : m_roots) out.push_back(t->sceneObject());
   return out;
 }
 

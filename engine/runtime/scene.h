@@ -1,6 +1,6 @@
 #pragma once
 // Scene and SceneManager: scenes are built by registered recipes and loaded by name at the end of
-// the frame; objects made persistent with DontDestroyOnLoad survive loads.
+// the frame; objects made persistent with KeepAcrossLoads survive loads.
 #include <functional>
 #include <string>
 #include <vector>
@@ -9,7 +9,7 @@
 
 namespace engine {
 
-class GameObject;
+class SceneObject;
 class Transform;
 
 class Scene {
@@ -17,7 +17,7 @@ class Scene {
   const std::string& name() const { return m_name; }
   int buildIndex() const { return m_buildIndex; }
   bool isLoaded() const { return m_loaded; }
-  std::vector<GameObject*> GetRootGameObjects() const;
+  std::vector<SceneObject*> GetRootSceneObjects() const;
   int rootCount() const { return static_cast<int>(m_roots.size()); }
 
   // Owned and written by the runtime only.

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 
 namespace engine {
@@ -124,13 +124,13 @@ Transform* Transform::root() const {
 }
 
 int Transform::GetSiblingIndex() const {
-  const std::vector<Transform*>& list = m_parent ? m_parent->m_children : Runtime::SceneRoots(gameObject()->scene());
+  const std::vector<Transform*>& list = m_parent ? m_parent->m_children : Runtime::SceneRoots(sceneObject()->scene());
   auto it = std::find(list.begin(), list.end(), this);
   return it == list.end() ? 0 : static_cast<int>(it - list.begin());
 }
 
 void Transform::SetSiblingIndex(int index) {
-  std::vector<Transform*>& list = m_parent ? m_parent->m_children : Runtime::SceneRoots(gameObject()->scene());
+  std::vector<Transform*>& list = m_parent ? m_parent->m_children : Runtime::SceneRoots(sceneObject()->scene());
   auto it = std::find(list.begin(), list.end(), this);
   if (it == list.end()) return;
   list.erase(it);
@@ -145,7 +145,7 @@ Transform* Transform::Find(const std::string& path) const {
   size_t slash = path.find('/');
   std::string head = path.substr(0, slash);
   for (Transform* c : m_children) {
-    if (c->gameObject()->name() == head) {
+    if (c->sceneObject()->name() == head) {
       if (slash == std::string::npos) return c;
       if (Transform* deeper = c->Find(path.substr(slash + 1))) return deeper;
     }

@@ -80,7 +80,7 @@ class Transform : public Component {
   bool hasChanged = true;
 
  protected:
-  friend class GameObject;
+  friend class SceneObject;
   friend class Runtime;
   void MarkChanged();
   virtual void OnTransformChanged() {}

@@ -4,7 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/mathf.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/ui/ui_system.h"
 
 namespace engine {
@@ -17,19 +17,19 @@ void Canvas::OnCreate() {
   m_order = ++s_nextCanvasOrder;
   UI::EnsureHooks();
   if (!rectTransform())
-    Log::Warning("Canvas '" + gameObject()->name() + "' has no RectTransform (create it with GameObject::CreateUI); it draws nothing");
+    Log::Warning("Canvas '" + sceneObject()->name() + "' has no RectTransform (create it with SceneObject::CreateUI); it draws nothing");
 }
 
-RectTransform* Canvas::rectTransform() const { return gameObject()->rectTransform(); }
+RectTransform* Canvas::rectTransform() const { return sceneObject()->rectTransform(); }
 
 bool Canvas::isRootCanvas() const {
   for (Transform* t = transform()->parent(); t; t = t->parent())
-    if (auto* c = t->gameObject()->GetComponent<Canvas>(); c && c->enabled()) return false;
+    if (auto* c = t->sceneObject()->Get<Canvas>(); c && c->enabled()) return false;
   return true;
 }
 
 float Canvas::scaleFactor() const {
-  const CanvasScaler* scaler = gameObject()->GetComponent<CanvasScaler>();
+  const CanvasScaler* scaler = sceneObject()->Get<CanvasScaler>();
   if (!scaler || !scaler->enabled()) return 1.0f;
   return scaler->ComputeScaleFactor(UI::screenSize());
 }

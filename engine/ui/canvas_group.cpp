@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 
 namespace engine {
 
@@ -12,7 +12,7 @@ namespace {
 template <class F>
 void WalkGroups(const Transform* t, F fn) {
   for (; t; t = t->parent()) {
-    for (CanvasGroup* g : t->gameObject()->GetComponents<CanvasGroup>()) {
+    for (CanvasGroup* g : t->sceneObject()->GetAll<CanvasGroup>()) {
       if (!g->enabled()) continue;
       if (!fn(*g)) return;
       if (g->ignoreParentGroups) return;

@@ -4,7 +4,7 @@
 #include <map>
 
 #include "engine/input/input.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/time.h"
 #include "engine/ui/canvas.h"
@@ -18,7 +18,7 @@ namespace {
 
 struct EventState {
   std::map<int, PointerEventData> pointers;
-  Ref<GameObject> selected;
+  Ref<SceneObject> selected;
   bool hooked = false;
 };
 
@@ -34,10 +34,10 @@ bool Receives(Component* c) {
 
 // The first object from go upwards with an active component implementing I.
 template <class I>
-GameObject* HandlerOf(GameObject* go) {
+SceneObject* HandlerOf(SceneObject* go) {
   for (Transform* t = go ? go->transform() : nullptr; t; t = t->parent()) {
-    for (const auto& c : t->gameObject()->components())
-      if (dynamic_cast<I*>(c.get()) && !c->isDestroying() && Receives(c.get())) return t->gameObject();
+    for (const auto& c : t->sceneObject()->components())
+      if (dynamic_cast<I*>(c.get()) && !c->isDestroying() && Receives(c.get())) return t->sceneObject();
   }
   return nullptr;
 }
@@ -45,7 +45,7 @@ GameObject* HandlerOf(GameObject* go) {
 // Calls fn on every receiving component of go implementing I. Handlers may destroy objects or
 // add components, so the list is snapshotted as weak references first.
 template <class I, class F>
-void Execute(GameObject* go, F fn) {
+void Execute(SceneObject* go, F fn) {
   if (!go) return;
   std::vector<Ref<Component>> targets;
   for (const auto& c : go->components())
@@ -58,39 +58,39 @@ void Execute(GameObject* go, F fn) {
 }
 
 template <class I, class F>
-GameObject* ExecuteHierarchy(GameObject* go, F fn) {
-  GameObject* h = HandlerOf<I>(go);
+SceneObject* ExecuteHierarchy(SceneObject* go, F fn) {
+  SceneObject* h = HandlerOf<I>(go);
   Execute<I>(h, fn);
   return h;
 }
 
-GameObject* TopHit(Vector2 p) {
+SceneObject* TopHit(Vector2 p) {
   auto hits = EventSystem::RaycastAll(p);
-  return hits.empty() ? nullptr : hits.front().gameObject;
+  return hits.empty() ? nullptr : hits.front().sceneObject;
 }
 
-bool IsAncestorOrSelf(GameObject* a, GameObject* b) {  // a contains b
+bool IsAncestorOrSelf(SceneObject* a, SceneObject* b) {  // a contains b
   for (Transform* t = b ? b->transform() : nullptr; t; t = t->parent())
-    if (t->gameObject() == a) return true;
+    if (t->sceneObject() == a) return true;
   return false;
 }
 
 // Sends exit to the objects the pointer left and enter to the ones it entered, up to their
 // common ancestor (entering a child keeps the parent entered).
-void HandleEnterExit(PointerEventData& e, GameObject* hit) {
-  GameObject* old = e.pointerEnter.get();
+void HandleEnterExit(PointerEventData& e, SceneObject* hit) {
+  SceneObject* old = e.pointerEnter.get();
   if (old == hit) return;
-  GameObject* common = nullptr;
+  SceneObject* common = nullptr;
   for (Transform* t = old ? old->transform() : nullptr; t && hit; t = t->parent())
-    if (IsAncestorOrSelf(t->gameObject(), hit)) {
-      common = t->gameObject();
+    if (IsAncestorOrSelf(t->sceneObject(), hit)) {
+      common = t->sceneObject();
       break;
     }
-  std::vector<Ref<GameObject>> exits, enters;
-  for (Transform* t = old ? old->transform() : nullptr; t && t->gameObject() != common; t = t->parent())
-    exits.emplace_back(t->gameObject());
-  for (Transform* t = hit ? hit->transform() : nullptr; t && t->gameObject() != common; t = t->parent())
-    enters.emplace_back(t->gameObject());
+  std::vector<Ref<SceneObject>> exits, enters;
+  for (Transform* t = old ? old->transform() : nullptr; t && t->sceneObject() != common; t = t->parent())
+    exits.emplace_back(t->sceneObject());
+  for (Transform* t = hit ? hit->transform() : nullptr; t && t->sceneObject() != common; t = t->parent())
+    enters.emplace_back(t->sceneObject());
   e.pointerEnter = hit;
   for (auto& r : exits) Execute<IPointerExitHandler>(r.get(), [&](IPointerExitHandler& h) { h.OnPointerExit(e); });
   for (auto& r : enters) Execute<IPointerEnterHandler>(r.get(), [&](IPointerEnterHandler& h) { h.OnPointerEnter(e); });
@@ -109,7 +109,7 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 p) {
       if (v.clipped && !v.clip.Contains(p)) return;
       if (!CanvasGroup::AllowsRaycasts(g->transform())) return;
       if (!g->Raycast(p)) return;
-      hits.push_back({g, g->gameObject(), canvas->sortingOrder, depth});
+      hits.push_back({g, g->sceneObject(), canvas->sortingOrder, depth});
     });
   }
   std::stable_sort(hits.begin(), hits.end(), [](const RaycastResult& a, const RaycastResult& b) {
@@ -121,14 +121,14 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 p) {
 
 bool EventSystem::IsPointerOverUI(Vector2 p) { return !RaycastAll(p).empty(); }
 
-bool EventSystem::IsPointerOverGameObject(int pointerId) {
+bool EventSystem::IsPointerOverSceneObject(int pointerId) {
   auto it = S().pointers.find(pointerId);
   return it != S().pointers.end() && it->second.pointerEnter.get() != nullptr;
 }
 
-GameObject* EventSystem::currentSelectedGameObject() { return S().selected.get(); }
+SceneObject* EventSystem::currentSelectedSceneObject() { return S().selected.get(); }
 
-void EventSystem::SetSelectedGameObject(GameObject* go) { S().selected = go; }
+void EventSystem::SetSelectedSceneObject(SceneObject* go) { S().selected = go; }
 
 void EventSystem::PointerDown(Vector2 position, int pointerId) {
   EnsureHooks();
@@ -141,11 +141,11 @@ void EventSystem::PointerDown(Vector2 position, int pointerId) {
   e.position = e.pressPosition = position;
   e.pressTime = Time::unscaledTime;
   UI::UpdateCanvases();
-  GameObject* hit = TopHit(position);
+  SceneObject* hit = TopHit(position);
   HandleEnterExit(e, hit);
   e.eligibleForClick = true;
   e.rawPointerPress = hit;
-  GameObject* pressed = ExecuteHierarchy<IPointerDownHandler>(hit, [&](IPointerDownHandler& h) { h.OnPointerDown(e); });
+  SceneObject* pressed = ExecuteHierarchy<IPointerDownHandler>(hit, [&](IPointerDownHandler& h) { h.OnPointerDown(e); });
   if (!pressed) pressed = HandlerOf<IPointerClickHandler>(hit);
   e.pointerPress = pressed;
   s.selected = pressed;
@@ -164,13 +164,13 @@ void EventSystem::PointerMove(Vector2 position, int pointerId) {
   e.position = position;
   UI::UpdateCanvases();
   HandleEnterExit(e, TopHit(position));
-  GameObject* drag = e.pointerDrag.get();
+  SceneObject* drag = e.pointerDrag.get();
   if (!drag) return;
   if (!e.dragging && Vector2::Distance(position, e.pressPosition) >= pixelDragThreshold) {
     e.dragging = true;
     Execute<IBeginDragHandler>(drag, [&](IBeginDragHandler& h) { h.OnBeginDrag(e); });
     // A drag ends the press: the pressed object gets its up now and no click follows.
-    if (GameObject* press = e.pointerPress.get(); press && press != drag)
+    if (SceneObject* press = e.pointerPress.get(); press && press != drag)
       Execute<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
     e.eligibleForClick = false;
     if (e.pointerPress.get() != drag) e.pointerPress = nullptr;
@@ -188,8 +188,8 @@ void EventSystem::PointerUp(Vector2 position, int pointerId) {
   e.delta = position - e.position;
   e.position = position;
   UI::UpdateCanvases();
-  GameObject* hit = TopHit(position);
-  if (GameObject* press = e.pointerPress.get()) {
+  SceneObject* hit = TopHit(position);
+  if (SceneObject* press = e.pointerPress.get()) {
     Execute<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
     if (e.eligibleForClick && HandlerOf<IPointerClickHandler>(hit) == press) {
       ++e.clickCount;
@@ -197,7 +197,7 @@ void EventSystem::PointerUp(Vector2 position, int pointerId) {
     }
   }
   if (e.dragging)
-    if (GameObject* drag = e.pointerDrag.get()) Execute<IEndDragHandler>(drag, [&](IEndDragHandler& h) { h.OnEndDrag(e); });
+    if (SceneObject* drag = e.pointerDrag.get()) Execute<IEndDragHandler>(drag, [&](IEndDragHandler& h) { h.OnEndDrag(e); });
   e.dragging = false;
   e.pointerPress = nullptr;
   e.pointerDrag = nullptr;

@@ -13,7 +13,7 @@
 
 namespace engine {
 
-class GameObject;
+class SceneObject;
 class Graphic;
 
 struct PointerEventData {
@@ -21,10 +21,10 @@ struct PointerEventData {
   Vector2 position;        // screen pixels
   Vector2 delta;           // since the previous event of this pointer
   Vector2 pressPosition;   // where the press began
-  Ref<GameObject> pointerEnter;    // object the pointer is over
-  Ref<GameObject> pointerPress;    // object that received the down event
-  Ref<GameObject> pointerDrag;     // object that receives drag events
-  Ref<GameObject> rawPointerPress; // topmost hit at press time, handler or not
+  Ref<SceneObject> pointerEnter;    // object the pointer is over
+  Ref<SceneObject> pointerPress;    // object that received the down event
+  Ref<SceneObject> pointerDrag;     // object that receives drag events
+  Ref<SceneObject> rawPointerPress; // topmost hit at press time, handler or not
   bool dragging = false;
   bool eligibleForClick = false;
   float pressTime = 0;  // unscaled seconds
@@ -72,7 +72,7 @@ struct IEndDragHandler {
 
 struct RaycastResult {
   Graphic* graphic = nullptr;
-  GameObject* gameObject = nullptr;
+  SceneObject* sceneObject = nullptr;
   int sortingOrder = 0;
   int depth = 0;  // position in drawing order; higher is on top
 };
@@ -89,10 +89,10 @@ class EventSystem {
   // True when a raycast target of the UI is under the point.
   static bool IsPointerOverUI(Vector2 screenPoint);
   // True when the given pointer (touch finger id) is over the UI now.
-  static bool IsPointerOverGameObject(int pointerId = 0);
+  static bool IsPointerOverSceneObject(int pointerId = 0);
 
-  static GameObject* currentSelectedGameObject();
-  static void SetSelectedGameObject(GameObject* go);
+  static SceneObject* currentSelectedSceneObject();
+  static void SetSelectedSceneObject(SceneObject* go);
 
   // Injected pointer events (pointer id kInjected unless given).
   static constexpr int kInjected = -1;

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/core/mathf.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 
 namespace engine {
 

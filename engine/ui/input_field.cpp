@@ -6,7 +6,7 @@
 #include "engine/runtime/time.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/ui/font.h"
 #include "engine/ui/text.h"
 
@@ -132,14 +132,14 @@ void InputField::ActivateInputField() {
   if (!isActiveAndEnabled() || !IsInteractable()) return;
   m_focused = true;
   m_caret = m_text.size();
-  EventSystem::SetSelectedGameObject(gameObject());
+  EventSystem::SetSelectedSceneObject(sceneObject());
   MovedCaret();
 }
 
 void InputField::DeactivateInputField() {
   if (!m_focused) return;
   m_focused = false;
-  if (EventSystem::currentSelectedGameObject() == gameObject()) EventSystem::SetSelectedGameObject(nullptr);
+  if (EventSystem::currentSelectedSceneObject() == sceneObject()) EventSystem::SetSelectedSceneObject(nullptr);
   UpdateCaret();
   onEndEdit.Invoke(m_text);
 }
@@ -155,7 +155,7 @@ void InputField::OnFrame() {
   Refresh();
   if (!m_focused) return;
   // A press on anything else takes the focus away.
-  if (EventSystem::currentSelectedGameObject() != gameObject()) {
+  if (EventSystem::currentSelectedSceneObject() != sceneObject()) {
     DeactivateInputField();
     return;
   }
@@ -195,8 +195,8 @@ void InputField::UpdateCaret() {
     return;
   }
   if (!img) {
-    GameObject* go = GameObject::CreateUI("Caret", t->transform());
-    img = go->AddComponent<Image>();
+    SceneObject* go = SceneObject::CreateUI("Caret", t->transform());
+    img = go->Add<Image>();
     img->raycastTarget = false;
     m_caretImage = img;
   }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_system.h"
@@ -13,12 +13,12 @@ namespace engine {
 namespace {
 
 const LayoutElement* ElementOf(const RectTransform& rt) {
-  auto* e = rt.gameObject()->GetComponent<LayoutElement>();
+  auto* e = rt.sceneObject()->Get<LayoutElement>();
   return e && e->enabled() ? e : nullptr;
 }
 
 const HorizontalOrVerticalLayoutGroup* GroupOf(const RectTransform& rt) {
-  auto* g = rt.gameObject()->GetComponent<HorizontalOrVerticalLayoutGroup>();
+  auto* g = rt.sceneObject()->Get<HorizontalOrVerticalLayoutGroup>();
   return g && g->enabled() ? g : nullptr;
 }
 
@@ -26,7 +26,7 @@ std::vector<RectTransform*> LayoutChildren(const RectTransform& rt) {
   std::vector<RectTransform*> out;
   for (Transform* t : rt.children()) {
     auto* c = dynamic_cast<RectTransform*>(t);
-    if (!c || !c->gameObject()->activeSelf()) continue;
+    if (!c || !c->sceneObject()->shownSelf()) continue;
     if (const LayoutElement* e = ElementOf(*c); e && e->ignoreLayout) continue;
     out.push_back(c);
   }
@@ -71,7 +71,7 @@ float LayoutUtility::GetPreferredSize(const RectTransform& rt, int axis) {
       pref = g->PreferredSize(axis);
     } else {
       pref = 0;
-      for (const Graphic* gr : rt.gameObject()->GetComponents<Graphic>())
+      for (const Graphic* gr : rt.sceneObject()->GetAll<Graphic>())
         if (gr->enabled()) pref = std::max(pref, axis == 0 ? gr->preferredWidth() : gr->preferredHeight());
     }
   }
@@ -87,7 +87,7 @@ float LayoutUtility::GetFlexibleSize(const RectTransform& rt, int axis) {
 }
 
 float HorizontalOrVerticalLayoutGroup::ContentSize(int axis, float (*childSize)(const RectTransform&, int)) const {
-  const RectTransform* rt = gameObject()->rectTransform();
+  const RectTransform* rt = sceneObject()->rectTransform();
   if (!rt) return 0;
   const bool along = (axis == 1) == m_vertical;
   const bool control = axis == 0 ? childControlWidth : childControlHeight;
@@ -113,7 +113,7 @@ void HorizontalOrVerticalLayoutGroup::SetLayout() {
 }
 
 void HorizontalOrVerticalLayoutGroup::LayoutAxis(int axis) {
-  RectTransform* rt = gameObject()->rectTransform();
+  RectTransform* rt = sceneObject()->rectTransform();
   if (!rt) return;
   const auto kids = LayoutChildren(*rt);
   if (kids.empty()) return;
@@ -164,7 +164,7 @@ void HorizontalOrVerticalLayoutGroup::LayoutAxis(int axis) {
 }
 
 void ContentSizeFitter::SetLayout() {
-  RectTransform* rt = gameObject()->rectTransform();
+  RectTransform* rt = sceneObject()->rectTransform();
   if (!rt) return;
   const FitMode modes[2] = {horizontalFit, verticalFit};
   for (int axis = 0; axis < 2; ++axis) {
@@ -176,10 +176,10 @@ void ContentSizeFitter::SetLayout() {
 }
 
 void LayoutRebuilder::LayoutSubtree(RectTransform* rt) {
-  if (!rt || !rt->gameObject()->activeInHierarchy()) return;
-  if (auto* f = rt->gameObject()->GetComponent<ContentSizeFitter>(); f && f->enabled()) f->SetLayout();
+  if (!rt || !rt->sceneObject()->shownInTree()) return;
+  if (auto* f = rt->sceneObject()->Get<ContentSizeFitter>(); f && f->enabled()) f->SetLayout();
   rt->ApplyLayout();
-  if (auto* g = rt->gameObject()->GetComponent<HorizontalOrVerticalLayoutGroup>(); g && g->enabled()) g->SetLayout();
+  if (auto* g = rt->sceneObject()->Get<HorizontalOrVerticalLayoutGroup>(); g && g->enabled()) g->SetLayout();
   for (Transform* t : rt->children())
     if (auto* c = dynamic_cast<RectTransform*>(t)) LayoutSubtree(c);
 }
@@ -188,7 +188,7 @@ void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* rt) {
   if (!rt) return;
   Canvas* root = nullptr;
   for (Transform* t = rt; t; t = t->parent())
-    if (auto* c = t->gameObject()->GetComponent<Canvas>(); c && c->enabled()) root = c;
+    if (auto* c = t->sceneObject()->Get<Canvas>(); c && c->enabled()) root = c;
   if (root) root->FitToScreen(UI::screenSize());
   // Positions depend on every parent's rect, so the chain above is placed first.
   std::vector<RectTransform*> chain;

@@ -1,6 +1,6 @@
 #include "engine/ui/raw_image.h"
 
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 
 namespace engine {
 

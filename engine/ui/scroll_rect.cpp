@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/core/mathf.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/ui_system.h"
@@ -29,7 +29,7 @@ void ScrollRect::OnDisabled() {
 
 RectTransform* ScrollRect::ViewRect() const {
   if (RectTransform* v = viewport.get()) return v;
-  return gameObject()->rectTransform();
+  return sceneObject()->rectTransform();
 }
 
 void ScrollRect::Bounds(Vector2& vmin, Vector2& vmax, Vector2& cmin, Vector2& cmax) const {

@@ -1,6 +1,6 @@
 #include "engine/ui/selectable.h"
 
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_system.h"
@@ -9,12 +9,12 @@ namespace engine {
 
 void Selectable::OnCreate() {
   UI::EnsureHooks();
-  if (!targetGraphic) targetGraphic = gameObject()->GetComponent<Graphic>();
+  if (!targetGraphic) targetGraphic = sceneObject()->Get<Graphic>();
 }
 
 // A graphic added after the widget on the same object becomes its target too.
 void Selectable::OnFirstFrame() {
-  if (!targetGraphic) targetGraphic = gameObject()->GetComponent<Graphic>();
+  if (!targetGraphic) targetGraphic = sceneObject()->Get<Graphic>();
   ApplyTransition();
 }
 

@@ -5,7 +5,7 @@
 
 #include "engine/core/mathf.h"
 #include "engine/render/texture.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/font.h"
 

@@ -5,7 +5,7 @@
 
 #include "engine/input/screen.h"
 #include "engine/render/renderer.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/ui/canvas.h"
@@ -28,21 +28,21 @@ Rect Intersect(const Rect& a, const Rect& b) {
 }
 
 void Walk(Transform* t, float alpha, bool clipped, Rect clip, const std::function<void(const UI::GraphicVisit&)>& visit) {
-  GameObject* go = t->gameObject();
-  if (!go->activeInHierarchy()) return;
-  for (CanvasGroup* g : go->GetComponents<CanvasGroup>()) {
+  SceneObject* go = t->sceneObject();
+  if (!go->shownInTree()) return;
+  for (CanvasGroup* g : go->GetAll<CanvasGroup>()) {
     if (!g->enabled()) continue;
     const float a = std::clamp(g->alpha, 0.0f, 1.0f);
     alpha = g->ignoreParentGroups ? a : alpha * a;
   }
-  if (auto* m = go->GetComponent<RectMask2D>(); m && m->enabled()) {
+  if (auto* m = go->Get<RectMask2D>(); m && m->enabled()) {
     if (auto* rt = go->rectTransform()) {
       const Rect r = UI::ScreenRect(*rt);
       clip = clipped ? Intersect(clip, r) : r;
       clipped = true;
     }
   }
-  for (Graphic* g : go->GetComponents<Graphic>())
+  for (Graphic* g : go->GetAll<Graphic>())
     if (g->enabled()) visit({g, alpha, clip, clipped});
   // Copy: a visitor (a click handler, say) must not invalidate the walk.
   const std::vector<Transform*> kids = t->children();
@@ -57,7 +57,7 @@ Rect UI::safeArea() { return Screen::safeArea(); }
 
 std::vector<Canvas*> UI::SortedCanvases() {
   std::vector<Canvas*> out;
-  for (Canvas* c : Object::FindObjectsOfType<Canvas>())
+  for (Canvas* c : Object::FindAll<Canvas>())
     if (c->isActiveAndEnabled() && c->isRootCanvas() && c->rectTransform()) out.push_back(c);
   std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
     if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;

@@ -8,7 +8,7 @@
 #include "engine/core/mathf.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/vehicle/wheel_collider.h"
 
@@ -49,7 +49,7 @@ void EnsureHooks() {
 }  // namespace
 
 void VehicleController::OnCreate() {
-  m_body = GetComponent<Rigidbody>();
+  m_body = Get<Rigidbody>();
   FindWheels();
   RecalculateGears();
 }
@@ -63,7 +63,7 @@ void VehicleController::OnDisabled() {
   std::erase_if(Active(), [this](const Ref<VehicleController>& r) { return r.get() == this || !r; });
 }
 
-Rigidbody* VehicleController::rigidbody() const { return m_body ? m_body.get() : GetComponent<Rigidbody>(); }
+Rigidbody* VehicleController::rigidbody() const { return m_body ? m_body.get() : Get<Rigidbody>(); }
 
 std::array<WheelCollider*, 4> VehicleController::wheels() const {
   // Wheels added after the controller are found on first use.
@@ -73,7 +73,7 @@ std::array<WheelCollider*, 4> VehicleController::wheels() const {
 
 void VehicleController::FindWheels() {
   if (FrontLeftWheel || FrontRightWheel || RearLeftWheel || RearRightWheel) return;
-  std::vector<WheelCollider*> found = GetComponentsInChildren<WheelCollider>(true);
+  std::vector<WheelCollider*> found = FindAllInChildren<WheelCollider>(true);
   if (found.empty()) return;
   Transform* t = transform();
   auto local = [t](WheelCollider* w) { return t->InverseTransformPoint(w->transform()->position()); };
@@ -85,7 +85,7 @@ void VehicleController::FindWheels() {
     Ref<WheelCollider>& slot = front ? (left ? FrontLeftWheel : FrontRightWheel) : (left ? RearLeftWheel : RearRightWheel);
     if (!slot) slot = found[i];
   }
-  if (found.size() > 4) Log::Warning("VehicleController '" + gameObject()->name() + "': only four wheels are driven");
+  if (found.size() > 4) Log::Warning("VehicleController '" + sceneObject()->name() + "': only four wheels are driven");
 }
 
 float VehicleController::gearRatio(int gear) const {
@@ -104,7 +104,7 @@ void VehicleController::RecalculateGears() {
     }
   radius = count ? radius / static_cast<float>(count) : 0.35f;
   if (!std::isfinite(maxSpeed) || !std::isfinite(gearShiftUpRPM) || !std::isfinite(finalRatio))
-    Log::Warning("VehicleController '" + gameObject()->name() + "': engine values must be finite numbers");
+    Log::Warning("VehicleController '" + sceneObject()->name() + "': engine values must be finite numbers");
   float top = std::max(Sane(maxSpeed, 100.0f), 1.0f) / 3.6f;  // metres per second
   float wheelRpmAtTop = top / std::max(radius, 0.01f) * 60.0f / kTwoPi;
   float shift = std::max(Sane(gearShiftUpRPM, 6000.0f), 100.0f);

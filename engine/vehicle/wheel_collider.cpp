@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 
 namespace engine {
 

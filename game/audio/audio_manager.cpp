@@ -5,7 +5,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
 #include "engine/prefs/player_prefs.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/tween/tweens.h"
 #include "game/audio/game_clips.h"
 #include "game/framework/pref_store.h"
@@ -74,7 +74,7 @@ void AudioManager::OnDestroyed() {
 }
 
 void AudioManager::CheckSources() {
-  for (AudioSource* source : Object::FindObjectsOfType<AudioSource>()) source->mute = IsMute;
+  for (AudioSource* source : Object::FindAll<AudioSource>()) source->mute = IsMute;
 }
 
 void AudioManager::ChangeEnableMute() {

@@ -11,7 +11,7 @@
 #include "engine/path/path_creator.h"
 #include "engine/path/vertex_path.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 #include "engine/runtime/transform.h"
 #include "engine/ui/button.h"
@@ -49,14 +49,14 @@ bool Shown(const engine::Script* b) { return b && b->isActiveAndEnabled(); }
 bool Tappable(const engine::Button* b) { return b && b->isActiveAndEnabled() && b->interactable(); }
 
 Vector2 Centre(const engine::Button& b) {
-  const engine::Rect r = engine::UI::ScreenRect(*b.gameObject()->rectTransform());
+  const engine::Rect r = engine::UI::ScreenRect(*b.sceneObject()->rectTransform());
   return {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
 }
 
 // Canvas units per pixel of the joystick's canvas across the screen.
 float CanvasUnitsPerPixel() {
   Joystick* stick = Joystick::Inst.get();
-  engine::Canvas* canvas = stick ? stick->GetComponentInParent<engine::Canvas>() : nullptr;
+  engine::Canvas* canvas = stick ? stick->FindInParents<engine::Canvas>() : nullptr;
   const float w = static_cast<float>(std::max(1, engine::Screen::width()));
   if (!canvas || !canvas->rectTransform()) return 1.0f;
   return canvas->rectTransform()->rect().width / w;
@@ -142,9 +142,9 @@ void Autopilot::Menu() {
   if (StrayTouch(engine::Time::deltaTime)) return;
   if (m_options.buyUpgrades && TryBuyUpgrade()) return;
   if (m_options.visitShop && !m_shopVisited && m_phaseTime - m_lastTap >= kRetapSeconds) {
-    engine::GameObject* overlay = m_menu.Get() ? m_menu.Get()->_tutorialBack.get() : nullptr;
+    engine::SceneObject* overlay = m_menu.Get() ? m_menu.Get()->_tutorialBack.get() : nullptr;
     engine::Button* open = NamedButton(m_menu.Get(), "ShopButton");
-    if (Tappable(open) && !(overlay && overlay->activeInHierarchy())) {
+    if (Tappable(open) && !(overlay && overlay->shownInTree())) {
       m_shopVisited = true;
       Tap(Centre(*open));
       return;
@@ -162,8 +162,8 @@ bool Autopilot::TryBuyUpgrade() {
   if (!menu || !manager) return false;
   // While the tutorial overlay is up, only its one button can be pressed, and a refused
   // purchase still moves the tutorial on; the play area is covered until it ends.
-  engine::GameObject* overlay = menu->_tutorialBack.get();
-  const bool guided = overlay && overlay->activeInHierarchy();
+  engine::SceneObject* overlay = menu->_tutorialBack.get();
+  const bool guided = overlay && overlay->shownInTree();
   if (m_boughtThisMenu && !guided) return false;
   if (m_phaseTime - m_lastTap < kRetapSeconds) return false;
   const std::array<std::pair<UpgradeType, engine::Button*>, 3> buttons{{
@@ -204,7 +204,7 @@ void Autopilot::Drive(PlayerControls& car) {
   // A car that has not got anywhere for a while is stuck: lift, then press the HUD's restart.
   // A soak run restarts now and then on purpose too.
   float carSpeed = 0.0f;
-  if (auto* body = car.GetComponent<engine::Rigidbody>()) carSpeed = body->velocity().magnitude();
+  if (auto* body = car.Get<engine::Rigidbody>()) carSpeed = body->velocity().magnitude();
   m_stuckTime = carSpeed < kStuckSpeed ? m_stuckTime + engine::Time::deltaTime : 0.0f;
   if (m_options.restartsPerMinute > 0.0f &&
       engine::Random::value() < m_options.restartsPerMinute / 60.0f * engine::Time::deltaTime)
@@ -298,8 +298,8 @@ void Autopilot::Drive(PlayerControls& car) {
 
 engine::Button* Autopilot::NamedButton(engine::Component* root, const char* name) {
   if (!root) return nullptr;
-  for (engine::Button* b : root->GetComponentsInChildren<engine::Button>())
-    if (b->gameObject()->name() == name) return b;
+  for (engine::Button* b : root->FindAllInChildren<engine::Button>())
+    if (b->sceneObject()->name() == name) return b;
   return nullptr;
 }
 
@@ -320,7 +320,7 @@ Vector2 Autopilot::PlayPoint() const {
   for (const Vector2& c : candidates) {
     const Vector2 p{w * c.x, h * c.y};
     const auto hits = engine::EventSystem::RaycastAll(p);
-    if (!hits.empty() && hits.front().gameObject && hits.front().gameObject->name() == "PlayArea") return p;
+    if (!hits.empty() && hits.front().sceneObject && hits.front().sceneObject->name() == "PlayArea") return p;
   }
   return {w * 0.5f, h * 0.55f};
 }

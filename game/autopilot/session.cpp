@@ -22,7 +22,7 @@
 #include "engine/input/scripted_input.h"
 #include "engine/input/sdl_input.h"
 #include "engine/render/renderer.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/scene.h"
 #include "engine/runtime/time.h"
@@ -44,12 +44,12 @@ namespace {
 std::string DescribeStall(const Autopilot& driver) {
   static const char* const kPhases[] = {"waiting", "menu", "shop", "driving", "result screen"};
   std::string s = std::string("the driver is in the ") + kPhases[static_cast<int>(driver.phase())];
-  if (PlayerControls* car = engine::Object::FindObjectOfType<PlayerControls>()) {
+  if (PlayerControls* car = engine::Object::FindFirst<PlayerControls>()) {
     const engine::Vector3 p = car->transform()->position();
     float speed = 0.0f;
-    if (auto* body = car->GetComponent<engine::Rigidbody>()) speed = body->velocity().magnitude();
+    if (auto* body = car->Get<engine::Rigidbody>()) speed = body->velocity().magnitude();
     s += fmt::format("; the car is at ({:.1f}, {:.1f}, {:.1f}) doing {:.1f} m/s", p.x, p.y, p.z, speed);
-    if (auto* road = engine::Object::FindObjectOfType<engine::PathCreator>(); road && road->sharedPath())
+    if (auto* road = engine::Object::FindFirst<engine::PathCreator>(); road && road->sharedPath())
       s += fmt::format(", {:.0f} m of {:.0f} m along the road", road->path().GetClosestDistanceAlongPath(p),
                        road->path().length());
     s += car->driveCompleted() ? ", its drive over" : ", its drive on";

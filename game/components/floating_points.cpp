@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/core/mathf.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 #include "engine/ui/text.h"
 #include "game/components/object_pool.h"
@@ -12,7 +12,7 @@ using engine::Mathf;
 using engine::Time;
 
 void FloatingPoints::OnCreate() {
-  if (!text) text = GetComponentInChildren<engine::Text>(true);
+  if (!text) text = FindInChildren<engine::Text>(true);
 }
 
 void FloatingPoints::Init() {
@@ -43,5 +43,5 @@ void FloatingPoints::OnFrame() {
   SetAlpha(0.0f);
   points = 0;
   if (engine::Text* t = text.get()) t->SetText("+0");
-  ObjectPool::Despawn(gameObject());
+  ObjectPool::Despawn(sceneObject());
 }

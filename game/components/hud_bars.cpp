@@ -1,7 +1,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/mathf.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -22,8 +22,8 @@ namespace {
 engine::Image* BarImage(HealthBar* bar) {
   if (!bar) return nullptr;
   if (engine::RectTransform* f = bar->fill.get())
-    if (auto* img = f->gameObject()->GetComponent<engine::Image>()) return img;
-  return bar->GetComponentInChildren<engine::Image>(true);
+    if (auto* img = f->sceneObject()->Get<engine::Image>()) return img;
+  return bar->FindInChildren<engine::Image>(true);
 }
 }  // namespace
 

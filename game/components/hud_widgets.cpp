@@ -5,7 +5,7 @@
 #include "engine/core/mathf.h"
 #include "engine/input/screen.h"
 #include "engine/prefs/player_prefs.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -114,7 +114,7 @@ void ShowFrameTime(const engine::Ref<engine::Text>& display, float smoothed) {
 }  // namespace
 
 void FramerateDisplay::OnCreate() {
-  if (!Display) Display = GetComponent<engine::Text>();
+  if (!Display) Display = Get<engine::Text>();
 }
 
 void FramerateDisplay::OnFrame() { SmoothFrameTime(_accumulated); }
@@ -134,7 +134,7 @@ void VersionDisplay::OnFirstFrame() {
 }
 
 void IphoneCanvasFixer::OnCreate() {
-  engine::RectTransform* rt = gameObject()->rectTransform();
+  engine::RectTransform* rt = sceneObject()->rectTransform();
   if (!rt) return;
   const engine::Rect area = engine::Screen::safeArea();
   const float w = static_cast<float>(engine::Screen::width());

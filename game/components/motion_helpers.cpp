@@ -1,6 +1,6 @@
 #include "game/components/motion_helpers.h"
 
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 
 using engine::Vector3;
@@ -26,7 +26,7 @@ void ChildLerper::OnFrame() {
 
 void ChildrenEnabler::OnCreate() {
   for (auto& go : ObjectsToEnable)
-    if (go) go->SetActive(true);
+    if (go) go->SetShown(true);
 }
 
 void TimeEffectManager::OnCreate() { Inst = this; }

@@ -9,7 +9,7 @@
 #include "engine/runtime/object.h"
 
 namespace engine {
-class GameObject;
+class SceneObject;
 }
 
 // Lets `child` trail this object's position (and, with LerpRot, its facing) instead of moving
@@ -29,7 +29,7 @@ class ChildLerper : public engine::Script {
 
 class ChildrenEnabler : public engine::Script {
  public:
-  std::vector<engine::Ref<engine::GameObject>> ObjectsToEnable;
+  std::vector<engine::Ref<engine::SceneObject>> ObjectsToEnable;
   void OnCreate() override;
 };
 

@@ -1,6 +1,6 @@
 #include "game/components/mover_activator.h"
 
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "game/components/utils.h"
 
 void MoverActivator::OnCreate() {
@@ -15,7 +15,7 @@ void MoverActivator::Reset() {
   hasReseted = true;
   currentStartDuration = StartDuration.Random();
   moverList.clear();
-  for (Mover* m : gameObject()->GetComponents<Mover>()) moverList.emplace_back(m);
+  for (Mover* m : sceneObject()->GetAll<Mover>()) moverList.emplace_back(m);
   for (auto& m : moverList) {
     if (!m) continue;
     m->Reset();
@@ -49,5 +49,5 @@ void MoverActivator::OnDestroyed() {
   // The timer was made for this activator; when only the component goes, its timer goes too.
   if (!timer) return;
   timer->TimerComplete.Remove(this, &MoverActivator::OnTimerComplete);
-  Object::Destroy(timer->gameObject());
+  Object::Destroy(timer->sceneObject());
 }

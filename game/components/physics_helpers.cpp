@@ -6,7 +6,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 #include "game/components/physics_mat_interface.h"
 #include "game/components/physics_object.h"
@@ -21,7 +21,7 @@ using engine::Random;
 using engine::Rigidbody;
 using engine::Vector3;
 
-void RBInterface::OnCreate() { m_body = GetComponent<Rigidbody>(); }
+void RBInterface::OnCreate() { m_body = Get<Rigidbody>(); }
 
 void RBInterface::OnPhysicsStep() {
   Rigidbody* rb = m_body.get();
@@ -58,7 +58,7 @@ void RBInterfaceParent::OnCreate() { Reset(); }
 
 void RBInterfaceParent::Reset() {
   RBInterfaceList.clear();
-  for (RBInterface* rbi : GetComponentsInChildren<RBInterface>(true)) RBInterfaceList.emplace_back(rbi);
+  for (RBInterface* rbi : FindAllInChildren<RBInterface>(true)) RBInterfaceList.emplace_back(rbi);
 }
 
 void RBInterfaceParent::OnPhysicsStep() {
@@ -81,7 +81,7 @@ void PhysicsMatInterface::OnCreate() { Reset(); }
 
 void PhysicsMatInterface::Reset() {
   ColliderList.clear();
-  for (engine::Collider* c : GetComponentsInChildren<engine::Collider>(true)) ColliderList.emplace_back(c);
+  for (engine::Collider* c : FindAllInChildren<engine::Collider>(true)) ColliderList.emplace_back(c);
 }
 
 void PhysicsMatInterface::OnPhysicsStep() {
@@ -99,9 +99,9 @@ void PhysicsMatInterface::OnPhysicsStep() {
 }
 
 void PhysicsObject::OnCreate() {
-  if (auto* mesh = GetComponent<engine::MeshCollider>()) mesh->SetConvex(true);
-  Rigidbody* rb = GetComponent<Rigidbody>();
-  if (!rb) rb = gameObject()->AddComponent<Rigidbody>();
+  if (auto* mesh = Get<engine::MeshCollider>()) mesh->SetConvex(true);
+  Rigidbody* rb = Get<Rigidbody>();
+  if (!rb) rb = sceneObject()->Add<Rigidbody>();
   rb->SetInterpolation(engine::RigidbodyInterpolation::Extrapolate);
 }
 
@@ -112,9 +112,9 @@ void PhysicsObject::Hit(const Vector3& velocity) {
   d = Quaternion::AngleAxis(static_cast<float>(pitch), Vector3::right()) * d;
   const int forceScale = Random::Range(30, 60);
   const int torqueScale = Random::Range(30, 60);
-  if (Rigidbody* rb = GetComponent<Rigidbody>()) {
+  if (Rigidbody* rb = Get<Rigidbody>()) {
     rb->AddForce(d * static_cast<float>(forceScale));
     rb->AddTorque(d * static_cast<float>(torqueScale));
   }
-  gameObject()->SetLayer(2);
+  sceneObject()->SetLayer(2);
 }

@@ -3,15 +3,15 @@
 #include <algorithm>
 
 #include "engine/core/mathf.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 
 using engine::Time;
 
 Timer* Timer::AddTimer(engine::Transform* tar, const std::string& timerName) {
-  engine::GameObject* go = engine::GameObject::Create(timerName);
+  engine::SceneObject* go = engine::SceneObject::Create(timerName);
   go->transform()->SetParent(tar, true);
-  return go->AddComponent<Timer>();
+  return go->Add<Timer>();
 }
 
 float Timer::Ratio() const {

@@ -19,9 +19,9 @@ Vector3 Utils::RandomModVector(const Vector3& vector) {
   return {x, y, z};
 }
 
-engine::GameObject* Utils::SpawnObject(const engine::Template& original, engine::Transform* parent, bool _pool) {
-  engine::GameObject* go = _pool ? ObjectPool::Spawn(original, Vector3::zero(), engine::Quaternion::identity())
-                                 : engine::Instantiate(original, Vector3::zero(), engine::Quaternion::identity());
+engine::SceneObject* Utils::SpawnObject(const engine::Template& original, engine::Transform* parent, bool _pool) {
+  engine::SceneObject* go = _pool ? ObjectPool::Spawn(original, Vector3::zero(), engine::Quaternion::identity())
+                                 : engine::Spawn(original, Vector3::zero(), engine::Quaternion::identity());
   if (!go) {
     engine::Log::Error("Utils::SpawnObject::" + original.name + "::template could not be built");
     return nullptr;

@@ -9,7 +9,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/trail_renderer.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 #include "game/components/physics_object.h"
 
@@ -28,13 +28,13 @@ constexpr float kRestSpeed = 4.0f;           // below this a released car rolls 
 
 void Collect(Transform* t, Vehicle& v) {
   for (Transform* child : t->children()) {
-    const std::string& n = child->gameObject()->name();
+    const std::string& n = child->sceneObject()->name();
     if (n == "wheelFrontLeft") v.wheelFrontLeft = child;
     else if (n == "wheelFrontRight") v.wheelFrontRight = child;
     else if (n == "body") v.body = child;
-    else if (n == "smoke") v.smoke = child->gameObject()->GetComponent<engine::ParticleSystem>();
-    else if (n == "trailLeft") v.trailLeft = child->gameObject()->GetComponent<engine::TrailRenderer>();
-    else if (n == "trailRight") v.trailRight = child->gameObject()->GetComponent<engine::TrailRenderer>();
+    else if (n == "smoke") v.smoke = child->sceneObject()->Get<engine::ParticleSystem>();
+    else if (n == "trailLeft") v.trailLeft = child->sceneObject()->Get<engine::TrailRenderer>();
+    else if (n == "trailRight") v.trailRight = child->sceneObject()->Get<engine::TrailRenderer>();
     Collect(child, v);
   }
 }
@@ -164,7 +164,7 @@ void Vehicle::OnPhysicsStep() {
 }
 
 void Vehicle::OnTriggerBegin(engine::Collider& other) {
-  if (auto* prop = other.gameObject()->GetComponent<PhysicsObject>()) {
+  if (auto* prop = other.sceneObject()->Get<PhysicsObject>()) {
     if (engine::Rigidbody* s = sphere.get()) prop->Hit(s->velocity());
   }
 }

@@ -7,7 +7,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 #include "game/components/mobile_controls.h"
 #include "game/components/vehicle.h"
@@ -41,7 +41,7 @@ void VehicleCamera::OnCreate() {
   if (!r) return;
   cameraPositionOffset = r->localPosition();
   cameraRotationOffset = r->localEulerAngles();
-  if (r->childCount() > 0) vehicleCamera = r->GetChild(0)->gameObject()->GetComponent<engine::Camera>();
+  if (r->childCount() > 0) vehicleCamera = r->GetChild(0)->sceneObject()->Get<engine::Camera>();
   if (engine::Camera* c = vehicleCamera.get()) c->rect = ViewRect(view);
 }
 
@@ -78,7 +78,7 @@ bool RenderMeshHasTriangle(const engine::Mesh& mesh, int a, int b, int c) {
 }  // namespace
 
 void VehicleSurface::SampleSurface() {
-  const Vehicle* vehicle = GetComponent<Vehicle>();
+  const Vehicle* vehicle = Get<Vehicle>();
   const engine::Rigidbody* own = vehicle ? vehicle->sphere.get() : nullptr;
   engine::RaycastHit hit;
   if (!engine::Physics::RaycastIgnoring(transform()->position(), Vector3::down(), hit, kSurfaceProbe,
@@ -86,13 +86,13 @@ void VehicleSurface::SampleSurface() {
     return;
   auto* meshCollider = dynamic_cast<engine::MeshCollider*>(hit.collider);
   if (!meshCollider || !meshCollider->sharedMesh()) return;
-  engine::GameObject* go = meshCollider->gameObject();
-  auto* renderer = go->GetComponent<engine::MeshRenderer>();
+  engine::SceneObject* go = meshCollider->sceneObject();
+  auto* renderer = go->Get<engine::MeshRenderer>();
   if (!renderer || !renderer->sharedMaterial()) return;
 
   const engine::CollisionMesh& cm = *meshCollider->sharedMesh();
   const size_t first = static_cast<size_t>(hit.triangleIndex) * 3;
-  auto* filter = go->GetComponent<engine::MeshFilter>();
+  auto* filter = go->Get<engine::MeshFilter>();
   const bool found = hit.triangleIndex >= 0 && first + 2 < cm.triangles.size() && filter && filter->sharedMesh() &&
                      RenderMeshHasTriangle(*filter->sharedMesh(), cm.triangles[first], cm.triangles[first + 1],
                                            cm.triangles[first + 2]);
@@ -107,7 +107,7 @@ void VehicleSurface::SampleSurface() {
 
 void VehicleSurface::OnPhysicsStep() {
   SampleSurface();
-  if (Vehicle* vehicle = GetComponent<Vehicle>()) vehicle->jumpAbility = surfaceMaterialName != "dirt";
+  if (Vehicle* vehicle = Get<Vehicle>()) vehicle->jumpAbility = surfaceMaterialName != "dirt";
 }
 
 // ---- VehicleSwitcher ---------------------------------------------------------------------------
@@ -116,7 +116,7 @@ namespace {
 void SetSelected(Vehicle* v, bool selected) {
   if (!v) return;
   v->controllable = selected;
-  if (auto* cam = v->GetComponent<VehicleCamera>())
+  if (auto* cam = v->Get<VehicleCamera>())
     if (engine::Camera* c = cam->vehicleCamera.get()) c->depth = selected ? 1.0f : -1.0f;
 }
 }  // namespace

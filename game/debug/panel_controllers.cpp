@@ -1,6 +1,6 @@
 #include "game/debug/panel_controllers.h"
 
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "game/debug/debug_manager.h"
 
 namespace MossgroveSuperCasual {
@@ -11,7 +11,7 @@ std::string Without(std::string text, std::string_view part) {
   return text;
 }
 
-DebugManager* FindManager() { return engine::Object::FindObjectOfType<DebugManager>(true); }
+DebugManager* FindManager() { return engine::Object::FindFirst<DebugManager>(true); }
 }  // namespace
 
 void FreeParamPanelController::OnCreate() {
@@ -19,7 +19,7 @@ void FreeParamPanelController::OnCreate() {
 }
 
 void FreeParamPanelController::ValueChanged(const std::string& value) {
-  if (DebugManager* m = debugManager.get()) m->SetParam(Without(gameObject()->name(), "FreeParamPanel"), value);
+  if (DebugManager* m = debugManager.get()) m->SetParam(Without(sceneObject()->name(), "FreeParamPanel"), value);
 }
 
 void TogglePanelController::OnCreate() {
@@ -28,7 +28,7 @@ void TogglePanelController::OnCreate() {
 
 void TogglePanelController::ToggleValueChanged(bool value) {
   if (DebugManager* m = debugManager.get())
-    m->SetParam(Without(gameObject()->name(), "TogglePanel"), value ? "True" : "False");
+    m->SetParam(Without(sceneObject()->name(), "TogglePanel"), value ? "True" : "False");
 }
 
 void SavePanelControl::OnCreate() {

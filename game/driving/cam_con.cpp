@@ -1,7 +1,7 @@
 #include "game/driving/cam_con.h"
 
 #include "engine/render/camera.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 #include "game/driving/cam_col.h"
 

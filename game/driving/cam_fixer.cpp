@@ -3,7 +3,7 @@
 #include <array>
 
 #include "engine/camera/virtual_camera.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "game/driving/cam_col.h"
 #include "game/driving/car_selector.h"
 
@@ -13,7 +13,7 @@ void CamFixer::OnCreate() {
     m_startCam->SetLookAt(m_followCam->lookAt.get());
   }
   if (m_followZoomCam) m_followZoomCam->SetEnabled(false);
-  m_menuView = FindObjectOfType<MenuView>();
+  m_menuView = FindFirst<MenuView>();
 }
 
 void CamFixer::OnEnabled() { CarSelector::CarSelected.Add(this, &CamFixer::OnCarSelect); }
@@ -22,7 +22,7 @@ void CamFixer::OnDisabled() { CarSelector::CarSelected.Remove(this, &CamFixer::O
 
 void CamFixer::OnCarSelect() {
   CamCol* target = nullptr;
-  for (CamCol* c : FindObjectsOfType<CamCol>())
+  for (CamCol* c : FindAll<CamCol>())
     if (c->enabled()) {
       target = c;
       break;
@@ -37,7 +37,7 @@ void CamFixer::OnCarSelect() {
 
 void CamFixer::OnFrame() {
   if (!m_levelStarted) {
-    if (MenuView* menu = m_menuView.get(); menu && menu->gameObject()->activeInHierarchy()) return;
+    if (MenuView* menu = m_menuView.get(); menu && menu->sceneObject()->shownInTree()) return;
     m_levelStarted = true;
     if (m_startCam) m_startCam->SetEnabled(false);
     return;

@@ -1,7 +1,7 @@
 #include "game/driving/coin.h"
 
 #include "engine/physics/collider.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 #include "engine/tween/transform_tweens.h"
 #include "engine/tween/tweens.h"
@@ -10,7 +10,7 @@
 using engine::Ease;
 using engine::Vector3;
 
-void Coin::OnFirstFrame() { m_collider = GetComponent<engine::Collider>(); }
+void Coin::OnFirstFrame() { m_collider = Get<engine::Collider>(); }
 
 void Coin::OnFrame() {
   if (m_isCollected) return;
@@ -19,9 +19,9 @@ void Coin::OnFrame() {
 
 void Coin::OnTriggerBegin(engine::Collider& other) {
   // Only the car's relays collect; a tumbling prop passes through.
-  if (m_isCollected || !other.GetComponent<TriggerHelper>()) return;
+  if (m_isCollected || !other.Get<TriggerHelper>()) return;
   m_isCollected = true;
-  if (!m_collider) m_collider = GetComponent<engine::Collider>();
+  if (!m_collider) m_collider = Get<engine::Collider>();
   if (m_collider) m_collider->SetEnabled(false);
 
   engine::Transform* t = transform();
@@ -33,8 +33,8 @@ void Coin::OnTriggerBegin(engine::Collider& other) {
 
   if (auto action = CoinCollectAction) action();
 
-  engine::Ref<engine::GameObject> self = gameObject();
+  engine::Ref<engine::SceneObject> self = sceneObject();
   engine::Tweens::DelayedCall(kDeactivateDelay, [self] {
-    if (self) self->SetActive(false);
+    if (self) self->SetShown(false);
   }, true).SetTarget(this);
 }

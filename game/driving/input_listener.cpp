@@ -6,7 +6,7 @@
 #include "engine/input/input.h"
 #include "engine/input/screen.h"
 #include "engine/render/camera.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/time.h"
 #include "engine/ui/event_system.h"
@@ -40,7 +40,7 @@ void InputListener::ClearShared() {
 void InputListener::OnCreate() {
   EnsureResetHook();
   Input::EnsureHooks();
-  std::vector<Camera*> cameras = FindObjectsOfType<Camera>();
+  std::vector<Camera*> cameras = FindAll<Camera>();
   camera = cameras.empty() ? nullptr : cameras.front();
   Camera* main = Camera::main();
   cam = main ? main : camera.get();

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/core/mathf.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas.h"
@@ -41,7 +41,7 @@ void Place(RectTransform* t, Vector2 anchored) {
 }
 
 void SetShown(RectTransform* t, bool shown) {
-  if (t && t->gameObject()->activeSelf() != shown) t->gameObject()->SetActive(shown);
+  if (t && t->sceneObject()->shownSelf() != shown) t->sceneObject()->SetShown(shown);
 }
 
 }  // namespace
@@ -49,7 +49,7 @@ void SetShown(RectTransform* t, bool shown) {
 void Joystick::OnCreate() {
   Inst = this;
   InputListener::TouchScreen.Add(this, &Joystick::OnTouchScreen);
-  canvas = GetComponentInParent<engine::Canvas>();
+  canvas = FindInParents<engine::Canvas>();
   // World positions of UI elements exist only once the canvas is laid out.
   if (canvas) engine::LayoutRebuilder::ForceRebuildLayoutImmediate(canvas->rectTransform());
   centerBaseX = WorldX(CenterBall);
@@ -61,7 +61,7 @@ void Joystick::OnDestroyed() {
 }
 
 Vector2 Joystick::GetPoint() {
-  canvas = GetComponentInParent<engine::Canvas>();
+  canvas = FindInParents<engine::Canvas>();
   Vector2 size{1, 1};
   if (canvas && canvas->rectTransform()) {
     const engine::Rect r = canvas->rectTransform()->rect();
@@ -78,7 +78,7 @@ void Joystick::ResetJoystickPos() { startPos = GetPoint(); }
 void Joystick::DisableJoystickVisuals() {
   for (RectTransform* t : {CenterBall.get(), Slider.get()}) {
     if (!t) continue;
-    if (auto* image = t->gameObject()->GetComponent<engine::Image>()) engine::DoFade(image, 0.0f, kFadeOutTime);
+    if (auto* image = t->sceneObject()->Get<engine::Image>()) engine::DoFade(image, 0.0f, kFadeOutTime);
   }
 }
 
@@ -118,37 +118,37 @@ void Joystick::OnPhysicsStep() {
 
 Joystick* Joystick::Create(engine::Transform* canvasParent) {
   engine::ConstructionBatch batch;
-  auto* root = engine::GameObject::CreateUI("Joystick", canvasParent);
+  auto* root = engine::SceneObject::CreateUI("Joystick", canvasParent);
   RectTransform* rootRt = root->rectTransform();
   rootRt->anchorMin = {0, 0};
   rootRt->anchorMax = {1, 1};
   rootRt->sizeDelta = {0, 0};
-  root->AddComponent<engine::CanvasGroup>();
+  root->Add<engine::CanvasGroup>();
 
   auto makeImage = [](const char* name, engine::Transform* parent, Vector2 anchor, Vector2 size,
                       const engine::Color& color) {
-    auto* go = engine::GameObject::CreateUI(name, parent);
+    auto* go = engine::SceneObject::CreateUI(name, parent);
     RectTransform* rt = go->rectTransform();
     rt->anchorMin = rt->anchorMax = anchor;
     rt->sizeDelta = size;
-    auto* image = go->AddComponent<engine::Image>();
+    auto* image = go->Add<engine::Image>();
     image->sprite = engine::SpriteFactory::Circle(64);
     image->color = color;
     image->raycastTarget = false;
     return rt;
   };
 
-  auto* joystick = root->AddComponent<Joystick>();
+  auto* joystick = root->Add<Joystick>();
   joystick->ball1 = makeImage("Base", rootRt, {0, 0}, {180, 180}, {1, 1, 1, 0.35f});
   joystick->ball2 = makeImage("Knob", rootRt, {0, 0}, {90, 90}, {1, 1, 1, 0.8f});
   // Base and knob show only while a finger is down.
-  joystick->ball1->gameObject()->SetActive(false);
-  joystick->ball2->gameObject()->SetActive(false);
+  joystick->ball1->sceneObject()->SetShown(false);
+  joystick->ball2->sceneObject()->SetShown(false);
   RectTransform* slider = makeImage("Slider", rootRt, {0.5f, 0.12f}, {420, 16}, {1, 1, 1, 0.5f});
-  slider->gameObject()->GetComponent<engine::Image>()->sprite = engine::SpriteFactory::RoundedRect(64, 16, 8);
+  slider->sceneObject()->Get<engine::Image>()->sprite = engine::SpriteFactory::RoundedRect(64, 16, 8);
   joystick->Slider = slider;
   auto makeAnchor = [](const char* name, engine::Transform* parent, Vector2 anchor) {
-    auto* go = engine::GameObject::CreateUI(name, parent);
+    auto* go = engine::SceneObject::CreateUI(name, parent);
     RectTransform* rt = go->rectTransform();
     rt->anchorMin = rt->anchorMax = anchor;
     rt->sizeDelta = {1, 1};

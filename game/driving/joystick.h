@@ -16,7 +16,7 @@ namespace engine {
 class Canvas;
 class RectTransform;
 class Transform;
-class GameObject;
+class SceneObject;
 }  // namespace engine
 
 class Joystick : public engine::Script {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/transform.h"
 #include "engine/ui/button.h"
 
@@ -30,7 +30,7 @@ engine::Button* PadDefaultButton::Shown() {
   for (auto it = enabled.rbegin(); it != enabled.rend(); ++it) {
     PadDefaultButton* mark = it->get();
     if (!mark || !mark->isActiveAndEnabled()) continue;
-    engine::Button* button = mark->GetComponent<engine::Button>();
+    engine::Button* button = mark->Get<engine::Button>();
     if (!button || !button->isActiveAndEnabled() || !button->IsInteractable()) continue;
     const engine::Vector3 s = mark->transform()->lossyScale();
     if (std::min(s.x, s.y) < kShownScale) continue;

@@ -9,7 +9,7 @@
 #include "engine/physics/terrain_collider.h"
 #include "engine/render/animator.h"
 #include "engine/render/particle_system.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/layer_mask.h"
 #include "engine/runtime/time.h"
 #include "engine/tween/transform_tweens.h"
@@ -39,8 +39,8 @@ namespace {
 bool EndsNothing(const std::string& tag) { return tag == "Finish" || tag == "Zoom"; }
 
 // Scenery that crashes the car: the default layer, coins excepted.
-bool IsScenery(const engine::GameObject& go) {
-  return go.layer() == engine::LayerMask::NameToLayer("Default") && !go.CompareTag("Coin");
+bool IsScenery(const engine::SceneObject& go) {
+  return go.layer() == engine::LayerMask::NameToLayer("Default") && !go.HasTag("Coin");
 }
 
 void FadeJoystick() {
@@ -52,7 +52,7 @@ void FadeJoystick() {
 // --- life --------------------------------------------------------------------------------------
 
 void PlayerControls::OnCreate() {
-  if (!m_vehicle) m_vehicle = GetComponent<engine::VehicleController>();
+  if (!m_vehicle) m_vehicle = Get<engine::VehicleController>();
   SetFinishCamera(false);
   InputListener::TouchScreen.Add(this, &PlayerControls::OnTouchBegin);
   InputListener::ReleaseScreen.Add(this, &PlayerControls::OnTouchEnd);
@@ -104,7 +104,7 @@ void PlayerControls::HapticFailure() {
 }
 
 void PlayerControls::StopPlayer() {
-  if (Rigidbody* body = GetComponent<Rigidbody>()) {
+  if (Rigidbody* body = Get<Rigidbody>()) {
     engine::Ref<Rigidbody> ref = body;
     engine::Tweens::To([ref] { return ref ? ref->drag() : 0.0f; },
                        [ref](float v) {
@@ -225,9 +225,9 @@ void PlayerControls::OnMainContact(engine::Collider& other) {
     HapticFailure();
     Complete(PlayerResult::OffTrack);
   } else if (tag == "Zoom") {
-    if (CamFixer* fixer = FindObjectOfType<CamFixer>()) {
+    if (CamFixer* fixer = FindFirst<CamFixer>()) {
       fixer->SetZoomCamera();
-      Destroy(other.gameObject());
+      Destroy(other.sceneObject());
     }
   }
 }
@@ -235,8 +235,8 @@ void PlayerControls::OnMainContact(engine::Collider& other) {
 void PlayerControls::OnCrashContact(engine::Collider& other) {
   if (driveCompleted() || EndsNothing(other.tag())) return;
   if (m_vehicle && m_vehicle->allWheelsGrounded()) return;
-  engine::GameObject* go = other.gameObject();
-  if (Rigidbody* body = go->GetComponent<Rigidbody>(); body && IsLooseProp(go->name())) {
+  engine::SceneObject* go = other.sceneObject();
+  if (Rigidbody* body = go->Get<Rigidbody>(); body && IsLooseProp(go->name())) {
     body->SetIsKinematic(false);
     return;
   }
@@ -247,17 +247,17 @@ void PlayerControls::OnCrashContact(engine::Collider& other) {
 }
 
 void PlayerControls::OnContactBegin(const engine::Collision& collision) {
-  engine::GameObject* go = collision.gameObject;
+  engine::SceneObject* go = collision.sceneObject;
   if (driveCompleted() || !go || EndsNothing(go->tag())) return;
-  Rigidbody* body = go->GetComponent<Rigidbody>();
+  Rigidbody* body = go->Get<Rigidbody>();
   if (!body) body = collision.rigidbody;
   // Props never crash the car.
   if (body) {
     body->SetIsKinematic(false);
     return;
   }
-  if (go->GetComponent<engine::WheelCollider>() || go->GetComponent<engine::Terrain>() ||
-      go->GetComponent<engine::TerrainCollider>())
+  if (go->Get<engine::WheelCollider>() || go->Get<engine::Terrain>() ||
+      go->Get<engine::TerrainCollider>())
     return;
   if (IsScenery(*go)) {
     HapticFailure();
@@ -268,7 +268,7 @@ void PlayerControls::OnContactBegin(const engine::Collision& collision) {
 // --- finish and upgrade effects ----------------------------------------------------------------
 
 void PlayerControls::SetFinishCamera(bool isEnable) {
-  if (engine::GameObject* cam = FinishCam.get()) cam->SetActive(isEnable);
+  if (engine::SceneObject* cam = FinishCam.get()) cam->SetShown(isEnable);
   if (isEnable) RotateFinishCamera();
 }
 
@@ -294,16 +294,16 @@ void PlayerControls::PlayFinishParticles() {
 
 namespace {
 
-void PlayUpgradeEffect(engine::ParticleSystem* fx, engine::GameObject* car, const char* trigger) {
+void PlayUpgradeEffect(engine::ParticleSystem* fx, engine::SceneObject* car, const char* trigger) {
   if (fx) fx->Play();
-  if (auto* animator = car->GetComponent<engine::Animator>()) animator->SetTrigger(trigger);
+  if (auto* animator = car->Get<engine::Animator>()) animator->SetTrigger(trigger);
 }
 
 }  // namespace
 
-void PlayerControls::AnimatePowerUpgrade() { PlayUpgradeEffect(_powerUpgradeFX, gameObject(), "powerUpgrade"); }
-void PlayerControls::AnimateSuspUpgrade() { PlayUpgradeEffect(_suspUpgradeFX, gameObject(), "gripUpgrade"); }
-void PlayerControls::AnimateSteerUpgrade() { PlayUpgradeEffect(_steerUpgradeFX, gameObject(), "steerUpgrade"); }
+void PlayerControls::AnimatePowerUpgrade() { PlayUpgradeEffect(_powerUpgradeFX, sceneObject(), "powerUpgrade"); }
+void PlayerControls::AnimateSuspUpgrade() { PlayUpgradeEffect(_suspUpgradeFX, sceneObject(), "gripUpgrade"); }
+void PlayerControls::AnimateSteerUpgrade() { PlayUpgradeEffect(_steerUpgradeFX, sceneObject(), "steerUpgrade"); }
 
 void PlayerControls::SetCarProperties(const EngineUpgrade& engineData, const SuspensionUpgrade& suspensionData,
                                       const SteeringUpgrade& steeringData) {

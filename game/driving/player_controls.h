@@ -22,7 +22,7 @@
 
 namespace engine {
 class Collider;
-class GameObject;
+class SceneObject;
 class ParticleSystem;
 class Transform;
 class VehicleController;
@@ -48,7 +48,7 @@ class PlayerControls : public engine::Script {
   engine::Ref<engine::VehicleController> m_vehicle;
   engine::Ref<TriggerHelper> _triggerHelper;      // finish, off-course and zoom contacts
   engine::Ref<TriggerHelper> _triggerHelperLose;  // crash contacts
-  engine::Ref<engine::GameObject> FinishCam;      // inactive while driving
+  engine::Ref<engine::SceneObject> FinishCam;      // inactive while driving
   engine::Ref<engine::ParticleSystem> _powerUpgradeFX;
   engine::Ref<engine::ParticleSystem> _steerUpgradeFX;
   engine::Ref<engine::ParticleSystem> _suspUpgradeFX;

@@ -3,7 +3,7 @@
 #include "engine/core/mathf.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "game/driving/input_listener.h"
 #include "game/driving/tuning.h"
 

@@ -7,15 +7,15 @@
 #include "engine/runtime/object.h"
 
 namespace engine {
-class GameObject;
+class SceneObject;
 class Transform;
 }  // namespace engine
 
 class RandomCharacterChooser : public engine::Script {
  public:
   // --- authored ---
-  engine::Ref<engine::GameObject> m_startActive;  // the stand-in shown in the authoring tools
-  std::vector<engine::Ref<engine::GameObject>> m_characters;
+  engine::Ref<engine::SceneObject> m_startActive;  // the stand-in shown in the authoring tools
+  std::vector<engine::Ref<engine::SceneObject>> m_characters;
   engine::Ref<engine::Transform> m_lookPoint;  // optional
 
   void OnFirstFrame() override;

@@ -5,7 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/prefs/player_prefs.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/scene.h"
 #include "engine/runtime/time.h"
 #include "game/flow/level_service.h"
@@ -37,11 +37,11 @@ void GameManager::OnCreate() {
   if (!Instance) {
     Instance = this;
   } else if (Instance.get() != this) {
-    Object::Destroy(gameObject());
+    Object::Destroy(sceneObject());
   }
   MGPCore::Setup();
   engine::Application::targetFrameRate = kTargetFrameRate;
-  Object::DontDestroyOnLoad(gameObject());
+  Object::KeepAcrossLoads(sceneObject());
 }
 
 void GameManager::OnFirstFrame() {

@@ -4,7 +4,7 @@
 
 #include "engine/async/routine.h"
 #include "engine/input/screen.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
@@ -16,8 +16,8 @@ constexpr float kResetDelay = 0.01f;  // seconds of game time between play and t
 const engine::Vector2 kPortraitReference{1440, 2960};   // canvas units
 const engine::Vector2 kLandscapeReference{2048, 2732};  // canvas units
 
-void SetShown(const engine::Ref<engine::GameObject>& go, bool shown) {
-  if (go) go->SetActive(shown);
+void SetShown(const engine::Ref<engine::SceneObject>& go, bool shown) {
+  if (go) go->SetShown(shown);
 }
 }  // namespace
 
@@ -28,13 +28,13 @@ engine::Vector2 GameStateManager::ReferenceResolutionFor(int width, int height) 
 }
 
 void GameStateManager::OnCreate() {
-  if (auto* scaler = GetComponent<engine::CanvasScaler>())
+  if (auto* scaler = Get<engine::CanvasScaler>())
     scaler->referenceResolution = ReferenceResolutionFor(engine::Screen::width(), engine::Screen::height());
 }
 
 void GameStateManager::OnFirstFrame() {
   Inst = this;
-  if (_levelServiceTemplate.valid()) engine::Instantiate(_levelServiceTemplate);
+  if (_levelServiceTemplate.valid()) engine::Spawn(_levelServiceTemplate);
   Reset();
   EndGame();
 }

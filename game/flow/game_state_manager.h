@@ -11,7 +11,7 @@
 #include "engine/runtime/template.h"
 
 namespace engine {
-class GameObject;
+class SceneObject;
 class Text;
 }  // namespace engine
 
@@ -25,10 +25,10 @@ class GameStateManager : public engine::Script {
 
   // --- authored ---
   engine::Template _levelServiceTemplate;
-  engine::Ref<engine::GameObject> PlayButton;
-  engine::Ref<engine::GameObject> NextLevelButton;
+  engine::Ref<engine::SceneObject> PlayButton;
+  engine::Ref<engine::SceneObject> NextLevelButton;
   engine::Ref<engine::Text> LevelText;
-  engine::Ref<engine::GameObject> PauseOverlayScreen;
+  engine::Ref<engine::SceneObject> PauseOverlayScreen;
   // Play resets after a short delay instead of at once.
   bool ReloadSceneOnReset = true;
 

@@ -1,14 +1,14 @@
 #include "game/flow/scene_keeper.h"
 
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 
 void SceneKeeper::OnCreate() {
   if (Inst && Inst.get() != this) {
-    Object::Destroy(gameObject());
+    Object::Destroy(sceneObject());
     return;
   }
   Inst = this;
-  Object::DontDestroyOnLoad(gameObject());
+  Object::KeepAcrossLoads(sceneObject());
 }
 
 void SceneKeeper::OnDestroyed() {

@@ -4,7 +4,7 @@
 #include "engine/physics/primitive_colliders.h"
 #include "engine/render/camera.h"
 #include "engine/render/debug_draw.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +15,7 @@ using engine::DebugDraw;
 using engine::Vector3;
 
 void DrawBoxColliders::OnDrawGizmos() {
-  for (engine::BoxCollider* box : gameObject()->GetComponentsInChildren<engine::BoxCollider>(true)) {
+  for (engine::BoxCollider* box : sceneObject()->FindAllInChildren<engine::BoxCollider>(true)) {
     engine::Transform* t = box->transform();
     const engine::Quaternion rotation = t->rotation();
     const Vector3 scale = t->lossyScale();
@@ -46,7 +46,7 @@ Vector3 Centre2D(const engine::Collider2D& c) {
 }  // namespace
 
 void DrawBoxColliders2D::OnDrawGizmos() {
-  for (engine::BoxCollider2D* box : gameObject()->GetComponentsInChildren<engine::BoxCollider2D>(true)) {
+  for (engine::BoxCollider2D* box : sceneObject()->FindAllInChildren<engine::BoxCollider2D>(true)) {
     engine::Transform* t = box->transform();
     const engine::Quaternion rotation = t->rotation();
     const Vector3 scale = t->lossyScale();
@@ -61,7 +61,7 @@ void DrawBoxColliders2D::OnDrawGizmos() {
 }
 
 void DrawCircleColliders::OnDrawGizmos() {
-  for (engine::CircleCollider2D* circle : gameObject()->GetComponentsInChildren<engine::CircleCollider2D>(true)) {
+  for (engine::CircleCollider2D* circle : sceneObject()->FindAllInChildren<engine::CircleCollider2D>(true)) {
     const Vector3 scale = circle->transform()->lossyScale();
     const float r = circle->radius() * std::max(std::fabs(scale.x), std::fabs(scale.y));
     const Vector3 centre = Centre2D(*circle);
@@ -76,7 +76,7 @@ void DrawCircleColliders::OnDrawGizmos() {
 }
 
 void DrawOrthographicCameras::OnDrawGizmos() {
-  for (engine::Camera* cam : gameObject()->GetComponentsInChildren<engine::Camera>(true)) {
+  for (engine::Camera* cam : sceneObject()->FindAllInChildren<engine::Camera>(true)) {
     if (!cam->orthographic) continue;
     engine::Transform* t = cam->transform();
     const float halfHeight = cam->orthographicSize;
@@ -92,9 +92,9 @@ void DrawOrthographicCameras::OnDrawGizmos() {
 }
 
 void DrawTransforms::OnDrawGizmos() {
-  for (engine::Transform* t : gameObject()->GetComponentsInChildren<engine::Transform>(true)) {
+  for (engine::Transform* t : sceneObject()->FindAllInChildren<engine::Transform>(true)) {
     if (t == transform()) continue;
-    const engine::Color c = t->gameObject()->activeSelf() ? Color : Color * engine::Color::grey();
+    const engine::Color c = t->sceneObject()->shownSelf() ? Color : Color * engine::Color::grey();
     DebugDraw::DrawWireSphere(t->position(), Radius, c);
   }
 }

@@ -1,6 +1,6 @@
 #include "game/framework/timed_components.h"
 
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 
 namespace Zestkit::Components {
@@ -17,7 +17,7 @@ void TimedInvoke::OnFrame() {
 
 void TimedDeactivation::OnFrame() {
   TimeLeft -= engine::Time::deltaTime;
-  if (TimeLeft <= 0.0f) gameObject()->SetActive(false);
+  if (TimeLeft <= 0.0f) sceneObject()->SetShown(false);
 }
 
 }  // namespace Zestkit::Components

@@ -4,7 +4,7 @@
 #include "engine/core/mathf.h"
 #include "engine/physics/configurable_joint.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "game/components/utils.h"
 #include "game/components/utils_render.h"
 #include "game/placers/rope_placer.h"
@@ -12,7 +12,7 @@
 #include "game/placers/snake_section.h"
 
 using engine::ConfigurableJoint;
-using engine::GameObject;
+using engine::SceneObject;
 using engine::Mathf;
 using engine::Quaternion;
 using engine::Rigidbody;
@@ -20,15 +20,15 @@ using engine::Vector3;
 
 namespace {
 
-Rigidbody* EnsureBody(GameObject* go) {
-  Rigidbody* rb = go->GetComponent<Rigidbody>();
-  return rb ? rb : go->AddComponent<Rigidbody>();
+Rigidbody* EnsureBody(SceneObject* go) {
+  Rigidbody* rb = go->Get<Rigidbody>();
+  return rb ? rb : go->Add<Rigidbody>();
 }
 
 // Joins `go` to `body` by its joint and, for a section, by its leash of `spacing` plus margin.
-void Link(GameObject* go, Rigidbody* body, float spacing) {
-  if (auto* joint = go->GetComponent<ConfigurableJoint>()) joint->SetConnectedBody(body);
-  if (auto* section = go->GetComponent<SnakeSection>()) {
+void Link(SceneObject* go, Rigidbody* body, float spacing) {
+  if (auto* joint = go->Get<ConfigurableJoint>()) joint->SetConnectedBody(body);
+  if (auto* section = go->Get<SnakeSection>()) {
     section->prevNode = body;
     section->maxDist = section->margin + spacing;
   }
@@ -39,7 +39,7 @@ void Link(GameObject* go, Rigidbody* body, float spacing) {
 void SnakePlacer::PlaceObjects() {
   // Sections may have been moved out from under the placer, so they are destroyed by list.
   for (auto& section : sectionList)
-    if (GameObject* go = section.get()) engine::Object::DestroyImmediate(go);
+    if (SceneObject* go = section.get()) engine::Object::DestroyNow(go);
   sectionList.clear();
   ClearObjects();
 
@@ -53,25 +53,25 @@ void SnakePlacer::PlaceObjects() {
     return;
   }
   for (int i = 0; i < steps; ++i) {
-    GameObject* go = nullptr;
+    SceneObject* go = nullptr;
     if (i < SectionCount) {
       go = Utils::SpawnObject(GetTemplate(), transform(), false);
       if (!go) return;
-      go->SetActive(true);
+      go->SetShown(true);
       engine::Transform* t = go->transform();
       t->SetForward(transform()->rotation() * ConnectionVector);
       t->SetLocalPosition(h + u * SectionInterval * static_cast<float>(i));
       t->SetLocalScale(t->localScale() * SectionSize);
       sectionList.emplace_back(go);
     } else {
-      go = tail->gameObject();
+      go = tail->sceneObject();
       // Without sections the tail follows straight on from the head.
       const Vector3 last = sectionList.empty() ? h : sectionList.back()->transform()->localPosition();
       go->transform()->SetLocalPosition(last + u * TailInterval);
     }
     EnsureBody(go);
     if (i > 0) {
-      Link(go, sectionList[static_cast<size_t>(i - 1)]->GetComponent<Rigidbody>(), SectionInterval);
+      Link(go, sectionList[static_cast<size_t>(i - 1)]->Get<Rigidbody>(), SectionInterval);
     } else if (head) {
       Link(go, head, HeadInterval);
     }
@@ -79,8 +79,8 @@ void SnakePlacer::PlaceObjects() {
 
   if (SectionMat)
     for (auto& section : sectionList) UtilsRender::SetMat(section.get(), SectionMat);
-  if (HeadMat && head) UtilsRender::SetMat(head->gameObject(), HeadMat);
-  if (TailMat && tail) UtilsRender::SetMat(tail->gameObject(), TailMat);
+  if (HeadMat && head) UtilsRender::SetMat(head->sceneObject(), HeadMat);
+  if (TailMat && tail) UtilsRender::SetMat(tail->sceneObject(), TailMat);
 
   jointTransformList.clear();
   for (auto& section : sectionList) jointTransformList.emplace_back(section->transform());
@@ -102,7 +102,7 @@ void SnakePlacer::SetTransformOnPath(engine::Transform* target, float r) {
   target->SetPositionAndRotation(position, rotation);
 }
 
-void SnakeSection::OnCreate() { rb = GetComponent<Rigidbody>(); }
+void SnakeSection::OnCreate() { rb = Get<Rigidbody>(); }
 
 void SnakeSection::OnPhysicsStep() {
   Rigidbody* self = rb.get();
@@ -129,18 +129,18 @@ void RopePlacer::PlaceObjects() {
     const float length = (d.magnitude() - LinkSpacing * static_cast<float>(LinkCount - 1)) / static_cast<float>(LinkCount);
     LinkScale.y = length;
     for (int i = 0; i < LinkCount; ++i) {
-      GameObject* go = Utils::SpawnObject(GetTemplate(), transform(), false);
+      SceneObject* go = Utils::SpawnObject(GetTemplate(), transform(), false);
       if (!go) continue;
       engine::Transform* t = go->transform();
       t->SetPosition(start + dn * (length * 0.5f + (length + LinkSpacing) * static_cast<float>(i)));
       t->SetUp(dn);
       t->SetLocalScale(LinkScale);
-      if (auto* joint = go->GetComponent<ConfigurableJoint>()) {
+      if (auto* joint = go->Get<ConfigurableJoint>()) {
         joint->SetConnectedBody(prev);
         joint->SetAnchor({0, -0.5f, 0});
       }
-      prev = go->GetComponent<Rigidbody>();
+      prev = go->Get<Rigidbody>();
     }
   }
-  if (auto* joint = endBody->GetComponent<ConfigurableJoint>()) joint->SetConnectedBody(prev);
+  if (auto* joint = endBody->Get<ConfigurableJoint>()) joint->SetConnectedBody(prev);
 }

@@ -5,14 +5,14 @@
 #include "engine/core/mathf.h"
 #include "engine/core/quaternion.h"
 #include "engine/core/random.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "game/components/utils.h"
 #include "game/placers/line_placer.h"
 #include "game/placers/placer_circular.h"
 #include "game/placers/random_placer.h"
 #include "game/placers/sphere_placer.h"
 
-using engine::GameObject;
+using engine::SceneObject;
 using engine::Mathf;
 using engine::Quaternion;
 using engine::Random;
@@ -51,9 +51,9 @@ void PlacerCircular::PlaceObjects() {
     const float radius = StartRad + CircleInterval * static_cast<float>(r);
     const int count = CountOf(CoverPercent * (radius * kTwoPi) / Interval, "PlacerCircular::" + name());
     for (int k = 0; k < count; ++k) {
-      GameObject* go = Utils::SpawnObject(t, transform(), false);
+      SceneObject* go = Utils::SpawnObject(t, transform(), false);
       if (!go) continue;
-      go->SetActive(true);
+      go->SetShown(true);
       engine::Transform* tr = go->transform();
       tr->SetLocalRotation(Quaternion::identity());
       const float angle = CoverPercent * 360.0f / static_cast<float>(count) * static_cast<float>(k) +
@@ -92,7 +92,7 @@ void LinePlacer::PlaceObjects() {
   const Quaternion look = Quaternion::LookRotation(end - start, Vector3::up());
   float winding = 0.0f;
   for (int i = 0; i < count; ++i) {
-    GameObject* go = Utils::SpawnObject(PickTemplate(i), transform(), false);
+    SceneObject* go = Utils::SpawnObject(PickTemplate(i), transform(), false);
     if (!go) continue;
     engine::Transform* tr = go->transform();
     tr->SetPosition(Vector3::Lerp(start, end, delta / static_cast<float>(count) * static_cast<float>(i) + PlaceRange.min));
@@ -123,11 +123,11 @@ void SpherePlacer::PlaceObjects() {
       points.push_back(Vector3{std::cos(phi) * rho, y, std::sin(phi) * rho} * d.Rad);
     }
     for (const Vector3& point : points) {
-      GameObject* go = Utils::SpawnObject(GetTemplate(), transform(), false);
+      SceneObject* go = Utils::SpawnObject(GetTemplate(), transform(), false);
       if (!go) continue;
       engine::Transform* tr = go->transform();
       tr->SetLocalPosition(point);
-      if (auto* rp = go->GetComponent<RandomPlacer>()) rp->Randomize();
+      if (auto* rp = go->Get<RandomPlacer>()) rp->Randomize();
       tr->SetLocalScale(tr->localScale() * d.SizeMod);
       if (d.RotToCenter) tr->SetForward(tr->position() - transform()->position());
     }

@@ -13,7 +13,7 @@
 #include "game/placers/object_placer_base.h"
 
 namespace engine {
-class GameObject;
+class SceneObject;
 class Material;
 class Rigidbody;
 }  // namespace engine
@@ -29,7 +29,7 @@ class SnakePlacer : public ObjectPlacerBase {
   float SectionMaxAngle = 60.0f;   // degrees; kept for authored data
   float HeadInterval = 0.0f;       // metres between head and first section
   float TailInterval = 0.0f;       // metres between last section and tail
-  std::vector<engine::Ref<engine::GameObject>> sectionList;
+  std::vector<engine::Ref<engine::SceneObject>> sectionList;
   std::shared_ptr<engine::Material> SectionMat;
   std::shared_ptr<engine::Material> TailMat;
   std::shared_ptr<engine::Material> HeadMat;

@@ -7,7 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/mathf.h"
 #include "engine/core/random.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "game/audio/audio_manager.h"
 #include "game/driving/player_controls.h"
 #include "game/flow/game_manager.h"
@@ -58,8 +58,8 @@ void UpgradesManager::OnCreate() {
   if (!Instance)
     Instance = this;
   else
-    Destroy(gameObject());
-  DontDestroyOnLoad(gameObject());
+    Destroy(sceneObject());
+  KeepAcrossLoads(sceneObject());
   if (!m_upgradeData) {
     Log::Error("UpgradesManager has no progression tables; using empty ones");
     m_upgradeData = std::make_shared<UpgradeData>();

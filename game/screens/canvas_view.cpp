@@ -1,15 +1,15 @@
 #include "game/screens/canvas_view.h"
 
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/ui_tweens.h"
 
 using engine::CanvasGroup;
 
-void CanvasView::OnCreate() { canvas = GetComponent<CanvasGroup>(); }
+void CanvasView::OnCreate() { canvas = Get<CanvasGroup>(); }
 
 void CanvasView::EnableCanvas() {
-  gameObject()->SetActive(true);
+  sceneObject()->SetShown(true);
   CanvasGroup* group = canvas.get();
   if (!group) return;
   engine::Ref<CanvasGroup> ref = group;
@@ -19,7 +19,7 @@ void CanvasView::EnableCanvas() {
 }
 
 void CanvasView::EnableCanvasWithoutAnimations() {
-  gameObject()->SetActive(true);
+  sceneObject()->SetShown(true);
   if (CanvasGroup* group = canvas.get()) {
     group->alpha = 1.0f;
     group->blocksRaycasts = true;
@@ -34,8 +34,8 @@ void CanvasView::DisableCanvas() {
 }
 
 void CanvasView::DisableCanvasWithOutAnimation() {
-  if (!canvas) canvas = GetComponent<CanvasGroup>();
-  gameObject()->SetActive(false);
+  if (!canvas) canvas = Get<CanvasGroup>();
+  sceneObject()->SetShown(false);
   if (CanvasGroup* group = canvas.get()) {
     group->blocksRaycasts = false;
     group->alpha = 0.0f;
@@ -43,11 +43,11 @@ void CanvasView::DisableCanvasWithOutAnimation() {
 }
 
 void CanvasView::EnableRaycasts() {
-  gameObject()->SetActive(true);
+  sceneObject()->SetShown(true);
   if (CanvasGroup* group = canvas.get()) group->blocksRaycasts = true;
 }
 
 void CanvasView::DisableRaycasts() {
-  gameObject()->SetActive(false);
+  sceneObject()->SetShown(false);
   if (CanvasGroup* group = canvas.get()) group->blocksRaycasts = false;
 }

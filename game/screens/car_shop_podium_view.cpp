@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/core/mathf.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 #include "engine/runtime/transform.h"
 #include "engine/ui/image.h"
@@ -16,7 +16,7 @@ void CarShopPodiumView::SetStart(const engine::Vector3& point, float speed, floa
 }
 
 void CarShopPodiumView::SetView(bool isLocked, std::shared_ptr<engine::Sprite> icon) {
-  if (engine::GameObject* lock = _lockedObj.get()) lock->SetActive(isLocked);
+  if (engine::SceneObject* lock = _lockedObj.get()) lock->SetShown(isLocked);
   if (engine::Image* image = _icon.get()) image->sprite = std::move(icon);
 }
 

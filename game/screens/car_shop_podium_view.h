@@ -9,7 +9,7 @@
 #include <memory>
 
 namespace engine {
-class GameObject;
+class SceneObject;
 class Image;
 }  // namespace engine
 
@@ -17,7 +17,7 @@ class CarShopPodiumView : public engine::Script {
  public:
   // --- authored ---
   engine::Ref<engine::Image> _icon;
-  engine::Ref<engine::GameObject> _lockedObj;
+  engine::Ref<engine::SceneObject> _lockedObj;
 
   void SetStart(const engine::Vector3& point, float speed, float maxDistance);
   void SetTarget(const engine::Vector3& target) { _target = target; }

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/render/animation.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/image.h"
@@ -28,7 +28,7 @@ void InGameView::OnCreate() {
 }
 
 void InGameView::ShowView(int level, int money, bool isShowSteerTutorial) {
-  gameObject()->SetActive(true);
+  sceneObject()->SetShown(true);
   const float hintAlpha = isShowSteerTutorial ? 1.0f : 0.0f;
   SetAlpha(_steerTutorialImage.get(), hintAlpha);
   SetAlpha(_steerTutorialText.get(), hintAlpha);
@@ -78,7 +78,7 @@ void InGameView::DisableSteerTutorialEndLevel() {
   engine::DoFade(_steerTutorialText.get(), 0.0f, kHintFadeSeconds);
 }
 
-void InGameView::CloseView() { gameObject()->SetActive(false); }
+void InGameView::CloseView() { sceneObject()->SetShown(false); }
 
 void InGameView::PauseOn() { engine::Time::timeScale = 0.0f; }
 void InGameView::PauseOff() { engine::Time::timeScale = 1.0f; }

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/render/animation.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/transform.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/button.h"
@@ -33,13 +33,13 @@ engine::Task<> MenuView::ShowView(ShopView* shop, bool isTutorial, bool isRestar
   _isTutorial = isTutorial;
 
   if (_tutorialBack && _isTutorial) {
-    _tutorialBack->SetActive(true);
+    _tutorialBack->SetShown(true);
     Interactable(_buttonPower, false);
     Interactable(_buttonSusp, false);
     Interactable(_buttonSteer, false);
     UpgradesManager* manager = UpgradesManager::Instance.get();
     const engine::Ref<engine::Button>* buttons[] = {&_buttonPower, &_buttonSusp, &_buttonSteer};
-    const engine::Ref<engine::GameObject>* hints[] = {&_powerAnimation, &_suspAnimation, &_steerAnimation};
+    const engine::Ref<engine::SceneObject>* hints[] = {&_powerAnimation, &_suspAnimation, &_steerAnimation};
     bool any = false;
     for (int i = 0; i < 3 && manager; ++i) {
       if (!manager->IsUpgradeable(kOrder[i])) continue;
@@ -48,15 +48,15 @@ engine::Task<> MenuView::ShowView(ShopView* shop, bool isTutorial, bool isRestar
       any = true;
       break;
     }
-    if (!any) _tutorialBack->SetActive(false);
+    if (!any) _tutorialBack->SetShown(false);
   }
-  gameObject()->SetActive(true);
+  sceneObject()->SetShown(true);
   return _task.Task();
 }
 
 void MenuView::OnPointerEnter() {
   _task.TrySetResult();
-  gameObject()->SetActive(false);
+  sceneObject()->SetShown(false);
 }
 
 void MenuView::OpenShopView() {
@@ -71,8 +71,8 @@ void MenuView::OpenShopView() {
 void MenuView::ReturnFromShop() { SetView(); }
 
 void MenuView::SetTutorialCatchesTouches(bool on) {
-  if (engine::GameObject* back = _tutorialBack.get())
-    if (engine::Image* image = back->GetComponent<engine::Image>()) image->raycastTarget = on;
+  if (engine::SceneObject* back = _tutorialBack.get())
+    if (engine::Image* image = back->Get<engine::Image>()) image->raycastTarget = on;
 }
 
 void MenuView::SetView() {
@@ -101,7 +101,7 @@ void MenuView::SetView() {
   for (int i = 0; i < 3; ++i)
     SetLabel(*levelLabels[i], "LVL " + std::to_string(levels[i]) + "/" + std::to_string(maxs[i]));
 
-  const engine::Ref<engine::GameObject>* hints[] = {&_powerAnimation, &_suspAnimation, &_steerAnimation};
+  const engine::Ref<engine::SceneObject>* hints[] = {&_powerAnimation, &_suspAnimation, &_steerAnimation};
   for (const auto* hint : hints) Show(*hint, false);
 
   if (_isRestartLevel) {
@@ -131,7 +131,7 @@ void MenuView::SetView() {
   const engine::Ref<engine::Button>* buttons[] = {&_buttonPower, &_buttonSusp, &_buttonSteer};
   const engine::Ref<engine::Image>* backs[] = {&_backPower, &_backSusp, &_backSteer};
   for (int i = 0; i < 3; ++i) {
-    if (engine::Text* cost = costs[i]->get()) cost->gameObject()->SetActive(true);
+    if (engine::Text* cost = costs[i]->get()) cost->sceneObject()->SetShown(true);
     const bool upgradeable = manager->IsUpgradeable(kOrder[i]);
     Interactable(*buttons[i], upgradeable);
     const bool atMax = !upgradeable && manager->IsMaxTier(kOrder[i]);
@@ -140,7 +140,7 @@ void MenuView::SetView() {
       back->color = atMax ? _colorBackMax : _colorBackMoney;
     }
     if (atMax)
-      if (engine::Text* cost = costs[i]->get()) cost->gameObject()->SetActive(false);
+      if (engine::Text* cost = costs[i]->get()) cost->sceneObject()->SetShown(false);
   }
 
   if (_isRestartLevel || !_isTutorialHelper || !tutorials) return;
@@ -165,15 +165,15 @@ void MenuView::ControlUpgradeView(int levelUpgrade, int countUpgrade, int minLev
   if (parent->childCount() != countUpgrade || _isChangedCar) {
     // Destroyed at once: the new pips take their places in this same refresh.
     std::vector<engine::Transform*> old(parent->children().begin(), parent->children().end());
-    for (engine::Transform* pip : old) engine::Object::DestroyImmediate(pip->gameObject());
+    for (engine::Transform* pip : old) engine::Object::DestroyNow(pip->sceneObject());
     if (countUpgrade <= 0) return;
-    for (int i = 0; i < countUpgrade; ++i) engine::Instantiate(_templateProgress, parent);
+    for (int i = 0; i < countUpgrade; ++i) engine::Spawn(_templateProgress, parent);
   }
   const engine::Color band = GetColorInProgress(levelUpgrade, minLevel, maxLevel);
   for (int i = 0; i < parent->childCount(); ++i) {
     engine::Transform* pip = parent->GetChild(i);
     if (pip->childCount() == 0) continue;
-    engine::Image* fill = pip->GetChild(0)->gameObject()->GetComponent<engine::Image>();
+    engine::Image* fill = pip->GetChild(0)->sceneObject()->Get<engine::Image>();
     if (!fill) continue;
     if (i >= filled) {
       engine::Tweens::Kill(fill);
@@ -197,7 +197,7 @@ void MenuView::Action_SteeringUpgrade() { AfterPurchase(UpgradeType::Steering); 
 
 void MenuView::AfterPurchase(UpgradeType type) {
   DoUpgrade.Raise(type);
-  if (PlayerControls* car = engine::Object::FindObjectOfType<PlayerControls>()) {
+  if (PlayerControls* car = engine::Object::FindFirst<PlayerControls>()) {
     switch (type) {
       case UpgradeType::Engine: car->AnimatePowerUpgrade(); break;
       case UpgradeType::Suspension: car->AnimateSuspUpgrade(); break;

@@ -5,7 +5,7 @@
 
 #include "engine/input/input.h"
 #include "engine/input/screen.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/transform.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -25,28 +25,28 @@ using namespace view_helpers;
 
 namespace {
 void ShowButton(const engine::Ref<engine::Button>& b, bool on) {
-  if (engine::Button* button = b.get()) button->gameObject()->SetActive(on);
+  if (engine::Button* button = b.get()) button->sceneObject()->SetShown(on);
 }
 }  // namespace
 
 void ShopView::ShowView(std::function<void()> closeShopAction) {
   _closeShopAction = std::move(closeShopAction);
-  gameObject()->SetActive(true);
+  sceneObject()->SetShown(true);
   _manager = UpgradesManager::Instance.get();
   if (UpgradesManager* manager = _manager.get()) _currentCarId = manager->CurrentCar();
   // The podium row takes its height from a reference point that was never laid out while the
   // shop was hidden.
-  if (engine::RectTransform* rt = gameObject()->rectTransform()) engine::LayoutRebuilder::ForceRebuildLayoutImmediate(rt);
+  if (engine::RectTransform* rt = sceneObject()->rectTransform()) engine::LayoutRebuilder::ForceRebuildLayoutImmediate(rt);
   SetCars();
 }
 
 void ShopView::CloseView() {
-  gameObject()->SetActive(false);
+  sceneObject()->SetShown(false);
   if (_closeShopAction) _closeShopAction();
 }
 
 void ShopView::SetCars() {
-  if (engine::GameObject* panel = _purchasedView.get()) panel->SetActive(false);
+  if (engine::SceneObject* panel = _purchasedView.get()) panel->SetShown(false);
   ShowButton(_currentButton, false);
   ShowButton(_useButton, false);
   ShowButton(_purchaseButton, false);
@@ -94,11 +94,11 @@ void ShopView::SetCars() {
   engine::Ref<ShopView> self = this;
   for (size_t i = 0; i < cars.size(); ++i) {
     if (!itemsExist) {
-      engine::GameObject* item = itemParent ? engine::Instantiate(_templateCarItem, itemParent) : nullptr;
-      engine::GameObject* podium =
-          _templatePodiumView.valid() ? engine::Instantiate(_templatePodiumView, _parentPodium.get()) : nullptr;
-      _carShopItems.push_back(item ? item->GetComponent<CarShopItem>() : nullptr);
-      _carPodiumViews.push_back(podium ? podium->GetComponent<CarShopPodiumView>() : nullptr);
+      engine::SceneObject* item = itemParent ? engine::Spawn(_templateCarItem, itemParent) : nullptr;
+      engine::SceneObject* podium =
+          _templatePodiumView.valid() ? engine::Spawn(_templatePodiumView, _parentPodium.get()) : nullptr;
+      _carShopItems.push_back(item ? item->Get<CarShopItem>() : nullptr);
+      _carPodiumViews.push_back(podium ? podium->Get<CarShopPodiumView>() : nullptr);
     }
     if (i >= _carShopItems.size() || !cars[i]) continue;
     if (CarShopItem* item = _carShopItems[i].get()) {
@@ -122,7 +122,7 @@ void ShopView::SetCars() {
     engine::Vector2 itemSize{0, 0};
     if (!_carShopItems.empty())
       if (CarShopItem* first = _carShopItems.front().get())
-        if (engine::RectTransform* rt = first->gameObject()->rectTransform()) itemSize = rt->sizeDelta;
+        if (engine::RectTransform* rt = first->sceneObject()->rectTransform()) itemSize = rt->sizeDelta;
     const float n = static_cast<float>(cars.size());
     float spacing = 0.0f, padding = 0.0f;
     if (engine::HorizontalLayoutGroup* layout = _horizontalLayout.get()) {
@@ -142,8 +142,8 @@ void ShopView::SetCars() {
 }
 
 void ShopView::CheckArrows() {
-  if (engine::GameObject* left = _leftArrow.get()) left->SetActive(_currentCarId > 0);
-  if (engine::GameObject* right = _rightArrow.get()) right->SetActive(_currentCarId < ItemCount() - 1);
+  if (engine::SceneObject* left = _leftArrow.get()) left->SetShown(_currentCarId > 0);
+  if (engine::SceneObject* right = _rightArrow.get()) right->SetShown(_currentCarId < ItemCount() - 1);
 }
 
 void ShopView::ScrollAndSnap(int id) {
@@ -189,7 +189,7 @@ void ShopView::OnPurchaseButton() {
 
 void ShopView::ShowPurchasedView() {
   PurchaseCar.Raise(_currentCarId);
-  if (engine::GameObject* panel = _purchasedView.get()) panel->SetActive(true);
+  if (engine::SceneObject* panel = _purchasedView.get()) panel->SetShown(true);
   UpgradesManager* manager = _manager.get();
   CarData* car = manager ? manager->GetCarInfo(_currentCarId) : nullptr;
   if (!car) return;

@@ -22,7 +22,7 @@ class SnapScrolling;
 class UpgradesManager;
 namespace engine {
 class Button;
-class GameObject;
+class SceneObject;
 class HorizontalLayoutGroup;
 class Image;
 class RectTransform;
@@ -54,8 +54,8 @@ class ShopView : public CanvasView {
   engine::Ref<engine::Transform> _parentCarItems;  // the same object as _scrollPanel
   engine::Template _templateCarItem;
   engine::Ref<engine::Text> _lockedText;
-  engine::Ref<engine::GameObject> _leftArrow, _rightArrow;
-  engine::Ref<engine::GameObject> _purchasedView;
+  engine::Ref<engine::SceneObject> _leftArrow, _rightArrow;
+  engine::Ref<engine::SceneObject> _purchasedView;
   engine::Ref<engine::Image> _purchasedIconCar;
   engine::Ref<engine::Text> _purchasedNameCar;
   engine::Ref<engine::Text> _purchasedUpgrade1, _purchasedUpgrade2, _purchasedUpgrade3;

@@ -13,7 +13,7 @@
 
 namespace engine {
 class Button;
-class GameObject;
+class SceneObject;
 class Text;
 }  // namespace engine
 
@@ -37,8 +37,8 @@ class UI_Upgrades : public engine::Script {
   engine::Ref<engine::Button> m_engineUpgrade, m_suspensionUpgrade, m_steeringUpgrade;
   engine::Ref<engine::Button> m_engineDowngrade, m_suspensionDowngrade, m_steeringDowngrade;
   engine::Ref<engine::Button> m_addCurrencyBtn, m_swapCarLeftBtn, m_swapCarRightBtn;
-  engine::Ref<engine::GameObject> upgradesButton;
-  engine::Ref<engine::GameObject> upgradesDialog;
+  engine::Ref<engine::SceneObject> upgradesButton;
+  engine::Ref<engine::SceneObject> upgradesDialog;
   std::function<void()> UpgradesOpenedEvent = [] {};
   std::function<void()> UpgradesClosedEvent = [] {};
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/random.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/transform.h"
 #include "engine/tween/transform_tweens.h"
 #include "engine/tween/tweens.h"
@@ -48,11 +48,11 @@ void WinView::ResetCarProgressItems() {
   SetAlpha(_carIcon.get(), 0.0f);
   if (engine::CanvasGroup* group = _moneylevelCanvas.get()) {
     group->alpha = 0.0f;
-    group->gameObject()->SetActive(false);
+    group->sceneObject()->SetShown(false);
   }
   if (engine::Text* progress = _progressToNextCarText.get()) {
     progress->color.a = 0.0f;
-    progress->gameObject()->SetActive(false);
+    progress->sceneObject()->SetShown(false);
   }
   if (engine::Text* reward = _moneyLevel.get()) {
     reward->color.a = 0.0f;
@@ -93,10 +93,10 @@ engine::Task<> WinView::ShowViewWithoutNextCar(int countMoney, int moneyLevel, i
   PrepareShow(countMoney, moneyLevel, levelNumber);
   _progressNewCar = 0.0f;
   _nextCar = nullptr;
-  if (engine::Image* back = _backCarIcon.get()) back->gameObject()->SetActive(false);
-  if (engine::Text* name = _nameCar.get()) name->gameObject()->SetActive(false);
+  if (engine::Image* back = _backCarIcon.get()) back->sceneObject()->SetShown(false);
+  if (engine::Text* name = _nameCar.get()) name->sceneObject()->SetShown(false);
   AnimationWithoutCarPanel(moneyLevel);
-  gameObject()->SetActive(true);
+  sceneObject()->SetShown(true);
   return _winViewTask.Task();
 }
 
@@ -113,13 +113,13 @@ engine::Task<> WinView::ShowView(float progressCar, float progressNextCar, CarDa
     if (engine::Image* bar = _carIcon.get()) bar->sprite = ScreenSprites::Get(nextCar->Icon_Filled_Bar());
   }
   AnimationProgressPanel(progressNextCar, moneyLevel);
-  gameObject()->SetActive(true);
+  sceneObject()->SetShown(true);
   return _winViewTask.Task();
 }
 
 void WinView::RewardStep(int levelMoney) {
   if (engine::CanvasGroup* group = _moneylevelCanvas.get()) {
-    group->gameObject()->SetActive(true);
+    group->sceneObject()->SetShown(true);
     engine::DoFade(group, 1.0f, kStepSeconds);
   }
   engine::DoFade(_moneyLevel.get(), 1.0f, kStepSeconds);
@@ -148,7 +148,7 @@ void WinView::AnimationProgressPanel(float progress, int levelMoney) {
     if (!view) return;
     engine::DoFade(view->_backCarIcon.get(), 1.0f, kStepSeconds);
     if (engine::Text* text = view->_progressToNextCarText.get()) {
-      text->gameObject()->SetActive(true);
+      text->sceneObject()->SetShown(true);
       engine::DoFade(text, 1.0f, kStepSeconds);
     }
     engine::DoFade(view->_carIcon.get(), 1.0f, kStepSeconds).OnComplete([self, progress, levelMoney] {
@@ -190,9 +190,9 @@ void WinView::Claim(bool isClaimX3) {
 void WinView::MoneyAnimation(bool isClaimX3) {
   AddCurrency.Raise(CashType::LevelFinish, _levelNumber, isClaimX3);
   if (GameManager* manager = GameManager::Instance.get()) manager->LevelComplete();
-  engine::GameObject* icons = _moneyLevelTransform.get();
+  engine::SceneObject* icons = _moneyLevelTransform.get();
   if (!icons) return;
-  icons->SetActive(true);
+  icons->SetShown(true);
   const Vector3 target = _countMoneyTransform ? _countMoneyTransform->position() : Vector3::zero();
   const int wallet = UpgradesManager::Instance ? UpgradesManager::Instance->Currency() : 0;
   engine::Ref<WinView> self = this;
@@ -224,7 +224,7 @@ void WinView::MoneyAnimation(bool isClaimX3) {
 void WinView::CheckingNewCar() {
   if (_winViewTask.IsCompleted()) return;
   if (_progressNewCar < 1.0f) {
-    gameObject()->SetActive(false);
+    sceneObject()->SetShown(false);
     _winViewTask.TrySetResult();
     return;
   }
@@ -245,7 +245,7 @@ void WinView::SetNewCarPanel() {
   Show(_nextCarPanel, true);
   if (_nextCar) {
     if (engine::Text* name = _nameCar.get()) {
-      name->gameObject()->SetActive(true);
+      name->sceneObject()->SetShown(true);
       name->SetText(_nextCar->Name());
     }
     if (engine::Text* t = _upgrade1.get()) t->SetText(std::to_string(_nextCar->Min_Upgrade_Engine()));

@@ -15,7 +15,7 @@
 #include "game/terrain/level_gen_object_template_data.h"
 
 namespace engine {
-class GameObject;
+class SceneObject;
 class PathCreator;
 class Transform;
 }  // namespace engine
@@ -78,7 +78,7 @@ class EnviromentPlacer : public engine::Script {
   void DeleteLastSingleObstacleList();
 
   // One entry per obstacle run, newest last (undo history).
-  const std::vector<std::vector<engine::Ref<engine::GameObject>>>& singleObstaclesLists() const {
+  const std::vector<std::vector<engine::Ref<engine::SceneObject>>>& singleObstaclesLists() const {
     return m_singleObstaclesLists;
   }
   float currentSuccessChance() const { return m_currentSuccessChance; }
@@ -101,5 +101,5 @@ class EnviromentPlacer : public engine::Script {
   float m_currentSuccessChance = 0.0f;
   engine::RaycastHit m_raycastHit;
   engine::Ray m_ray;
-  std::vector<std::vector<engine::Ref<engine::GameObject>>> m_singleObstaclesLists;
+  std::vector<std::vector<engine::Ref<engine::SceneObject>>> m_singleObstaclesLists;
 };

@@ -5,7 +5,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/texture.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/transform.h"
 #include "game/terrain/node_noise_segment.h"
 #include "game/terrain/path_node.h"
@@ -41,7 +41,7 @@ void MapsGenerator::GenerateMaps(std::shared_ptr<const engine::VertexPath> path,
   for (const engine::Ref<PathNode>& ref : nodes) {
     PathNode* node = ref.get();
     if (!node) continue;
-    if (NodeNoiseSegment* segment = node->GetComponent<NodeNoiseSegment>()) {
+    if (NodeNoiseSegment* segment = node->Get<NodeNoiseSegment>()) {
       segments.emplace_back(segment);
       indices.push_back(node->transform()->GetSiblingIndex());
     }

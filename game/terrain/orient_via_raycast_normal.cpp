@@ -3,7 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/transform.h"
 #include "engine/tween/tweens.h"
 
@@ -28,7 +28,7 @@ void OrientViaRaycastNormal::Settle() {
   engine::RaycastHit hit;
   Vector3 origin = transform()->position() - Vector3(0.0f, kRayStartBelow, 0.0f);
   if (!engine::Physics::Raycast(origin, Vector3::down(), hit, kRayLength)) return;
-  engine::Log::Info(hit.collider ? hit.collider->gameObject()->name() : std::string());
+  engine::Log::Info(hit.collider ? hit.collider->sceneObject()->name() : std::string());
   transform()->SetPosition(hit.point);
   transform()->SetUp(hit.normal);
 }

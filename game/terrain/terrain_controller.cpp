@@ -6,7 +6,7 @@
 #include "engine/physics/terrain.h"
 #include "engine/physics/terrain_collider.h"
 #include "engine/physics/terrain_data.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "game/terrain/enviroment_placer.h"
 #include "game/terrain/maps_generator.h"
 #include "game/terrain/nodes_path_generator.h"
@@ -17,29 +17,29 @@ using engine::Log;
 namespace Quorvel::Crestrun {
 
 void TerrainController::OnCreate() {
-  _mapsGenerator = GetComponentInChildren<MapsGenerator>(true);
-  _pathGenerator = GetComponentInChildren<NodesPathGenerator>(true);
-  _terrainCollider = GetComponentInChildren<engine::TerrainCollider>(true);
-  _enviromentPlacer = GetComponentInChildren<EnviromentPlacer>(true);
+  _mapsGenerator = FindInChildren<MapsGenerator>(true);
+  _pathGenerator = FindInChildren<NodesPathGenerator>(true);
+  _terrainCollider = FindInChildren<engine::TerrainCollider>(true);
+  _enviromentPlacer = FindInChildren<EnviromentPlacer>(true);
 }
 
 MapsGenerator* TerrainController::mapsGenerator() {
-  if (!_mapsGenerator) _mapsGenerator = GetComponentInChildren<MapsGenerator>(true);
+  if (!_mapsGenerator) _mapsGenerator = FindInChildren<MapsGenerator>(true);
   return _mapsGenerator.get();
 }
 
 NodesPathGenerator* TerrainController::pathGenerator() {
-  if (!_pathGenerator) _pathGenerator = GetComponentInChildren<NodesPathGenerator>(true);
+  if (!_pathGenerator) _pathGenerator = FindInChildren<NodesPathGenerator>(true);
   return _pathGenerator.get();
 }
 
 EnviromentPlacer* TerrainController::enviromentPlacer() {
-  if (!_enviromentPlacer) _enviromentPlacer = GetComponentInChildren<EnviromentPlacer>(true);
+  if (!_enviromentPlacer) _enviromentPlacer = FindInChildren<EnviromentPlacer>(true);
   return _enviromentPlacer.get();
 }
 
 void TerrainController::SetTerrain() {
-  if (!_terrainCollider) _terrainCollider = GetComponentInChildren<engine::TerrainCollider>(true);
+  if (!_terrainCollider) _terrainCollider = FindInChildren<engine::TerrainCollider>(true);
   if (!terrainData) {
     Log::Error("TerrainController: SetTerrain needs terrain data");
     return;

@@ -221,9 +221,9 @@ TEST_F(GameSessionTest, TheDriverRestartsALevelWhoseCarIsStuck) {
     driver.BeforeFrame();
     engine::Runtime::Step(0.02f);
     if (driver.phase() != autopilot::Autopilot::Phase::Driving) continue;
-    PlayerControls* car = engine::Object::FindObjectOfType<PlayerControls>();
+    PlayerControls* car = engine::Object::FindFirst<PlayerControls>();
     ASSERT_TRUE(car);
-    auto* body = car->GetComponent<engine::Rigidbody>();
+    auto* body = car->Get<engine::Rigidbody>();
     if (!body->isKinematic()) {
       body->SetIsKinematic(true);
       loadsWhenHeld = loads;
@@ -242,9 +242,9 @@ TEST_F(GameSessionTest, TheDriverRestartsALevelWhoseCarIsStuck) {
   }
   EXPECT_GT(loads, loadsWhenHeld);
   EXPECT_TRUE(seen.count(autopilot::Autopilot::Phase::Menu));
-  PlayerControls* car = engine::Object::FindObjectOfType<PlayerControls>();
+  PlayerControls* car = engine::Object::FindFirst<PlayerControls>();
   ASSERT_TRUE(car);
-  EXPECT_FALSE(car->GetComponent<engine::Rigidbody>()->isKinematic());
+  EXPECT_FALSE(car->Get<engine::Rigidbody>()->isKinematic());
   engine::SceneManager::sceneLoaded().Remove(id);
 }
 

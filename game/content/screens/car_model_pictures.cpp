@@ -9,7 +9,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/template.h"
 #include "engine/runtime/transform.h"
 #include "engine/vehicle/wheel_collider.h"
@@ -28,18 +28,18 @@ constexpr float kFieldOfView = 28.0f;  // degrees, vertical
 constexpr Color32 kKey{255, 0, 255, 255};
 
 void SetLayerRecursively(engine::Transform* t, int layer) {
-  t->gameObject()->SetLayer(layer);
+  t->sceneObject()->SetLayer(layer);
   for (engine::Transform* child : t->children()) SetLayerRecursively(child, layer);
 }
 }  // namespace
 
 CarModelPictures RenderCarModel(const engine::Template& car, int width, int height) {
   if (!engine::Renderer::hasDevice() || !car.valid()) return {};
-  engine::GameObject* model = engine::Instantiate(car, kStage, engine::Quaternion::identity());
+  engine::SceneObject* model = engine::Spawn(car, kStage, engine::Quaternion::identity());
   if (!model) return {};
   SetLayerRecursively(model->transform(), kStageLayer);
   // The wheels' pictures are placed by the physics steps, which a parked picture never gets.
-  for (engine::WheelCollider* wheel : model->GetComponentsInChildren<engine::WheelCollider>()) {
+  for (engine::WheelCollider* wheel : model->FindAllInChildren<engine::WheelCollider>()) {
     if (engine::Transform* tyre = wheel->wheelModel.get()) {
       tyre->SetPosition(wheel->transform()->position());
       tyre->SetRotation(wheel->transform()->rotation() * engine::Quaternion::Euler(0.0f, 0.0f, 90.0f));
@@ -48,7 +48,7 @@ CarModelPictures RenderCarModel(const engine::Template& car, int width, int heig
 
   bool any = false;
   Vector3 lo, hi;
-  for (engine::MeshRenderer* r : model->GetComponentsInChildren<engine::MeshRenderer>()) {
+  for (engine::MeshRenderer* r : model->FindAllInChildren<engine::MeshRenderer>()) {
     const engine::Bounds b = r->bounds();
     if (b.extents == Vector3::zero()) continue;
     lo = any ? Vector3::Min(lo, b.min()) : b.min();
@@ -62,9 +62,9 @@ CarModelPictures RenderCarModel(const engine::Template& car, int width, int heig
     // The bounding sphere is loose around a long, low car seen from three quarters; 0.8 of its
     // fitting distance frames the car with a small margin.
     const float distance = radius / std::tan(kFieldOfView * 0.5f * 0.017453292f) * 0.8f;
-    engine::GameObject* camGo = engine::GameObject::Create("CarPictureCamera");
+    engine::SceneObject* camGo = engine::SceneObject::Create("CarPictureCamera");
     camGo->SetLayer(kStageLayer);
-    engine::Camera* cam = camGo->AddComponent<engine::Camera>();
+    engine::Camera* cam = camGo->Add<engine::Camera>();
     cam->fieldOfView = kFieldOfView;
     cam->cullingMask = 1 << kStageLayer;
     cam->clearFlags = engine::CameraClearFlags::SolidColor;
@@ -105,9 +105,9 @@ CarModelPictures RenderCarModel(const engine::Template& car, int width, int heig
       pictures = {toSprite(painted), toSprite(dark)};
     }
     cam->targetTexture = nullptr;
-    engine::Object::DestroyImmediate(camGo);
+    engine::Object::DestroyNow(camGo);
   }
-  engine::Object::DestroyImmediate(model);
+  engine::Object::DestroyNow(model);
   return pictures;
 }
 

@@ -6,7 +6,7 @@
 #include "engine/async/routine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/time.h"
 
@@ -32,7 +32,7 @@ class Routines : public ::testing::Test {
     Runtime::Reset();
     Random::InitState(11);
     Time::fixedDeltaTime = 0.02f;
-    host = GameObject::Create("Host")->AddComponent<Host>();
+    host = SceneObject::Create("Host")->Add<Host>();
   }
   void TearDown() override {
     Runtime::Reset();
@@ -101,7 +101,7 @@ TEST_F(Routines, NextFrameAndWaitUntilResumeOnLaterFrames) {
   };
   std::vector<int> frames;
   bool flag = false;
-  auto* s = GameObject::Create("Starter")->AddComponent<Starter>();
+  auto* s = SceneObject::Create("Starter")->Add<Starter>();
   s->frames = &frames;
   s->flag = &flag;
   Runtime::Step(kFrame);  // started from OnFrame: runs to its first wait at once
@@ -201,17 +201,17 @@ TEST_F(Routines, RoutinesStopWithTheirHost) {
   };
   const Case cases[] = {
       {"disabled", [](Host* h, RoutineHandle&) { h->SetEnabled(false); }, 1},
-      {"deactivated", [](Host* h, RoutineHandle&) { h->gameObject()->SetActive(false); }, 1},
-      {"destroyed", [](Host* h, RoutineHandle&) { Object::DestroyImmediate(h->gameObject()); }, 1},
+      {"deactivated", [](Host* h, RoutineHandle&) { h->sceneObject()->SetShown(false); }, 1},
+      {"destroyed", [](Host* h, RoutineHandle&) { Object::DestroyNow(h->sceneObject()); }, 1},
       // Still runs in the frame whose end destroys it.
-      {"destroyed at end of frame", [](Host* h, RoutineHandle&) { Object::Destroy(h->gameObject()); }, 2},
+      {"destroyed at end of frame", [](Host* h, RoutineHandle&) { Object::Destroy(h->sceneObject()); }, 2},
       {"StopRoutine", [](Host* h, RoutineHandle& r) { h->StopRoutine(r); }, 1},
       {"StopAllRoutines", [](Host* h, RoutineHandle&) { h->StopAllRoutines(); }, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Runtime::Reset();
-    Host* h = GameObject::Create("Host")->AddComponent<Host>();
+    Host* h = SceneObject::Create("Host")->Add<Host>();
     int destroyed = 0;
     int ticks = 0;
     RoutineHandle r = h->StartRoutine([](int* d, int* t) -> Routine {
@@ -239,7 +239,7 @@ TEST_F(Routines, ARoutineThatStopsItsOwnHostRunsOnToItsNextWait) {
   host->StartRoutine([](Host* h, int* d, std::vector<std::string>& l) -> Routine {
     Guard g(d);
     co_await NextFrame{};
-    h->gameObject()->SetActive(false);
+    h->sceneObject()->SetShown(false);
     l.push_back("still running");
     co_await NextFrame{};
     l.push_back("never");
@@ -252,7 +252,7 @@ TEST_F(Routines, ARoutineThatStopsItsOwnHostRunsOnToItsNextWait) {
 
 TEST_F(Routines, StartingOnAnInactiveHostIsRefused) {
   LogCapture capture;
-  host->gameObject()->SetActive(false);
+  host->sceneObject()->SetShown(false);
   bool done = false;
   RoutineHandle r = host->StartRoutine(WaitThenMark(0.0f, false, done));
   EXPECT_FALSE(r.IsRunning());
@@ -320,7 +320,7 @@ TEST_F(Routines, AHostedAsTaskIsAbandonedWithItsHost) {
   flow(host, &destroyed, &resumed);
   EXPECT_EQ(async::LiveFrameCount(), 2);
   Runtime::Step(kFrame);
-  Object::Destroy(host->gameObject());
+  Object::Destroy(host->sceneObject());
   Runtime::RunFor(2.0f, kFrame);
   EXPECT_EQ(resumed, 0);
   EXPECT_EQ(destroyed, 1);

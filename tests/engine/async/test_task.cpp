@@ -7,7 +7,7 @@
 #include "engine/async/task.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/scene.h"
 #include "engine/runtime/time.h"
@@ -75,7 +75,7 @@ TEST_F(Tasks, ContinuationRunsAfterTheCompletingHandlerReturns) {
     }
   };
   std::vector<std::string> log;
-  auto* screen = GameObject::Create("screen")->AddComponent<Screen>();
+  auto* screen = SceneObject::Create("screen")->Add<Screen>();
   screen->log = &log;
   auto flow = [](Screen* s, std::vector<std::string>& l) -> Task<> {
     co_await s->tcs.Task();
@@ -198,8 +198,8 @@ TEST_F(Tasks, AbandonedFlowsAreFreedWithoutResuming) {
   int resumed = 0;
   const int rounds = 1000;
   for (int i = 0; i < rounds; ++i) {
-    GameObject* level = GameObject::Create("Level");
-    Screen* screen = level->AddComponent<Screen>();
+    SceneObject* level = SceneObject::Create("Level");
+    Screen* screen = level->Add<Screen>();
     LevelFlow(screen, &destroyed, &resumed);  // started and dropped, as the game manager does
     ASSERT_EQ(async::LiveFrameCount(), 2);
     if (i % 2 == 0) {
@@ -215,14 +215,14 @@ TEST_F(Tasks, AbandonedFlowsAreFreedWithoutResuming) {
 }
 
 TEST_F(Tasks, RestartingALevelSceneAThousandTimesLeaksNothing) {
-  SceneManager::Register("Level", [] { GameObject::Create("Screen")->AddComponent<Screen>(); });
+  SceneManager::Register("Level", [] { SceneObject::Create("Screen")->Add<Screen>(); });
   int destroyed = 0;
   int resumed = 0;
   const int restarts = 1000;
   for (int i = 0; i < restarts; ++i) {
     SceneManager::LoadScene("Level");  // the previous level's scene, and its screen, go away
     ASSERT_EQ(async::LiveFrameCount(), 0) << "restart " << i;
-    Screen* screen = Object::FindObjectOfType<Screen>();
+    Screen* screen = Object::FindFirst<Screen>();
     ASSERT_NE(screen, nullptr);
     LevelFlow(screen, &destroyed, &resumed);
     Runtime::Step(0.016f);

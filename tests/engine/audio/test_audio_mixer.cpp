@@ -6,7 +6,7 @@
 #include "engine/audio/audio_tweens.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/tween/ease.h"
 #include "engine/tween/tweens.h"
@@ -31,7 +31,7 @@ class AudioMixerTest : public ::testing::Test {
   }
   void TearDown() override { Runtime::Reset(); }
 
-  AudioSource* MakeSource() { return GameObject::Create("speaker", nullptr)->AddComponent<AudioSource>(); }
+  AudioSource* MakeSource() { return SceneObject::Create("speaker", nullptr)->Add<AudioSource>(); }
 
   // Left channel of the captured mix at a time in seconds.
   static float LeftAt(float seconds) {
@@ -117,14 +117,14 @@ TEST_F(AudioMixerTest, ANonLoopingClipEndsAndDisablingOrDestroyingStops) {
 
   a->clip = Dc(0.2f, 1.0f);
   a->Play();
-  a->gameObject()->SetActive(false);
+  a->sceneObject()->SetShown(false);
   EXPECT_FALSE(a->isPlaying());
   a->Play();
   EXPECT_FALSE(a->isPlaying()) << "an inactive source plays nothing";
 
   AudioSource* b = MakeSource();
   b->PlayOneShot(Dc(0.2f, 1.0f));
-  Object::DestroyImmediate(b->gameObject());
+  Object::DestroyNow(b->sceneObject());
   EXPECT_EQ(AudioMixer::voiceCount(), 0);
   Runtime::RunFor(0.05f, kDt);
 }

@@ -5,7 +5,7 @@
 #include "engine/camera/virtual_camera.h"
 #include "engine/core/mathf.h"
 #include "engine/render/camera.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 
 namespace {
@@ -17,19 +17,19 @@ class CameraBrainTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Runtime::Reset();
-    GameObject* go = GameObject::Create("Main Camera");
+    SceneObject* go = SceneObject::Create("Main Camera");
     go->SetTag("MainCamera");
-    camera = go->AddComponent<Camera>();
-    brain = go->AddComponent<CameraBrain>();
+    camera = go->Add<Camera>();
+    brain = go->Add<CameraBrain>();
     brain->defaultBlendTime = 1.0f;
   }
   void TearDown() override { Runtime::Reset(); }
 
   VirtualCamera* MakeVcam(const std::string& name, int priority, Vector3 position, Vector3 euler = {}) {
-    GameObject* go = GameObject::Create(name);
+    SceneObject* go = SceneObject::Create(name);
     go->transform()->SetPosition(position);
     go->transform()->SetEulerAngles(euler);
-    VirtualCamera* v = go->AddComponent<VirtualCamera>();
+    VirtualCamera* v = go->Add<VirtualCamera>();
     v->priority = priority;
     return v;
   }
@@ -52,9 +52,9 @@ TEST_F(CameraBrainTest, LiveCameraIsHighestPriorityLatestEnabledOnTies) {
       {"equal priorities: the later enabled", [] {}, b},
       {"re-enabling a makes it the latest", [&] { a->SetEnabled(false); a->SetEnabled(true); }, a},
       {"a disabled", [&] { a->SetEnabled(false); }, b},
-      {"b's object inactive", [&] { b->gameObject()->SetActive(false); }, c},
+      {"b's object inactive", [&] { b->sceneObject()->SetShown(false); }, c},
       {"c raised above the re-enabled a", [&] { a->SetEnabled(true); c->priority = 11; }, c},
-      {"c destroyed", [&] { Object::DestroyImmediate(c->gameObject()); }, a},
+      {"c destroyed", [&] { Object::DestroyNow(c->sceneObject()); }, a},
       {"all gone", [&] { a->SetEnabled(false); }, nullptr},
   };
   for (const Step& s : steps) {
@@ -128,7 +128,7 @@ TEST_F(CameraBrainTest, ZeroBlendTimeCuts) {
 }
 
 TEST_F(CameraBrainTest, FollowAndLookAtWithDamping) {
-  GameObject* target = GameObject::Create("car");
+  SceneObject* target = SceneObject::Create("car");
   target->transform()->SetPosition({0, 0, 0});
   VirtualCamera* v = MakeVcam("follow", 10, {100, 100, 100});
   v->SetFollow(target->transform());
@@ -158,7 +158,7 @@ TEST_F(CameraBrainTest, FollowAndLookAtWithDamping) {
 }
 
 TEST_F(CameraBrainTest, DestroyedTargetLeavesTheCameraWhereItWas) {
-  GameObject* target = GameObject::Create("car");
+  SceneObject* target = SceneObject::Create("car");
   VirtualCamera* v = MakeVcam("follow", 10, {0, 0, 0});
   v->SetFollow(target->transform());
   v->followOffset = {0, 1, -1};

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "engine/path/path_creator.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 
 using namespace engine;
@@ -12,7 +12,7 @@ class PathCreatorTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Runtime::Reset();
-    creator = GameObject::Create("path")->AddComponent<PathCreator>();
+    creator = SceneObject::Create("path")->Add<PathCreator>();
   }
   void TearDown() override { Runtime::Reset(); }
 
@@ -53,7 +53,7 @@ TEST_F(PathCreatorTest, AReplacedOrOrphanedBezierPathNoLongerReachesTheComponent
   // A vertex path handed out earlier stays valid after the component rebuilds or goes away.
   second->MovePoint(3, {9, 0, 0});
   EXPECT_NEAR(creator->path().length(), 9.0f, 1e-3f);
-  Object::DestroyImmediate(creator->gameObject());
+  Object::DestroyNow(creator->sceneObject());
   EXPECT_NEAR(held->length(), 5.0f, 1e-3f);
   EXPECT_EQ(second->changed().count(), 0);
   second->MovePoint(3, {1, 0, 0});

@@ -15,7 +15,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/terrain.h"
 #include "engine/physics/terrain_collider.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/time.h"
 
@@ -32,7 +32,7 @@ class ContactRecorder : public engine::Script {
   std::vector<std::string> triggerOthers;
   void OnTriggerBegin(engine::Collider& other) override {
     ++triggerEnter;
-    triggerOthers.push_back(other.gameObject()->name());
+    triggerOthers.push_back(other.sceneObject()->name());
   }
   void OnTriggerHold(engine::Collider&) override { ++triggerStay; }
   void OnTriggerEnd(engine::Collider&) override { ++triggerExit; }
@@ -46,7 +46,7 @@ class ContactRecorder : public engine::Script {
 
 // A terrain of size × height × size metres, origin corner at `origin`, whose height at each grid
 // point (x, z metres from that corner) is `heightAt(x, z)` as a fraction of `height`.
-inline engine::GameObject* MakeTerrain(int resolution, float size, float height,
+inline engine::SceneObject* MakeTerrain(int resolution, float size, float height,
                                        const std::function<float(float x, float z)>& heightAt,
                                        const engine::Vector3& origin = {}) {
   auto data = std::make_shared<engine::TerrainData>();
@@ -57,16 +57,16 @@ inline engine::GameObject* MakeTerrain(int resolution, float size, float height,
   for (int r = 0; r < resolution; ++r)
     for (int c = 0; c < resolution; ++c) grid(r, c) = heightAt(c * cell, r * cell);
   data->SetHeights(0, 0, grid);
-  auto* go = engine::GameObject::Create("Terrain");
+  auto* go = engine::SceneObject::Create("Terrain");
   go->transform()->SetPosition(origin);
-  go->AddComponent<engine::Terrain>()->SetTerrainData(data);
-  go->AddComponent<engine::TerrainCollider>()->SetTerrainData(data);
+  go->Add<engine::Terrain>()->SetTerrainData(data);
+  go->Add<engine::TerrainCollider>()->SetTerrainData(data);
   return go;
 }
 
 // A terrain with gentle sine hills of the given amplitude (fraction of height) and wavelength
 // (metres).
-inline engine::GameObject* MakeSineTerrain(int resolution, float size, float height, float amplitude, float wavelength,
+inline engine::SceneObject* MakeSineTerrain(int resolution, float size, float height, float amplitude, float wavelength,
                                            const engine::Vector3& origin = {}) {
   return MakeTerrain(
       resolution, size, height,
@@ -96,23 +96,23 @@ class PhysicsTest : public ::testing::Test {
   }
 
   // A static 40 × 1 × 40 m slab whose top face is at y = top.
-  static engine::GameObject* Ground(float top = 0.0f, const std::string& name = "Ground") {
-    auto* go = engine::GameObject::Create(name);
+  static engine::SceneObject* Ground(float top = 0.0f, const std::string& name = "Ground") {
+    auto* go = engine::SceneObject::Create(name);
     go->transform()->SetPosition({0, top - 0.5f, 0});
-    go->AddComponent<engine::BoxCollider>()->SetSize({40, 1, 40});
+    go->Add<engine::BoxCollider>()->SetSize({40, 1, 40});
     return go;
   }
 
   static engine::Rigidbody* Box(const engine::Vector3& pos, const std::string& name = "Box", float mass = 1.0f) {
-    auto* go = engine::GameObject::Create(name);
+    auto* go = engine::SceneObject::Create(name);
     go->transform()->SetPosition(pos);
-    go->AddComponent<engine::BoxCollider>();
-    auto* rb = go->AddComponent<engine::Rigidbody>();
+    go->Add<engine::BoxCollider>();
+    auto* rb = go->Add<engine::Rigidbody>();
     rb->SetMass(mass);
     return rb;
   }
 
-  static engine::GameObject* SineTerrain(int resolution, float size, float height, float amplitude, float wavelength,
+  static engine::SceneObject* SineTerrain(int resolution, float size, float height, float amplitude, float wavelength,
                                          const engine::Vector3& origin = {}) {
     return MakeSineTerrain(resolution, size, height, amplitude, wavelength, origin);
   }

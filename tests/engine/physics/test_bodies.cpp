@@ -14,19 +14,19 @@ class Bodies : public PhysicsTest {};
 
 struct RestCase {
   const char* name;
-  std::function<void(GameObject*)> addShape;
+  std::function<void(SceneObject*)> addShape;
   float restHeight;  // of the object's origin above the ground, metres
 };
 
 TEST_F(Bodies, DroppedShapesComeToRestAtTheirHeight) {
   const RestCase cases[] = {
-      {"unit box", [](GameObject* go) { go->AddComponent<BoxCollider>(); }, 0.5f},
-      {"flat box", [](GameObject* go) { go->AddComponent<BoxCollider>()->SetSize({2, 0.4f, 2}); }, 0.2f},
-      {"scaled box", [](GameObject* go) { go->transform()->SetLocalScale({1, 3, 1}); go->AddComponent<BoxCollider>(); }, 1.5f},
-      {"offset box", [](GameObject* go) { go->AddComponent<BoxCollider>()->SetCenter({0, 1, 0}); }, -0.5f},
-      {"sphere", [](GameObject* go) { go->AddComponent<SphereCollider>()->SetRadius(0.5f); }, 0.5f},
-      {"lying capsule", [](GameObject* go) {
-         auto* c = go->AddComponent<CapsuleCollider>();
+      {"unit box", [](SceneObject* go) { go->Add<BoxCollider>(); }, 0.5f},
+      {"flat box", [](SceneObject* go) { go->Add<BoxCollider>()->SetSize({2, 0.4f, 2}); }, 0.2f},
+      {"scaled box", [](SceneObject* go) { go->transform()->SetLocalScale({1, 3, 1}); go->Add<BoxCollider>(); }, 1.5f},
+      {"offset box", [](SceneObject* go) { go->Add<BoxCollider>()->SetCenter({0, 1, 0}); }, -0.5f},
+      {"sphere", [](SceneObject* go) { go->Add<SphereCollider>()->SetRadius(0.5f); }, 0.5f},
+      {"lying capsule", [](SceneObject* go) {
+         auto* c = go->Add<CapsuleCollider>();
          c->SetDirection(0);
          c->SetRadius(0.3f);
        }, 0.3f},
@@ -35,10 +35,10 @@ TEST_F(Bodies, DroppedShapesComeToRestAtTheirHeight) {
     SCOPED_TRACE(rc.name);
     Runtime::Reset();
     Ground();
-    auto* go = GameObject::Create(rc.name);
+    auto* go = SceneObject::Create(rc.name);
     go->transform()->SetPosition({0, 3, 0});
     rc.addShape(go);
-    auto* rb = go->AddComponent<Rigidbody>();
+    auto* rb = go->Add<Rigidbody>();
     Run(4.0f);
     EXPECT_NEAR(go->transform()->position().y, rc.restHeight, 0.03f);
     EXPECT_LT(rb->velocity().magnitude(), 0.05f);
@@ -47,10 +47,10 @@ TEST_F(Bodies, DroppedShapesComeToRestAtTheirHeight) {
 
 TEST_F(Bodies, FrictionCombineMaximumStopsASlidingBoxSoonerThanMinimum) {
   auto ground = Ground();
-  ground->GetComponent<BoxCollider>()->material().dynamicFriction = 0.05f;
+  ground->Get<BoxCollider>()->material().dynamicFriction = 0.05f;
   auto slide = [&](PhysicMaterialCombine mode, float x) {
     Rigidbody* rb = Box({x, 0.5f, -15});
-    PhysicMaterial& m = rb->GetComponent<BoxCollider>()->material();
+    PhysicMaterial& m = rb->Get<BoxCollider>()->material();
     m.dynamicFriction = 0.8f;
     m.frictionCombine = mode;
     rb->SetVelocity({0, 0, 8});
@@ -68,9 +68,9 @@ TEST_F(Bodies, FrictionCombineMaximumStopsASlidingBoxSoonerThanMinimum) {
 
 TEST_F(Bodies, ChangingAMaterialMidSlideTakesEffect) {
   auto ground = Ground();
-  ground->GetComponent<BoxCollider>()->material().dynamicFriction = 0.0f;
+  ground->Get<BoxCollider>()->material().dynamicFriction = 0.0f;
   Rigidbody* rb = Box({0, 0.5f, -15});
-  PhysicMaterial& m = rb->GetComponent<BoxCollider>()->material();
+  PhysicMaterial& m = rb->Get<BoxCollider>()->material();
   m.dynamicFriction = 0.0f;
   rb->SetVelocity({0, 0, 6});
   Run(0.5f);
@@ -138,13 +138,13 @@ TEST_F(Bodies, MakingABodyNonKinematicLetsItFall) {
 
 TEST_F(Bodies, CollidersOnChildrenMoveWithTheBody) {
   Ground();
-  auto* root = GameObject::Create("Cart");
+  auto* root = SceneObject::Create("Cart");
   root->transform()->SetPosition({0, 2, 0});
-  auto* rb = root->AddComponent<Rigidbody>();
+  auto* rb = root->Add<Rigidbody>();
   for (float x : {-1.0f, 1.0f}) {
-    auto* wheel = GameObject::Create("Foot", root->transform());
+    auto* wheel = SceneObject::Create("Foot", root->transform());
     wheel->transform()->SetLocalPosition({x, -0.5f, 0});
-    wheel->AddComponent<SphereCollider>()->SetRadius(0.25f);
+    wheel->Add<SphereCollider>()->SetRadius(0.25f);
   }
   Run(3.0f);
   // Rests on the two spheres: their centres 0.25 above the ground, the root 0.5 above them.
@@ -157,7 +157,7 @@ TEST_F(Bodies, LockedJointHoldsABodyAtItsAnchor) {
   Rigidbody* top = Box({0, 10, 0}, "Top");
   top->SetIsKinematic(true);
   Rigidbody* link = Box({0, 8.5f, 0}, "Link");
-  auto* j = link->gameObject()->AddComponent<ConfigurableJoint>();
+  auto* j = link->sceneObject()->Add<ConfigurableJoint>();
   j->xMotion = j->yMotion = j->zMotion = ConfigurableJointMotion::Locked;
   j->SetAnchor({0, 1.5f, 0});  // at the top body's centre
   j->SetConnectedBody(top);
@@ -173,11 +173,11 @@ TEST_F(Bodies, NonConvexMeshOnAMovingBodyFallsBackToItsHull) {
   auto mesh = std::make_shared<CollisionMesh>();
   for (int i = 0; i < 8; ++i) mesh->vertices.push_back({i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f});
   mesh->triangles = {0, 1, 3, 0, 3, 2, 4, 7, 5, 4, 6, 7, 0, 9, 1};  // part of a cube; the last triangle is broken
-  auto* go = GameObject::Create("Crate");
+  auto* go = SceneObject::Create("Crate");
   go->transform()->SetPosition({0, 2, 0});
   LogCapture log;
-  go->AddComponent<MeshCollider>()->SetSharedMesh(mesh);
-  go->AddComponent<Rigidbody>();
+  go->Add<MeshCollider>()->SetSharedMesh(mesh);
+  go->Add<Rigidbody>();
   Run(3.0f);
   EXPECT_TRUE(log.ContainsFragment("convex hull"));
   EXPECT_NEAR(go->transform()->position().y, 0.5f, 0.06f);  // the hull of all eight corners
@@ -222,24 +222,24 @@ TEST_F(Bodies, AuthoringModeQueriesCollidersWithoutSimulating) {
   EXPECT_NEAR(rb->transform()->position().y, 3.0f, 1e-5f);
   RaycastHit hit;
   ASSERT_TRUE(Physics::Raycast({0, 10, 0}, Vector3::down(), hit));
-  EXPECT_EQ(hit.collider->gameObject(), rb->gameObject());
+  EXPECT_EQ(hit.collider->sceneObject(), rb->sceneObject());
   EXPECT_NEAR(hit.point.y, 3.5f, 1e-3f);
 }
 
 TEST_F(Bodies, RemovingTheBodyLeavesAStaticCollider) {
   Ground();
   Rigidbody* rb = Box({0, 3, 0});
-  GameObject* go = rb->gameObject();
+  SceneObject* go = rb->sceneObject();
   Run(0.3f);
   Object::Destroy(rb);  // at the end of this frame, after its step
   Runtime::Step(physics_test::kStep);
   float y = go->transform()->position().y;
   Run(1.0f);
-  EXPECT_EQ(go->GetComponent<Rigidbody>(), nullptr);
+  EXPECT_EQ(go->Get<Rigidbody>(), nullptr);
   EXPECT_NEAR(go->transform()->position().y, y, 1e-5f);
   RaycastHit hit;
   ASSERT_TRUE(Physics::Raycast({0, 10, 0}, Vector3::down(), hit));
-  EXPECT_EQ(hit.collider->gameObject(), go);
+  EXPECT_EQ(hit.collider->sceneObject(), go);
   // A box dropped on it now lands on it.
   Rigidbody* second = Box({0, y + 3, 0}, "Second");
   Run(2.0f);
@@ -250,13 +250,13 @@ TEST_F(Bodies, AJointBreaksAboveItsBreakForce) {
   Rigidbody* top = Box({0, 10, 0}, "Top");
   top->SetIsKinematic(true);
   Rigidbody* heavy = Box({0, 8.5f, 0}, "Heavy", 100.0f);
-  auto* j = heavy->gameObject()->AddComponent<ConfigurableJoint>();
+  auto* j = heavy->sceneObject()->Add<ConfigurableJoint>();
   j->xMotion = j->yMotion = j->zMotion = ConfigurableJointMotion::Locked;
   j->SetAnchor({0, 1.5f, 0});
   j->breakForce = 200.0f;  // newtons, well below the 981 N the body weighs
   j->SetConnectedBody(top);
   Run(1.0f);
-  EXPECT_EQ(heavy->gameObject()->GetComponent<ConfigurableJoint>(), nullptr);
+  EXPECT_EQ(heavy->sceneObject()->Get<ConfigurableJoint>(), nullptr);
   EXPECT_LT(heavy->transform()->position().y, 6.0f);
 }
 

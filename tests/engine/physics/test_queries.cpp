@@ -10,16 +10,16 @@ namespace {
 class Queries : public PhysicsTest {};
 
 TEST_F(Queries, RaycastHonoursLayerMaskAndMaximumDistance) {
-  auto* near = GameObject::Create("Near");
+  auto* near = SceneObject::Create("Near");
   near->transform()->SetPosition({0, 0, 5});
-  near->AddComponent<BoxCollider>();
+  near->Add<BoxCollider>();
   near->SetLayer(8);
-  auto* far = GameObject::Create("Far");
+  auto* far = SceneObject::Create("Far");
   far->transform()->SetPosition({0, 0, 10});
-  far->AddComponent<BoxCollider>();
-  auto* trigger = GameObject::Create("Trigger");
+  far->Add<BoxCollider>();
+  auto* trigger = SceneObject::Create("Trigger");
   trigger->transform()->SetPosition({0, 0, 2});
-  trigger->AddComponent<BoxCollider>()->SetIsTrigger(true);
+  trigger->Add<BoxCollider>()->SetIsTrigger(true);
 
   struct Case {
     const char* name;
@@ -44,7 +44,7 @@ TEST_F(Queries, RaycastHonoursLayerMaskAndMaximumDistance) {
     bool got = Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, c.maxDistance, c.mask, c.triggers);
     ASSERT_EQ(got, c.expected != nullptr);
     if (!got) continue;
-    EXPECT_EQ(hit.collider->gameObject()->name(), c.expected);
+    EXPECT_EQ(hit.collider->sceneObject()->name(), c.expected);
     EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
     EXPECT_NEAR(hit.point.z, c.distance, 1e-3f);
     EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
@@ -52,14 +52,14 @@ TEST_F(Queries, RaycastHonoursLayerMaskAndMaximumDistance) {
 
   auto all3 = Physics::RaycastAll({0, 0, 0}, {0, 0, 1}, 100, all, QueryTriggerInteraction::Collide);
   ASSERT_EQ(all3.size(), 3u);
-  EXPECT_EQ(all3[0].collider->gameObject()->name(), "Trigger");
-  EXPECT_EQ(all3[2].collider->gameObject()->name(), "Far");
+  EXPECT_EQ(all3[0].collider->sceneObject()->name(), "Trigger");
+  EXPECT_EQ(all3[2].collider->sceneObject()->name(), "Far");
   EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 0}));  // no direction, no hit
 }
 
 TEST_F(Queries, RaysHitAHeightfieldAtItsSampledHeight) {
   auto* go = SineTerrain(65, 128, 20, 0.3f, 40, {-64, -3, -64});
-  auto* terrain = go->GetComponent<Terrain>();
+  auto* terrain = go->Get<Terrain>();
   for (int i = 0; i < 200; ++i) {
     Vector3 p{Random::Range(-63.0f, 63.0f), 50, Random::Range(-63.0f, 63.0f)};
     RaycastHit hit;
@@ -67,7 +67,7 @@ TEST_F(Queries, RaysHitAHeightfieldAtItsSampledHeight) {
     float expected = terrain->SampleHeight(p) - 3.0f;
     ASSERT_NEAR(hit.point.y, expected, 2e-3f) << "at " << p.x << ", " << p.z;
     EXPECT_GT(hit.normal.y, 0.5f);
-    EXPECT_EQ(hit.collider, go->GetComponent<TerrainCollider>());
+    EXPECT_EQ(hit.collider, go->Get<TerrainCollider>());
   }
 }
 
@@ -76,7 +76,7 @@ TEST_F(Queries, WritingHeightsMovesTheCollider) {
   RaycastHit hit;
   ASSERT_TRUE(Physics::Raycast({16, 50, 16}, Vector3::down(), hit));
   EXPECT_NEAR(hit.point.y, 5.0f, 1e-3f);
-  auto data = go->GetComponent<Terrain>()->terrainData();
+  auto data = go->Get<Terrain>()->terrainData();
   data->SetHeights(0, 0, FloatGrid(33, 33, 0.9f));
   ASSERT_TRUE(Physics::Raycast({16, 50, 16}, Vector3::down(), hit));
   EXPECT_NEAR(hit.point.y, 9.0f, 1e-3f);
@@ -89,8 +89,8 @@ TEST_F(Queries, MeshHitsReportTheirTriangle) {
   auto mesh = std::make_shared<CollisionMesh>();
   mesh->vertices = {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}};
   mesh->triangles = {0, 2, 1, 0, 3, 2};
-  auto* go = GameObject::Create("Floor");
-  go->AddComponent<MeshCollider>()->SetSharedMesh(mesh);
+  auto* go = SceneObject::Create("Floor");
+  go->Add<MeshCollider>()->SetSharedMesh(mesh);
   RaycastHit hit;
   ASSERT_TRUE(Physics::Raycast({0.8f, 1, 0.2f}, Vector3::down(), hit));
   EXPECT_EQ(hit.triangleIndex, 0);
@@ -99,8 +99,8 @@ TEST_F(Queries, MeshHitsReportTheirTriangle) {
 }
 
 TEST_F(Queries, RaysSeeMovedAndDisabledColliders) {
-  auto* go = GameObject::Create("Post");
-  auto* box = go->AddComponent<BoxCollider>();
+  auto* go = SceneObject::Create("Post");
+  auto* box = go->Add<BoxCollider>();
   EXPECT_TRUE(Physics::Raycast({0, 5, 0}, Vector3::down(), 10));
   go->transform()->SetPosition({3, 0, 0});
   EXPECT_FALSE(Physics::Raycast({0, 5, 0}, Vector3::down(), 10));
@@ -114,15 +114,15 @@ TEST_F(Queries, RaysSeeMovedAndDisabledColliders) {
 }
 
 TEST_F(Queries, ScalingAnObjectResizesItsCollider) {
-  auto* go = GameObject::Create("Pillar");
-  go->AddComponent<BoxCollider>();
+  auto* go = SceneObject::Create("Pillar");
+  go->Add<BoxCollider>();
   RaycastHit hit;
   ASSERT_TRUE(Physics::Raycast({0, 10, 0}, Vector3::down(), hit));
   EXPECT_NEAR(hit.point.y, 0.5f, 1e-3f);
   go->transform()->SetLocalScale({1, 4, 1});
   ASSERT_TRUE(Physics::Raycast({0, 10, 0}, Vector3::down(), hit));
   EXPECT_NEAR(hit.point.y, 2.0f, 1e-3f);
-  EXPECT_NEAR(go->GetComponent<BoxCollider>()->bounds().size().y, 4.0f, 0.1f);
+  EXPECT_NEAR(go->Get<BoxCollider>()->bounds().size().y, 4.0f, 0.1f);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/template.h"
 #include "sample_records.h"
@@ -201,7 +201,7 @@ TEST_F(RecordTest, RecordsMayHoldListsOfThemselves) {
 TEST_F(RecordTest, TemplateReferenceResolvesThroughTheRegistry) {
   engine::Template cone;
   cone.name = "Cone";
-  cone.build = [] { return engine::GameObject::Create("Cone"); };
+  cone.build = [] { return engine::SceneObject::Create("Cone"); };
   engine::TemplateRegistry::Register(cone);
   Tuning t;
   EXPECT_EQ(t.Prop.get(), nullptr);

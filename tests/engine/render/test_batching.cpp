@@ -14,7 +14,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/renderer.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 
 namespace {
@@ -35,10 +35,10 @@ class Batching : public ::testing::Test {
 };
 
 TEST_F(Batching, EachCopyKeepsItsPlaceColourAndShading) {
-  GameObject* camGo = GameObject::Create("Camera");
+  SceneObject* camGo = SceneObject::Create("Camera");
   camGo->SetTag("MainCamera");
   camGo->transform()->SetPosition({0, 0, -12});
-  Camera* cam = camGo->AddComponent<Camera>();
+  Camera* cam = camGo->Add<Camera>();
   cam->clearFlags = CameraClearFlags::SolidColor;
   cam->backgroundColor = Color::black();
   struct Prop {
@@ -58,10 +58,10 @@ TEST_F(Batching, EachCopyKeepsItsPlaceColourAndShading) {
     props.push_back({PrimitiveType::Sphere, {x, -3, 0}, palette[(i + 4) % 6], ShaderKind::Unlit});
   }
   for (const Prop& p : props) {
-    GameObject* go = CreatePrimitive(p.type, p.color);
+    SceneObject* go = CreatePrimitive(p.type, p.color);
     go->transform()->SetPosition(p.position);
     go->transform()->SetLocalScale(Vector3::one() * 1.5f);
-    go->GetComponent<MeshRenderer>()->SetSharedMaterial(Material::Create(p.shader, p.color));
+    go->Get<MeshRenderer>()->SetSharedMaterial(Material::Create(p.shader, p.color));
   }
   Runtime::Step(1 / 60.0f);
   EXPECT_EQ(Renderer::stats().meshDraws, static_cast<int>(props.size()));
@@ -112,10 +112,10 @@ TEST(PrimitiveWinding, ClosedPrimitivesFaceOutwardsEverywhere) {
 }
 
 TEST_F(Batching, CulledPrimitivesShowTheirOutsideAndHideWhatIsInside) {
-  GameObject* camGo = GameObject::Create("Camera");
+  SceneObject* camGo = SceneObject::Create("Camera");
   camGo->SetTag("MainCamera");
   camGo->transform()->SetPosition({0, 0, -10});
-  Camera* cam = camGo->AddComponent<Camera>();
+  Camera* cam = camGo->Add<Camera>();
   cam->clearFlags = CameraClearFlags::SolidColor;
   cam->backgroundColor = Color::black();
   struct Case {
@@ -131,15 +131,15 @@ TEST_F(Batching, CulledPrimitivesShowTheirOutsideAndHideWhatIsInside) {
   for (size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
     Vector3 pos{c.x, i < 4 ? 2.0f : -2.5f, 0};
-    GameObject* shell = CreatePrimitive(c.type, Color::blue());
+    SceneObject* shell = CreatePrimitive(c.type, Color::blue());
     shell->transform()->SetPosition(pos);
     shell->transform()->SetLocalScale(c.scale);
-    shell->GetComponent<MeshRenderer>()->SetSharedMaterial(Material::Create(ShaderKind::Unlit, Color::blue()));
+    shell->Get<MeshRenderer>()->SetSharedMaterial(Material::Create(ShaderKind::Unlit, Color::blue()));
     // A red core inside: seen only if the shell's front were skipped instead of its back.
-    GameObject* core = CreatePrimitive(PrimitiveType::Sphere, Color::red());
+    SceneObject* core = CreatePrimitive(PrimitiveType::Sphere, Color::red());
     core->transform()->SetPosition(pos);
     core->transform()->SetLocalScale(Vector3::one() * 0.5f);
-    core->GetComponent<MeshRenderer>()->SetSharedMaterial(Material::Create(ShaderKind::Unlit, Color::red()));
+    core->Get<MeshRenderer>()->SetSharedMaterial(Material::Create(ShaderKind::Unlit, Color::red()));
   }
   Runtime::Step(1 / 60.0f);
   auto shot = Renderer::CaptureScreen();

@@ -15,7 +15,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/terrain_renderer.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 
 namespace {
@@ -51,14 +51,14 @@ TEST_F(OffscreenRender, SceneWithTerrainPrimitivesAndSkyWritesPng) {
   for (int r = 0; r < 65; ++r)
     for (int c = 0; c < 65; ++c) g(r, c) = 0.5f + 0.5f * std::sin(c * 0.3f) * std::cos(r * 0.25f);
   data->SetHeights(0, 0, g);
-  GameObject* terrain = GameObject::Create("Terrain");
+  SceneObject* terrain = SceneObject::Create("Terrain");
   terrain->transform()->SetPosition({-100, -14, -20});
-  terrain->AddComponent<TerrainRenderer>()->SetTerrainData(data);
+  terrain->Add<TerrainRenderer>()->SetTerrainData(data);
 
-  GameObject* camGo = GameObject::Create("Camera");
+  SceneObject* camGo = SceneObject::Create("Camera");
   camGo->SetTag("MainCamera");
   camGo->transform()->SetPosition({0, 2, -10});
-  Camera* cam = camGo->AddComponent<Camera>();
+  Camera* cam = camGo->Add<Camera>();
 
   // The red cube sits on the view axis; two more props off to the side.
   CreatePrimitive(PrimitiveType::Cube, Color::red(), "Centre")->transform()->SetPosition({0, 2, 0});
@@ -110,14 +110,14 @@ using namespace engine;
 // The sky fills only what no geometry covers, even geometry just short of the far plane.
 TEST_F(OffscreenRender, SkyStaysBehindGeometryUpToTheFarPlane) {
   RenderSettings::current().fog = false;
-  GameObject* camGo = GameObject::Create("Camera");
+  SceneObject* camGo = SceneObject::Create("Camera");
   camGo->SetTag("MainCamera");
-  Camera* cam = camGo->AddComponent<Camera>();
+  Camera* cam = camGo->Add<Camera>();
   cam->farClipPlane = 100;
-  GameObject* wall = CreatePrimitive(PrimitiveType::Cube, Color::green());
+  SceneObject* wall = CreatePrimitive(PrimitiveType::Cube, Color::green());
   wall->transform()->SetPosition({-20, 0, 98});
   wall->transform()->SetLocalScale({30, 30, 1});
-  wall->GetComponent<MeshRenderer>()->SetSharedMaterial(Material::Create(ShaderKind::Unlit, Color::green()));
+  wall->Get<MeshRenderer>()->SetSharedMaterial(Material::Create(ShaderKind::Unlit, Color::green()));
   Runtime::Step(1 / 60.0f);
   auto shot = Renderer::CaptureScreen();
   ASSERT_TRUE(shot);
@@ -133,20 +133,20 @@ TEST_F(OffscreenRender, SkyStaysBehindGeometryUpToTheFarPlane) {
 
 TEST_F(OffscreenRender, QuadsAndRenderTexturesReachTheScreen) {
   // A camera that sees only a green sphere on layer 8, into a 64x64 texture, clear transparent.
-  GameObject* subject = CreatePrimitive(PrimitiveType::Sphere, Color::green());
+  SceneObject* subject = CreatePrimitive(PrimitiveType::Sphere, Color::green());
   subject->SetLayer(8);
   subject->transform()->SetPosition({100, 0, 3});
-  GameObject* rtCamGo = GameObject::Create("Shop Camera");
+  SceneObject* rtCamGo = SceneObject::Create("Shop Camera");
   rtCamGo->transform()->SetPosition({100, 0, 0});
-  Camera* rtCam = rtCamGo->AddComponent<Camera>();
+  Camera* rtCam = rtCamGo->Add<Camera>();
   rtCam->cullingMask = 1 << 8;
   rtCam->clearFlags = CameraClearFlags::SolidColor;
   rtCam->backgroundColor = Color::clear();
   rtCam->targetTexture = std::make_shared<RenderTexture>(64, 64);
   rtCam->depth = 5;  // drawn first all the same: it draws into a texture
 
-  GameObject* mainGo = GameObject::Create("Main");
-  Camera* mainCam = mainGo->AddComponent<Camera>();
+  SceneObject* mainGo = SceneObject::Create("Main");
+  Camera* mainCam = mainGo->Add<Camera>();
   mainCam->cullingMask = ~(1 << 8);
   mainCam->clearFlags = CameraClearFlags::SolidColor;
   mainCam->backgroundColor = Color::black();
@@ -197,12 +197,12 @@ TEST_F(OffscreenRender, RestartingTheDeviceKeepsWorking) {
   for (int i = 0; i < 3; ++i) {
     Renderer::Shutdown();
     ASSERT_TRUE(Renderer::Initialize(RenderBackend::Offscreen, 64, 32));
-    GameObject* cam = GameObject::Create("cam");
-    cam->AddComponent<Camera>();
+    SceneObject* cam = SceneObject::Create("cam");
+    cam->Add<Camera>();
     Runtime::Step(1.0f / 60.0f);
     ASSERT_TRUE(Renderer::CaptureScreen());
     EXPECT_EQ(Renderer::CaptureScreen()->width(), 64);
-    Object::DestroyImmediate(cam);
+    Object::DestroyNow(cam);
   }
 }
 
@@ -214,15 +214,15 @@ using namespace engine;
 TEST_F(OffscreenRender, SpritesDrawBySortingOrderThenDistance) {
   auto tex = Texture2D::Create(16, 16);  // opaque white, tinted per renderer
   auto sprite = Sprite::Create(tex, {0, 0, 16, 16}, {0.5f, 0.5f}, 16);
-  GameObject* camGo = GameObject::Create("cam");
+  SceneObject* camGo = SceneObject::Create("cam");
   camGo->transform()->SetPosition({0, 0, -5});
-  Camera* cam = camGo->AddComponent<Camera>();
+  Camera* cam = camGo->Add<Camera>();
   cam->clearFlags = CameraClearFlags::SolidColor;
   cam->backgroundColor = Color::black();
   auto make = [&](Color c, float z, int order) {
-    GameObject* go = GameObject::Create("sprite");
+    SceneObject* go = SceneObject::Create("sprite");
     go->transform()->SetPosition({0, 0, z});
-    SpriteRenderer* sr = go->AddComponent<SpriteRenderer>();
+    SpriteRenderer* sr = go->Add<SpriteRenderer>();
     sr->sprite = sprite;
     sr->color = c;
     sr->sortingOrder = order;
@@ -271,9 +271,9 @@ TEST(WindowRender, SameImageAsOffscreen) {
   auto render = [](RenderBackend backend) -> std::shared_ptr<Texture2D> {
     Runtime::Reset();
     if (!Renderer::Initialize(backend, 160, 90)) return nullptr;
-    GameObject* cam = GameObject::Create("cam");
+    SceneObject* cam = SceneObject::Create("cam");
     cam->transform()->SetPosition({0, 1, -6});
-    cam->AddComponent<Camera>();
+    cam->Add<Camera>();
     CreatePrimitive(PrimitiveType::Cube, Color::red())->transform()->SetEulerAngles({20, 30, 0});
     Renderer::DrawQuad2D({5, 5, 20, 10}, Color::yellow());
     Runtime::Step(1.0f / 60.0f);
@@ -320,12 +320,12 @@ TEST_F(OffscreenRender, MeshWithIndicesPastItsVerticesIsSkippedNotDrawn) {
   bad->vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
   bad->triangles = {0, 1, 2, 0, 2, 900};
   bad->RecalculateBounds();
-  GameObject* go = GameObject::Create("bad");
-  go->AddComponent<MeshFilter>(bad);
-  go->AddComponent<MeshRenderer>();
-  GameObject* cam = GameObject::Create("cam");
+  SceneObject* go = SceneObject::Create("bad");
+  go->Add<MeshFilter>(bad);
+  go->Add<MeshRenderer>();
+  SceneObject* cam = SceneObject::Create("cam");
   cam->transform()->SetPosition({0, 0, -3});
-  cam->AddComponent<Camera>();
+  cam->Add<Camera>();
   LogCapture log;
   Runtime::Step(1.0f / 60.0f);
   Runtime::Step(1.0f / 60.0f);

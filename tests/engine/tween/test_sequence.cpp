@@ -6,7 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/transform.h"
 #include "engine/tween/transform_tweens.h"
 #include "engine/tween/tweens.h"
@@ -54,7 +54,7 @@ TEST_F(Sequences, InsertedTimesAndTheEndAreExactAtAnyFrameRate) {
     SCOPED_TRACE(dt);
     Runtime::Reset();
     Random::InitState(5);
-    Transform* icon = GameObject::Create("Icon")->transform();
+    Transform* icon = SceneObject::Create("Icon")->transform();
     icon->SetPosition(Vector3{100, 200, 0});
     Vector3 counter{400, 900, 0};
     IconFlight flight(icon, counter);
@@ -78,7 +78,7 @@ TEST_F(Sequences, InsertedTimesAndTheEndAreExactAtAnyFrameRate) {
 }
 
 TEST_F(Sequences, ALaterTweenStartsFromWhereTheEarlierOneLeftEvenAcrossOneFrame) {
-  Transform* t = GameObject::Create("Box")->transform();
+  Transform* t = SceneObject::Create("Box")->transform();
   Sequence::Create()
       .Append(DoMoveX(t, 10.0f, 1.0f).SetEase(Ease::Linear))
       .Append(DoMoveX(t, 20.0f, 1.0f).SetEase(Ease::Linear));
@@ -133,8 +133,8 @@ TEST_F(Sequences, RestartLoopsReplayFromTheStartAndCompleteOnce) {
 }
 
 TEST_F(Sequences, NestedTweensOfADestroyedTargetDropOutAndTheSequenceGoesOn) {
-  GameObject* go = GameObject::Create("Icon");
-  Transform* keep = GameObject::Create("Keep")->transform();
+  SceneObject* go = SceneObject::Create("Icon");
+  Transform* keep = SceneObject::Create("Keep")->transform();
   int completes = 0;
   Sequence::Create()
       .Append(DoMoveX(go->transform(), 5.0f, 1.0f))
@@ -149,8 +149,8 @@ TEST_F(Sequences, NestedTweensOfADestroyedTargetDropOutAndTheSequenceGoesOn) {
 }
 
 TEST_F(Sequences, KillByTargetReachesIntoSequencesAndCompleteFiresWhatIsLeft) {
-  Transform* t = GameObject::Create("Icon")->transform();
-  Transform* other = GameObject::Create("Other")->transform();
+  Transform* t = SceneObject::Create("Icon")->transform();
+  Transform* other = SceneObject::Create("Other")->transform();
   int calls = 0, completes = 0;
   Sequence s = Sequence::Create()
                    .Append(DoMoveX(t, 5.0f, 1.0f))

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/transform.h"
 #include "engine/tween/transform_tweens.h"
 #include "engine/tween/tweens.h"
@@ -174,7 +174,7 @@ TEST_F(Tweening, EndlessLoopsNeverComplete) {
 }
 
 TEST_F(Tweening, DestroyedTargetsKillTheirTweensSilently) {
-  GameObject* go = GameObject::Create("Mover");
+  SceneObject* go = SceneObject::Create("Mover");
   Transform* tr = go->transform();
   bool completed = false;
   Tween move = DoMove(tr, Vector3{10, 0, 0}, 1.0f).OnComplete([&] { completed = true; });
@@ -190,8 +190,8 @@ TEST_F(Tweening, DestroyedTargetsKillTheirTweensSilently) {
 }
 
 TEST_F(Tweening, KillAndCompleteByTargetOrHandle) {
-  Transform* a = GameObject::Create("A")->transform();
-  Transform* b = GameObject::Create("B")->transform();
+  Transform* a = SceneObject::Create("A")->transform();
+  Transform* b = SceneObject::Create("B")->transform();
   int completes = 0;
   DoMove(a, Vector3{1, 0, 0}, 1.0f).OnComplete([&] { ++completes; });
   DoScale(a, 3.0f, 1.0f).OnComplete([&] { ++completes; });
@@ -249,7 +249,7 @@ TEST_F(Tweening, TweensMadeDuringAFrameCountFromTheNextOne) {
   };
   int calls = 0;
   float x = 0.0f;
-  auto* s = GameObject::Create("Starter")->AddComponent<Starter>();
+  auto* s = SceneObject::Create("Starter")->Add<Starter>();
   s->calls = &calls;
   s->x = &x;
   Runtime::Step(0.1f);
@@ -282,7 +282,7 @@ TEST_F(Tweening, ALegStartedFromOnCompleteCountsFromTheNextFrame) {
 }
 
 TEST_F(Tweening, RotationModes) {
-  Transform* t = GameObject::Create("Coin")->transform();
+  Transform* t = SceneObject::Create("Coin")->transform();
   t->SetRotation(Quaternion::Euler(0, 30, 0));
   DoRotate(t, Vector3{0, -720, 0}, 1.0f, RotateMode::FastBeyond360).SetRelative().SetEase(Ease::Linear);
   Runtime::Step(0.125f);  // -90 degrees so far
@@ -292,13 +292,13 @@ TEST_F(Tweening, RotationModes) {
   Frames(5, 0.125f);
   EXPECT_NEAR(Quaternion::Angle(t->rotation(), Quaternion::Euler(0, 30, 0)), 0.0f, 0.05f);
 
-  Transform* u = GameObject::Create("Icon")->transform();
+  Transform* u = SceneObject::Create("Icon")->transform();
   u->SetRotation(Quaternion::Euler(0, 0, 350));
   DoRotate(u, Vector3{0, 0, 5}, 1.0f).SetEase(Ease::Linear);  // the short way: 15 degrees
   Frames(2, 0.25f);
   EXPECT_NEAR(Quaternion::Angle(u->rotation(), Quaternion::Euler(0, 0, 357.5f)), 0.0f, 0.05f);
 
-  Transform* w = GameObject::Create("Wheel")->transform();
+  Transform* w = SceneObject::Create("Wheel")->transform();
   w->SetRotation(Quaternion::Euler(0, 90, 0));
   DoRotate(w, Vector3{360, 0, 0}, 1.0f, RotateMode::LocalAxisAdd).SetEase(Ease::Linear);
   Runtime::Step(0.25f);  // a quarter turn about its own x axis

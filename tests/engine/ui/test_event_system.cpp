@@ -17,7 +17,7 @@ class EventRouting : public uitest::UiTest {
   void SetUp() override {
     UiTest::SetUp();
     canvas = MakeCanvas();
-    button = MakeImage("button", canvas->transform(), 100, 100, 200, 80)->gameObject()->AddComponent<Button>();
+    button = MakeImage("button", canvas->transform(), 100, 100, 200, 80)->sceneObject()->Add<Button>();
     button->onClick.AddListener([this] { ++clicks; });
   }
   Canvas* canvas = nullptr;
@@ -47,18 +47,18 @@ TEST_F(EventRouting, WhatLiesOnTopDecides) {
       {"an inactive overlay lets it through", true, true, false, 1},
   };
   for (const Case& c : cases) {
-    GameObject* overlay = MakeRect("overlay", canvas->transform(), 0, 0, 1000, 800);
-    auto* group = overlay->AddComponent<CanvasGroup>();
+    SceneObject* overlay = MakeRect("overlay", canvas->transform(), 0, 0, 1000, 800);
+    auto* group = overlay->Add<CanvasGroup>();
     group->blocksRaycasts = c.blocksRaycasts;
     // The overlay's image is transparent: invisible panels still catch the pointer.
     Image* shade = MakeImage("shade", overlay->transform(), 0, 0, 1000, 800);
     shade->color = Color::clear();
     shade->raycastTarget = c.overlayRaycastTarget;
-    overlay->SetActive(c.overlayActive);
+    overlay->SetShown(c.overlayActive);
     clicks = 0;
     EventSystem::Click(inside);
     EXPECT_EQ(clicks, c.expectedClicks) << c.name;
-    Object::DestroyImmediate(overlay);
+    Object::DestroyNow(overlay);
   }
 }
 
@@ -67,7 +67,7 @@ TEST_F(EventRouting, WhatLiesOnTopDecides) {
 TEST_F(EventRouting, AControlCollapsedToZeroScaleTakesNoPointer) {
   int popClicks = 0;
   Image* pop = MakeImage("pop", canvas->transform(), 600, 400, 200, 80);
-  pop->gameObject()->AddComponent<Button>()->onClick.AddListener([&] { ++popClicks; });
+  pop->sceneObject()->Add<Button>()->onClick.AddListener([&] { ++popClicks; });
   const Vector2 onPop{700, 440};
   const Vector3 scales[] = {Vector3::zero(), {0, 1, 1}, {1, 0, 1}};
   for (const Vector3& s : scales) {
@@ -90,7 +90,7 @@ TEST_F(EventRouting, NonInteractableButtonsIgnoreClicks) {
   EXPECT_EQ(button->currentSelectionState(), SelectionState::Disabled);
 
   button->SetInteractable(true);
-  auto* group = canvas->gameObject()->AddComponent<CanvasGroup>();
+  auto* group = canvas->sceneObject()->Add<CanvasGroup>();
   group->interactable = false;
   EventSystem::Click(inside);
   EXPECT_EQ(clicks, 0) << "a non-interactable group above disables the button";
@@ -100,7 +100,7 @@ TEST_F(EventRouting, NonInteractableButtonsIgnoreClicks) {
 }
 
 TEST_F(EventRouting, LaterSiblingsAndHigherCanvasesAreOnTop) {
-  Button* second = MakeImage("second", canvas->transform(), 120, 110, 100, 50)->gameObject()->AddComponent<Button>();
+  Button* second = MakeImage("second", canvas->transform(), 120, 110, 100, 50)->sceneObject()->Add<Button>();
   int secondClicks = 0;
   second->onClick.AddListener([&] { ++secondClicks; });
   EventSystem::Click(inside);
@@ -141,7 +141,7 @@ TEST_F(EventRouting, ClicksReachTheHandlerOnAParentOfTheHitGraphic) {
 }
 
 TEST_F(EventRouting, PressTintsTheTargetAndEnterExitFollowThePointer) {
-  auto* img = button->gameObject()->GetComponent<Image>();
+  auto* img = button->sceneObject()->Get<Image>();
   EventSystem::PointerDown(inside);
   EXPECT_TRUE(button->isPointerInside());
   EXPECT_EQ(img->tint(), button->colors.pressedColor);
@@ -152,18 +152,18 @@ TEST_F(EventRouting, PressTintsTheTargetAndEnterExitFollowThePointer) {
 }
 
 TEST_F(EventRouting, AGraphicAddedAfterTheButtonBecomesItsTarget) {
-  GameObject* go = MakeRect("late", canvas->transform(), 600, 100, 100, 100);
-  Button* b = go->AddComponent<Button>();
-  Image* img = go->AddComponent<Image>();
+  SceneObject* go = MakeRect("late", canvas->transform(), 600, 100, 100, 100);
+  Button* b = go->Add<Button>();
+  Image* img = go->Add<Image>();
   Runtime::Step(0.02f);
   b->SetInteractable(false);
   EXPECT_EQ(img->tint(), b->colors.disabledColor);
 }
 
 TEST_F(EventRouting, AClippingMaskHidesWhatLiesOutsideIt) {
-  GameObject* viewport = MakeRect("viewport", canvas->transform(), 400, 400, 100, 100);
-  viewport->AddComponent<RectMask2D>();
-  Button* clipped = MakeImage("wide", viewport->transform(), 0, 0, 500, 100)->gameObject()->AddComponent<Button>();
+  SceneObject* viewport = MakeRect("viewport", canvas->transform(), 400, 400, 100, 100);
+  viewport->Add<RectMask2D>();
+  Button* clipped = MakeImage("wide", viewport->transform(), 0, 0, 500, 100)->sceneObject()->Add<Button>();
   int n = 0;
   clipped->onClick.AddListener([&] { ++n; });
   EventSystem::Click({450, 450});
@@ -185,7 +185,7 @@ TEST_F(EventRouting, AListenerThatDestroysTheButtonIsSafe) {
   button->onClick.RemoveAllListeners();
   button->onClick.AddListener([this] {
     ++clicks;
-    Object::DestroyImmediate(button->gameObject());
+    Object::DestroyNow(button->sceneObject());
   });
   EventSystem::Click(inside);
   EXPECT_EQ(clicks, 1);
@@ -195,7 +195,7 @@ TEST_F(EventRouting, AListenerThatDestroysTheButtonIsSafe) {
 }
 
 TEST_F(EventRouting, ClicksFindButtonsOnScaledCanvases) {
-  auto* scaler = canvas->gameObject()->AddComponent<CanvasScaler>();
+  auto* scaler = canvas->sceneObject()->Add<CanvasScaler>();
   scaler->scaleFactor = 2.0f;
   EventSystem::Click(inside);  // now at 200..600 x 200..360 pixels
   EXPECT_EQ(clicks, 0);
@@ -204,10 +204,10 @@ TEST_F(EventRouting, ClicksFindButtonsOnScaledCanvases) {
 }
 
 TEST_F(EventRouting, ALabelAloneCanCarryAButton) {
-  GameObject* go = MakeRect("tap to continue", canvas->transform(), 500, 500, 300, 60);
-  go->AddComponent<Text>()->text = "Tap to continue";
+  SceneObject* go = MakeRect("tap to continue", canvas->transform(), 500, 500, 300, 60);
+  go->Add<Text>()->text = "Tap to continue";
   int n = 0;
-  go->AddComponent<Button>()->onClick.AddListener([&] { ++n; });
+  go->Add<Button>()->onClick.AddListener([&] { ++n; });
   EventSystem::Click({600, 530});
   EXPECT_EQ(n, 1);
 }

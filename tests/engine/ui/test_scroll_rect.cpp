@@ -16,8 +16,8 @@ class Scrolling : public uitest::UiTest {
     UiTest::SetUp();
     Canvas* canvas = MakeCanvas();
     Image* view = MakeImage("viewport", canvas->transform(), 100, 100, 400, 200);
-    view->gameObject()->AddComponent<RectMask2D>();
-    scroll = view->gameObject()->AddComponent<ScrollRect>();
+    view->sceneObject()->Add<RectMask2D>();
+    scroll = view->sceneObject()->Add<ScrollRect>();
     scroll->vertical = false;
     content = MakeRect("content", view->transform(), 0, 0, 4000, 200)->rectTransform();
     scroll->content = content;
@@ -139,7 +139,7 @@ TEST_F(Scrolling, ShortPressesAreNoDrag) {
 }
 
 TEST_F(Scrolling, ButtonsInsideTheContentClickOnTapsAndScrollOnDrags) {
-  Button* item = MakeImage("item", content->transform(), 150, 50, 100, 100)->gameObject()->AddComponent<Button>();
+  Button* item = MakeImage("item", content->transform(), 150, 50, 100, 100)->sceneObject()->Add<Button>();
   int clicks = 0;
   item->onClick.AddListener([&] { ++clicks; });
   EventSystem::Click({300, 200});

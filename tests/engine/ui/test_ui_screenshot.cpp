@@ -35,12 +35,12 @@ class UiScreenshot : public ::testing::Test {
 };
 
 TEST_F(UiScreenshot, SamplePanelDrawsButtonRadialFillAndRichText) {
-  Camera* cam = GameObject::Create("camera")->AddComponent<Camera>();
+  Camera* cam = SceneObject::Create("camera")->Add<Camera>();
   cam->clearFlags = CameraClearFlags::SolidColor;
   cam->backgroundColor = Color::black();
 
-  GameObject* canvasGo = GameObject::CreateUI("canvas");
-  canvasGo->AddComponent<Canvas>();
+  SceneObject* canvasGo = SceneObject::CreateUI("canvas");
+  canvasGo->Add<Canvas>();
   Transform* root = canvasGo->transform();
   const Color panelColor = Color::FromBytes(40, 40, 60);
   Image* panel = uitest::UiTest::MakeImage("panel", root, 20, 20, 360, 260);
@@ -55,8 +55,8 @@ TEST_F(UiScreenshot, SamplePanelDrawsButtonRadialFillAndRichText) {
   buttonImage->type = ImageType::Sliced;
   for (float& b : buttonImage->sliceBorder) b = 8;
   buttonImage->color = blue;
-  buttonImage->gameObject()->AddComponent<Button>();
-  Text* label = uitest::UiTest::MakeRect("label", buttonImage->transform(), 0, 0, 200, 60)->AddComponent<Text>();
+  buttonImage->sceneObject()->Add<Button>();
+  Text* label = uitest::UiTest::MakeRect("label", buttonImage->transform(), 0, 0, 200, 60)->Add<Text>();
   label->text = "PLAY";
   label->fontSize = 36;
   label->fontStyle = FontStyle::Bold;
@@ -70,7 +70,7 @@ TEST_F(UiScreenshot, SamplePanelDrawsButtonRadialFillAndRichText) {
   radial->fillOrigin = static_cast<int>(Origin360::Top);
   radial->SetFillAmount(0.3f);
 
-  Text* rich = uitest::UiTest::MakeRect("caption", panel->transform(), 20, 170, 320, 60)->AddComponent<Text>();
+  Text* rich = uitest::UiTest::MakeRect("caption", panel->transform(), 20, 170, 320, 60)->Add<Text>();
   rich->text = "<b>Level</b> <color=#ffdd00>12</color>";
   rich->fontSize = 40;
 
@@ -116,20 +116,20 @@ TEST_F(UiScreenshot, SamplePanelDrawsButtonRadialFillAndRichText) {
 }
 
 TEST_F(UiScreenshot, RenderTexturesShowInRawImages) {
-  Camera* cam = GameObject::Create("camera")->AddComponent<Camera>();
+  Camera* cam = SceneObject::Create("camera")->Add<Camera>();
   cam->clearFlags = CameraClearFlags::SolidColor;
   cam->backgroundColor = Color::black();
   // A second camera that only clears its target to green stands in for a 3D view.
-  Camera* view = GameObject::Create("view")->AddComponent<Camera>();
+  Camera* view = SceneObject::Create("view")->Add<Camera>();
   view->clearFlags = CameraClearFlags::SolidColor;
   view->backgroundColor = Color::green();
   view->cullingMask = 0;
   auto target = std::make_shared<RenderTexture>(32, 32);
   view->targetTexture = target;
 
-  GameObject* canvasGo = GameObject::CreateUI("canvas");
-  canvasGo->AddComponent<Canvas>();
-  RawImage* raw = uitest::UiTest::MakeRect("raw", canvasGo->transform(), 100, 100, 80, 60)->AddComponent<RawImage>();
+  SceneObject* canvasGo = SceneObject::CreateUI("canvas");
+  canvasGo->Add<Canvas>();
+  RawImage* raw = uitest::UiTest::MakeRect("raw", canvasGo->transform(), 100, 100, 80, 60)->Add<RawImage>();
   raw->texture = target;
   Runtime::Step(1.0f / 60.0f);
   Runtime::Step(1.0f / 60.0f);

@@ -21,8 +21,8 @@ class UiTweens : public uitest::UiTest {
 };
 
 TEST_F(UiTweens, FadesAndFillsReachTheirEndValues) {
-  auto* group = canvas->gameObject()->AddComponent<CanvasGroup>();
-  Text* label = MakeRect("t", canvas->transform(), 0, 0, 10, 10)->AddComponent<Text>();
+  auto* group = canvas->sceneObject()->Add<CanvasGroup>();
+  Text* label = MakeRect("t", canvas->transform(), 0, 0, 10, 10)->Add<Text>();
   DoFade(image, 0.0f, 0.5f);
   DoFade(label, 0.25f, 0.5f);
   DoFade(group, 0.5f, 0.5f);
@@ -47,7 +47,7 @@ TEST_F(UiTweens, FillAmountBeyondRangeIsClampedEachStep) {
 }
 
 TEST_F(UiTweens, TextRevealsAndDestroyedTargetsEndQuietly) {
-  Text* label = MakeRect("t", canvas->transform(), 0, 0, 10, 10)->AddComponent<Text>();
+  Text* label = MakeRect("t", canvas->transform(), 0, 0, 10, 10)->Add<Text>();
   DoText(label, "<b>Hello</b>", 0.5f).SetEase(Ease::Linear);
   Runtime::RunFor(0.2f, kDt);
   EXPECT_NE(label->text, "<b>Hello</b>");
@@ -57,7 +57,7 @@ TEST_F(UiTweens, TextRevealsAndDestroyedTargetsEndQuietly) {
   DoFade(image, 0.0f, 1.0f);
   Runtime::RunFor(0.1f, kDt);
   EXPECT_TRUE(Tweens::IsTweening(image));
-  Object::Destroy(image->gameObject());
+  Object::Destroy(image->sceneObject());
   Runtime::RunFor(0.2f, kDt);
   EXPECT_EQ(Tweens::PlayingCount(), 0);
 

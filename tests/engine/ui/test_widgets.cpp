@@ -20,7 +20,7 @@ class Widgets : public uitest::UiTest {
 };
 
 TEST_F(Widgets, ToggleFlipsOnClickAndReportsChangesOnly) {
-  Toggle* toggle = MakeImage("toggle", canvas->transform(), 0, 0, 50, 50)->gameObject()->AddComponent<Toggle>();
+  Toggle* toggle = MakeImage("toggle", canvas->transform(), 0, 0, 50, 50)->sceneObject()->Add<Toggle>();
   Image* check = MakeImage("check", toggle->transform(), 10, 10, 30, 30);
   check->raycastTarget = false;
   toggle->graphic = check;
@@ -45,9 +45,9 @@ class InputFieldTest : public Widgets {
  protected:
   void SetUp() override {
     Widgets::SetUp();
-    field = MakeImage("field", canvas->transform(), 0, 0, 300, 40)->gameObject()->AddComponent<InputField>();
-    label = MakeRect("text", field->transform(), 0, 0, 300, 40)->AddComponent<Text>();
-    hint = MakeRect("hint", field->transform(), 0, 0, 300, 40)->AddComponent<Text>();
+    field = MakeImage("field", canvas->transform(), 0, 0, 300, 40)->sceneObject()->Add<InputField>();
+    label = MakeRect("text", field->transform(), 0, 0, 300, 40)->Add<Text>();
+    hint = MakeRect("hint", field->transform(), 0, 0, 300, 40)->Add<Text>();
     field->textComponent = label;
     field->placeholder = hint;
     field->onValueChanged.AddListener([this](std::string s) { changes.push_back(s); });
@@ -144,7 +144,7 @@ TEST_F(InputFieldTest, ContentTypesAndLimitsFilterInput) {
 }
 
 TEST_F(InputFieldTest, APressElsewhereEndsTheEditAndKeysComeFromInput) {
-  Button* other = MakeImage("other", canvas->transform(), 500, 500, 50, 50)->gameObject()->AddComponent<Button>();
+  Button* other = MakeImage("other", canvas->transform(), 500, 500, 50, 50)->sceneObject()->Add<Button>();
   (void)other;
   auto script = std::make_unique<ScriptedInput>();
   script->Idle(1).Keys({KeyCode::LeftShift, KeyCode::O}).Keys({}).Keys({KeyCode::K}).Keys({});

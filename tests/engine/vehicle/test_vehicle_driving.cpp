@@ -170,13 +170,13 @@ TEST_F(Driving, FindsWheelsByPosition) {
   MakeTerrain(0.0f);
   VehicleController* car = MakeCar();
   // A controller added before its wheels finds them on first use.
-  auto* late = GameObject::Create("Late");
-  auto* lateCar = late->AddComponent<VehicleController>();
+  auto* late = SceneObject::Create("Late");
+  auto* lateCar = late->Add<VehicleController>();
   for (float x : {-1.0f, 1.0f})
     for (float z : {-1.0f, 1.0f}) {
-      auto* w = GameObject::Create("W", late->transform());
+      auto* w = SceneObject::Create("W", late->transform());
       w->transform()->SetLocalPosition({x, 0, z});
-      w->AddComponent<WheelCollider>();
+      w->Add<WheelCollider>();
     }
   for (WheelCollider* w : lateCar->wheels()) EXPECT_NE(w, nullptr);
   auto w = car->wheels();

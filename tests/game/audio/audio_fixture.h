@@ -12,7 +12,7 @@
 #include "engine/core/random.h"
 #include "engine/haptics/haptics.h"
 #include "engine/prefs/player_prefs.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/time.h"
 #include "game/audio/audio_manager.h"
@@ -39,13 +39,13 @@ class AudioTest : public ::testing::Test {
   // A manager with the authored table (or the given one) and its three sources.
   AudioManager* MakeManager(std::vector<Audio> table = AudioTable::Load()) {
     engine::ConstructionBatch batch;
-    auto* go = engine::GameObject::Create("Audio");
-    auto* m = go->AddComponent<AudioManager>();
-    m->_audioSourceOnce = engine::GameObject::Create("Once", go->transform())->AddComponent<engine::AudioSource>();
-    auto* loop = engine::GameObject::Create("Loop", go->transform())->AddComponent<engine::AudioSource>();
+    auto* go = engine::SceneObject::Create("Audio");
+    auto* m = go->Add<AudioManager>();
+    m->_audioSourceOnce = engine::SceneObject::Create("Once", go->transform())->Add<engine::AudioSource>();
+    auto* loop = engine::SceneObject::Create("Loop", go->transform())->Add<engine::AudioSource>();
     loop->loop = true;
     m->_audioSourceLoop = loop;
-    auto* music = engine::GameObject::Create("Music", go->transform())->AddComponent<engine::AudioSource>();
+    auto* music = engine::SceneObject::Create("Music", go->transform())->Add<engine::AudioSource>();
     music->loop = true;
     m->_backgroundGameSource = music;
     m->_audios = std::move(table);

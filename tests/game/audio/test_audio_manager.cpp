@@ -133,10 +133,10 @@ TEST_F(AudioTest, StopLoopFadesOutOverHalfASecondAndTheNextLoopIsLoudAgain) {
 
 TEST_F(AudioTest, ASecondManagerRemovesOnlyItsComponent) {
   AudioManager* first = MakeManager();
-  auto* go = engine::GameObject::Create("Other");
-  engine::Ref<AudioManager> second(go->AddComponent<AudioManager>());
+  auto* go = engine::SceneObject::Create("Other");
+  engine::Ref<AudioManager> second(go->Add<AudioManager>());
   Runtime::Step(kDt);
   EXPECT_FALSE(second);
-  EXPECT_NE(engine::GameObject::Find("Other"), nullptr);
+  EXPECT_NE(engine::SceneObject::Find("Other"), nullptr);
   EXPECT_EQ(AudioManager::Instance.get(), first);
 }

@@ -38,7 +38,7 @@ class SampleTrackTest : public DrivingTest {
       track = Quorvel::Crestrun::BuildTrack(level, heights);
       track.pathGenerator->Init();
     }
-    path = track.root->GetComponent<PathCreator>()->sharedPath();
+    path = track.root->Get<PathCreator>()->sharedPath();
     ASSERT_TRUE(path);
     MakeListener();
     MakeJoystick();
@@ -94,7 +94,7 @@ TEST_F(SampleTrackTest, FollowingTheRoadEndsAtTheWinCollider) {
   ASSERT_TRUE(DriveUntilEnd(drive));
   EXPECT_EQ(drive.Result(), PlayerResult::Finish);
   EXPECT_LT(worstOffset, 5.0f);  // between the flags all the way
-  auto* win = GameObject::FindWithTag("Finish");
+  auto* win = SceneObject::FindWithTag("Finish");
   ASSERT_TRUE(win);
   EXPECT_LT(Vector3::Distance(car->transform()->position(), win->transform()->position()), 15.0f);
 }

@@ -18,7 +18,7 @@
 #include "engine/haptics/haptics.h"
 #include "engine/input/screen.h"
 #include "engine/prefs/player_prefs.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/scene.h"
 #include "engine/runtime/time.h"
@@ -176,7 +176,7 @@ class RecordingAudio : public AudioManager {
   }
 };
 
-inline engine::Template MakeTemplate(std::string name, std::function<engine::GameObject*()> build) {
+inline engine::Template MakeTemplate(std::string name, std::function<engine::SceneObject*()> build) {
   engine::Template t;
   t.name = std::move(name);
   t.build = std::move(build);
@@ -262,51 +262,51 @@ class FlowTest : public ::testing::Test {
     LevelScene& s = scene;
     ++s.builds;
     engine::ConstructionBatch batch;
-    auto* finish = engine::GameObject::Create("FinishLine");
+    auto* finish = engine::SceneObject::Create("FinishLine");
     finish->SetTag("Finish");
     finish->transform()->SetPosition(opts.finishAt);
     s.finish = finish->transform();
-    s.car = engine::GameObject::Create("Car")->AddComponent<FakeCar>();
-    auto* stick = engine::GameObject::Create("Joystick");
-    stick->AddComponent<engine::CanvasGroup>();
-    s.joystick = stick->AddComponent<Joystick>();
-    s.menu = opts.withMenu ? engine::GameObject::Create("Menu")->AddComponent<FakeMenu>() : nullptr;
-    s.hud = opts.withHud ? engine::GameObject::Create("Hud")->AddComponent<FakeHud>() : nullptr;
-    s.shop = opts.withShop ? engine::GameObject::Create("Shop")->AddComponent<FakeShop>() : nullptr;
-    s.win = engine::GameObject::Create("Win")->AddComponent<FakeWin>();
-    s.lose = engine::GameObject::Create("Lose")->AddComponent<FakeLose>();
+    s.car = engine::SceneObject::Create("Car")->Add<FakeCar>();
+    auto* stick = engine::SceneObject::Create("Joystick");
+    stick->Add<engine::CanvasGroup>();
+    s.joystick = stick->Add<Joystick>();
+    s.menu = opts.withMenu ? engine::SceneObject::Create("Menu")->Add<FakeMenu>() : nullptr;
+    s.hud = opts.withHud ? engine::SceneObject::Create("Hud")->Add<FakeHud>() : nullptr;
+    s.shop = opts.withShop ? engine::SceneObject::Create("Shop")->Add<FakeShop>() : nullptr;
+    s.win = engine::SceneObject::Create("Win")->Add<FakeWin>();
+    s.lose = engine::SceneObject::Create("Lose")->Add<FakeLose>();
 
-    auto* tutorial = engine::GameObject::Create("Tutorial")->AddComponent<TutorialManager>();
+    auto* tutorial = engine::SceneObject::Create("Tutorial")->Add<TutorialManager>();
     tutorial->_levelsSteerTutorial = opts.steerLevels;
     tutorial->_levelsForceTutorial = opts.forceLevels;
 
-    auto* audioGo = engine::GameObject::Create("Audio");
-    auto* audio = audioGo->AddComponent<RecordingAudio>();
-    audio->_audioSourceOnce = engine::GameObject::Create("Once", audioGo->transform())->AddComponent<engine::AudioSource>();
-    auto* loop = engine::GameObject::Create("Loop", audioGo->transform())->AddComponent<engine::AudioSource>();
+    auto* audioGo = engine::SceneObject::Create("Audio");
+    auto* audio = audioGo->Add<RecordingAudio>();
+    audio->_audioSourceOnce = engine::SceneObject::Create("Once", audioGo->transform())->Add<engine::AudioSource>();
+    auto* loop = engine::SceneObject::Create("Loop", audioGo->transform())->Add<engine::AudioSource>();
     loop->loop = true;
     audio->_audioSourceLoop = loop;
-    auto* music = engine::GameObject::Create("Music", audioGo->transform())->AddComponent<engine::AudioSource>();
+    auto* music = engine::SceneObject::Create("Music", audioGo->transform())->Add<engine::AudioSource>();
     music->loop = true;
     audio->_backgroundGameSource = music;
     audio->_audios = AudioTable::Load();
     s.audio = audio;
 
-    engine::GameObject::Create("Haptics")->AddComponent<HapticsService>();
+    engine::SceneObject::Create("Haptics")->Add<HapticsService>();
 
-    auto* canvas = engine::GameObject::CreateUI("Canvas");
-    canvas->AddComponent<engine::Canvas>();
-    canvas->AddComponent<engine::CanvasScaler>();
-    auto* flow = canvas->AddComponent<GameStateManager>();
-    flow->PlayButton = engine::GameObject::CreateUI("Play", canvas->transform());
-    flow->NextLevelButton = engine::GameObject::CreateUI("Next", canvas->transform());
-    flow->PauseOverlayScreen = engine::GameObject::CreateUI("Pause", canvas->transform());
-    auto* caption = engine::GameObject::CreateUI("Caption", canvas->transform())->AddComponent<engine::Text>();
+    auto* canvas = engine::SceneObject::CreateUI("Canvas");
+    canvas->Add<engine::Canvas>();
+    canvas->Add<engine::CanvasScaler>();
+    auto* flow = canvas->Add<GameStateManager>();
+    flow->PlayButton = engine::SceneObject::CreateUI("Play", canvas->transform());
+    flow->NextLevelButton = engine::SceneObject::CreateUI("Next", canvas->transform());
+    flow->PauseOverlayScreen = engine::SceneObject::CreateUI("Pause", canvas->transform());
+    auto* caption = engine::SceneObject::CreateUI("Caption", canvas->transform())->Add<engine::Text>();
     flow->LevelText = caption;
     s.caption = caption;
     flow->_levelServiceTemplate = MakeTemplate("LevelService", [] {
-      auto* go = engine::GameObject::Create("LevelService");
-      go->AddComponent<LevelService>();
+      auto* go = engine::SceneObject::Create("LevelService");
+      go->Add<LevelService>();
       return go;
     });
     s.flow = flow;
@@ -317,8 +317,8 @@ class FlowTest : public ::testing::Test {
   void RegisterLoader(const std::vector<std::string>& levels) {
     engine::SceneManager::Register("Loader", [levels] {
       engine::ConstructionBatch batch;
-      auto* go = engine::GameObject::Create("GameManager");
-      auto* gm = go->AddComponent<GameManager>();
+      auto* go = engine::SceneObject::Create("GameManager");
+      auto* gm = go->Add<GameManager>();
       gm->IsLoaderScene = true;
       gm->UseOldStyleSceneHandling = false;
       auto funnel = std::make_shared<LevelFunnel>();
@@ -329,11 +329,11 @@ class FlowTest : public ::testing::Test {
   }
 
   static void MakeUpgrades() {
-    auto* up = engine::GameObject::Create("Upgrades");
-    auto* m = up->AddComponent<UpgradesManager>();
+    auto* up = engine::SceneObject::Create("Upgrades");
+    auto* m = up->Add<UpgradesManager>();
     auto data = UpgradeData::LoadDefault();
     m->m_upgradeData = std::make_shared<UpgradeData>(data ? std::move(*data) : UpgradeData{});
-    engine::Object::DontDestroyOnLoad(up);
+    engine::Object::KeepAcrossLoads(up);
   }
 
   // Boots the game from the loader scene until the level's menu is open.

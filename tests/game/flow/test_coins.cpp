@@ -22,13 +22,13 @@ struct Body {
 };
 
 Body MakeBody(const std::string& tag, bool withRigidbody) {
-  auto* go = engine::GameObject::Create("Body");
+  auto* go = engine::SceneObject::Create("Body");
   go->SetTag(tag);
-  if (withRigidbody) go->AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+  if (withRigidbody) go->Add<engine::Rigidbody>()->SetIsKinematic(true);
   Body b;
-  b.first = go->AddComponent<engine::BoxCollider>();
-  auto* child = engine::GameObject::Create("Arch", go->transform());
-  b.second = child->AddComponent<engine::BoxCollider>();
+  b.first = go->Add<engine::BoxCollider>();
+  auto* child = engine::SceneObject::Create("Arch", go->transform());
+  b.second = child->Add<engine::BoxCollider>();
   return b;
 }
 
@@ -40,9 +40,9 @@ class CoinTest : public FlowTest {
   void BootWithCoin(CoinSpec spec = {}) {
     SceneOptions opts;
     opts.extra = [this, spec] {
-      auto* go = engine::GameObject::Create("Coin");
-      go->AddComponent<engine::SphereCollider>()->SetIsTrigger(true);
-      auto* relay = go->AddComponent<TriggerEvents>();
+      auto* go = engine::SceneObject::Create("Coin");
+      go->Add<engine::SphereCollider>()->SetIsTrigger(true);
+      auto* relay = go->Add<TriggerEvents>();
       relay->tagMask = spec.tagMask;
       relay->TriggerEnter.push_back([this] { ++effects; });
       coin = relay;
@@ -69,7 +69,7 @@ class CoinTest : public FlowTest {
 
 TEST_F(CoinTest, TwoContactsInOneFramePayOnce) {
   BootWithCoin();
-  auto* service = engine::Object::FindObjectOfType<LevelService>();
+  auto* service = engine::Object::FindFirst<LevelService>();
   ASSERT_EQ(service->coinsOnLevel().size(), 1u);
   Body car = MakeBody("Player", true);
   const int before = UpgradesManager::Instance->Currency();
@@ -86,7 +86,7 @@ TEST_F(CoinTest, TwoContactsInOneFramePayOnce) {
   EXPECT_EQ(scene.hud->money[0], UpgradesManager::Instance->Currency()) << "the balance after the credit";
   EXPECT_GE(UpgradesManager::Instance->Currency(), before);
 
-  engine::Ref<engine::GameObject> coinObject(coin->gameObject());
+  engine::Ref<engine::SceneObject> coinObject(coin->sceneObject());
   Runtime::RunFor(2.9f, kDt);
   EXPECT_TRUE(coinObject);
   Runtime::RunFor(0.2f, kDt);

@@ -14,7 +14,7 @@ class GameManagerTest : public FlowTest {
     for (const std::string& name : Names(count))
       engine::SceneManager::Register(name, [this, name] { loads.push_back(name); });
     engine::ConstructionBatch batch;
-    auto* gm = engine::GameObject::Create("GM")->AddComponent<GameManager>();
+    auto* gm = engine::SceneObject::Create("GM")->Add<GameManager>();
     gm->UseOldStyleSceneHandling = oldStyle;
     if (oldStyle) {
       for (const std::string& name : Names(count)) gm->_levels.push_back(Level{name});
@@ -123,7 +123,7 @@ TEST_F(GameManagerTest, AStoredLevelNumberBelowOneIsReadAsOne) {
 
 TEST_F(GameManagerTest, ASecondManagerDestroysItsObjectAndTheFirstStays) {
   GameManager* first = Make(2);
-  GameManager* second = engine::GameObject::Create("GM2")->AddComponent<GameManager>();
+  GameManager* second = engine::SceneObject::Create("GM2")->Add<GameManager>();
   engine::Ref<GameManager> secondRef(second);
   Runtime::Step(kDt);
   EXPECT_FALSE(secondRef);
@@ -174,7 +174,7 @@ TEST_F(GameManagerTest, SetLevelTakesTheFirstPositionOfASceneListedTwice) {
   engine::SceneManager::LoadScene("Twice");
   GameManager* gm = Make(0);
   gm->_levels = {Level{"A"}, Level{"Twice"}, Level{"B"}, Level{"Twice"}};
-  auto* service = engine::GameObject::Create("Service")->AddComponent<LevelService>();
+  auto* service = engine::SceneObject::Create("Service")->Add<LevelService>();
   LogCapture log;
   gm->SetLevel(service);
   EXPECT_EQ(gm->indexLevel(), 1);

@@ -42,18 +42,18 @@ TEST_F(LevelFlowTest, FreshInstallStartsAtTheFirstEntryWithOneLevelUpBeforeTheMe
 
 TEST_F(LevelFlowTest, LinksAreFoundAndScreensHiddenBeforeTheMenu) {
   Boot();
-  EXPECT_FALSE(scene.win->gameObject()->activeSelf());
-  EXPECT_FALSE(scene.lose->gameObject()->activeSelf());
-  EXPECT_FALSE(scene.hud->gameObject()->activeSelf());
-  EXPECT_FALSE(scene.shop->gameObject()->activeSelf());
-  EXPECT_FLOAT_EQ(scene.joystick->GetComponent<engine::CanvasGroup>()->alpha, 0.0f);
-  auto* service = engine::Object::FindObjectOfType<LevelService>();
+  EXPECT_FALSE(scene.win->sceneObject()->shownSelf());
+  EXPECT_FALSE(scene.lose->sceneObject()->shownSelf());
+  EXPECT_FALSE(scene.hud->sceneObject()->shownSelf());
+  EXPECT_FALSE(scene.shop->sceneObject()->shownSelf());
+  EXPECT_FLOAT_EQ(scene.joystick->Get<engine::CanvasGroup>()->alpha, 0.0f);
+  auto* service = engine::Object::FindFirst<LevelService>();
   ASSERT_NE(service, nullptr);
   EXPECT_FLOAT_EQ(service->startDistance(), 100.0f);
   EXPECT_FALSE(service->isPlay());
   // The scene flow shows play and waits paused until the drive starts.
   EXPECT_EQ(scene.flow->state, GameStateManager::State::Pause);
-  EXPECT_TRUE(scene.flow->PlayButton->activeSelf());
+  EXPECT_TRUE(scene.flow->PlayButton->shownSelf());
 }
 
 TEST_F(LevelFlowTest, PlayStartsTheDriveWithTheHudJoystickAndMissionStart) {
@@ -69,10 +69,10 @@ TEST_F(LevelFlowTest, PlayStartsTheDriveWithTheHudJoystickAndMissionStart) {
   EXPECT_EQ(scene.hud->shows[0].money, UpgradesManager::Instance->Currency());
   EXPECT_TRUE(scene.hud->shows[0].steer);
   EXPECT_EQ(scene.car->hudPassed, scene.hud.get());
-  EXPECT_FLOAT_EQ(scene.joystick->GetComponent<engine::CanvasGroup>()->alpha, 1.0f);
+  EXPECT_FLOAT_EQ(scene.joystick->Get<engine::CanvasGroup>()->alpha, 1.0f);
   Runtime::RunFor(0.1f, kDt);
   EXPECT_EQ(scene.flow->state, GameStateManager::State::Play) << "play resets the scene flow";
-  EXPECT_FALSE(scene.flow->PlayButton->activeSelf());
+  EXPECT_FALSE(scene.flow->PlayButton->shownSelf());
 }
 
 TEST_F(LevelFlowTest, ProgressFollowsTheCarAndGoesBelowZeroWhenItRollsBack) {
@@ -293,9 +293,9 @@ TEST_F(LevelFlowTest, RestartWhileRunningAbandonsTheFlowWithoutResumingOrLeaking
 TEST_F(LevelFlowTest, AbandonedScreensNeverResumeTheOldFlow) {
   Boot();
   // Keep the first scene's menu alive across the load, as a screen kept by mistake would be.
-  engine::Object::DontDestroyOnLoad(scene.menu->gameObject());
+  engine::Object::KeepAcrossLoads(scene.menu->sceneObject());
   engine::Ref<FakeMenu> oldMenu = scene.menu;
-  oldMenu->gameObject()->SetActive(false);  // so the next scene's service finds its own menu
+  oldMenu->sceneObject()->SetShown(false);  // so the next scene's service finds its own menu
   scene.flow->RestartLevel();
   ASSERT_TRUE(Runtime::RunUntil([&] { return scene.builds >= 2; }, 1.0f, kDt));
   Runtime::RunFor(0.1f, kDt);
@@ -310,10 +310,10 @@ TEST_F(LevelFlowTest, ALevelSceneOpenedDirectlyMakesItsOwnGameManager) {
   RegisterLevels({"Level2"});
   engine::SceneManager::Register("Level2Direct", [this] {
     BuildLevel({});
-    auto* service = engine::GameObject::Create("Service")->AddComponent<LevelService>();
+    auto* service = engine::SceneObject::Create("Service")->Add<LevelService>();
     service->_gameManagerTemplate = MakeTemplate("GameManager", [] {
-      auto* go = engine::GameObject::Create("GM");
-      auto* gm = go->AddComponent<GameManager>();
+      auto* go = engine::SceneObject::Create("GM");
+      auto* gm = go->Add<GameManager>();
       gm->IsLoaderScene = true;
       gm->_levels = {Level{"Level1"}, Level{"Level2Direct"}};
       FlowTest::MakeUpgrades();

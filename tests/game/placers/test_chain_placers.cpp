@@ -13,7 +13,7 @@
 #include "tests/game/placers/placers_fixture.h"
 
 using engine::ConfigurableJoint;
-using engine::GameObject;
+using engine::SceneObject;
 using engine::Quaternion;
 using engine::Rigidbody;
 using engine::Transform;
@@ -23,27 +23,27 @@ using namespace placers_test;
 namespace {
 
 engine::Template SectionTemplate() {
-  return Prop("Section", {1, 1, 1}, [](GameObject* go) {
-    go->AddComponent<Rigidbody>()->SetUseGravity(false);
-    go->AddComponent<ConfigurableJoint>();
-    go->AddComponent<SnakeSection>();
+  return Prop("Section", {1, 1, 1}, [](SceneObject* go) {
+    go->Add<Rigidbody>()->SetUseGravity(false);
+    go->Add<ConfigurableJoint>();
+    go->Add<SnakeSection>();
   });
 }
 
 Rigidbody* Body(const std::string& name, const Vector3& position, Transform* parent = nullptr, bool joint = false) {
-  auto* go = GameObject::Create(name, parent);
+  auto* go = SceneObject::Create(name, parent);
   go->transform()->SetPosition(position);
-  auto* rb = go->AddComponent<Rigidbody>();
+  auto* rb = go->Add<Rigidbody>();
   rb->SetUseGravity(false);
   rb->SetIsKinematic(true);
-  if (joint) go->AddComponent<ConfigurableJoint>();
+  if (joint) go->Add<ConfigurableJoint>();
   return rb;
 }
 
 class SnakePlacerTest : public PlacersTest {
  protected:
   SnakePlacer* Snake(int sections, bool withTail) {
-    auto* snake = GameObject::Create("Snake")->AddComponent<SnakePlacer>();
+    auto* snake = SceneObject::Create("Snake")->Add<SnakePlacer>();
     snake->TemplateList = {SectionTemplate()};
     snake->SectionCount = sections;
     snake->HeadInterval = 2;
@@ -61,43 +61,43 @@ TEST_F(SnakePlacerTest, SectionsLineUpFromTheHeadAndTheTailClosesTheChain) {
   const float z[3] = {2, 3, 4};
   for (size_t i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
-    GameObject* s = snake->sectionList[i];
+    SceneObject* s = snake->sectionList[i];
     EXPECT_EQ(s->transform()->localPosition(), Vector3(0, 0, z[i]));
     EXPECT_EQ(s->transform()->forward(), Vector3(0, 0, 1));
-    Rigidbody* expectedPrev = i == 0 ? snake->Head.get() : snake->sectionList[i - 1]->GetComponent<Rigidbody>();
-    EXPECT_EQ(s->GetComponent<ConfigurableJoint>()->connectedBody(), expectedPrev);
-    auto* leash = s->GetComponent<SnakeSection>();
+    Rigidbody* expectedPrev = i == 0 ? snake->Head.get() : snake->sectionList[i - 1]->Get<Rigidbody>();
+    EXPECT_EQ(s->Get<ConfigurableJoint>()->connectedBody(), expectedPrev);
+    auto* leash = s->Get<SnakeSection>();
     EXPECT_EQ(leash->prevNode.get(), expectedPrev);
     EXPECT_FLOAT_EQ(leash->maxDist, i == 0 ? 2.5f : 1.5f);
   }
-  GameObject* tail = snake->Tail->gameObject();
+  SceneObject* tail = snake->Tail->sceneObject();
   EXPECT_EQ(tail->transform()->localPosition(), Vector3(0, 0, 5));
-  EXPECT_EQ(tail->GetComponent<ConfigurableJoint>()->connectedBody(),
-            snake->sectionList[2]->GetComponent<Rigidbody>());
+  EXPECT_EQ(tail->Get<ConfigurableJoint>()->connectedBody(),
+            snake->sectionList[2]->Get<Rigidbody>());
   ASSERT_EQ(snake->jointTransformList.size(), 3u);
   EXPECT_EQ(snake->jointTransformList[1].get(), snake->sectionList[1]->transform());
 }
 
 TEST_F(SnakePlacerTest, MaterialsGoToSectionsHeadAndTail) {
   SnakePlacer* snake = Snake(2, true);
-  snake->TemplateList = {Prop("Section", {1, 1, 1}, [](GameObject* go) { go->AddComponent<engine::MeshRenderer>(); })};
-  snake->Head->gameObject()->AddComponent<engine::MeshRenderer>();
-  snake->Tail->gameObject()->AddComponent<engine::MeshRenderer>();
+  snake->TemplateList = {Prop("Section", {1, 1, 1}, [](SceneObject* go) { go->Add<engine::MeshRenderer>(); })};
+  snake->Head->sceneObject()->Add<engine::MeshRenderer>();
+  snake->Tail->sceneObject()->Add<engine::MeshRenderer>();
   snake->SectionMat = engine::Material::Create(engine::ShaderKind::Lit, engine::Color::red());
   snake->HeadMat = engine::Material::Create(engine::ShaderKind::Lit, engine::Color::green());
   snake->TailMat = engine::Material::Create(engine::ShaderKind::Lit, engine::Color::blue());
   snake->PlaceObjects();
   struct Expect {
-    GameObject* go;
+    SceneObject* go;
     const std::shared_ptr<engine::Material>* source;
   };
   const Expect table[] = {{snake->sectionList[0], &snake->SectionMat},
                           {snake->sectionList[1], &snake->SectionMat},
-                          {snake->Head->gameObject(), &snake->HeadMat},
-                          {snake->Tail->gameObject(), &snake->TailMat}};
+                          {snake->Head->sceneObject(), &snake->HeadMat},
+                          {snake->Tail->sceneObject(), &snake->TailMat}};
   for (const Expect& e : table) {
     SCOPED_TRACE(e.go->name());
-    const auto& used = e.go->GetComponent<engine::MeshRenderer>()->sharedMaterial();
+    const auto& used = e.go->Get<engine::MeshRenderer>()->sharedMaterial();
     ASSERT_NE(used, nullptr);
     EXPECT_NE(used, *e.source);  // a copy, so editing it leaves the authored material alone
     EXPECT_EQ(used->color, (*e.source)->color);
@@ -109,13 +109,13 @@ TEST_F(SnakePlacerTest, SectionsWithoutABodyGetOne) {
   snake->TemplateList = {Prop("Bare")};
   snake->PlaceObjects();
   ASSERT_EQ(snake->sectionList.size(), 2u);
-  for (auto& s : snake->sectionList) EXPECT_NE(s->GetComponent<Rigidbody>(), nullptr);
+  for (auto& s : snake->sectionList) EXPECT_NE(s->Get<Rigidbody>(), nullptr);
 }
 
 TEST_F(SnakePlacerTest, RebuildRemovesSectionsMovedOutFromUnderThePlacer) {
   SnakePlacer* snake = Snake(3, false);
   snake->PlaceObjects();
-  engine::Ref<GameObject> moved = snake->sectionList[1].get();
+  engine::Ref<SceneObject> moved = snake->sectionList[1].get();
   moved->transform()->SetParent(nullptr);
   snake->PlaceObjects();
   EXPECT_FALSE(moved);
@@ -128,7 +128,7 @@ TEST_F(SnakePlacerTest, SetTransformOnPathFollowsTheSections) {
   SnakePlacer* snake = Snake(3, false);
   snake->PlaceObjects();
   snake->sectionList[1]->transform()->SetPositionAndRotation({4, 0, 3}, Quaternion::Euler(0, 90, 0));
-  auto* target = GameObject::Create("Target")->transform();
+  auto* target = SceneObject::Create("Target")->transform();
   struct Case {
     float r;
     Vector3 position;
@@ -151,7 +151,7 @@ TEST_F(SnakePlacerTest, SetTransformOnPathFollowsTheSections) {
 TEST_F(SnakePlacerTest, SetTransformOnPathNeedsTwoSections) {
   SnakePlacer* snake = Snake(1, false);
   snake->PlaceObjects();
-  auto* target = GameObject::Create("Target")->transform();
+  auto* target = SceneObject::Create("Target")->transform();
   target->SetPosition({9, 9, 9});
   snake->SetTransformOnPath(target, 0.5f);
   EXPECT_EQ(target->position(), Vector3(9, 9, 9));
@@ -159,10 +159,10 @@ TEST_F(SnakePlacerTest, SetTransformOnPathNeedsTwoSections) {
 
 TEST_F(SnakePlacerTest, LeashPullsAStraySectionBackToItsLength) {
   Rigidbody* prev = Body("Prev", {0, 0, 0});
-  auto* go = GameObject::Create("Section");
+  auto* go = SceneObject::Create("Section");
   go->transform()->SetPosition({0, 0, 5});
-  go->AddComponent<Rigidbody>()->SetUseGravity(false);
-  auto* section = go->AddComponent<SnakeSection>();
+  go->Add<Rigidbody>()->SetUseGravity(false);
+  auto* section = go->Add<SnakeSection>();
   section->prevNode = prev;
   section->maxDist = 1.5f;
   engine::Runtime::Step(engine::Time::fixedDeltaTime);
@@ -173,10 +173,10 @@ TEST_F(SnakePlacerTest, LeashPullsAStraySectionBackToItsLength) {
 
 TEST_F(SnakePlacerTest, LeashLeavesASectionWithinReachAlone) {
   Rigidbody* prev = Body("Prev", {0, 0, 0});
-  auto* go = GameObject::Create("Section");
+  auto* go = SceneObject::Create("Section");
   go->transform()->SetPosition({0, 0, 1});
-  go->AddComponent<Rigidbody>()->SetUseGravity(false);
-  go->AddComponent<SnakeSection>()->prevNode = prev;
+  go->Add<Rigidbody>()->SetUseGravity(false);
+  go->Add<SnakeSection>()->prevNode = prev;
   for (int i = 0; i < 5; ++i) engine::Runtime::Step(engine::Time::fixedDeltaTime);
   EXPECT_EQ(go->transform()->position(), Vector3(0, 0, 1));
 }
@@ -184,10 +184,10 @@ TEST_F(SnakePlacerTest, LeashLeavesASectionWithinReachAlone) {
 class RopePlacerTest : public PlacersTest {
  protected:
   RopePlacer* Rope(int links) {
-    auto* rope = GameObject::Create("Rope")->AddComponent<RopePlacer>();
-    rope->TemplateList = {Prop("Link", {1, 1, 1}, [](GameObject* go) {
-      go->AddComponent<Rigidbody>()->SetUseGravity(false);
-      go->AddComponent<ConfigurableJoint>();
+    auto* rope = SceneObject::Create("Rope")->Add<RopePlacer>();
+    rope->TemplateList = {Prop("Link", {1, 1, 1}, [](SceneObject* go) {
+      go->Add<Rigidbody>()->SetUseGravity(false);
+      go->Add<ConfigurableJoint>();
     })};
     rope->StartBody = Body("Head", {0, 0, 0});
     rope->EndBody = Body("End", {10, 0, 0}, nullptr, true);
@@ -210,25 +210,25 @@ TEST_F(RopePlacerTest, LinksSpanTheGapWithTheirSpacing) {
     EXPECT_NEAR(kids[i]->position().x, centres[i], 1e-4f);
     EXPECT_EQ(kids[i]->up(), Vector3(1, 0, 0));
     EXPECT_EQ(kids[i]->localScale(), Vector3(0.2f, 2.425f, 0.2f));
-    auto* joint = kids[i]->gameObject()->GetComponent<ConfigurableJoint>();
+    auto* joint = kids[i]->sceneObject()->Get<ConfigurableJoint>();
     EXPECT_EQ(joint->connectedBody(), prev);
     EXPECT_EQ(joint->anchor(), Vector3(0, -0.5f, 0));
-    prev = kids[i]->gameObject()->GetComponent<Rigidbody>();
+    prev = kids[i]->sceneObject()->Get<Rigidbody>();
   }
-  EXPECT_EQ(rope->EndBody->GetComponent<ConfigurableJoint>()->connectedBody(), prev);
+  EXPECT_EQ(rope->EndBody->Get<ConfigurableJoint>()->connectedBody(), prev);
 }
 
 TEST_F(RopePlacerTest, NoLinksJoinsTheEndBodyToTheStartBody) {
   RopePlacer* rope = Rope(0);
   rope->PlaceObjects();
   EXPECT_EQ(rope->transform()->childCount(), 0);
-  EXPECT_EQ(rope->EndBody->GetComponent<ConfigurableJoint>()->connectedBody(), rope->StartBody.get());
+  EXPECT_EQ(rope->EndBody->Get<ConfigurableJoint>()->connectedBody(), rope->StartBody.get());
   EXPECT_TRUE(std::isfinite(rope->LinkScale.y));
 }
 
 TEST_F(RopePlacerTest, MissingBodiesBuildNothing) {
   RopePlacer* rope = Rope(3);
-  engine::Object::DestroyImmediate(rope->EndBody->gameObject());
+  engine::Object::DestroyNow(rope->EndBody->sceneObject());
   rope->PlaceObjects();
   EXPECT_EQ(rope->transform()->childCount(), 0);
 }

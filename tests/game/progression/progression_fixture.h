@@ -11,7 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/prefs/player_prefs.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/layer_mask.h"
 #include "engine/runtime/runtime.h"
 #include "game/framework/pref_store.h"
@@ -138,8 +138,8 @@ class ProgressionTest : public ::testing::Test {
     RecordingManager* manager = nullptr;
     {
       engine::ConstructionBatch batch;
-      auto* go = engine::GameObject::Create("Upgrades");
-      manager = go->AddComponent<RecordingManager>();
+      auto* go = engine::SceneObject::Create("Upgrades");
+      manager = go->Add<RecordingManager>();
       manager->m_upgradeData = data ? data : fixture::Parse(fixture::StandardTables());
       manager->m_baseLevelReward = 100;
       manager->m_incrementLevelReward = 10;

@@ -27,7 +27,7 @@ class TuneAreaTest : public ProgressionTest {
   }
 
   PerformanceTuneArea* Area(const std::function<void(PerformanceTuneArea&)>& author = {}) {
-    auto* area = engine::GameObject::Create("Tune area")->AddComponent<PerformanceTuneArea>();
+    auto* area = engine::SceneObject::Create("Tune area")->Add<PerformanceTuneArea>();
     if (author) author(*area);
     return area;
   }
@@ -241,24 +241,24 @@ class TuneAreaDriveTest : public TuneAreaTest {
 
   // A 2 m trigger cube at the origin carrying the area.
   PerformanceTuneArea* Volume(float torque) {
-    auto* go = engine::GameObject::Create("Tune volume");
-    auto* box = go->AddComponent<engine::BoxCollider>();
+    auto* go = engine::SceneObject::Create("Tune volume");
+    auto* box = go->Add<engine::BoxCollider>();
     box->SetSize({2, 2, 2});
     box->SetIsTrigger(true);
-    auto* area = go->AddComponent<PerformanceTuneArea>();
+    auto* area = go->Add<PerformanceTuneArea>();
     area->m_torque = torque;
     return area;
   }
 
   // A weightless car body at x = -4 moving along +x; its sensor child is on `sensorLayer`.
   static void Car(int sensorLayer) {
-    auto* car = engine::GameObject::Create("Car");
+    auto* car = engine::SceneObject::Create("Car");
     car->transform()->SetPosition({-4, 0, 0});
-    auto* body = car->AddComponent<engine::Rigidbody>();
+    auto* body = car->Add<engine::Rigidbody>();
     body->SetUseGravity(false);
-    auto* sensor = engine::GameObject::Create("Sensor", car->transform());
+    auto* sensor = engine::SceneObject::Create("Sensor", car->transform());
     sensor->SetLayer(sensorLayer);
-    sensor->AddComponent<engine::SphereCollider>()->SetRadius(0.25f);
+    sensor->Add<engine::SphereCollider>()->SetRadius(0.25f);
     body->SetVelocity({5, 0, 0});
   }
 

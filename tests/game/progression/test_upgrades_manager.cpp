@@ -337,8 +337,8 @@ TEST_F(UpgradesManagerTest, SecondManagerDestroysItselfAndTheFirstStays) {
   auto* second = CreateManager();
   EXPECT_EQ(UpgradesManager::Instance.get(), first);
   engine::Runtime::Step(1.0f / 60.0f);
-  EXPECT_EQ(engine::Object::FindObjectsOfType<UpgradesManager>().size(), 1u);
-  EXPECT_EQ(engine::Object::FindObjectOfType<UpgradesManager>(), first);
+  EXPECT_EQ(engine::Object::FindAll<UpgradesManager>().size(), 1u);
+  EXPECT_EQ(engine::Object::FindFirst<UpgradesManager>(), first);
   (void)second;  // destroyed at the end of the frame
   UI_Upgrades::AddCurrency.Raise(5);
   EXPECT_EQ(first->Currency(), 5) << "only the survivor listens";
@@ -364,7 +364,7 @@ TEST_F(UpgradesManagerTest, ManagerWithoutTablesLogsAndKeepsWorking) {
   RecordingManager* m = nullptr;
   {
     engine::ConstructionBatch batch;
-    m = engine::GameObject::Create("Upgrades")->AddComponent<RecordingManager>();
+    m = engine::SceneObject::Create("Upgrades")->Add<RecordingManager>();
   }
   EXPECT_TRUE(log.Contains(LogLevel::Error, "UpgradesManager has no progression tables; using empty ones"));
   MenuView::DoUpgrade.Raise(UpgradeType::Engine);

@@ -14,7 +14,7 @@
 #include "engine/input/input.h"
 #include "engine/input/screen.h"
 #include "engine/prefs/player_prefs.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/time.h"
 #include "engine/ui/canvas.h"
@@ -80,17 +80,17 @@ class ScreensTest : public ::testing::Test {
 
   engine::Transform* Canvas() {
     if (!m_canvas) {
-      engine::GameObject* go = engine::GameObject::CreateUI("canvas", nullptr);
-      m_canvas = go->AddComponent<engine::Canvas>();
+      engine::SceneObject* go = engine::SceneObject::CreateUI("canvas", nullptr);
+      m_canvas = go->Add<engine::Canvas>();
     }
-    return m_canvas->gameObject()->transform();
+    return m_canvas->sceneObject()->transform();
   }
 
   UpgradesManager* CreateManager(const nlohmann::json& tables, int wallet = 0) {
     engine::PlayerPrefs::SetInt(progression_keys::kCurrency, wallet);
     std::shared_ptr<UpgradeData> data = fixture::Parse(tables);
     engine::ConstructionBatch batch;
-    auto* manager = engine::GameObject::Create("Upgrades")->AddComponent<RecordingManager>();
+    auto* manager = engine::SceneObject::Create("Upgrades")->Add<RecordingManager>();
     manager->m_upgradeData = std::move(data);
     manager->m_baseLevelReward = 100;
     return manager;

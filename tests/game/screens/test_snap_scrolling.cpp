@@ -12,21 +12,21 @@ class SnapTest : public ScreensTest {
   // Panels at local x = 0, 300, 600, ... of a content rect whose pivot is its centre.
   void Build(int panels, float snapSpeed = 10.0f) {
     engine::ConstructionBatch batch;
-    engine::GameObject* view = engine::GameObject::CreateUI("view", Canvas());
+    engine::SceneObject* view = engine::SceneObject::CreateUI("view", Canvas());
     view->rectTransform()->sizeDelta = {1000, 300};
-    scroll = view->AddComponent<engine::ScrollRect>();
+    scroll = view->Add<engine::ScrollRect>();
     scroll->vertical = false;
     scroll->movementType = engine::MovementType::Unrestricted;
-    engine::GameObject* content = engine::GameObject::CreateUI("content", view->transform());
+    engine::SceneObject* content = engine::SceneObject::CreateUI("content", view->transform());
     content->rectTransform()->sizeDelta = {0, 300};
     for (int i = 0; i < panels; ++i) {
-      engine::GameObject* panel = engine::GameObject::CreateUI("panel" + std::to_string(i), content->transform());
+      engine::SceneObject* panel = engine::SceneObject::CreateUI("panel" + std::to_string(i), content->transform());
       panel->rectTransform()->sizeDelta = {200, 200};
       panel->rectTransform()->anchoredPosition = {300.0f * static_cast<float>(i), 0};
       panel->transform()->SetLocalPosition({300.0f * static_cast<float>(i), 0, 0});
     }
     this->content = content->rectTransform();
-    snap = view->AddComponent<SnapScrolling>();
+    snap = view->Add<SnapScrolling>();
     snap->scrollRect = scroll;
     snap->snapSpeed = snapSpeed;
   }

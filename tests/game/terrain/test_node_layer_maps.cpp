@@ -54,7 +54,7 @@ class NodeLayersTest : public TrackFixture {
   }
 
   NodeNoiseSegment* Segment(int node, std::shared_ptr<NoiseSettings> settings) {
-    auto* segment = nodesParent->GetChild(node)->gameObject()->AddComponent<NodeNoiseSegment>();
+    auto* segment = nodesParent->GetChild(node)->sceneObject()->Add<NodeNoiseSegment>();
     segment->noiseSettings = std::move(settings);
     return segment;
   }

@@ -38,7 +38,7 @@ class TrackSceneFixture : public ::testing::Test {
   }
 
   // Registers a template that builds a root object called `name`, dressed by `dress` if given.
-  static void RegisterProp(const std::string& name, std::function<void(engine::GameObject*)> dress = {}) {
+  static void RegisterProp(const std::string& name, std::function<void(engine::SceneObject*)> dress = {}) {
     engine::TemplateRegistry::Register(placers_test::Prop(name, {1, 1, 1}, std::move(dress)));
   }
 

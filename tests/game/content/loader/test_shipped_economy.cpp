@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/prefs/player_prefs.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "game/content/loader/loader_scene.h"
 #include "game/flow/level_service.h"

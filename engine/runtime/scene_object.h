@@ -1,6 +1,6 @@
 #pragma once
-// GameObject: a named node of a scene with a transform and a list of components. Created with
-// GameObject::Create (owned by the active scene); destroyed with Object::Destroy.
+// SceneObject: a named node of a scene with a transform and a list of components. Created with
+// SceneObject::Create (owned by the active scene); destroyed with Object::Destroy.
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -13,37 +13,37 @@ namespace engine {
 
 class Scene;
 
-class GameObject final : public Object {
+class SceneObject final : public Object {
  public:
   // Creates an active root object (or a child of `parent`) in the active scene.
-  static GameObject* Create(const std::string& name = "GameObject", Transform* parent = nullptr);
+  static SceneObject* Create(const std::string& name = "SceneObject", Transform* parent = nullptr);
   // Same, with a RectTransform for UI.
-  static GameObject* CreateUI(const std::string& name, Transform* parent = nullptr);
+  static SceneObject* CreateUI(const std::string& name, Transform* parent = nullptr);
   // First active object with this tag in scene order.
-  static GameObject* FindWithTag(const std::string& tag);
-  static std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag);
-  static GameObject* Find(const std::string& name);
+  static SceneObject* FindWithTag(const std::string& tag);
+  static std::vector<SceneObject*> FindAllWithTag(const std::string& tag);
+  static SceneObject* Find(const std::string& name);
 
-  ~GameObject() override;
+  ~SceneObject() override;
 
   const std::string& name() const override { return m_name; }
   void SetName(std::string n) { m_name = std::move(n); }
   const std::string& tag() const { return m_tag; }
   void SetTag(std::string t) { m_tag = std::move(t); }
-  bool CompareTag(const std::string& t) const { return m_tag == t; }
+  bool HasTag(const std::string& t) const { return m_tag == t; }
   int layer() const { return m_layer; }
   void SetLayer(int layer) { m_layer = layer; }
 
-  void SetActive(bool active);
-  bool activeSelf() const { return m_activeSelf; }
-  bool activeInHierarchy() const { return m_activeInHierarchy; }
+  void SetShown(bool active);
+  bool shownSelf() const { return m_shownSelf; }
+  bool shownInTree() const { return m_shownInTree; }
 
   Transform* transform() const { return m_transform; }
   RectTransform* rectTransform() const { return dynamic_cast<RectTransform*>(m_transform); }
   Scene* scene() const { return m_scene; }
 
   template <class T, class... A>
-  T* AddComponent(A&&... args) {
+  T* Add(A&&... args) {
     static_assert(std::is_base_of_v<Component, T>);
     auto c = std::make_unique<T>(std::forward<A>(args)...);
     T* raw = c.get();
@@ -52,13 +52,13 @@ class GameObject final : public Object {
   }
 
   template <class T>
-  T* GetComponent() const {
+  T* Get() const {
     for (const auto& c : m_components)
       if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isDestroying()) return t;
     return nullptr;
   }
   template <class T>
-  std::vector<T*> GetComponents() const {
+  std::vector<T*> GetAll() const {
     std::vector<T*> out;
     for (const auto& c : m_components)
       if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isDestroying()) out.push_back(t);
@@ -66,46 +66,46 @@ class GameObject final : public Object {
   }
   // Depth-first, this object first.
   template <class T>
-  T* GetComponentInChildren(bool includeInactive = false) const {
-    if (!includeInactive && !m_activeInHierarchy) return nullptr;
-    if (T* t = GetComponent<T>()) return t;
+  T* FindInChildren(bool includeInactive = false) const {
+    if (!includeInactive && !m_shownInTree) return nullptr;
+    if (T* t = Get<T>()) return t;
     for (Transform* child : m_transform->children())
-      if (T* t = child->gameObject()->GetComponentInChildren<T>(includeInactive)) return t;
+      if (T* t = child->sceneObject()->FindInChildren<T>(includeInactive)) return t;
     return nullptr;
   }
   template <class T>
-  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+  std::vector<T*> FindAllInChildren(bool includeInactive = false) const {
     std::vector<T*> out;
     CollectInChildren<T>(out, includeInactive);
     return out;
   }
   template <class T>
-  T* GetComponentInParent() const {
+  T* FindInParents() const {
     for (Transform* t = m_transform; t; t = t->parent())
-      if (T* c = t->gameObject()->GetComponent<T>()) return c;
+      if (T* c = t->sceneObject()->Get<T>()) return c;
     return nullptr;
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return m_components; }
 
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
-    if (!includeInactive && !m_activeInHierarchy) return;
+    if (!includeInactive && !m_shownInTree) return;
     for (const auto& c : m_components)
       if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isDestroying()) out.push_back(t);
-    for (Transform* child : m_transform->children()) child->gameObject()->CollectInChildren<T>(out, includeInactive);
+    for (Transform* child : m_transform->children()) child->sceneObject()->CollectInChildren<T>(out, includeInactive);
   }
 
  private:
   friend class Runtime;
   friend class Transform;
-  GameObject(std::string name, bool rect);
+  SceneObject(std::string name, bool rect);
   void Attach(std::unique_ptr<Component> c);
 
   std::string m_name;
   std::string m_tag = "Untagged";
   int m_layer = 0;
-  bool m_activeSelf = true;
-  bool m_activeInHierarchy = true;
+  bool m_shownSelf = true;
+  bool m_shownInTree = true;
   Transform* m_transform = nullptr;
   Scene* m_scene = nullptr;
   std::vector<std::unique_ptr<Component>> m_components;
@@ -114,24 +114,24 @@ class GameObject final : public Object {
 // --- templates declared on Component and Object ---
 
 template <class T>
-T* Component::GetComponent() const {
-  return m_gameObject->GetComponent<T>();
+T* Component::Get() const {
+  return m_sceneObject->Get<T>();
 }
 template <class T>
-std::vector<T*> Component::GetComponents() const {
-  return m_gameObject->GetComponents<T>();
+std::vector<T*> Component::GetAll() const {
+  return m_sceneObject->GetAll<T>();
 }
 template <class T>
-T* Component::GetComponentInChildren(bool includeInactive) const {
-  return m_gameObject->GetComponentInChildren<T>(includeInactive);
+T* Component::FindInChildren(bool includeInactive) const {
+  return m_sceneObject->FindInChildren<T>(includeInactive);
 }
 template <class T>
-std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
-  return m_gameObject->GetComponentsInChildren<T>(includeInactive);
+std::vector<T*> Component::FindAllInChildren(bool includeInactive) const {
+  return m_sceneObject->FindAllInChildren<T>(includeInactive);
 }
 template <class T>
-T* Component::GetComponentInParent() const {
-  return m_gameObject->GetComponentInParent<T>();
+T* Component::FindInParents() const {
+  return m_sceneObject->FindInParents<T>();
 }
 
 }  // namespace engine
@@ -160,11 +160,11 @@ R Object::CachedQuery(bool includeInactive, Walk walk) {
 }
 
 template <class T>
-std::vector<T*> Object::FindObjectsOfType(bool includeInactive) {
+std::vector<T*> Object::FindAll(bool includeInactive) {
   return CachedQuery<std::vector<T*>>(includeInactive, [includeInactive] {
     std::vector<T*> out;
-    Runtime::ForEachObjectInSceneOrder([&](GameObject* go) {
-      if (!includeInactive && !go->activeInHierarchy()) return true;
+    Runtime::ForEachObjectInSceneOrder([&](SceneObject* go) {
+      if (!includeInactive && !go->shownInTree()) return true;
       for (const auto& c : go->components()) {
         auto* t = dynamic_cast<T*>(c.get());
         if (!t || c->isDestroying()) continue;
@@ -178,11 +178,11 @@ std::vector<T*> Object::FindObjectsOfType(bool includeInactive) {
 }
 
 template <class T>
-T* Object::FindObjectOfType(bool includeInactive) {
+T* Object::FindFirst(bool includeInactive) {
   return CachedQuery<T*>(includeInactive, [includeInactive] {
     T* found = nullptr;
-    Runtime::ForEachObjectInSceneOrder([&](GameObject* go) {
-      if (!includeInactive && !go->activeInHierarchy()) return true;
+    Runtime::ForEachObjectInSceneOrder([&](SceneObject* go) {
+      if (!includeInactive && !go->shownInTree()) return true;
       for (const auto& c : go->components()) {
         auto* t = dynamic_cast<T*>(c.get());
         if (!t || c->isDestroying()) continue;
