@@ -2,7 +2,7 @@
 // 2D colliders: box and circle shapes in the x-y plane of their object (its position, z turn and
 // scale). They report overlaps as 2D trigger and collision callbacks (OnTriggerEnter2D/Stay2D/
 // Exit2D, OnCollisionEnter2D/Exit2D) to the scripts on their object and on their body's
-// object. A pair is reported only when at least one side has a Rigidbody2D; a trigger on either
+// object. A pair is reported only when at least one side has a RigidBody2D; a trigger on either
 // side makes it a trigger contact. The 2D world detects contacts only; it does not push bodies
 // apart.
 #include "engine/core/vector2.h"
@@ -11,7 +11,7 @@
 namespace engine {
 
 class SceneObject;
-class Rigidbody2D;
+class RigidBody2D;
 class Transform;
 
 class Collider2D : public Script {
@@ -24,8 +24,8 @@ class Collider2D : public Script {
   const Vector2& offset() const { return m_offset; }
   void SetOffset(const Vector2& o) { m_offset = o; }
 
-  // The nearest Rigidbody2D on its object or a parent.
-  Rigidbody2D* attachedRigidbody() const;
+  // The nearest RigidBody2D on its object or a parent.
+  RigidBody2D* attachedRigidBody() const;
 
   void OnEnabled() override;
   void OnDisabled() override;
@@ -35,7 +35,7 @@ class Collider2D : public Script {
   Vector2 m_offset;
 };
 
-class BoxCollider2D : public Collider2D {
+class BoxShape2D : public Collider2D {
  public:
   const Vector2& size() const { return m_size; }  // edge lengths, metres, before scale
   void SetSize(const Vector2& s) { m_size = s; }
@@ -44,7 +44,7 @@ class BoxCollider2D : public Collider2D {
   Vector2 m_size{1, 1};
 };
 
-class CircleCollider2D : public Collider2D {
+class CircleShape2D : public Collider2D {
  public:
   float radius() const { return m_radius; }  // metres, scaled by the larger of x and y scale
   void SetRadius(float r) { m_radius = r; }
@@ -57,7 +57,7 @@ class CircleCollider2D : public Collider2D {
 struct Collision2D {
   Collider2D* collider = nullptr;       // the other collider
   Collider2D* otherCollider = nullptr;  // the receiving side's collider
-  Rigidbody2D* rigidbody = nullptr;     // the other collider's body (null when static)
+  RigidBody2D* rigidBody = nullptr;     // the other collider's body (null when static)
   SceneObject* sceneObject = nullptr;     // the other collider's object
   Transform* transform = nullptr;
   Vector2 relativeVelocity;             // metres per second, other minus this

@@ -10,7 +10,7 @@
 #include "engine/core/mathf.h"
 #include "engine/core/vector3.h"
 #include "engine/physics/collider_2d.h"
-#include "engine/physics/rigidbody_2d.h"
+#include "engine/physics/rigidBody_2d.h"
 #include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/time.h"
@@ -27,7 +27,7 @@ struct PairState {
 
 struct World2D {
   std::vector<Ref<Collider2D>> colliders;
-  std::vector<Ref<Rigidbody2D>> bodies;
+  std::vector<Ref<RigidBody2D>> bodies;
   std::map<std::pair<uint64_t, uint64_t>, PairState> pairs;
   bool hooked = false;
 };
@@ -72,13 +72,13 @@ Shape WorldShape(const Collider2D& c) {
   Shape s;
   const Vector3 centre = t->TransformPoint(Vector3{c.offset().x, c.offset().y, 0});
   s.centre = {centre.x, centre.y};
-  const Vector3 scale = t->lossyScale();
-  if (const auto* circle = dynamic_cast<const CircleCollider2D*>(&c)) {
+  const Vector3 scale = t->worldScale();
+  if (const auto* circle = dynamic_cast<const CircleShape2D*>(&c)) {
     s.circle = true;
     s.radius = circle->radius() * std::max(std::fabs(scale.x), std::fabs(scale.y));
     return s;
   }
-  const auto* box = static_cast<const BoxCollider2D*>(&c);
+  const auto* box = static_cast<const BoxShape2D*>(&c);
   s.half = {std::fabs(box->size().x * scale.x) / 2, std::fabs(box->size().y * scale.y) / 2};
   const Vector3 ax = t->TransformDirection(Vector3::right());
   const Vector3 ay = t->TransformDirection(Vector3::up());
@@ -118,14 +118,14 @@ enum class Phase { Enter, Stay, Exit };
 
 void DeliverTo(Collider2D* self, Collider2D* other, bool trigger, Phase phase) {
   if (!self || !other || self->isDestroying()) return;
-  Rigidbody2D* ownBody = self->attachedRigidbody();
-  Rigidbody2D* otherBody = other->attachedRigidbody();
+  RigidBody2D* ownBody = self->attachedRigidBody();
+  RigidBody2D* otherBody = other->attachedRigidBody();
   SceneObject* targets[2] = {self->sceneObject(), nullptr};
   if (ownBody && ownBody->sceneObject() != self->sceneObject()) targets[1] = ownBody->sceneObject();
   Collision2D collision;
   collision.collider = other;
   collision.otherCollider = self;
-  collision.rigidbody = otherBody;
+  collision.rigidBody = otherBody;
   collision.sceneObject = other->sceneObject();
   collision.transform = other->transform();
   collision.relativeVelocity = (otherBody ? otherBody->velocity() : Vector2{}) - (ownBody ? ownBody->velocity() : Vector2{});
@@ -159,8 +159,8 @@ void Deliver(PairState& pair, Phase phase) {
 
 }  // namespace
 
-Rigidbody2D* Collider2D::attachedRigidbody() const {
-  return sceneObject() ? sceneObject()->FindInParents<Rigidbody2D>() : nullptr;
+RigidBody2D* Collider2D::attachedRigidBody() const {
+  return sceneObject() ? sceneObject()->FindInParents<RigidBody2D>() : nullptr;
 }
 
 void Collider2D::OnEnabled() {
@@ -176,23 +176,23 @@ void Collider2D::OnDisabled() {
              list.end());
 }
 
-Vector2 Rigidbody2D::position() const {
+Vector2 RigidBody2D::position() const {
   const Vector3 p = transform()->position();
   return {p.x, p.y};
 }
 
-void Rigidbody2D::OnCreate() {
+void RigidBody2D::OnCreate() {
   EnsureHooks();
   World().bodies.emplace_back(this);
 }
 
-void Rigidbody2D::OnDestroyed() {
+void RigidBody2D::OnDestroyed() {
   auto& list = World().bodies;
-  list.erase(std::remove_if(list.begin(), list.end(), [this](const Ref<Rigidbody2D>& r) { return r.get() == this; }),
+  list.erase(std::remove_if(list.begin(), list.end(), [this](const Ref<RigidBody2D>& r) { return r.get() == this; }),
              list.end());
 }
 
-void Rigidbody2D::Integrate(float dt) {
+void RigidBody2D::Integrate(float dt) {
   Transform* t = transform();
   const Vector3 p = t->position();
   Vector2 next = m_target ? *m_target : Vector2{p.x, p.y} + m_velocity * dt;
@@ -204,8 +204,8 @@ void Physics2D::Simulate(float dt) {
   World2D& w = World();
   Prune(w.bodies);
   Prune(w.colliders);
-  for (const Ref<Rigidbody2D>& body : std::vector<Ref<Rigidbody2D>>(w.bodies))
-    if (Rigidbody2D* rb = body.get(); rb && rb->sceneObject()->shownInTree()) rb->Integrate(dt);
+  for (const Ref<RigidBody2D>& body : std::vector<Ref<RigidBody2D>>(w.bodies))
+    if (RigidBody2D* rb = body.get(); rb && rb->sceneObject()->shownInTree()) rb->Integrate(dt);
 
   for (auto& [key, pair] : w.pairs) pair.seen = false;
   std::vector<std::pair<uint64_t, uint64_t>> entered;
@@ -216,11 +216,11 @@ void Physics2D::Simulate(float dt) {
   for (size_t i = 0; i < colliders.size(); ++i) {
     Collider2D* a = colliders[i].get();
     if (!Live(a)) continue;
-    Rigidbody2D* bodyA = a->attachedRigidbody();
+    RigidBody2D* bodyA = a->attachedRigidBody();
     for (size_t j = i + 1; j < colliders.size(); ++j) {
       Collider2D* b = colliders[j].get();
       if (!Live(b)) continue;
-      Rigidbody2D* bodyB = b->attachedRigidbody();
+      RigidBody2D* bodyB = b->attachedRigidBody();
       if (!bodyA && !bodyB) continue;  // two static colliders never meet
       if (bodyA && bodyA == bodyB) continue;
       if (!ShapesOverlap(shapes[i], shapes[j])) continue;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/physics/bullet_world.inc"
-#include "engine/physics/rigidbody.h"
+#include "engine/physics/rigidBody.h"
 #include "engine/runtime/scene_object.h"
 
 namespace engine {
@@ -23,13 +23,13 @@ struct Event {
 
 // Velocity before the step, so that a collision reports how fast the bodies met rather than what
 // the solver left of it.
-Rigidbody* BodyOf(Collider* c) {
+RigidBody* BodyOf(Collider* c) {
   BodyState* b = c->state() ? c->state()->body : nullptr;
-  return b ? b->owner : c->attachedRigidbody();
+  return b ? b->owner : c->attachedRigidBody();
 }
 
 Vector3 BodyVelocity(Collider* c) {
-  Rigidbody* rb = BodyOf(c);
+  RigidBody* rb = BodyOf(c);
   return rb && rb->state() ? rb->state()->velocityBeforeStep : Vector3{};
 }
 
@@ -38,11 +38,11 @@ void Deliver(const Event& e) {
   Collider* other = e.other.get();
   if (!self || !other || self->isDestroying()) return;
   SceneObject* targets[2] = {self->sceneObject(), nullptr};
-  if (Rigidbody* rb = BodyOf(self); rb && rb->sceneObject() != self->sceneObject()) targets[1] = rb->sceneObject();
+  if (RigidBody* rb = BodyOf(self); rb && rb->sceneObject() != self->sceneObject()) targets[1] = rb->sceneObject();
   Collision collision;
   if (!e.trigger) {
     collision.collider = other;
-    collision.rigidbody = BodyOf(other);
+    collision.rigidBody = BodyOf(other);
     collision.sceneObject = other->sceneObject();
     collision.transform = other->transform();
     collision.contacts = e.contacts;

@@ -84,9 +84,9 @@ void ParticleSystem::SpawnOne() {
   Vector3 dir{0, 0, 1};
   Vector3 offset;
   switch (shape.shape) {
-    case ParticleShape::Point: dir = Random::onUnitSphere(); break;
+    case ParticleShape::Point: dir = Random::PointOnSphere(); break;
     case ParticleShape::Sphere:
-      dir = Random::onUnitSphere();
+      dir = Random::PointOnSphere();
       offset = dir * (shape.radius * Random::value());
       break;
     case ParticleShape::Cone: {

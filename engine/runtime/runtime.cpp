@@ -7,7 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/runtime/scene_object.h"
-#include "engine/runtime/layer_mask.h"
+#include "engine/runtime/layer_set.h"
 #include "engine/runtime/scene.h"
 #include "engine/runtime/time.h"
 
@@ -546,7 +546,7 @@ void Runtime::Reset(bool authoring) {
   Application::isPlaying = !authoring;
   Application::targetFrameRate = -1;
   Application::quitRequested = false;
-  LayerMask::ResetNames();
+  LayerSet::ResetNames();
   for (auto& [id, fn] : std::vector(s.resetHooks)) fn(false);
 }
 

@@ -43,8 +43,8 @@ Quaternion Transform::rotation() const {
   return m_parent ? m_parent->rotation() * m_localRotation : m_localRotation;
 }
 
-Vector3 Transform::lossyScale() const {
-  return m_parent ? Vector3::Scale(m_parent->lossyScale(), m_localScale) : m_localScale;
+Vector3 Transform::worldScale() const {
+  return m_parent ? Vector3::Scale(m_parent->worldScale(), m_localScale) : m_localScale;
 }
 
 void Transform::SetPosition(const Vector3& p) {
@@ -168,10 +168,10 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   if (newParent && newParent->IsChildOf(*this)) return;  // would make a cycle
   Vector3 wp = position();
   Quaternion wr = rotation();
-  Vector3 ws = lossyScale();
+  Vector3 ws = worldScale();
   Runtime::Reparent(this, newParent);
   if (worldPositionStays) {
-    Vector3 ps = newParent ? newParent->lossyScale() : Vector3::one();
+    Vector3 ps = newParent ? newParent->worldScale() : Vector3::one();
     auto safeDiv = [](float a, float b) { return b != 0.0f ? a / b : 0.0f; };
     m_localScale = {safeDiv(ws.x, ps.x), safeDiv(ws.y, ps.y), safeDiv(ws.z, ps.z)};
     m_localRotation = newParent ? Quaternion::Inverse(newParent->rotation()) * wr : wr;

@@ -31,7 +31,7 @@ class Transform : public Component {
   // World values.
   Vector3 position() const;
   Quaternion rotation() const;
-  Vector3 lossyScale() const;
+  Vector3 worldScale() const;
   void SetPosition(const Vector3& p);
   void SetRotation(const Quaternion& r);
   void SetPositionAndRotation(const Vector3& p, const Quaternion& r);

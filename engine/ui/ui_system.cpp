@@ -134,7 +134,7 @@ Vector2 UI::ScreenPointToLocalPoint(const RectTransform& rt, Vector2 p) {
 bool UI::RectangleContainsScreenPoint(const RectTransform& rt, Vector2 p) {
   // A rectangle collapsed to a line or a point (a control popping in from zero scale) covers
   // nothing; mapping the point into its space would put every point at its pivot.
-  const Vector3 s = rt.lossyScale();
+  const Vector3 s = rt.worldScale();
   if (s.x == 0.0f || s.y == 0.0f) return false;
   const Vector2 l = ScreenPointToLocalPoint(rt, p);
   const Rect r = rt.rect();

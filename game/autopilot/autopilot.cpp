@@ -10,7 +10,7 @@
 #include "engine/input/scripted_input.h"
 #include "engine/path/path_creator.h"
 #include "engine/path/vertex_path.h"
-#include "engine/physics/rigidbody.h"
+#include "engine/physics/rigidBody.h"
 #include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 #include "engine/runtime/transform.h"
@@ -204,7 +204,7 @@ void Autopilot::Drive(PlayerControls& car) {
   // A car that has not got anywhere for a while is stuck: lift, then press the HUD's restart.
   // A soak run restarts now and then on purpose too.
   float carSpeed = 0.0f;
-  if (auto* body = car.Get<engine::Rigidbody>()) carSpeed = body->velocity().magnitude();
+  if (auto* body = car.Get<engine::RigidBody>()) carSpeed = body->velocity().magnitude();
   m_stuckTime = carSpeed < kStuckSpeed ? m_stuckTime + engine::Time::deltaTime : 0.0f;
   if (m_options.restartsPerMinute > 0.0f &&
       engine::Random::value() < m_options.restartsPerMinute / 60.0f * engine::Time::deltaTime)

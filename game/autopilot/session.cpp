@@ -15,7 +15,7 @@
 #include "engine/haptics/haptics.h"
 #include "engine/path/path_creator.h"
 #include "engine/path/vertex_path.h"
-#include "engine/physics/rigidbody.h"
+#include "engine/physics/rigidBody.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/input/input.h"
 #include "engine/input/screen.h"
@@ -47,7 +47,7 @@ std::string DescribeStall(const Autopilot& driver) {
   if (PlayerControls* car = engine::Object::FindFirst<PlayerControls>()) {
     const engine::Vector3 p = car->transform()->position();
     float speed = 0.0f;
-    if (auto* body = car->Get<engine::Rigidbody>()) speed = body->velocity().magnitude();
+    if (auto* body = car->Get<engine::RigidBody>()) speed = body->velocity().magnitude();
     s += fmt::format("; the car is at ({:.1f}, {:.1f}, {:.1f}) doing {:.1f} m/s", p.x, p.y, p.z, speed);
     if (auto* road = engine::Object::FindFirst<engine::PathCreator>(); road && road->sharedPath())
       s += fmt::format(", {:.0f} m of {:.0f} m along the road", road->path().GetClosestDistanceAlongPath(p),

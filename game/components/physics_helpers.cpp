@@ -4,8 +4,8 @@
 #include "engine/core/quaternion.h"
 #include "engine/core/random.h"
 #include "engine/physics/collider.h"
-#include "engine/physics/mesh_collider.h"
-#include "engine/physics/rigidbody.h"
+#include "engine/physics/mesh_shape.h"
+#include "engine/physics/rigidBody.h"
 #include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 #include "game/components/physics_mat_interface.h"
@@ -14,24 +14,24 @@
 // Only the listener's inline flag is read, so the driving library is not linked.
 #include "game/driving/input_listener.h"
 
-using engine::ForceMode;
+using engine::ForceKind;
 using engine::Mathf;
 using engine::Quaternion;
 using engine::Random;
-using engine::Rigidbody;
+using engine::RigidBody;
 using engine::Vector3;
 
-void RBInterface::OnCreate() { m_body = Get<Rigidbody>(); }
+void RBInterface::OnCreate() { m_body = Get<RigidBody>(); }
 
 void RBInterface::OnPhysicsStep() {
-  Rigidbody* rb = m_body.get();
+  RigidBody* rb = m_body.get();
   if (!rb || rb->IsSleeping()) return;
   const float dt = engine::Time::fixedDeltaTime;
-  rb->AddForce(Vector3{0, -GravAdd, 0} * dt, ForceMode::VelocityChange);
+  rb->AddForce(Vector3{0, -GravAdd, 0} * dt, ForceKind::VelocityChange);
   Vector3 v = rb->velocity();
-  rb->AddForce(-Vector3{v.x, 0, v.z} * HorizontalDrag * dt, ForceMode::VelocityChange);
+  rb->AddForce(-Vector3{v.x, 0, v.z} * HorizontalDrag * dt, ForceKind::VelocityChange);
   v = rb->velocity();
-  rb->AddForce(-Vector3{v.x, v.y, 0} * VerticalDrag * dt, ForceMode::VelocityChange);
+  rb->AddForce(-Vector3{v.x, v.y, 0} * VerticalDrag * dt, ForceKind::VelocityChange);
   v = rb->velocity();
   if (v.magnitude() > MaxVel) rb->SetVelocity(v.normalized() * MaxVel);
   rb->SetAngularDrag(AngularDrag);
@@ -89,7 +89,7 @@ void PhysicsMatInterface::OnPhysicsStep() {
   for (auto& ref : ColliderList) {
     engine::Collider* c = ref.get();
     if (!c) continue;
-    engine::PhysicMaterial& m = c->material();
+    engine::SurfaceMaterial& m = c->material();
     m.bounciness = Bounce;
     m.staticFriction = held ? Friction : NoMoveFriction;
     m.dynamicFriction = m.staticFriction;
@@ -99,10 +99,10 @@ void PhysicsMatInterface::OnPhysicsStep() {
 }
 
 void PhysicsObject::OnCreate() {
-  if (auto* mesh = Get<engine::MeshCollider>()) mesh->SetConvex(true);
-  Rigidbody* rb = Get<Rigidbody>();
-  if (!rb) rb = sceneObject()->Add<Rigidbody>();
-  rb->SetInterpolation(engine::RigidbodyInterpolation::Extrapolate);
+  if (auto* mesh = Get<engine::MeshShape>()) mesh->SetConvex(true);
+  RigidBody* rb = Get<RigidBody>();
+  if (!rb) rb = sceneObject()->Add<RigidBody>();
+  rb->SetInterpolation(engine::RigidBodyInterpolation::Extrapolate);
 }
 
 void PhysicsObject::Hit(const Vector3& velocity) {
@@ -112,7 +112,7 @@ void PhysicsObject::Hit(const Vector3& velocity) {
   d = Quaternion::AngleAxis(static_cast<float>(pitch), Vector3::right()) * d;
   const int forceScale = Random::Range(30, 60);
   const int torqueScale = Random::Range(30, 60);
-  if (Rigidbody* rb = Get<Rigidbody>()) {
+  if (RigidBody* rb = Get<RigidBody>()) {
     rb->AddForce(d * static_cast<float>(forceScale));
     rb->AddTorque(d * static_cast<float>(torqueScale));
   }

@@ -4,7 +4,7 @@
 // listener's InputListener::mouseDown), so props stay put until the player drives.
 #include <vector>
 
-#include "engine/physics/physic_material.h"
+#include "engine/physics/surface_material.h"
 #include "engine/runtime/component.h"
 #include "engine/runtime/object.h"
 
@@ -18,8 +18,8 @@ class PhysicsMatInterface : public engine::Script {
   float Friction = 0.0f;
   float Bounce = 0.0f;                   // 0..1
   float NoMoveFriction = 1000000.0f;
-  engine::PhysicMaterialCombine FrictionCombine = engine::PhysicMaterialCombine::Maximum;
-  engine::PhysicMaterialCombine BounceCombine = engine::PhysicMaterialCombine::Minimum;
+  engine::SurfaceMaterialCombine FrictionCombine = engine::SurfaceMaterialCombine::Maximum;
+  engine::SurfaceMaterialCombine BounceCombine = engine::SurfaceMaterialCombine::Minimum;
 
   void OnCreate() override;
   void OnPhysicsStep() override;

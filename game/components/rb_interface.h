@@ -9,7 +9,7 @@
 #include "engine/runtime/object.h"
 
 namespace engine {
-class Rigidbody;
+class RigidBody;
 }
 
 class RBInterface : public engine::Script {
@@ -32,7 +32,7 @@ class RBInterface : public engine::Script {
   void SetAllMaxVels(float allMax);
 
  private:
-  engine::Ref<engine::Rigidbody> m_body;
+  engine::Ref<engine::RigidBody> m_body;
 };
 
 class RBInterfaceParent : public engine::Script {

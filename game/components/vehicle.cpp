@@ -6,7 +6,7 @@
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
-#include "engine/physics/rigidbody.h"
+#include "engine/physics/rigidBody.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/trail_renderer.h"
 #include "engine/runtime/scene_object.h"
@@ -64,7 +64,7 @@ void Vehicle::ControlSteer(int direction) {
 
 void Vehicle::ControlJump() {
   if (!controllable || !jumpAbility || !nearGround) return;
-  if (engine::Rigidbody* s = sphere.get()) s->AddForce(Vector3::up() * (jumpForce * 20.0f), engine::ForceMode::Impulse);
+  if (engine::RigidBody* s = sphere.get()) s->AddForce(Vector3::up() * (jumpForce * 20.0f), engine::ForceKind::Impulse);
 }
 
 void Vehicle::OnFrame() {
@@ -107,7 +107,7 @@ void Vehicle::OnFrame() {
     st->SetLocalPosition({rotateTarget / -100.0f, p.y, p.z});
   }
 
-  engine::Rigidbody* s = sphere.get();
+  engine::RigidBody* s = sphere.get();
   const Vector3 velocity = s ? s->velocity() : Vector3::zero();
   const float sphereSpeed = velocity.magnitude();
   bool sliding = alwaysSmoke;
@@ -126,14 +126,14 @@ void Vehicle::OnFrame() {
 
 void Vehicle::OnPhysicsStep() {
   const float t = Time::fixedDeltaTime;
-  engine::Rigidbody* s = sphere.get();
+  engine::RigidBody* s = sphere.get();
   Transform* self = transform();
   const Vector3 origin = self->position();
 
   // One ray serves both probes: it reports the closest hit, and a ray counts only hits short of
   // its end, so a hit closer than kOnGroundDistance is what a ray of that length would find (on
   // a mesh exactly; Bullet's cast against a convex shape can read up to half a millimetre near).
-  engine::RaycastHit hitNear;
+  engine::RayHit hitNear;
   nearGround = engine::Physics::RaycastIgnoring(origin, Vector3::down(), hitNear, kNearGroundDistance,
                                                 engine::Physics::DefaultRaycastLayers, s);
   onGround = nearGround && hitNear.distance < kOnGroundDistance;
@@ -148,10 +148,10 @@ void Vehicle::OnPhysicsStep() {
   if (!s) return;
   const Vector3 forward = vehicleModel ? vehicleModel->forward() : self->forward();
   if (nearGround) {
-    s->AddForce(forward * speedTarget, engine::ForceMode::Acceleration);
+    s->AddForce(forward * speedTarget, engine::ForceKind::Acceleration);
   } else {
-    s->AddForce(forward * (speedTarget / 10.0f), engine::ForceMode::Acceleration);
-    s->AddForce(Vector3(0, -gravity, 0), engine::ForceMode::Acceleration);
+    s->AddForce(forward * (speedTarget / 10.0f), engine::ForceKind::Acceleration);
+    s->AddForce(Vector3(0, -gravity, 0), engine::ForceKind::Acceleration);
   }
 
   self->SetPosition(s->transform()->position() + Vector3(0, kRideHeight, 0));
@@ -165,14 +165,14 @@ void Vehicle::OnPhysicsStep() {
 
 void Vehicle::OnTriggerBegin(engine::Collider& other) {
   if (auto* prop = other.sceneObject()->Get<PhysicsObject>()) {
-    if (engine::Rigidbody* s = sphere.get()) prop->Hit(s->velocity());
+    if (engine::RigidBody* s = sphere.get()) prop->Hit(s->velocity());
   }
 }
 
 void Vehicle::SetPosition(const Vector3& position, const Quaternion& rotation) {
   speed = 0.0f;
   rotate = 0.0f;
-  if (engine::Rigidbody* s = sphere.get()) {
+  if (engine::RigidBody* s = sphere.get()) {
     s->SetVelocity(Vector3::zero());
     s->transform()->SetPosition(position);
   }

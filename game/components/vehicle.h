@@ -15,7 +15,7 @@
 
 namespace engine {
 class ParticleSystem;
-class Rigidbody;
+class RigidBody;
 class TrailRenderer;
 class Transform;
 }  // namespace engine
@@ -24,7 +24,7 @@ class Vehicle : public engine::Script {
  public:
   bool controllable = true;
   engine::Ref<engine::Transform> vehicleModel;  // its first child is the tilt container
-  engine::Ref<engine::Rigidbody> sphere;
+  engine::Ref<engine::RigidBody> sphere;
 
   engine::KeyCode accelerate = engine::KeyCode::None;
   engine::KeyCode brake = engine::KeyCode::None;

@@ -1,9 +1,9 @@
 #include <algorithm>
 
 #include "engine/input/input.h"
-#include "engine/physics/mesh_collider.h"
+#include "engine/physics/mesh_shape.h"
 #include "engine/physics/physics.h"
-#include "engine/physics/rigidbody.h"
+#include "engine/physics/rigidBody.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
@@ -79,18 +79,18 @@ bool RenderMeshHasTriangle(const engine::Mesh& mesh, int a, int b, int c) {
 
 void VehicleSurface::SampleSurface() {
   const Vehicle* vehicle = Get<Vehicle>();
-  const engine::Rigidbody* own = vehicle ? vehicle->sphere.get() : nullptr;
-  engine::RaycastHit hit;
+  const engine::RigidBody* own = vehicle ? vehicle->sphere.get() : nullptr;
+  engine::RayHit hit;
   if (!engine::Physics::RaycastIgnoring(transform()->position(), Vector3::down(), hit, kSurfaceProbe,
                                         engine::Physics::DefaultRaycastLayers, own))
     return;
-  auto* meshCollider = dynamic_cast<engine::MeshCollider*>(hit.collider);
-  if (!meshCollider || !meshCollider->sharedMesh()) return;
-  engine::SceneObject* go = meshCollider->sceneObject();
+  auto* meshShape = dynamic_cast<engine::MeshShape*>(hit.collider);
+  if (!meshShape || !meshShape->sharedMesh()) return;
+  engine::SceneObject* go = meshShape->sceneObject();
   auto* renderer = go->Get<engine::MeshRenderer>();
   if (!renderer || !renderer->sharedMaterial()) return;
 
-  const engine::CollisionMesh& cm = *meshCollider->sharedMesh();
+  const engine::CollisionMesh& cm = *meshShape->sharedMesh();
   const size_t first = static_cast<size_t>(hit.triangleIndex) * 3;
   auto* filter = go->Get<engine::MeshFilter>();
   const bool found = hit.triangleIndex >= 0 && first + 2 < cm.triangles.size() && filter && filter->sharedMesh() &&

@@ -32,7 +32,7 @@ engine::Button* PadDefaultButton::Shown() {
     if (!mark || !mark->isActiveAndEnabled()) continue;
     engine::Button* button = mark->Get<engine::Button>();
     if (!button || !button->isActiveAndEnabled() || !button->IsInteractable()) continue;
-    const engine::Vector3 s = mark->transform()->lossyScale();
+    const engine::Vector3 s = mark->transform()->worldScale();
     if (std::min(s.x, s.y) < kShownScale) continue;
     return button;
   }

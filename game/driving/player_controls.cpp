@@ -4,18 +4,18 @@
 
 #include "engine/core/mathf.h"
 #include "engine/physics/collider.h"
-#include "engine/physics/rigidbody.h"
+#include "engine/physics/rigidBody.h"
 #include "engine/physics/terrain.h"
-#include "engine/physics/terrain_collider.h"
+#include "engine/physics/terrain_shape.h"
 #include "engine/render/animator.h"
 #include "engine/render/particle_system.h"
 #include "engine/runtime/scene_object.h"
-#include "engine/runtime/layer_mask.h"
+#include "engine/runtime/layer_set.h"
 #include "engine/runtime/time.h"
 #include "engine/tween/transform_tweens.h"
 #include "engine/tween/tweens.h"
 #include "engine/vehicle/vehicle_controller.h"
-#include "engine/vehicle/wheel_collider.h"
+#include "engine/vehicle/wheel.h"
 #include "game/audio/haptics_service.h"
 #include "game/driving/cam_fixer.h"
 #include "game/driving/input_listener.h"
@@ -26,7 +26,7 @@
 #include "game/progression/upgrades_manager.h"
 
 using engine::Mathf;
-using engine::Rigidbody;
+using engine::RigidBody;
 using engine::Vector3;
 
 bool IsLooseProp(const std::string& name) {
@@ -40,7 +40,7 @@ bool EndsNothing(const std::string& tag) { return tag == "Finish" || tag == "Zoo
 
 // Scenery that crashes the car: the default layer, coins excepted.
 bool IsScenery(const engine::SceneObject& go) {
-  return go.layer() == engine::LayerMask::NameToLayer("Default") && !go.HasTag("Coin");
+  return go.layer() == engine::LayerSet::NameToLayer("Default") && !go.HasTag("Coin");
 }
 
 void FadeJoystick() {
@@ -104,8 +104,8 @@ void PlayerControls::HapticFailure() {
 }
 
 void PlayerControls::StopPlayer() {
-  if (Rigidbody* body = Get<Rigidbody>()) {
-    engine::Ref<Rigidbody> ref = body;
+  if (RigidBody* body = Get<RigidBody>()) {
+    engine::Ref<RigidBody> ref = body;
     engine::Tweens::To([ref] { return ref ? ref->drag() : 0.0f; },
                        [ref](float v) {
                          if (ref) ref->SetDrag(v);
@@ -236,7 +236,7 @@ void PlayerControls::OnCrashContact(engine::Collider& other) {
   if (driveCompleted() || EndsNothing(other.tag())) return;
   if (m_vehicle && m_vehicle->allWheelsGrounded()) return;
   engine::SceneObject* go = other.sceneObject();
-  if (Rigidbody* body = go->Get<Rigidbody>(); body && IsLooseProp(go->name())) {
+  if (RigidBody* body = go->Get<RigidBody>(); body && IsLooseProp(go->name())) {
     body->SetIsKinematic(false);
     return;
   }
@@ -249,15 +249,15 @@ void PlayerControls::OnCrashContact(engine::Collider& other) {
 void PlayerControls::OnContactBegin(const engine::Collision& collision) {
   engine::SceneObject* go = collision.sceneObject;
   if (driveCompleted() || !go || EndsNothing(go->tag())) return;
-  Rigidbody* body = go->Get<Rigidbody>();
-  if (!body) body = collision.rigidbody;
+  RigidBody* body = go->Get<RigidBody>();
+  if (!body) body = collision.rigidBody;
   // Props never crash the car.
   if (body) {
     body->SetIsKinematic(false);
     return;
   }
-  if (go->Get<engine::WheelCollider>() || go->Get<engine::Terrain>() ||
-      go->Get<engine::TerrainCollider>())
+  if (go->Get<engine::Wheel>() || go->Get<engine::Terrain>() ||
+      go->Get<engine::TerrainShape>())
     return;
   if (IsScenery(*go)) {
     HapticFailure();
@@ -320,7 +320,7 @@ void PlayerControls::SetCarProperties(const EngineUpgrade& engineData, const Sus
   v->maxEngineRPM = engineData.HighestEngineRPM();
   const auto wheels = v->wheels();  // FL, FR, RL, RR
   for (size_t i = 0; i < wheels.size(); ++i) {
-    engine::WheelCollider* w = wheels[i];
+    engine::Wheel* w = wheels[i];
     if (!w) continue;
     const bool front = i < 2;
     w->suspensionSpring.spring = front ? suspensionData.FrontSuspensionSpring() : suspensionData.BackSuspensionSpring();

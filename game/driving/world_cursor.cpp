@@ -19,7 +19,7 @@ Vector3 ClampToMargin(Vector3 vp) {
   return vp;
 }
 
-bool Cast(const Vector3& vp, int32_t mask, engine::RaycastHit& hit) {
+bool Cast(const Vector3& vp, int32_t mask, engine::RayHit& hit) {
   Camera* cam = InputListener::cam.get();
   if (!cam) return false;
   const engine::Ray ray = cam->ViewportPointToRay(vp);
@@ -48,13 +48,13 @@ void WorldCursor::SetMarkers() {
 }
 
 void WorldCursor::SetMarker1() {
-  engine::RaycastHit hit;
+  engine::RayHit hit;
   if (Cast(ClampToMargin(InputListener::InputViewportPosition), Mask, hit)) hitPos1 = hit.point;
   if (Marker1) Marker1->SetPosition(hitPos1);
 }
 
 void WorldCursor::SetMarker2() {
-  engine::RaycastHit hit;
+  engine::RayHit hit;
   if (Cast(ClampToMargin(InputListener::InputViewportPosition + Marker2offset), Mask, hit)) {
     Camera* cam = InputListener::cam.get();
     hitPos2 = hit.point + (hit.point - cam->transform()->position()).normalized() * Marker2DistOffset;
@@ -63,7 +63,7 @@ void WorldCursor::SetMarker2() {
 }
 
 Vector3 WorldCursor::GetVPrayPoint(const Vector3& vp) const {
-  engine::RaycastHit hit;
+  engine::RayHit hit;
   if (Cast(vp, Mask, hit)) return hit.point;
   Camera* cam = InputListener::cam.get();
   return cam ? cam->ViewportToWorldPoint({vp.x, vp.y, DefaultVPz}) : vp;

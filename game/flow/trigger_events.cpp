@@ -1,7 +1,7 @@
 #include "game/flow/trigger_events.h"
 
 #include "engine/physics/collider.h"
-#include "engine/physics/rigidbody.h"
+#include "engine/physics/rigidBody.h"
 #include "engine/runtime/scene_object.h"
 
 namespace {
@@ -10,7 +10,7 @@ constexpr float kDestroyDelay = 3.0f;  // seconds of game time after the pickup
 
 void TriggerEvents::OnTriggerBegin(engine::Collider& other) {
   if (_isTriggered) return;
-  engine::Rigidbody* body = other.attachedRigidbody();
+  engine::RigidBody* body = other.attachedRigidBody();
   if (!body) return;
   for (const std::string& tag : tagMask) {
     if (!body->HasTag(tag)) continue;

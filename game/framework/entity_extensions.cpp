@@ -1,7 +1,7 @@
 #include "game/framework/entity_extensions.h"
 
 #include "engine/core/log.h"
-#include "engine/runtime/layer_mask.h"
+#include "engine/runtime/layer_set.h"
 #include "game/framework/transform_extensions.h"
 
 namespace Zestkit::Extensions {
@@ -35,7 +35,7 @@ SceneObject* EntitySetExtensions::SetLayer(SceneObject* entity, int layer) {
 
 namespace {
 int LayerByName(const std::string& layerName) {
-  int layer = engine::LayerMask::NameToLayer(layerName);
+  int layer = engine::LayerSet::NameToLayer(layerName);
   if (layer < 0) engine::Log::Error("Layer::Unknown::" + layerName);
   return layer;
 }

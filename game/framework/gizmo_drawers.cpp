@@ -1,7 +1,7 @@
 #include "game/framework/gizmo_drawers.h"
 
 #include "engine/physics/collider_2d.h"
-#include "engine/physics/primitive_colliders.h"
+#include "engine/physics/primitive_shapes.h"
 #include "engine/render/camera.h"
 #include "engine/render/debug_draw.h"
 #include "engine/runtime/scene_object.h"
@@ -15,10 +15,10 @@ using engine::DebugDraw;
 using engine::Vector3;
 
 void DrawBoxColliders::OnDrawGizmos() {
-  for (engine::BoxCollider* box : sceneObject()->FindAllInChildren<engine::BoxCollider>(true)) {
+  for (engine::BoxShape* box : sceneObject()->FindAllInChildren<engine::BoxShape>(true)) {
     engine::Transform* t = box->transform();
     const engine::Quaternion rotation = t->rotation();
-    const Vector3 scale = t->lossyScale();
+    const Vector3 scale = t->worldScale();
     const Vector3 centre = t->position() + rotation * Vector3::Scale(box->center(), scale);
     const Vector3 half = Vector3::Scale(box->size(), scale) * 0.5f;
     auto corner = [&](float sx, float sy, float sz) {
@@ -46,10 +46,10 @@ Vector3 Centre2D(const engine::Collider2D& c) {
 }  // namespace
 
 void DrawBoxColliders2D::OnDrawGizmos() {
-  for (engine::BoxCollider2D* box : sceneObject()->FindAllInChildren<engine::BoxCollider2D>(true)) {
+  for (engine::BoxShape2D* box : sceneObject()->FindAllInChildren<engine::BoxShape2D>(true)) {
     engine::Transform* t = box->transform();
     const engine::Quaternion rotation = t->rotation();
-    const Vector3 scale = t->lossyScale();
+    const Vector3 scale = t->worldScale();
     const Vector3 centre = Centre2D(*box);
     const float hx = box->size().x * scale.x * 0.5f, hy = box->size().y * scale.y * 0.5f;
     auto corner = [&](float sx, float sy) { return centre + rotation * Vector3(sx * hx, sy * hy, 0.0f); };
@@ -61,8 +61,8 @@ void DrawBoxColliders2D::OnDrawGizmos() {
 }
 
 void DrawCircleColliders::OnDrawGizmos() {
-  for (engine::CircleCollider2D* circle : sceneObject()->FindAllInChildren<engine::CircleCollider2D>(true)) {
-    const Vector3 scale = circle->transform()->lossyScale();
+  for (engine::CircleShape2D* circle : sceneObject()->FindAllInChildren<engine::CircleShape2D>(true)) {
+    const Vector3 scale = circle->transform()->worldScale();
     const float r = circle->radius() * std::max(std::fabs(scale.x), std::fabs(scale.y));
     const Vector3 centre = Centre2D(*circle);
     // 32 segments between points from (-r, 0, 0) turned about z in steps of 11.25 degrees; the

@@ -2,8 +2,8 @@
 
 #include "engine/core/log.h"
 #include "engine/core/mathf.h"
-#include "engine/physics/configurable_joint.h"
-#include "engine/physics/rigidbody.h"
+#include "engine/physics/six_axis_joint.h"
+#include "engine/physics/rigidBody.h"
 #include "engine/runtime/scene_object.h"
 #include "game/components/utils.h"
 #include "game/components/utils_render.h"
@@ -11,23 +11,23 @@
 #include "game/placers/snake_placer.h"
 #include "game/placers/snake_section.h"
 
-using engine::ConfigurableJoint;
+using engine::SixAxisJoint;
 using engine::SceneObject;
 using engine::Mathf;
 using engine::Quaternion;
-using engine::Rigidbody;
+using engine::RigidBody;
 using engine::Vector3;
 
 namespace {
 
-Rigidbody* EnsureBody(SceneObject* go) {
-  Rigidbody* rb = go->Get<Rigidbody>();
-  return rb ? rb : go->Add<Rigidbody>();
+RigidBody* EnsureBody(SceneObject* go) {
+  RigidBody* rb = go->Get<RigidBody>();
+  return rb ? rb : go->Add<RigidBody>();
 }
 
 // Joins `go` to `body` by its joint and, for a section, by its leash of `spacing` plus margin.
-void Link(SceneObject* go, Rigidbody* body, float spacing) {
-  if (auto* joint = go->Get<ConfigurableJoint>()) joint->SetConnectedBody(body);
+void Link(SceneObject* go, RigidBody* body, float spacing) {
+  if (auto* joint = go->Get<SixAxisJoint>()) joint->SetConnectedBody(body);
   if (auto* section = go->Get<SnakeSection>()) {
     section->prevNode = body;
     section->maxDist = section->margin + spacing;
@@ -44,8 +44,8 @@ void SnakePlacer::PlaceObjects() {
   ClearObjects();
 
   const Vector3 u = ConnectionVector.normalized();
-  Rigidbody* head = Head.get();
-  Rigidbody* tail = Tail.get();
+  RigidBody* head = Head.get();
+  RigidBody* tail = Tail.get();
   const Vector3 h = head ? head->transform()->localPosition() + u * HeadInterval : Vector3::zero();
   const int steps = SectionCount + (tail ? 1 : 0);
   if (SectionCount > 0 && TemplateList.empty()) {
@@ -71,7 +71,7 @@ void SnakePlacer::PlaceObjects() {
     }
     EnsureBody(go);
     if (i > 0) {
-      Link(go, sectionList[static_cast<size_t>(i - 1)]->Get<Rigidbody>(), SectionInterval);
+      Link(go, sectionList[static_cast<size_t>(i - 1)]->Get<RigidBody>(), SectionInterval);
     } else if (head) {
       Link(go, head, HeadInterval);
     }
@@ -102,11 +102,11 @@ void SnakePlacer::SetTransformOnPath(engine::Transform* target, float r) {
   target->SetPositionAndRotation(position, rotation);
 }
 
-void SnakeSection::OnCreate() { rb = Get<Rigidbody>(); }
+void SnakeSection::OnCreate() { rb = Get<RigidBody>(); }
 
 void SnakeSection::OnPhysicsStep() {
-  Rigidbody* self = rb.get();
-  Rigidbody* prev = prevNode.get();
+  RigidBody* self = rb.get();
+  RigidBody* prev = prevNode.get();
   if (!self || !prev) return;
   const Vector3 d = prev->position() - self->position();
   if (d.magnitude() > maxDist) self->MovePosition(prev->position() - d.normalized() * maxDist);
@@ -115,8 +115,8 @@ void SnakeSection::OnPhysicsStep() {
 void RopePlacer::PlaceObjects() {
   ClearObjects();
   if (TemplateList.empty()) return;
-  Rigidbody* startBody = StartBody.get();
-  Rigidbody* endBody = EndBody.get();
+  RigidBody* startBody = StartBody.get();
+  RigidBody* endBody = EndBody.get();
   if (!startBody || !endBody) {
     engine::Log::Warning("RopePlacer::" + name() + "::start or end body missing");
     return;
@@ -124,7 +124,7 @@ void RopePlacer::PlaceObjects() {
   const Vector3 start = startBody->transform()->position();
   const Vector3 d = endBody->transform()->position() - start;
   const Vector3 dn = d.normalized();
-  Rigidbody* prev = startBody;
+  RigidBody* prev = startBody;
   if (LinkCount > 0) {
     const float length = (d.magnitude() - LinkSpacing * static_cast<float>(LinkCount - 1)) / static_cast<float>(LinkCount);
     LinkScale.y = length;
@@ -135,12 +135,12 @@ void RopePlacer::PlaceObjects() {
       t->SetPosition(start + dn * (length * 0.5f + (length + LinkSpacing) * static_cast<float>(i)));
       t->SetUp(dn);
       t->SetLocalScale(LinkScale);
-      if (auto* joint = go->Get<ConfigurableJoint>()) {
+      if (auto* joint = go->Get<SixAxisJoint>()) {
         joint->SetConnectedBody(prev);
         joint->SetAnchor({0, -0.5f, 0});
       }
-      prev = go->Get<Rigidbody>();
+      prev = go->Get<RigidBody>();
     }
   }
-  if (auto* joint = endBody->Get<ConfigurableJoint>()) joint->SetConnectedBody(prev);
+  if (auto* joint = endBody->Get<SixAxisJoint>()) joint->SetConnectedBody(prev);
 }

@@ -8,7 +8,7 @@
 #include <typeindex>
 
 #include "engine/core/vector2.h"
-#include "engine/physics/rigidbody.h"
+#include "engine/physics/rigidBody.h"
 #include "engine/reflect/record.h"
 #include "engine/runtime/scene_object.h"
 #include "game/placers/line_placer.h"
@@ -137,7 +137,7 @@ void Reflect(RecordFields<RopePlacer>& f) {
   f.Field("LinkSpacing", &RopePlacer::LinkSpacing);
 }
 
-using BodyRef = engine::Ref<engine::Rigidbody>;
+using BodyRef = engine::Ref<engine::RigidBody>;
 using PointRef = engine::Ref<engine::Transform>;
 
 struct Anchor {
@@ -148,11 +148,11 @@ struct Anchor {
 template <class T>
 Anchor BodyAnchor(std::string role, BodyRef T::*member) {
   return {std::move(role), [member](ObjectPlacerBase& p, engine::SceneObject* go) {
-            engine::Rigidbody* body = nullptr;
+            engine::RigidBody* body = nullptr;
             if (go) {
-              body = go->Get<engine::Rigidbody>();
+              body = go->Get<engine::RigidBody>();
               if (!body) {
-                body = go->Add<engine::Rigidbody>();
+                body = go->Add<engine::RigidBody>();
                 body->SetIsKinematic(true);
               }
             }

@@ -64,7 +64,7 @@ void PlacerCircular::PlaceObjects() {
         tr->Rotate(Vector3::up(), RotateDotAmount, engine::Space::Self);
       }
       if (TemplateSize.magnitude() > 0) tr->SetLocalScale(TemplateSize);
-      const Vector3 u = Random::onUnitSphere();
+      const Vector3 u = Random::PointOnSphere();
       const float v = Random::value();
       tr->SetLocalPosition(tr->localPosition() + Vector3{u.x, 0, u.z} * v * RandomRad);
     }

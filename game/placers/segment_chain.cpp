@@ -20,7 +20,7 @@ void RandomPlacer::OnCreate() { Randomize(); }
 void RandomPlacer::Randomize() {
   engine::Transform* t = transform();
   Vector3 p = t->position() + Utils::RandomModVector(RandomVector);
-  const Vector3 u = Random::onUnitSphere();
+  const Vector3 u = Random::PointOnSphere();
   const float v = Random::value();
   p += u * v * PosRange;
   t->SetPosition(p);

@@ -15,15 +15,15 @@
 namespace engine {
 class SceneObject;
 class Material;
-class Rigidbody;
+class RigidBody;
 }  // namespace engine
 
 class SnakePlacer : public ObjectPlacerBase {
  public:
   float SectionSize = 1.0f;        // factor on each section's local scale
   float SectionInterval = 1.0f;    // metres between sections
-  engine::Ref<engine::Rigidbody> Head;
-  engine::Ref<engine::Rigidbody> Tail;
+  engine::Ref<engine::RigidBody> Head;
+  engine::Ref<engine::RigidBody> Tail;
   engine::Vector3 ConnectionVector{0, 0, 1};  // chain direction in the placer's frame
   int SectionCount = 0;
   float SectionMaxAngle = 60.0f;   // degrees; kept for authored data

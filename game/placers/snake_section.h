@@ -5,12 +5,12 @@
 #include "engine/runtime/object.h"
 
 namespace engine {
-class Rigidbody;
+class RigidBody;
 }
 
 class SnakeSection : public engine::Script {
  public:
-  engine::Ref<engine::Rigidbody> prevNode;
+  engine::Ref<engine::RigidBody> prevNode;
   float margin = 0.5f;   // metres of slack over the spacing
   float maxDist = 1.2f;  // metres, the leash length
 
@@ -18,5 +18,5 @@ class SnakeSection : public engine::Script {
   void OnPhysicsStep() override;
 
  private:
-  engine::Ref<engine::Rigidbody> rb;
+  engine::Ref<engine::RigidBody> rb;
 };

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/physics/mesh_collider.h"
+#include "engine/physics/mesh_shape.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/runtime/scene_object.h"
 #include "game/components/physics_object.h"
@@ -17,8 +17,8 @@ void CollectActive(SceneObject* go, std::vector<engine::Ref<SceneObject>>& out) 
   for (engine::Transform* child : go->transform()->children()) CollectActive(child->sceneObject(), out);
 }
 
-void DisableMeshCollider(SceneObject* go) {
-  if (auto* collider = go->Get<engine::MeshCollider>()) collider->SetEnabled(false);
+void DisableMeshShape(SceneObject* go) {
+  if (auto* collider = go->Get<engine::MeshShape>()) collider->SetEnabled(false);
 }
 
 }  // namespace
@@ -32,9 +32,9 @@ void Track::OnCreate() {
     if (!go) continue;
     const std::string& n = go->name();
     if (n.find("%physics") != std::string::npos && !go->Get<PhysicsObject>()) go->Add<PhysicsObject>();
-    if (n.find("%billboard") != std::string::npos) DisableMeshCollider(go);
+    if (n.find("%billboard") != std::string::npos) DisableMeshShape(go);
     if (n.find("%water") != std::string::npos) {
-      DisableMeshCollider(go);
+      DisableMeshShape(go);
       if (auto* renderer = go->Get<engine::MeshRenderer>()) renderer->castShadows = false;
     }
   }

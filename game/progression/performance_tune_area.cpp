@@ -2,12 +2,12 @@
 
 #include "engine/physics/collider.h"
 #include "engine/runtime/scene_object.h"
-#include "engine/runtime/layer_mask.h"
+#include "engine/runtime/layer_set.h"
 #include "game/progression/upgrades_manager.h"
 
 namespace {
 bool IsTuningLayer(int layer) {
-  const int tuning = engine::LayerMask::NameToLayer(PerformanceTuneArea::kLayerName);
+  const int tuning = engine::LayerSet::NameToLayer(PerformanceTuneArea::kLayerName);
   return tuning >= 0 && layer == tuning;
 }
 

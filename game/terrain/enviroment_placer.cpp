@@ -63,7 +63,7 @@ void EnviromentPlacer::SetHoldersActive(bool flags, bool colliders, bool minor, 
 bool EnviromentPlacer::CastDown(Transform& trans) {
   m_ray = engine::Ray(trans.position() + Vector3(0.0f, kRayLift, 0.0f), Vector3::down());
   // The object's own colliders are not the ground it should stand on.
-  for (const engine::RaycastHit& hit :
+  for (const engine::RayHit& hit :
        engine::Physics::RaycastAll(m_ray.origin, m_ray.direction, kRayLength, engine::Physics::DefaultRaycastLayers)) {
     if (hit.collider && IsWithin(hit.collider->transform(), trans)) continue;
     m_raycastHit = hit;

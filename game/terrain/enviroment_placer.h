@@ -99,7 +99,7 @@ class EnviromentPlacer : public engine::Script {
   void PlaceFlagPair(const engine::TemplateRef& ref, float d);
 
   float m_currentSuccessChance = 0.0f;
-  engine::RaycastHit m_raycastHit;
+  engine::RayHit m_raycastHit;
   engine::Ray m_ray;
   std::vector<std::vector<engine::Ref<engine::SceneObject>>> m_singleObstaclesLists;
 };

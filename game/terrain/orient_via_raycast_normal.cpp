@@ -25,7 +25,7 @@ void OrientViaRaycastNormal::OnCreate() {
 }
 
 void OrientViaRaycastNormal::Settle() {
-  engine::RaycastHit hit;
+  engine::RayHit hit;
   Vector3 origin = transform()->position() - Vector3(0.0f, kRayStartBelow, 0.0f);
   if (!engine::Physics::Raycast(origin, Vector3::down(), hit, kRayLength)) return;
   engine::Log::Info(hit.collider ? hit.collider->sceneObject()->name() : std::string());

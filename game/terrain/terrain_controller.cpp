@@ -4,7 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/physics/terrain.h"
-#include "engine/physics/terrain_collider.h"
+#include "engine/physics/terrain_shape.h"
 #include "engine/physics/terrain_data.h"
 #include "engine/runtime/scene_object.h"
 #include "game/terrain/enviroment_placer.h"
@@ -19,7 +19,7 @@ namespace Quorvel::Crestrun {
 void TerrainController::OnCreate() {
   _mapsGenerator = FindInChildren<MapsGenerator>(true);
   _pathGenerator = FindInChildren<NodesPathGenerator>(true);
-  _terrainCollider = FindInChildren<engine::TerrainCollider>(true);
+  _terrainCollider = FindInChildren<engine::TerrainShape>(true);
   _enviromentPlacer = FindInChildren<EnviromentPlacer>(true);
 }
 
@@ -39,12 +39,12 @@ EnviromentPlacer* TerrainController::enviromentPlacer() {
 }
 
 void TerrainController::SetTerrain() {
-  if (!_terrainCollider) _terrainCollider = FindInChildren<engine::TerrainCollider>(true);
+  if (!_terrainCollider) _terrainCollider = FindInChildren<engine::TerrainShape>(true);
   if (!terrainData) {
     Log::Error("TerrainController: SetTerrain needs terrain data");
     return;
   }
-  if (engine::TerrainCollider* collider = _terrainCollider.get()) collider->SetTerrainData(terrainData);
+  if (engine::TerrainShape* collider = _terrainCollider.get()) collider->SetTerrainData(terrainData);
   if (engine::Terrain* t = terrain.get()) t->SetTerrainData(terrainData);
   terrainData->SetHeightmapResolution(hMapResolution());
   terrainData->SetAlphamapResolution(mapsResolution);

@@ -15,7 +15,7 @@
 namespace engine {
 class Terrain;
 class TerrainData;
-class TerrainCollider;
+class TerrainShape;
 }  // namespace engine
 
 class NodesPathGenerator;
@@ -73,7 +73,7 @@ class TerrainController : public engine::Script {
 
   engine::Ref<MapsGenerator> _mapsGenerator;
   engine::Ref<NodesPathGenerator> _pathGenerator;
-  engine::Ref<engine::TerrainCollider> _terrainCollider;
+  engine::Ref<engine::TerrainShape> _terrainCollider;
   engine::Ref<EnviromentPlacer> _enviromentPlacer;
 };
 

@@ -8,8 +8,8 @@
 #include "engine/path/path_creator.h"
 #include "engine/path/vertex_path.h"
 #include "engine/physics/terrain.h"
-#include "engine/physics/terrain_collider.h"
-#include "engine/physics/rigidbody.h"
+#include "engine/physics/terrain_shape.h"
+#include "engine/physics/rigidBody.h"
 #include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/template.h"
@@ -256,7 +256,7 @@ TrackScene BuildTrack(const TrackLevel& level, std::shared_ptr<TerrainHeightSave
 
   SceneObject* terrainObject = SceneObject::Create("Terrain", root);
   scene.terrain = terrainObject->Add<engine::Terrain>();
-  auto* collider = terrainObject->Add<engine::TerrainCollider>();
+  auto* collider = terrainObject->Add<engine::TerrainShape>();
   auto data = std::make_shared<engine::TerrainData>();
   scene.terrain->SetTerrainData(data);
   collider->SetTerrainData(data);

@@ -22,7 +22,7 @@
 #include "engine/input/input.h"
 #include "engine/input/screen.h"
 #include "engine/input/scripted_input.h"
-#include "engine/physics/rigidbody.h"
+#include "engine/physics/rigidBody.h"
 #include "engine/runtime/scene.h"
 #include "game/driving/player_controls.h"
 #include "game/autopilot/autopilot.h"
@@ -223,7 +223,7 @@ TEST_F(GameSessionTest, TheDriverRestartsALevelWhoseCarIsStuck) {
     if (driver.phase() != autopilot::Autopilot::Phase::Driving) continue;
     PlayerControls* car = engine::Object::FindFirst<PlayerControls>();
     ASSERT_TRUE(car);
-    auto* body = car->Get<engine::Rigidbody>();
+    auto* body = car->Get<engine::RigidBody>();
     if (!body->isKinematic()) {
       body->SetIsKinematic(true);
       loadsWhenHeld = loads;
@@ -244,7 +244,7 @@ TEST_F(GameSessionTest, TheDriverRestartsALevelWhoseCarIsStuck) {
   EXPECT_TRUE(seen.count(autopilot::Autopilot::Phase::Menu));
   PlayerControls* car = engine::Object::FindFirst<PlayerControls>();
   ASSERT_TRUE(car);
-  EXPECT_FALSE(car->Get<engine::Rigidbody>()->isKinematic());
+  EXPECT_FALSE(car->Get<engine::RigidBody>()->isKinematic());
   engine::SceneManager::sceneLoaded().Remove(id);
 }
 

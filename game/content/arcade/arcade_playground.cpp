@@ -3,9 +3,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/physics/mesh_collider.h"
-#include "engine/physics/primitive_colliders.h"
-#include "engine/physics/rigidbody.h"
+#include "engine/physics/mesh_shape.h"
+#include "engine/physics/primitive_shapes.h"
+#include "engine/physics/rigidBody.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
@@ -50,7 +50,7 @@ SceneObject* Ground(const char* name, Vector3 centre, float half, const std::sha
   auto cm = std::make_shared<engine::CollisionMesh>();
   cm->vertices = {{-half, 0, -half}, {-half, 0, half}, {half, 0, half}, {half, 0, -half}};
   cm->triangles = {0, 1, 2, 0, 2, 3};
-  go->Add<engine::MeshCollider>()->SetSharedMesh(cm);
+  go->Add<engine::MeshShape>()->SetSharedMesh(cm);
   auto mesh = std::make_shared<engine::Mesh>();
   mesh->vertices = cm->vertices;
   mesh->triangles = {0, 1, 2, 0, 2, 3};
@@ -76,15 +76,15 @@ struct Keys {
 Vehicle* Car(const char* name, Vector3 at, Color paint, Keys keys, VehicleCamera::View view) {
   SceneObject* sphereGo = SceneObject::Create(std::string(name) + " Sphere");
   sphereGo->transform()->SetPosition(at + Vector3(0, 0.5f, 0));
-  sphereGo->Add<engine::SphereCollider>()->SetRadius(0.5f);
-  auto* sphere = sphereGo->Add<engine::Rigidbody>();
+  sphereGo->Add<engine::SphereShape>()->SetRadius(0.5f);
+  auto* sphere = sphereGo->Add<engine::RigidBody>();
   sphere->SetMass(1.0f);
   sphere->SetAngularDrag(4.0f);
 
   SceneObject* root = SceneObject::Create(name);
   root->transform()->SetPosition(at + Vector3(0, 0.85f, 0));
   // Knocks crates it drives into; on the car, apart from the sphere that carries it.
-  auto* bumper = root->Add<engine::SphereCollider>();
+  auto* bumper = root->Add<engine::SphereShape>();
   bumper->SetRadius(1.1f);
   bumper->SetIsTrigger(true);
 
@@ -166,7 +166,7 @@ void BuildArcadePlayground() {
   const Vector3 crates[] = {{-6, 0.5f, 45}, {-4.8f, 0.5f, 45}, {-5.4f, 1.5f, 45}, {6, 0.5f, 50}, {7.2f, 0.5f, 50}};
   for (const Vector3& p : crates) {
     SceneObject* c = Part(PrimitiveType::Cube, crate, nullptr, p, {1, 1, 1}, "Crate");
-    c->Add<engine::BoxCollider>();
+    c->Add<engine::BoxShape>();
     c->Add<PhysicsObject>();
   }
 

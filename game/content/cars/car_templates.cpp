@@ -1,16 +1,16 @@
 #include "game/content/cars/car_templates.h"
 
 #include "engine/camera/virtual_camera.h"
-#include "engine/physics/primitive_colliders.h"
-#include "engine/physics/rigidbody.h"
+#include "engine/physics/primitive_shapes.h"
+#include "engine/physics/rigidBody.h"
 #include "engine/render/animator.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/runtime/scene_object.h"
-#include "engine/runtime/layer_mask.h"
+#include "engine/runtime/layer_set.h"
 #include "engine/runtime/template.h"
 #include "engine/vehicle/vehicle_controller.h"
-#include "engine/vehicle/wheel_collider.h"
+#include "engine/vehicle/wheel.h"
 #include "game/content/cars/upgrade_animator_relay.h"
 #include "game/driving/cam_col.h"
 #include "game/driving/player_controls.h"
@@ -57,7 +57,7 @@ void AddWheel(SceneObject* car, const Vector3& mount) {
   SceneObject* w = SceneObject::Create(mount.z > 0 ? (mount.x < 0 ? "WheelFL" : "WheelFR") : (mount.x < 0 ? "WheelRL" : "WheelRR"),
                                      car->transform());
   w->transform()->SetLocalPosition(mount);
-  auto* wheel = w->Add<engine::WheelCollider>();
+  auto* wheel = w->Add<engine::Wheel>();
   SceneObject* model = engine::CreatePrimitive(PrimitiveType::Cylinder, Color{0.12f, 0.12f, 0.12f, 1}, "WheelModel", car->transform());
   model->transform()->SetLocalScale({2 * wheel->radius, 0.25f, 2 * wheel->radius});
   wheel->wheelModel = model->transform();
@@ -68,8 +68,8 @@ TriggerHelper* AddRelay(const char* name, SceneObject* car) {
   return go->Add<TriggerHelper>();
 }
 
-engine::BoxCollider* AddTriggerBox(SceneObject* go, const Vector3& center, const Vector3& size) {
-  auto* box = go->Add<engine::BoxCollider>();
+engine::BoxShape* AddTriggerBox(SceneObject* go, const Vector3& center, const Vector3& size) {
+  auto* box = go->Add<engine::BoxShape>();
   box->SetCenter(center);
   box->SetSize(size);
   box->SetIsTrigger(true);
@@ -93,10 +93,10 @@ SceneObject* BuildCar(const CarLook& look) {
   engine::ConstructionBatch batch;
   SceneObject* car = SceneObject::Create(look.templateName);
 
-  auto* body = car->Add<engine::Rigidbody>();
+  auto* body = car->Add<engine::RigidBody>();
   body->SetMass(look.mass);
   body->SetDrag(0.05f);
-  auto* hull = car->Add<engine::BoxCollider>();
+  auto* hull = car->Add<engine::BoxShape>();
   hull->SetSize(kBodySize);
   hull->SetCenter(kBodyCenter);
   body->SetCenterOfMass(kCenterOfMass);
@@ -130,7 +130,7 @@ SceneObject* BuildCar(const CarLook& look) {
   AddTriggerBox(lose->sceneObject(), {0, 0.4f, 2.15f}, {1.6f, 0.35f, 0.3f});
 
   // What tune areas on the road react to: a volume on their layer (when the game has named it).
-  if (const int tuning = engine::LayerMask::NameToLayer(PerformanceTuneArea::kLayerName); tuning >= 0) {
+  if (const int tuning = engine::LayerSet::NameToLayer(PerformanceTuneArea::kLayerName); tuning >= 0) {
     SceneObject* sensor = SceneObject::Create("TuningSensor", car->transform());
     sensor->SetLayer(tuning);
     AddTriggerBox(sensor, {0, 0.35f, 0}, {1.8f, 1.0f, 4.0f});
@@ -139,7 +139,7 @@ SceneObject* BuildCar(const CarLook& look) {
   // The camera target that follow cameras and camera boxes track.
   SceneObject* camTarget = SceneObject::Create("CamTarget", car->transform());
   camTarget->transform()->SetLocalPosition({0, 1.0f, 0});
-  auto* camSphere = camTarget->Add<engine::SphereCollider>();
+  auto* camSphere = camTarget->Add<engine::SphereShape>();
   camSphere->SetRadius(0.3f);
   camSphere->SetIsTrigger(true);
   camTarget->Add<CamCol>();

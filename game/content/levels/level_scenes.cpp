@@ -14,7 +14,7 @@
 #include "engine/core/quaternion.h"
 #include "engine/path/path_creator.h"
 #include "engine/path/vertex_path.h"
-#include "engine/physics/primitive_colliders.h"
+#include "engine/physics/primitive_shapes.h"
 #include "engine/physics/terrain.h"
 #include "engine/render/camera.h"
 #include "engine/render/animator.h"
@@ -25,7 +25,7 @@
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/scene.h"
 #include "engine/runtime/template.h"
-#include "engine/runtime/layer_mask.h"
+#include "engine/runtime/layer_set.h"
 #include "engine/runtime/transform.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -95,7 +95,7 @@ void MakeCoin(Transform* parent, const Vector3& at, float yaw) {
   SceneObject* disc = engine::CreatePrimitive(engine::PrimitiveType::Cylinder, Hex("#FFC928"), "Disc", go->transform());
   disc->transform()->SetLocalRotation(Quaternion::Euler(90, 0, 0));
   disc->transform()->SetLocalScale({0.8f, 0.06f, 0.8f});
-  auto* sphere = go->Add<engine::SphereCollider>();
+  auto* sphere = go->Add<engine::SphereShape>();
   sphere->SetRadius(1.0f);
   sphere->SetIsTrigger(true);
   auto* coin = go->Add<Coin>();
@@ -127,7 +127,7 @@ void MakeZoomTrigger(Transform* parent, const engine::Terrain& ground, const eng
   SceneObject* go = SceneObject::Create("ZoomTrigger", parent);
   go->SetTag("Zoom");
   go->transform()->SetPositionAndRotation(OnGround(ground, p, 2.0f), Quaternion::Euler(0, YawOf(dir), 0));
-  auto* box = go->Add<engine::BoxCollider>();
+  auto* box = go->Add<engine::BoxShape>();
   box->SetSize({kZoomTriggerWidth, 8.0f, 1.0f});
   box->SetIsTrigger(true);
 }
@@ -178,7 +178,7 @@ void MakeTuneArea(Transform* parent, const engine::Terrain& ground, const engine
   // Off the "Default" layer: the car's crash volume would take the area for a wall.
   go->SetLayer(kPerformanceTuningLayer);
   go->transform()->SetPositionAndRotation(OnGround(ground, p, 0.0f), Quaternion::LookRotation(dir, Vector3::up()));
-  auto* box = go->Add<engine::BoxCollider>();
+  auto* box = go->Add<engine::BoxShape>();
   box->SetSize({a.width, 4.0f, a.length});
   box->SetCenter({0, 2.0f, 0});
   box->SetIsTrigger(true);
@@ -304,8 +304,8 @@ std::vector<LevelEntry> FindLevelFiles(const fs::path& folder) {
 }
 
 void NameGameLayers() {
-  engine::LayerMask::SetLayerName(kGroundLayer, kGroundLayerName);
-  engine::LayerMask::SetLayerName(kPerformanceTuningLayer, PerformanceTuneArea::kLayerName);
+  engine::LayerSet::SetLayerName(kGroundLayer, kGroundLayerName);
+  engine::LayerSet::SetLayerName(kPerformanceTuningLayer, PerformanceTuneArea::kLayerName);
 }
 
 bool BuildLevelScene(const fs::path& file, const LevelSceneOptions& options) {

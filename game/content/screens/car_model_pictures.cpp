@@ -12,7 +12,7 @@
 #include "engine/runtime/scene_object.h"
 #include "engine/runtime/template.h"
 #include "engine/runtime/transform.h"
-#include "engine/vehicle/wheel_collider.h"
+#include "engine/vehicle/wheel.h"
 
 using engine::Color32;
 using engine::Vector3;
@@ -39,7 +39,7 @@ CarModelPictures RenderCarModel(const engine::Template& car, int width, int heig
   if (!model) return {};
   SetLayerRecursively(model->transform(), kStageLayer);
   // The wheels' pictures are placed by the physics steps, which a parked picture never gets.
-  for (engine::WheelCollider* wheel : model->FindAllInChildren<engine::WheelCollider>()) {
+  for (engine::Wheel* wheel : model->FindAllInChildren<engine::Wheel>()) {
     if (engine::Transform* tyre = wheel->wheelModel.get()) {
       tyre->SetPosition(wheel->transform()->position());
       tyre->SetRotation(wheel->transform()->rotation() * engine::Quaternion::Euler(0.0f, 0.0f, 90.0f));

@@ -11,10 +11,10 @@
 
 #include "engine/core/random.h"
 #include "engine/physics/physics.h"
-#include "engine/physics/primitive_colliders.h"
-#include "engine/physics/rigidbody.h"
+#include "engine/physics/primitive_shapes.h"
+#include "engine/physics/rigidBody.h"
 #include "engine/physics/terrain.h"
-#include "engine/physics/terrain_collider.h"
+#include "engine/physics/terrain_shape.h"
 #include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/time.h"
@@ -60,7 +60,7 @@ inline engine::SceneObject* MakeTerrain(int resolution, float size, float height
   auto* go = engine::SceneObject::Create("Terrain");
   go->transform()->SetPosition(origin);
   go->Add<engine::Terrain>()->SetTerrainData(data);
-  go->Add<engine::TerrainCollider>()->SetTerrainData(data);
+  go->Add<engine::TerrainShape>()->SetTerrainData(data);
   return go;
 }
 
@@ -99,15 +99,15 @@ class PhysicsTest : public ::testing::Test {
   static engine::SceneObject* Ground(float top = 0.0f, const std::string& name = "Ground") {
     auto* go = engine::SceneObject::Create(name);
     go->transform()->SetPosition({0, top - 0.5f, 0});
-    go->Add<engine::BoxCollider>()->SetSize({40, 1, 40});
+    go->Add<engine::BoxShape>()->SetSize({40, 1, 40});
     return go;
   }
 
-  static engine::Rigidbody* Box(const engine::Vector3& pos, const std::string& name = "Box", float mass = 1.0f) {
+  static engine::RigidBody* Box(const engine::Vector3& pos, const std::string& name = "Box", float mass = 1.0f) {
     auto* go = engine::SceneObject::Create(name);
     go->transform()->SetPosition(pos);
-    go->Add<engine::BoxCollider>();
-    auto* rb = go->Add<engine::Rigidbody>();
+    go->Add<engine::BoxShape>();
+    auto* rb = go->Add<engine::RigidBody>();
     rb->SetMass(mass);
     return rb;
   }

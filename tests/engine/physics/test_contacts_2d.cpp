@@ -5,14 +5,14 @@
 #include "engine/core/quaternion.h"
 #include "engine/physics/collider_2d.h"
 #include "engine/physics/physics_2d.h"
-#include "engine/physics/rigidbody_2d.h"
+#include "engine/physics/rigidBody_2d.h"
 #include "tests/engine/physics/physics_fixture.h"
 
-using engine::BoxCollider2D;
-using engine::CircleCollider2D;
+using engine::BoxShape2D;
+using engine::CircleShape2D;
 using engine::Collider2D;
 using engine::SceneObject;
-using engine::Rigidbody2D;
+using engine::RigidBody2D;
 using engine::Vector2;
 using engine::Vector3;
 
@@ -39,13 +39,13 @@ class Contacts2DTest : public physics_test::PhysicsTest {
   static SceneObject* Box(const std::string& name, Vector3 pos, Vector2 size = {1, 1}) {
     auto* go = SceneObject::Create(name);
     go->transform()->SetPosition(pos);
-    go->Add<BoxCollider2D>()->SetSize(size);
+    go->Add<BoxShape2D>()->SetSize(size);
     return go;
   }
   static SceneObject* Circle(const std::string& name, Vector3 pos, float radius = 0.5f) {
     auto* go = SceneObject::Create(name);
     go->transform()->SetPosition(pos);
-    go->Add<CircleCollider2D>()->SetRadius(radius);
+    go->Add<CircleShape2D>()->SetRadius(radius);
     return go;
   }
 };
@@ -97,7 +97,7 @@ TEST_F(Contacts2DTest, MovingBodyEntersStaysAndExitsATrigger) {
   zone->Get<Collider2D>()->SetIsTrigger(true);
   auto* zoneRec = zone->Add<Recorder2D>();
   SceneObject* mover = Circle("Mover", {0, 0, 0}, 0.25f);
-  auto* rb = mover->Add<Rigidbody2D>();
+  auto* rb = mover->Add<RigidBody2D>();
   auto* moverRec = mover->Add<Recorder2D>();
   rb->SetVelocity({50, 0});  // one metre per step
   Run(0.1f);
@@ -116,13 +116,13 @@ TEST_F(Contacts2DTest, SolidContactsReportCollisionsWithTheOtherSide) {
   SceneObject* wall = Box("Wall", {1, 0, 0});
   auto* wallRec = wall->Add<Recorder2D>();
   SceneObject* ball = Circle("Ball", {0, 0, 0}, 0.6f);
-  ball->Add<Rigidbody2D>()->SetVelocity({3, 0});
+  ball->Add<RigidBody2D>()->SetVelocity({3, 0});
   Run(0.04f);
   ASSERT_EQ(wallRec->events, (std::vector<std::string>{"collision enter Ball"}));
   const engine::Collision2D& c = wallRec->collisions[0];
   EXPECT_EQ(c.collider, ball->Get<Collider2D>());
   EXPECT_EQ(c.otherCollider, wall->Get<Collider2D>());
-  EXPECT_EQ(c.rigidbody, ball->Get<Rigidbody2D>());
+  EXPECT_EQ(c.rigidBody, ball->Get<RigidBody2D>());
   EXPECT_EQ(c.relativeVelocity, Vector2(3, 0));
   ball->Get<Collider2D>()->SetEnabled(false);
   Run(0.02f);
@@ -133,7 +133,7 @@ TEST_F(Contacts2DTest, StaticCollidersAndOneBodysOwnCollidersNeverMeet) {
   auto* a = Box("A", {})->Add<Recorder2D>();
   Box("B", {0.5f, 0, 0});
   auto* body = SceneObject::Create("Body");
-  body->Add<Rigidbody2D>();
+  body->Add<RigidBody2D>();
   auto* part1 = Box("Part1", {5, 0, 0});
   auto* part2 = Box("Part2", {5.5f, 0, 0});
   part1->transform()->SetParent(body->transform());
@@ -147,7 +147,7 @@ TEST_F(Contacts2DTest, StaticCollidersAndOneBodysOwnCollidersNeverMeet) {
 
 TEST_F(Contacts2DTest, ContactsOfAChildColliderReachItsBodysObject) {
   auto* body = SceneObject::Create("Body");
-  body->Add<Rigidbody2D>();
+  body->Add<RigidBody2D>();
   auto* bodyRec = body->Add<Recorder2D>();
   auto* part = Box("Part", {0, 0, 0});
   part->transform()->SetParent(body->transform());
@@ -160,7 +160,7 @@ TEST_F(Contacts2DTest, ContactsOfAChildColliderReachItsBodysObject) {
 
 TEST_F(Contacts2DTest, ResetForgetsEveryContact) {
   Box("Wall", {0.5f, 0, 0});
-  Box("Ball", {})->Add<Rigidbody2D>();
+  Box("Ball", {})->Add<RigidBody2D>();
   Run(0.02f);
   EXPECT_EQ(engine::Physics2D::contactCount(), 1);
   engine::Runtime::Reset();

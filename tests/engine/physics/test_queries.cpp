@@ -1,5 +1,5 @@
-#include "engine/physics/mesh_collider.h"
-#include "engine/runtime/layer_mask.h"
+#include "engine/physics/mesh_shape.h"
+#include "engine/runtime/layer_set.h"
 #include "physics_fixture.h"
 
 using namespace engine;
@@ -9,17 +9,17 @@ namespace {
 
 class Queries : public PhysicsTest {};
 
-TEST_F(Queries, RaycastHonoursLayerMaskAndMaximumDistance) {
+TEST_F(Queries, RaycastHonoursLayerSetAndMaximumDistance) {
   auto* near = SceneObject::Create("Near");
   near->transform()->SetPosition({0, 0, 5});
-  near->Add<BoxCollider>();
+  near->Add<BoxShape>();
   near->SetLayer(8);
   auto* far = SceneObject::Create("Far");
   far->transform()->SetPosition({0, 0, 10});
-  far->Add<BoxCollider>();
+  far->Add<BoxShape>();
   auto* trigger = SceneObject::Create("Trigger");
   trigger->transform()->SetPosition({0, 0, 2});
-  trigger->Add<BoxCollider>()->SetIsTrigger(true);
+  trigger->Add<BoxShape>()->SetIsTrigger(true);
 
   struct Case {
     const char* name;
@@ -40,7 +40,7 @@ TEST_F(Queries, RaycastHonoursLayerMaskAndMaximumDistance) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    RaycastHit hit;
+    RayHit hit;
     bool got = Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, c.maxDistance, c.mask, c.triggers);
     ASSERT_EQ(got, c.expected != nullptr);
     if (!got) continue;
@@ -62,18 +62,18 @@ TEST_F(Queries, RaysHitAHeightfieldAtItsSampledHeight) {
   auto* terrain = go->Get<Terrain>();
   for (int i = 0; i < 200; ++i) {
     Vector3 p{Random::Range(-63.0f, 63.0f), 50, Random::Range(-63.0f, 63.0f)};
-    RaycastHit hit;
+    RayHit hit;
     ASSERT_TRUE(Physics::Raycast(p, Vector3::down(), hit, 100));
     float expected = terrain->SampleHeight(p) - 3.0f;
     ASSERT_NEAR(hit.point.y, expected, 2e-3f) << "at " << p.x << ", " << p.z;
     EXPECT_GT(hit.normal.y, 0.5f);
-    EXPECT_EQ(hit.collider, go->Get<TerrainCollider>());
+    EXPECT_EQ(hit.collider, go->Get<TerrainShape>());
   }
 }
 
 TEST_F(Queries, WritingHeightsMovesTheCollider) {
   auto* go = SineTerrain(33, 32, 10, 0.0f, 10);  // flat at 5 m
-  RaycastHit hit;
+  RayHit hit;
   ASSERT_TRUE(Physics::Raycast({16, 50, 16}, Vector3::down(), hit));
   EXPECT_NEAR(hit.point.y, 5.0f, 1e-3f);
   auto data = go->Get<Terrain>()->terrainData();
@@ -90,8 +90,8 @@ TEST_F(Queries, MeshHitsReportTheirTriangle) {
   mesh->vertices = {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}};
   mesh->triangles = {0, 2, 1, 0, 3, 2};
   auto* go = SceneObject::Create("Floor");
-  go->Add<MeshCollider>()->SetSharedMesh(mesh);
-  RaycastHit hit;
+  go->Add<MeshShape>()->SetSharedMesh(mesh);
+  RayHit hit;
   ASSERT_TRUE(Physics::Raycast({0.8f, 1, 0.2f}, Vector3::down(), hit));
   EXPECT_EQ(hit.triangleIndex, 0);
   ASSERT_TRUE(Physics::Raycast({0.2f, 1, 0.8f}, Vector3::down(), hit));
@@ -100,7 +100,7 @@ TEST_F(Queries, MeshHitsReportTheirTriangle) {
 
 TEST_F(Queries, RaysSeeMovedAndDisabledColliders) {
   auto* go = SceneObject::Create("Post");
-  auto* box = go->Add<BoxCollider>();
+  auto* box = go->Add<BoxShape>();
   EXPECT_TRUE(Physics::Raycast({0, 5, 0}, Vector3::down(), 10));
   go->transform()->SetPosition({3, 0, 0});
   EXPECT_FALSE(Physics::Raycast({0, 5, 0}, Vector3::down(), 10));
@@ -115,14 +115,14 @@ TEST_F(Queries, RaysSeeMovedAndDisabledColliders) {
 
 TEST_F(Queries, ScalingAnObjectResizesItsCollider) {
   auto* go = SceneObject::Create("Pillar");
-  go->Add<BoxCollider>();
-  RaycastHit hit;
+  go->Add<BoxShape>();
+  RayHit hit;
   ASSERT_TRUE(Physics::Raycast({0, 10, 0}, Vector3::down(), hit));
   EXPECT_NEAR(hit.point.y, 0.5f, 1e-3f);
   go->transform()->SetLocalScale({1, 4, 1});
   ASSERT_TRUE(Physics::Raycast({0, 10, 0}, Vector3::down(), hit));
   EXPECT_NEAR(hit.point.y, 2.0f, 1e-3f);
-  EXPECT_NEAR(go->Get<BoxCollider>()->bounds().size().y, 4.0f, 0.1f);
+  EXPECT_NEAR(go->Get<BoxShape>()->bounds().size().y, 4.0f, 0.1f);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ TEST_F(TransformTest, WorldValuesComposeThroughParents) {
   p->SetLocalScale({2, 2, 2});
   c->SetLocalPosition({0, 0, 1});
   ExpectNear(c->position(), {12, 0, 0});  // forward of a yawed, scaled parent
-  ExpectNear(c->lossyScale(), {2, 2, 2});
+  ExpectNear(c->worldScale(), {2, 2, 2});
   ExpectNear(c->forward(), Vector3::right());
   ExpectNear(p->InverseTransformPoint(c->position()), {0, 0, 1});
   ExpectNear(p->TransformDirection(Vector3::forward()), Vector3::right());

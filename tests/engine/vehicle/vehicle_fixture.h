@@ -10,15 +10,15 @@
 
 #include "engine/core/random.h"
 #include "engine/physics/physics.h"
-#include "engine/physics/primitive_colliders.h"
-#include "engine/physics/rigidbody.h"
+#include "engine/physics/primitive_shapes.h"
+#include "engine/physics/rigidBody.h"
 #include "engine/physics/terrain.h"
-#include "engine/physics/terrain_collider.h"
+#include "engine/physics/terrain_shape.h"
 #include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/time.h"
 #include "engine/vehicle/vehicle_controller.h"
-#include "engine/vehicle/wheel_collider.h"
+#include "engine/vehicle/wheel.h"
 #include "tests/engine/physics/physics_fixture.h"
 
 namespace vehicle_test {
@@ -56,10 +56,10 @@ class VehicleTest : public ::testing::Test {
   static engine::VehicleController* MakeCar(float x = 0.0f, float z = -400.0f) {
     auto* car = engine::SceneObject::Create("Car");
     car->transform()->SetPosition({x, GroundAt(x, z) + 0.55f, z});
-    auto* rb = car->Add<engine::Rigidbody>();
+    auto* rb = car->Add<engine::RigidBody>();
     rb->SetMass(1200.0f);
     rb->SetDrag(0.05f);
-    auto* body = car->Add<engine::BoxCollider>();
+    auto* body = car->Add<engine::BoxShape>();
     body->SetSize({1.8f, 0.6f, 4.0f});
     body->SetCenter({0, 0.25f, 0});
     rb->SetCenterOfMass({0, -0.1f, 0});
@@ -67,7 +67,7 @@ class VehicleTest : public ::testing::Test {
     for (const engine::Vector3& m : mounts) {
       auto* w = engine::SceneObject::Create("Wheel", car->transform());
       w->transform()->SetLocalPosition(m);
-      w->Add<engine::WheelCollider>();
+      w->Add<engine::Wheel>();
     }
     return car->Add<engine::VehicleController>();
   }

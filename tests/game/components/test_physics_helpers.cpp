@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "engine/physics/collider_2d.h"
-#include "engine/physics/mesh_collider.h"
-#include "engine/physics/primitive_colliders.h"
-#include "engine/physics/rigidbody.h"
-#include "engine/physics/rigidbody_2d.h"
+#include "engine/physics/mesh_shape.h"
+#include "engine/physics/primitive_shapes.h"
+#include "engine/physics/rigidBody.h"
+#include "engine/physics/rigidBody_2d.h"
 #include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "game/components/collider_trigger_reporter_2d.h"
@@ -22,7 +22,7 @@
 #include "tests/game/components/components_fixture.h"
 
 using engine::SceneObject;
-using engine::Rigidbody;
+using engine::RigidBody;
 using engine::Vector3;
 
 namespace {
@@ -39,11 +39,11 @@ class PhysicsHelpersTest : public ComponentsTest {
     for (int i = 0; i < n; ++i) engine::Runtime::Step(kStep);
   }
   // A free box in empty space, no engine gravity, so only the governor changes its velocity.
-  static Rigidbody* FreeBody(const std::string& name = "Body", const Vector3& position = {}) {
+  static RigidBody* FreeBody(const std::string& name = "Body", const Vector3& position = {}) {
     auto* go = SceneObject::Create(name);
     go->transform()->SetPosition(position);
-    go->Add<engine::BoxCollider>();
-    auto* rb = go->Add<Rigidbody>();
+    go->Add<engine::BoxShape>();
+    auto* rb = go->Add<RigidBody>();
     rb->SetUseGravity(false);
     rb->SetAngularDrag(0);
     return rb;
@@ -76,7 +76,7 @@ TEST_F(PhysicsHelpersTest, GovernorShapesTheVelocityEachStep) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Rigidbody* rb = FreeBody();
+    RigidBody* rb = FreeBody();
     rb->sceneObject()->SetShown(false);
     auto* governor = rb->sceneObject()->Add<RBInterface>();
     c.tune(*governor);
@@ -94,7 +94,7 @@ TEST_F(PhysicsHelpersTest, GovernorShapesTheVelocityEachStep) {
 }
 
 TEST_F(PhysicsHelpersTest, GovernorWritesMassAndDrags) {
-  Rigidbody* rb = FreeBody();
+  RigidBody* rb = FreeBody();
   auto* governor = rb->sceneObject()->Add<RBInterface>();
   governor->Mass = 3;
   governor->LinearDrag = 0.5f;
@@ -106,7 +106,7 @@ TEST_F(PhysicsHelpersTest, GovernorWritesMassAndDrags) {
 }
 
 TEST_F(PhysicsHelpersTest, GovernorLeavesASleepingBodyAlone) {
-  Rigidbody* rb = FreeBody();
+  RigidBody* rb = FreeBody();
   auto* governor = rb->sceneObject()->Add<RBInterface>();
   governor->Mass = 7;
   Steps(1);
@@ -136,8 +136,8 @@ TEST_F(PhysicsHelpersTest, ParentCopiesItsSharedValuesToEveryGovernorBelowIt) {
   std::vector<RBInterface*> governors;
   for (int i = 0; i < 2; ++i) {
     auto* child = SceneObject::Create("Child" + std::to_string(i), root->transform());
-    child->Add<engine::BoxCollider>();
-    child->Add<Rigidbody>()->SetUseGravity(false);
+    child->Add<engine::BoxShape>();
+    child->Add<RigidBody>()->SetUseGravity(false);
     governors.push_back(child->Add<RBInterface>());
     governors.back()->VerticalDrag = 0.5f;
     governors.back()->MinForwardSpeed = -3;
@@ -157,7 +157,7 @@ TEST_F(PhysicsHelpersTest, ParentCopiesItsSharedValuesToEveryGovernorBelowIt) {
   }
   // A governor added later joins on Reset.
   auto* late = SceneObject::Create("Late", root->transform());
-  late->Add<Rigidbody>();
+  late->Add<RigidBody>();
   late->Add<RBInterface>();
   parent->Reset();
   EXPECT_EQ(parent->RBInterfaceList.size(), 3u);
@@ -171,8 +171,8 @@ TEST_F(PhysicsHelpersTest, PropsGripWhileTheScreenIsNotHeld) {
   auto* grip = root->Add<PhysicsMatInterface>();
   grip->Friction = 0.3f;
   grip->Bounce = 0.2f;
-  root->Add<engine::BoxCollider>();
-  SceneObject::Create("Ball", root->transform())->Add<engine::SphereCollider>();
+  root->Add<engine::BoxShape>();
+  SceneObject::Create("Ball", root->transform())->Add<engine::SphereShape>();
   root->SetShown(true);
   ASSERT_EQ(grip->ColliderList.size(), 2u);
   Steps(1);  // started; it steps from the next frame
@@ -181,35 +181,35 @@ TEST_F(PhysicsHelpersTest, PropsGripWhileTheScreenIsNotHeld) {
     InputListener::mouseDown = h;
     Steps(1);
     for (auto& c : grip->ColliderList) {
-      const engine::PhysicMaterial& m = c->material();
+      const engine::SurfaceMaterial& m = c->material();
       const float expected = h ? 0.3f : 1000000.0f;
       EXPECT_FLOAT_EQ(m.staticFriction, expected);
       EXPECT_FLOAT_EQ(m.dynamicFriction, expected);
       EXPECT_FLOAT_EQ(m.bounciness, 0.2f);
-      EXPECT_EQ(m.frictionCombine, engine::PhysicMaterialCombine::Maximum);
-      EXPECT_EQ(m.bounceCombine, engine::PhysicMaterialCombine::Minimum);
+      EXPECT_EQ(m.frictionCombine, engine::SurfaceMaterialCombine::Maximum);
+      EXPECT_EQ(m.bounceCombine, engine::SurfaceMaterialCombine::Minimum);
     }
   }
 }
 
 TEST_F(PhysicsHelpersTest, BeforeAnyTouchPropsGrip) {
   auto* go = SceneObject::Create("Prop");
-  go->Add<engine::BoxCollider>();
+  go->Add<engine::BoxShape>();
   auto* grip = go->Add<PhysicsMatInterface>();
   Steps(2);
   EXPECT_FLOAT_EQ(grip->ColliderList[0]->material().staticFriction, 1000000.0f);
 }
 
 TEST_F(PhysicsHelpersTest, GripKeepsASharedMaterialUntouched) {
-  auto shared = std::make_shared<engine::PhysicMaterial>();
+  auto shared = std::make_shared<engine::SurfaceMaterial>();
   auto* a = SceneObject::Create("A");
-  a->Add<engine::BoxCollider>()->SetSharedMaterial(shared);
+  a->Add<engine::BoxShape>()->SetSharedMaterial(shared);
   auto* b = SceneObject::Create("B");
-  b->Add<engine::BoxCollider>()->SetSharedMaterial(shared);
+  b->Add<engine::BoxShape>()->SetSharedMaterial(shared);
   a->Add<PhysicsMatInterface>();
   Steps(2);
   EXPECT_FLOAT_EQ(shared->staticFriction, 0.6f);
-  EXPECT_FLOAT_EQ(a->Get<engine::BoxCollider>()->material().staticFriction, 1000000.0f);
+  EXPECT_FLOAT_EQ(a->Get<engine::BoxShape>()->material().staticFriction, 1000000.0f);
 }
 
 // --- PhysicsObject ---
@@ -219,12 +219,12 @@ TEST_F(PhysicsHelpersTest, PhysicsObjectBecomesAConvexBodyAndHitKnocksItAway) {
   auto mesh = std::make_shared<engine::CollisionMesh>();
   mesh->vertices = {{-0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, -0.5f}, {0, 0.5f, -0.5f}, {0, 0, 0.5f}};
   mesh->triangles = {0, 1, 2, 0, 1, 3, 1, 2, 3, 2, 0, 3};
-  go->Add<engine::MeshCollider>()->SetSharedMesh(mesh);
+  go->Add<engine::MeshShape>()->SetSharedMesh(mesh);
   auto* prop = go->Add<PhysicsObject>();
-  auto* rb = go->Get<Rigidbody>();
+  auto* rb = go->Get<RigidBody>();
   ASSERT_NE(rb, nullptr);
-  EXPECT_TRUE(go->Get<engine::MeshCollider>()->convex());
-  EXPECT_EQ(rb->interpolation(), engine::RigidbodyInterpolation::Extrapolate);
+  EXPECT_TRUE(go->Get<engine::MeshShape>()->convex());
+  EXPECT_EQ(rb->interpolation(), engine::RigidBodyInterpolation::Extrapolate);
   rb->SetUseGravity(false);
   Steps(1);
   prop->Hit({0, 0, 1});
@@ -243,11 +243,11 @@ TEST_F(PhysicsHelpersTest, PhysicsObjectBecomesAConvexBodyAndHitKnocksItAway) {
 TEST_F(PhysicsHelpersTest, Reporter3DRelaysItsOwnContacts) {
   auto* ground = SceneObject::Create("Ground");
   ground->transform()->SetPosition({0, -0.5f, 0});
-  ground->Add<engine::BoxCollider>()->SetSize({20, 1, 20});
+  ground->Add<engine::BoxShape>()->SetSize({20, 1, 20});
   auto* reporter = ground->Add<ColliderTriggerReporter3D>();
   auto* zone = SceneObject::Create("Zone");
   zone->transform()->SetPosition({0, 2, 0});
-  zone->Add<engine::BoxCollider>()->SetIsTrigger(true);
+  zone->Add<engine::BoxShape>()->SetIsTrigger(true);
   auto* zoneReporter = zone->Add<ColliderTriggerReporter3D>();
 
   std::vector<std::string> heard;
@@ -262,8 +262,8 @@ TEST_F(PhysicsHelpersTest, Reporter3DRelaysItsOwnContacts) {
   });
   auto* box = SceneObject::Create("Box");
   box->transform()->SetPosition({0, 3, 0});
-  box->Add<engine::BoxCollider>();
-  box->Add<Rigidbody>();
+  box->Add<engine::BoxShape>();
+  box->Add<RigidBody>();
   Steps(100);
   EXPECT_EQ(heard, (std::vector<std::string>{"Zone entered by Box", "Zone left by Box", "Ground hit by Box"}));
 }
@@ -277,15 +277,15 @@ TEST_F(PhysicsHelpersTest, Reporters2DShareTheirEvents) {
   auto make = [](const std::string& name, Vector3 pos, bool trigger) {
     auto* go = SceneObject::Create(name);
     go->transform()->SetPosition(pos);
-    go->Add<engine::BoxCollider2D>()->SetIsTrigger(trigger);
+    go->Add<engine::BoxShape2D>()->SetIsTrigger(trigger);
     go->Add<ColliderTriggerReporter2D>();
     return go;
   };
   make("ZoneA", {0, 0, 0}, true);
   make("WallB", {10, 0, 0}, false);
   auto* mover = SceneObject::Create("Mover");
-  mover->Add<engine::CircleCollider2D>()->SetRadius(0.2f);
-  auto* rb = mover->Add<engine::Rigidbody2D>();
+  mover->Add<engine::CircleShape2D>()->SetRadius(0.2f);
+  auto* rb = mover->Add<engine::RigidBody2D>();
   Steps(1);
   rb->MovePosition({10, 0});
   Steps(1);

@@ -8,10 +8,10 @@
 
 #include "engine/input/input.h"
 #include "engine/input/scripted_input.h"
-#include "engine/physics/mesh_collider.h"
+#include "engine/physics/mesh_shape.h"
 #include "engine/physics/physics.h"
-#include "engine/physics/primitive_colliders.h"
-#include "engine/physics/rigidbody.h"
+#include "engine/physics/primitive_shapes.h"
+#include "engine/physics/rigidBody.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
@@ -51,7 +51,7 @@ class VehicleKitTest : public ComponentsTest {
   static void MakeBoxFloor() {
     SceneObject* floor = SceneObject::Create("floor");
     floor->transform()->SetPosition({0, -0.5f, 0});
-    floor->Add<engine::BoxCollider>()->SetSize({400, 1, 400});
+    floor->Add<engine::BoxShape>()->SetSize({400, 1, 400});
   }
 
   // A flat two-triangle floor at y = 0 drawn with a material of the given name. With
@@ -61,7 +61,7 @@ class VehicleKitTest : public ComponentsTest {
     auto cm = std::make_shared<engine::CollisionMesh>();
     cm->vertices = {{-200, 0, -200}, {-200, 0, 200}, {200, 0, 200}, {200, 0, -200}};
     cm->triangles = {0, 1, 2, 0, 2, 3};
-    floor->Add<engine::MeshCollider>()->SetSharedMesh(cm);
+    floor->Add<engine::MeshShape>()->SetSharedMesh(cm);
     auto mesh = std::make_shared<engine::Mesh>();
     mesh->vertices = cm->vertices;
     if (renderMatches)
@@ -77,7 +77,7 @@ class VehicleKitTest : public ComponentsTest {
 
   struct Car {
     Vehicle* vehicle = nullptr;
-    engine::Rigidbody* sphere = nullptr;
+    engine::RigidBody* sphere = nullptr;
     VehicleCamera* camera = nullptr;
   };
 
@@ -88,8 +88,8 @@ class VehicleKitTest : public ComponentsTest {
     Car car;
     SceneObject* sphere = SceneObject::Create(name + " sphere");
     sphere->transform()->SetPosition({x, 0.5f, 0});
-    sphere->Add<engine::SphereCollider>()->SetRadius(0.5f);
-    car.sphere = sphere->Add<engine::Rigidbody>();
+    sphere->Add<engine::SphereShape>()->SetRadius(0.5f);
+    car.sphere = sphere->Add<engine::RigidBody>();
     car.sphere->SetMass(1.0f);
 
     SceneObject* root = SceneObject::Create(name);
@@ -293,15 +293,15 @@ TEST_F(VehicleKitTest, SetPositionStopsAndPlacesTheCar) {
 TEST_F(VehicleKitTest, DrivingIntoAPropKnocksItAlong) {
   MakeBoxFloor();
   Car car = MakeCar("car");
-  auto* bumper = car.vehicle->sceneObject()->Add<engine::SphereCollider>();
+  auto* bumper = car.vehicle->sceneObject()->Add<engine::SphereShape>();
   bumper->SetRadius(1.1f);
   bumper->SetIsTrigger(true);
   SceneObject* crate = SceneObject::Create("crate");
   crate->transform()->SetPosition({0, 0.5f, 6});
-  crate->Add<engine::BoxCollider>();
+  crate->Add<engine::BoxShape>();
   crate->Add<PhysicsObject>();
   Frames(3);
-  auto* crateBody = crate->Get<engine::Rigidbody>();
+  auto* crateBody = crate->Get<engine::RigidBody>();
   ASSERT_NE(crateBody, nullptr);
   EXPECT_LT(crateBody->velocity().z, 0.01f);
 

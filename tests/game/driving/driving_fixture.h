@@ -17,13 +17,13 @@
 #include "engine/input/input.h"
 #include "engine/input/screen.h"
 #include "engine/input/scripted_input.h"
-#include "engine/physics/primitive_colliders.h"
-#include "engine/physics/rigidbody.h"
+#include "engine/physics/primitive_shapes.h"
+#include "engine/physics/rigidBody.h"
 #include "engine/physics/terrain.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/render/camera.h"
 #include "engine/runtime/scene_object.h"
-#include "engine/runtime/layer_mask.h"
+#include "engine/runtime/layer_set.h"
 #include "engine/runtime/runtime.h"
 #include "engine/ui/canvas.h"
 #include "engine/vehicle/vehicle_controller.h"
@@ -106,7 +106,7 @@ class DrivingTest : public ::testing::Test {
     auto* go = engine::SceneObject::Create(name);
     go->SetTag(tag);
     go->transform()->SetPosition(at);
-    auto* box = go->Add<engine::BoxCollider>();
+    auto* box = go->Add<engine::BoxShape>();
     box->SetSize(size);
     box->SetIsTrigger(trigger);
     return go;

@@ -259,7 +259,7 @@ TEST_F(CameraRigTest, WorldCursorClampsTheTouchToTheMarginAndStepsBackTowardsThe
   touches->Press({0, 0}).Hold(3);
   Frames(3);
   const float margin = 0.05f;
-  RaycastHit expected;
+  RayHit expected;
   Ray ray = cam->ViewportPointToRay({margin, margin, 10});
   ASSERT_TRUE(Physics::Raycast(ray.origin, ray.direction, expected, 1000.0f));
   EXPECT_LT(Vector3::Distance(m1->position(), expected.point), 1e-3f);

@@ -15,7 +15,7 @@ class CoinTest : public DrivingTest {
     auto* go = SceneObject::Create("Coin");
     go->SetTag("Coin");
     go->transform()->SetPosition(at);
-    auto* sphere = go->Add<SphereCollider>();
+    auto* sphere = go->Add<SphereShape>();
     sphere->SetRadius(0.5f);
     sphere->SetIsTrigger(true);
     Coin* coin = go->Add<Coin>();
@@ -26,14 +26,14 @@ class CoinTest : public DrivingTest {
   SceneObject* MakeCarrier(const Vector3& at, int relays) {
     auto* go = SceneObject::Create("Carrier");
     go->transform()->SetPosition(at);
-    go->Add<Rigidbody>()->SetIsKinematic(true);
+    go->Add<RigidBody>()->SetIsKinematic(true);
     if (relays == 0) {
-      auto* box = go->Add<BoxCollider>();
+      auto* box = go->Add<BoxShape>();
       box->SetIsTrigger(true);
     }
     for (int i = 0; i < relays; ++i) {
       auto* child = SceneObject::Create("Relay", go->transform());
-      auto* box = child->Add<BoxCollider>();
+      auto* box = child->Add<BoxShape>();
       box->SetIsTrigger(true);
       child->Add<TriggerHelper>();
     }

@@ -8,7 +8,7 @@
 #include "engine/camera/virtual_camera.h"
 #include "engine/render/animator.h"
 #include "engine/render/particle_system.h"
-#include "engine/vehicle/wheel_collider.h"
+#include "engine/vehicle/wheel.h"
 #include "game/driving/cam_fixer.h"
 #include "game/driving/trigger_helper.h"
 #include "game/progression/tier_upgrades.h"
@@ -140,7 +140,7 @@ TEST_F(PlayerControlsTest, HeadingIsKeptInsideTheCone) {
 
 TEST_F(PlayerControlsTest, CrashTriggerJudgesWhatTheRoofAndNoseTouch) {
   const int propsLayer = 9;
-  LayerMask::SetLayerName(propsLayer, "Props");
+  LayerSet::SetLayerName(propsLayer, "Props");
   struct Case {
     const char* label;
     const char* name;
@@ -168,9 +168,9 @@ TEST_F(PlayerControlsTest, CrashTriggerJudgesWhatTheRoofAndNoseTouch) {
     Task<PlayerResult> result = subject->StartPlayerAsync(nullptr);
     SceneObject* thing = AtTheRoof(subject, c.name, c.tag);
     thing->SetLayer(c.layer);
-    Rigidbody* body = nullptr;
+    RigidBody* body = nullptr;
     if (c.body) {
-      body = thing->Add<Rigidbody>();
+      body = thing->Add<RigidBody>();
       body->SetIsKinematic(true);
     }
     Frames(2);
@@ -192,7 +192,7 @@ TEST_F(PlayerControlsTest, BodyCollisionCrashesEvenWithAllWheelsDownButPropsOnly
   ASSERT_TRUE(vehicle->allWheelsGrounded());
   const Vector3 nose = car->transform()->TransformPoint({0, 0.25f, 2.05f});
   SceneObject* prop = MakeBox("Crate", nose, {1.0f, 0.3f, 0.3f});
-  auto* propBody = prop->Add<Rigidbody>();
+  auto* propBody = prop->Add<RigidBody>();
   propBody->SetIsKinematic(true);
   Frames(2);
   EXPECT_FALSE(propBody->isKinematic());
@@ -227,8 +227,8 @@ TEST_F(PlayerControlsTest, FinishEndsTheDriveOnceAndStopsTheCar) {
   EXPECT_EQ(drive.Result(), PlayerResult::Finish);
   EXPECT_EQ(haptics.Count(HapticKind::Failure), 0);
   // The drag tween has brought the car to rest.
-  EXPECT_NEAR(car->Get<Rigidbody>()->drag(), PlayerControls::kStopDrag, 1e-3f);
-  EXPECT_LT(car->Get<Rigidbody>()->velocity().magnitude(), 0.5f);
+  EXPECT_NEAR(car->Get<RigidBody>()->drag(), PlayerControls::kStopDrag, 1e-3f);
+  EXPECT_LT(car->Get<RigidBody>()->velocity().magnitude(), 0.5f);
 }
 
 TEST_F(PlayerControlsTest, LeavingTheCourseEndsWithOffTrackAndAFailureBuzz) {

@@ -45,7 +45,7 @@ class SampleTrackTest : public DrivingTest {
     const Vector3 start = path->GetPointAtDistance(12.0f, EndOfPathInstruction::Stop);
     const Vector3 dir = path->GetDirectionAtDistance(12.0f, EndOfPathInstruction::Stop);
     car = MakeCar(start.x, start.z, std::atan2(dir.x, dir.z) * Mathf::Rad2Deg, 0.0f);
-    RaycastHit hit;
+    RayHit hit;
     ASSERT_TRUE(Physics::Raycast({start.x, 100, start.z}, Vector3::down(), hit, 200.0f));
     car->transform()->SetPosition({start.x, hit.point.y + 0.6f, start.z});
     Run(0.5f);

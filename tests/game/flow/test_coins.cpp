@@ -1,8 +1,8 @@
 // Coin relays: which contacts pay, that a coin pays once, and what a pickup does.
 #include <algorithm>
 
-#include "engine/physics/primitive_colliders.h"
-#include "engine/physics/rigidbody.h"
+#include "engine/physics/primitive_shapes.h"
+#include "engine/physics/rigidBody.h"
 #include "flow_fixture.h"
 #include "game/flow/trigger_events.h"
 
@@ -21,14 +21,14 @@ struct Body {
   engine::Collider* second = nullptr;
 };
 
-Body MakeBody(const std::string& tag, bool withRigidbody) {
+Body MakeBody(const std::string& tag, bool withRigidBody) {
   auto* go = engine::SceneObject::Create("Body");
   go->SetTag(tag);
-  if (withRigidbody) go->Add<engine::Rigidbody>()->SetIsKinematic(true);
+  if (withRigidBody) go->Add<engine::RigidBody>()->SetIsKinematic(true);
   Body b;
-  b.first = go->Add<engine::BoxCollider>();
+  b.first = go->Add<engine::BoxShape>();
   auto* child = engine::SceneObject::Create("Arch", go->transform());
-  b.second = child->Add<engine::BoxCollider>();
+  b.second = child->Add<engine::BoxShape>();
   return b;
 }
 
@@ -41,7 +41,7 @@ class CoinTest : public FlowTest {
     SceneOptions opts;
     opts.extra = [this, spec] {
       auto* go = engine::SceneObject::Create("Coin");
-      go->Add<engine::SphereCollider>()->SetIsTrigger(true);
+      go->Add<engine::SphereShape>()->SetIsTrigger(true);
       auto* relay = go->Add<TriggerEvents>();
       relay->tagMask = spec.tagMask;
       relay->TriggerEnter.push_back([this] { ++effects; });
@@ -98,7 +98,7 @@ TEST_F(CoinTest, OnlyTaggedRigidBodiesPay) {
     const char* what;
     std::vector<std::string> tagMask;
     std::string bodyTag;
-    bool rigidbody;
+    bool rigidBody;
     bool pays;
   };
   const Case cases[] = {
@@ -115,7 +115,7 @@ TEST_F(CoinTest, OnlyTaggedRigidBodiesPay) {
     scene = {};
     effects = paid = 0;
     BootWithCoin(CoinSpec{c.tagMask});
-    Body body = MakeBody(c.bodyTag, c.rigidbody);
+    Body body = MakeBody(c.bodyTag, c.rigidBody);
     coin->OnTriggerBegin(*body.first);
     EXPECT_EQ(paid, c.pays ? 1 : 0);
     EXPECT_EQ(effects, c.pays ? 1 : 0);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/runtime/scene_object.h"
-#include "engine/runtime/layer_mask.h"
+#include "engine/runtime/layer_set.h"
 #include "framework_fixture.h"
 #include "game/framework/color_extensions.h"
 #include "game/framework/component_extensions.h"
@@ -126,7 +126,7 @@ TEST_F(ExtensionsTest, FindNamedChildSearchesInactiveDescendantsDepthFirst) {
 }
 
 TEST_F(ExtensionsTest, SetLayerHierarchyReachesInactiveDescendants) {
-  engine::LayerMask::SetLayerName(9, "Props");
+  engine::LayerSet::SetLayerName(9, "Props");
   auto* root = SceneObject::Create("root");
   auto* child = SceneObject::Create("child", root->transform());
   auto* grandchild = SceneObject::Create("grandchild", child->transform());

@@ -1,6 +1,6 @@
 #include "engine/physics/collider_2d.h"
-#include "engine/physics/primitive_colliders.h"
-#include "engine/physics/rigidbody.h"
+#include "engine/physics/primitive_shapes.h"
+#include "engine/physics/rigidBody.h"
 #include "engine/render/camera.h"
 #include "engine/render/debug_draw.h"
 #include "engine/runtime/scene_object.h"
@@ -26,7 +26,7 @@ TEST_F(GizmosTest, BoxOutlineFollowsCentreSizeRotationAndScale) {
   auto* child = SceneObject::Create("child", root->transform());
   child->transform()->SetPosition({10, 0, 0});
   child->transform()->SetLocalScale({2, 2, 2});
-  auto* box = child->Add<engine::BoxCollider>();
+  auto* box = child->Add<engine::BoxShape>();
   box->SetCenter({0, 1, 0});
   box->SetSize({1, 2, 3});
   child->SetShown(false);  // inactive parts are outlined too
@@ -50,7 +50,7 @@ TEST_F(GizmosTest, TwoDimensionalCollidersAreOutlinedInTheirPlane) {
   auto* boxObject = SceneObject::Create("box", root->transform());
   boxObject->transform()->SetPosition({5, 0, 1});
   boxObject->transform()->SetLocalScale({2, 3, 1});
-  auto* box = boxObject->Add<engine::BoxCollider2D>();
+  auto* box = boxObject->Add<engine::BoxShape2D>();
   box->SetOffset({1, 0});
   box->SetSize({1, 2});
   root->Add<DrawBoxColliders2D>()->OnDrawGizmos();
@@ -69,7 +69,7 @@ TEST_F(GizmosTest, TwoDimensionalCollidersAreOutlinedInTheirPlane) {
   auto* circleObject = SceneObject::Create("circle", root->transform());
   circleObject->transform()->SetPosition({0, 2, 0});
   circleObject->transform()->SetLocalScale({1, 3, 1});
-  circleObject->Add<engine::CircleCollider2D>()->SetRadius(0.5f);
+  circleObject->Add<engine::CircleShape2D>()->SetRadius(0.5f);
   circleObject->SetShown(false);  // inactive parts are drawn too
   root->Add<DrawCircleColliders>()->OnDrawGizmos();
   const auto& lines = DebugDraw::lines();
@@ -105,11 +105,11 @@ TEST_F(GizmosTest, OrthographicCameraRectangleAndTransformMarkers) {
 
 TEST_F(GizmosTest, CollisionReporterForwardsContactsWithItselfAsSender) {
   auto* ground = SceneObject::Create("ground");
-  ground->Add<engine::BoxCollider>()->SetSize({10, 1, 10});
+  ground->Add<engine::BoxShape>()->SetSize({10, 1, 10});
   auto* ball = SceneObject::Create("ball");
   ball->transform()->SetPosition({0, 2, 0});
-  ball->Add<engine::SphereCollider>();
-  ball->Add<engine::Rigidbody>();
+  ball->Add<engine::SphereShape>();
+  ball->Add<engine::RigidBody>();
   auto* reporter = ball->Add<Zestkit::CollisionReporter>();
   int enters = 0;
   engine::Object* sender = nullptr;

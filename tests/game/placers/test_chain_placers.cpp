@@ -3,19 +3,19 @@
 #include <cmath>
 
 #include "engine/core/quaternion.h"
-#include "engine/physics/configurable_joint.h"
+#include "engine/physics/six_axis_joint.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/physics/rigidbody.h"
+#include "engine/physics/rigidBody.h"
 #include "game/placers/rope_placer.h"
 #include "game/placers/snake_placer.h"
 #include "game/placers/snake_section.h"
 #include "tests/game/placers/placers_fixture.h"
 
-using engine::ConfigurableJoint;
+using engine::SixAxisJoint;
 using engine::SceneObject;
 using engine::Quaternion;
-using engine::Rigidbody;
+using engine::RigidBody;
 using engine::Transform;
 using engine::Vector3;
 using namespace placers_test;
@@ -24,19 +24,19 @@ namespace {
 
 engine::Template SectionTemplate() {
   return Prop("Section", {1, 1, 1}, [](SceneObject* go) {
-    go->Add<Rigidbody>()->SetUseGravity(false);
-    go->Add<ConfigurableJoint>();
+    go->Add<RigidBody>()->SetUseGravity(false);
+    go->Add<SixAxisJoint>();
     go->Add<SnakeSection>();
   });
 }
 
-Rigidbody* Body(const std::string& name, const Vector3& position, Transform* parent = nullptr, bool joint = false) {
+RigidBody* Body(const std::string& name, const Vector3& position, Transform* parent = nullptr, bool joint = false) {
   auto* go = SceneObject::Create(name, parent);
   go->transform()->SetPosition(position);
-  auto* rb = go->Add<Rigidbody>();
+  auto* rb = go->Add<RigidBody>();
   rb->SetUseGravity(false);
   rb->SetIsKinematic(true);
-  if (joint) go->Add<ConfigurableJoint>();
+  if (joint) go->Add<SixAxisJoint>();
   return rb;
 }
 
@@ -64,16 +64,16 @@ TEST_F(SnakePlacerTest, SectionsLineUpFromTheHeadAndTheTailClosesTheChain) {
     SceneObject* s = snake->sectionList[i];
     EXPECT_EQ(s->transform()->localPosition(), Vector3(0, 0, z[i]));
     EXPECT_EQ(s->transform()->forward(), Vector3(0, 0, 1));
-    Rigidbody* expectedPrev = i == 0 ? snake->Head.get() : snake->sectionList[i - 1]->Get<Rigidbody>();
-    EXPECT_EQ(s->Get<ConfigurableJoint>()->connectedBody(), expectedPrev);
+    RigidBody* expectedPrev = i == 0 ? snake->Head.get() : snake->sectionList[i - 1]->Get<RigidBody>();
+    EXPECT_EQ(s->Get<SixAxisJoint>()->connectedBody(), expectedPrev);
     auto* leash = s->Get<SnakeSection>();
     EXPECT_EQ(leash->prevNode.get(), expectedPrev);
     EXPECT_FLOAT_EQ(leash->maxDist, i == 0 ? 2.5f : 1.5f);
   }
   SceneObject* tail = snake->Tail->sceneObject();
   EXPECT_EQ(tail->transform()->localPosition(), Vector3(0, 0, 5));
-  EXPECT_EQ(tail->Get<ConfigurableJoint>()->connectedBody(),
-            snake->sectionList[2]->Get<Rigidbody>());
+  EXPECT_EQ(tail->Get<SixAxisJoint>()->connectedBody(),
+            snake->sectionList[2]->Get<RigidBody>());
   ASSERT_EQ(snake->jointTransformList.size(), 3u);
   EXPECT_EQ(snake->jointTransformList[1].get(), snake->sectionList[1]->transform());
 }
@@ -109,7 +109,7 @@ TEST_F(SnakePlacerTest, SectionsWithoutABodyGetOne) {
   snake->TemplateList = {Prop("Bare")};
   snake->PlaceObjects();
   ASSERT_EQ(snake->sectionList.size(), 2u);
-  for (auto& s : snake->sectionList) EXPECT_NE(s->Get<Rigidbody>(), nullptr);
+  for (auto& s : snake->sectionList) EXPECT_NE(s->Get<RigidBody>(), nullptr);
 }
 
 TEST_F(SnakePlacerTest, RebuildRemovesSectionsMovedOutFromUnderThePlacer) {
@@ -158,10 +158,10 @@ TEST_F(SnakePlacerTest, SetTransformOnPathNeedsTwoSections) {
 }
 
 TEST_F(SnakePlacerTest, LeashPullsAStraySectionBackToItsLength) {
-  Rigidbody* prev = Body("Prev", {0, 0, 0});
+  RigidBody* prev = Body("Prev", {0, 0, 0});
   auto* go = SceneObject::Create("Section");
   go->transform()->SetPosition({0, 0, 5});
-  go->Add<Rigidbody>()->SetUseGravity(false);
+  go->Add<RigidBody>()->SetUseGravity(false);
   auto* section = go->Add<SnakeSection>();
   section->prevNode = prev;
   section->maxDist = 1.5f;
@@ -172,10 +172,10 @@ TEST_F(SnakePlacerTest, LeashPullsAStraySectionBackToItsLength) {
 }
 
 TEST_F(SnakePlacerTest, LeashLeavesASectionWithinReachAlone) {
-  Rigidbody* prev = Body("Prev", {0, 0, 0});
+  RigidBody* prev = Body("Prev", {0, 0, 0});
   auto* go = SceneObject::Create("Section");
   go->transform()->SetPosition({0, 0, 1});
-  go->Add<Rigidbody>()->SetUseGravity(false);
+  go->Add<RigidBody>()->SetUseGravity(false);
   go->Add<SnakeSection>()->prevNode = prev;
   for (int i = 0; i < 5; ++i) engine::Runtime::Step(engine::Time::fixedDeltaTime);
   EXPECT_EQ(go->transform()->position(), Vector3(0, 0, 1));
@@ -186,8 +186,8 @@ class RopePlacerTest : public PlacersTest {
   RopePlacer* Rope(int links) {
     auto* rope = SceneObject::Create("Rope")->Add<RopePlacer>();
     rope->TemplateList = {Prop("Link", {1, 1, 1}, [](SceneObject* go) {
-      go->Add<Rigidbody>()->SetUseGravity(false);
-      go->Add<ConfigurableJoint>();
+      go->Add<RigidBody>()->SetUseGravity(false);
+      go->Add<SixAxisJoint>();
     })};
     rope->StartBody = Body("Head", {0, 0, 0});
     rope->EndBody = Body("End", {10, 0, 0}, nullptr, true);
@@ -204,25 +204,25 @@ TEST_F(RopePlacerTest, LinksSpanTheGapWithTheirSpacing) {
   auto kids = Children(rope);
   ASSERT_EQ(kids.size(), 4u);
   const float centres[4] = {1.2125f, 3.7375f, 6.2625f, 8.7875f};
-  Rigidbody* prev = rope->StartBody.get();
+  RigidBody* prev = rope->StartBody.get();
   for (size_t i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);
     EXPECT_NEAR(kids[i]->position().x, centres[i], 1e-4f);
     EXPECT_EQ(kids[i]->up(), Vector3(1, 0, 0));
     EXPECT_EQ(kids[i]->localScale(), Vector3(0.2f, 2.425f, 0.2f));
-    auto* joint = kids[i]->sceneObject()->Get<ConfigurableJoint>();
+    auto* joint = kids[i]->sceneObject()->Get<SixAxisJoint>();
     EXPECT_EQ(joint->connectedBody(), prev);
     EXPECT_EQ(joint->anchor(), Vector3(0, -0.5f, 0));
-    prev = kids[i]->sceneObject()->Get<Rigidbody>();
+    prev = kids[i]->sceneObject()->Get<RigidBody>();
   }
-  EXPECT_EQ(rope->EndBody->Get<ConfigurableJoint>()->connectedBody(), prev);
+  EXPECT_EQ(rope->EndBody->Get<SixAxisJoint>()->connectedBody(), prev);
 }
 
 TEST_F(RopePlacerTest, NoLinksJoinsTheEndBodyToTheStartBody) {
   RopePlacer* rope = Rope(0);
   rope->PlaceObjects();
   EXPECT_EQ(rope->transform()->childCount(), 0);
-  EXPECT_EQ(rope->EndBody->Get<ConfigurableJoint>()->connectedBody(), rope->StartBody.get());
+  EXPECT_EQ(rope->EndBody->Get<SixAxisJoint>()->connectedBody(), rope->StartBody.get());
   EXPECT_TRUE(std::isfinite(rope->LinkScale.y));
 }
 

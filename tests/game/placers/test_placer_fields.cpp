@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/physics/rigidbody.h"
+#include "engine/physics/rigidBody.h"
 #include "engine/reflect/record.h"
 #include "game/placers/line_placer.h"
 #include "game/placers/placer_cube.h"
@@ -84,7 +84,7 @@ TEST_F(PlacersTest, AnchorsPointChainAndLinePlacersAtTheObjectsTheyHangBetween) 
 
   auto* rope = MakePlacer<RopePlacer>();
   SceneObject* post = SceneObject::Create("Post");
-  auto* ownBody = SceneObject::Create("Weight")->Add<engine::Rigidbody>();
+  auto* ownBody = SceneObject::Create("Weight")->Add<engine::RigidBody>();
   EXPECT_TRUE(PlacerFields::SetAnchor(*rope, "StartBody", post));
   EXPECT_TRUE(PlacerFields::SetAnchor(*rope, "EndBody", ownBody->sceneObject()));
   // An object without a body is held still by a kinematic one; an object's own body is used.
@@ -99,5 +99,5 @@ TEST_F(PlacersTest, AnchorsPointChainAndLinePlacersAtTheObjectsTheyHangBetween) 
   SceneObject* mark = SceneObject::Create("Mark");
   EXPECT_TRUE(PlacerFields::SetAnchor(*line, "endPoint", mark));
   EXPECT_EQ(line->endPoint.get(), mark->transform());
-  EXPECT_EQ(mark->Get<engine::Rigidbody>(), nullptr);
+  EXPECT_EQ(mark->Get<engine::RigidBody>(), nullptr);
 }

@@ -5,8 +5,8 @@
 #include <memory>
 #include <set>
 
-#include "engine/physics/mesh_collider.h"
-#include "engine/physics/rigidbody.h"
+#include "engine/physics/mesh_shape.h"
+#include "engine/physics/rigidBody.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/components/physics_object.h"
 #include "game/components/utils.h"
@@ -196,7 +196,7 @@ TEST_F(TrackTest, NameMarkersPrepareTheGeometry) {
   auto* root = SceneObject::Create("Level");
   auto make = [&](const std::string& name, Transform* parent) {
     auto* go = SceneObject::Create(name, parent);
-    go->Add<engine::MeshCollider>();
+    go->Add<engine::MeshShape>();
     go->Add<engine::MeshRenderer>()->castShadows = true;
     return go;
   };
@@ -222,11 +222,11 @@ TEST_F(TrackTest, NameMarkersPrepareTheGeometry) {
   for (const Expect& e : table) {
     SCOPED_TRACE(e.go->name());
     EXPECT_EQ(e.go->Get<PhysicsObject>() != nullptr, e.physics);
-    EXPECT_EQ(e.go->Get<engine::MeshCollider>()->enabled(), e.colliderOn);
+    EXPECT_EQ(e.go->Get<engine::MeshShape>()->enabled(), e.colliderOn);
     EXPECT_EQ(e.go->Get<engine::MeshRenderer>()->castShadows, e.shadows);
   }
-  EXPECT_TRUE(prop->Get<engine::MeshCollider>()->convex());
-  EXPECT_EQ(prop->Get<engine::Rigidbody>()->interpolation(), engine::RigidbodyInterpolation::Extrapolate);
+  EXPECT_TRUE(prop->Get<engine::MeshShape>()->convex());
+  EXPECT_EQ(prop->Get<engine::RigidBody>()->interpolation(), engine::RigidBodyInterpolation::Extrapolate);
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ TEST_F(ShapePlacersTest, PropsUnderAScaledPlacerKeepTheirTemplatesLocalScale) {
   auto kids = Children(cube);
   ASSERT_EQ(kids.size(), 1u);
   EXPECT_EQ(kids[0]->localScale(), Vector3(1, 3, 1));
-  EXPECT_EQ(kids[0]->lossyScale(), Vector3(2, 6, 2));
+  EXPECT_EQ(kids[0]->worldScale(), Vector3(2, 6, 2));
 }
 
 TEST_F(ShapePlacersTest, CubeAppliesObjectScaleAlternatingAndRunningOffsets) {

@@ -12,7 +12,7 @@
 #include "engine/core/random.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/runtime/scene_object.h"
-#include "engine/runtime/layer_mask.h"
+#include "engine/runtime/layer_set.h"
 #include "engine/runtime/runtime.h"
 #include "game/framework/pref_store.h"
 #include "game/progression/upgrades_manager.h"
@@ -117,7 +117,7 @@ class ProgressionTest : public ::testing::Test {
     engine::Runtime::Reset();
     engine::PlayerPrefs::UseMemory();
     engine::Random::InitState(1234);
-    engine::LayerMask::SetLayerName(8, "PerformanceTuning");
+    engine::LayerSet::SetLayerName(8, "PerformanceTuning");
     m_announceId = UpgradesManager::AnnounceCurrentUpgradeState.Add(
         [this](const EngineUpgrade& e, const SuspensionUpgrade& s, const SteeringUpgrade& t) {
           announced.push_back({&e, &s, &t, e.MaxEngineTorque(), e.MaxEngineTorqueAtRPM(), e.MaxSpeed(),

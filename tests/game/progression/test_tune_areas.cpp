@@ -1,8 +1,8 @@
 // Performance tune areas: who qualifies, what the temporary tiers hold, and how areas stack.
 #include <cmath>
 
-#include "engine/physics/primitive_colliders.h"
-#include "engine/physics/rigidbody.h"
+#include "engine/physics/primitive_shapes.h"
+#include "engine/physics/rigidBody.h"
 #include "engine/runtime/time.h"
 #include "game/progression/performance_tune_area.h"
 #include "game/screens/menu_view.h"
@@ -14,7 +14,7 @@ class TuneAreaTest : public ProgressionTest {
  protected:
   void SetUp() override {
     ProgressionTest::SetUp();
-    m_tuningLayer = engine::LayerMask::NameToLayer("PerformanceTuning");
+    m_tuningLayer = engine::LayerSet::NameToLayer("PerformanceTuning");
   }
 
   // Car 0 at the given levels (tier values from the standard tables: torque 100 per tier,
@@ -61,7 +61,7 @@ TEST_F(TuneAreaTest, QualificationTable) {
     SCOPED_TRACE(c.name);
     engine::Runtime::Reset();
     engine::PlayerPrefs::UseMemory();
-    engine::LayerMask::SetLayerName(8, "PerformanceTuning");
+    engine::LayerSet::SetLayerName(8, "PerformanceTuning");
     announced.clear();
     auto* m = ManagerAt(c.levels[0], c.levels[1], c.levels[2]);
     auto* area = Area([&](PerformanceTuneArea& a) {
@@ -115,7 +115,7 @@ TEST_F(TuneAreaTest, TemporaryValues) {
     SCOPED_TRACE(c.name);
     engine::Runtime::Reset();
     engine::PlayerPrefs::UseMemory();
-    engine::LayerMask::SetLayerName(8, "PerformanceTuning");
+    engine::LayerSet::SetLayerName(8, "PerformanceTuning");
     announced.clear();
     ManagerAt(c.engineTier, 0, 0);
     auto* area = Area([&](PerformanceTuneArea& a) {
@@ -242,7 +242,7 @@ class TuneAreaDriveTest : public TuneAreaTest {
   // A 2 m trigger cube at the origin carrying the area.
   PerformanceTuneArea* Volume(float torque) {
     auto* go = engine::SceneObject::Create("Tune volume");
-    auto* box = go->Add<engine::BoxCollider>();
+    auto* box = go->Add<engine::BoxShape>();
     box->SetSize({2, 2, 2});
     box->SetIsTrigger(true);
     auto* area = go->Add<PerformanceTuneArea>();
@@ -254,11 +254,11 @@ class TuneAreaDriveTest : public TuneAreaTest {
   static void Car(int sensorLayer) {
     auto* car = engine::SceneObject::Create("Car");
     car->transform()->SetPosition({-4, 0, 0});
-    auto* body = car->Add<engine::Rigidbody>();
+    auto* body = car->Add<engine::RigidBody>();
     body->SetUseGravity(false);
     auto* sensor = engine::SceneObject::Create("Sensor", car->transform());
     sensor->SetLayer(sensorLayer);
-    sensor->Add<engine::SphereCollider>()->SetRadius(0.25f);
+    sensor->Add<engine::SphereShape>()->SetRadius(0.25f);
     body->SetVelocity({5, 0, 0});
   }
 

@@ -8,8 +8,8 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/path/path_creator.h"
-#include "engine/physics/primitive_colliders.h"
-#include "engine/physics/terrain_collider.h"
+#include "engine/physics/primitive_shapes.h"
+#include "engine/physics/terrain_shape.h"
 #include "engine/runtime/scene_object.h"
 #include "engine/runtime/template.h"
 #include "engine/runtime/transform.h"
@@ -28,7 +28,7 @@ constexpr float kSink = 0.175f;
 
 // A solid box standing on its origin, `height` metres tall.
 void Post(SceneObject* go, float height) {
-  auto* box = go->Add<engine::BoxCollider>();
+  auto* box = go->Add<engine::BoxShape>();
   box->SetSize({0.4f, height, 0.4f});
   box->SetCenter({0, height * 0.5f, 0});
 }
@@ -58,12 +58,12 @@ class EnviromentPlacerTest : public TrackSceneFixture {
     RegisterProp("TestFinishFlag", [](SceneObject* go) { Post(go, 3.0f); });
     RegisterProp("TestLose", [](SceneObject* go) {
       Post(go, 2.0f);
-      go->Get<engine::BoxCollider>()->SetIsTrigger(true);
+      go->Get<engine::BoxShape>()->SetIsTrigger(true);
       go->SetTag("Lose");
     });
     RegisterProp("TestWin", [](SceneObject* go) {
       Post(go, 4.0f);
-      go->Get<engine::BoxCollider>()->SetIsTrigger(true);
+      go->Get<engine::BoxShape>()->SetIsTrigger(true);
       go->SetTag("Finish");
     });
     RegisterProp("TestRock", [](SceneObject* go) { Post(go, 1.0f); });
@@ -426,7 +426,7 @@ TEST_F(OrientViaRaycastNormalTest, LiftsTheObjectThenSettlesItOnTheGroundAfterAT
     if (c.ground) {
       SceneObject* floor = SceneObject::Create("Floor");
       floor->transform()->SetPosition({0, 2.5f, 0});
-      floor->Add<engine::BoxCollider>()->SetSize({100, 1, 100});
+      floor->Add<engine::BoxShape>()->SetSize({100, 1, 100});
     }
     SceneObject* go = SceneObject::Create("Settler");
     go->transform()->SetPosition({0, 5, 0});

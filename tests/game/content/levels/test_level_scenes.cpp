@@ -17,11 +17,11 @@
 #include "engine/haptics/haptics.h"
 #include "engine/input/screen.h"
 #include "engine/path/path_creator.h"
-#include "engine/physics/rigidbody.h"
+#include "engine/physics/rigidBody.h"
 #include "engine/render/animator.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/terrain.h"
-#include "engine/runtime/layer_mask.h"
+#include "engine/runtime/layer_set.h"
 #include "engine/path/vertex_path.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/runtime/scene_object.h"
@@ -153,7 +153,7 @@ TEST_F(LevelScenesTest, EveryShippedLevelBuildsADrivableScene) {
     // obstacles that do crash the car stay on it.
     engine::Terrain* ground = engine::Terrain::activeTerrain();
     ASSERT_TRUE(ground);
-    EXPECT_EQ(engine::LayerMask::LayerToName(ground->sceneObject()->layer()), "Ground");
+    EXPECT_EQ(engine::LayerSet::LayerToName(ground->sceneObject()->layer()), "Ground");
     for (engine::Collider* c : Object::FindAll<engine::Collider>()) {
       if (c->sceneObject()->name() == "Rock") {
         EXPECT_EQ(c->sceneObject()->layer(), 0);
@@ -219,7 +219,7 @@ TEST_F(LevelScenesTest, ACarOnATuneAreaIsTunedUntilItLeaves) {
   PerformanceTuneArea* area = Object::FindFirst<PerformanceTuneArea>();
   PlayerControls* car = Object::FindFirst<PlayerControls>();
   ASSERT_TRUE(area && car && UpgradesManager::Instance);
-  auto* body = car->Get<engine::Rigidbody>();
+  auto* body = car->Get<engine::RigidBody>();
   ASSERT_TRUE(body);
   const engine::Vector3 home = body->position();
 

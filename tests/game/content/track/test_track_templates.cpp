@@ -3,9 +3,9 @@
 #include <string>
 
 #include "engine/physics/collider.h"
-#include "engine/physics/primitive_colliders.h"
+#include "engine/physics/primitive_shapes.h"
 #include "engine/physics/physics.h"
-#include "engine/physics/rigidbody.h"
+#include "engine/physics/rigidBody.h"
 #include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/template.h"
@@ -72,7 +72,7 @@ TEST_F(TrackTemplatesTest, EveryTemplateBuildsItsKindOfObject) {
     auto* collider = go->Get<engine::Collider>();
     ASSERT_NE(collider, nullptr);
     EXPECT_EQ(collider->isTrigger(), c.trigger);
-    auto* body = go->Get<engine::Rigidbody>();
+    auto* body = go->Get<engine::RigidBody>();
     EXPECT_EQ(body != nullptr, c.body != Body::None);
     if (body) {
       EXPECT_EQ(body->isKinematic(), c.body == Body::Kinematic);
@@ -102,12 +102,12 @@ TEST_F(TrackTemplatesTest, ThePlacersDefaultFlagNamesBuildFlags) {
 TEST_F(TrackTemplatesTest, ALooseObstacleIsKnockedAwayWhileARockStays) {
   SceneObject* floor = SceneObject::Create("Floor");
   floor->transform()->SetPosition({0, -0.5f, 0});
-  floor->Add<engine::BoxCollider>()->SetSize({50, 1, 50});
+  floor->Add<engine::BoxShape>()->SetSize({50, 1, 50});
   SceneObject* crate = engine::Spawn(*engine::TemplateRegistry::Find("Crate"));
   SceneObject* rock = engine::Spawn(*engine::TemplateRegistry::Find("Rock"));
   rock->transform()->SetPosition({5, 0, 0});
   engine::Runtime::RunFor(0.5f, 0.02f);
-  crate->Get<engine::Rigidbody>()->AddForce({400, 0, 0}, engine::ForceMode::Impulse);
+  crate->Get<engine::RigidBody>()->AddForce({400, 0, 0}, engine::ForceKind::Impulse);
   engine::Runtime::RunFor(0.5f, 0.02f);
   EXPECT_GT(crate->transform()->position().x, 1.0f);
   EXPECT_EQ(rock->transform()->position(), engine::Vector3(5, 0, 0));

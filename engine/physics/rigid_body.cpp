@@ -1,4 +1,4 @@
-#include "engine/physics/rigidbody.h"
+#include "engine/physics/rigidBody.h"
 
 #include <cmath>
 
@@ -14,40 +14,40 @@ float Finite(float v, float fallback) { return std::isfinite(v) ? v : fallback; 
 bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 }  // namespace
 
-Rigidbody::Rigidbody() : m_state(std::make_unique<BodyState>()) { m_state->owner = this; }
+RigidBody::RigidBody() : m_state(std::make_unique<BodyState>()) { m_state->owner = this; }
 
-Rigidbody::~Rigidbody() {
+RigidBody::~RigidBody() {
   if (m_state->registered) World::Get().RemoveBody(m_state.get());
 }
 
-void Rigidbody::OnCreate() {}
-void Rigidbody::OnEnabled() { World::Get().AddBody(m_state.get()); }
-void Rigidbody::OnDisabled() { World::Get().RemoveBody(m_state.get()); }
-void Rigidbody::OnDestroyed() { World::Get().RemoveBody(m_state.get()); }
+void RigidBody::OnCreate() {}
+void RigidBody::OnEnabled() { World::Get().AddBody(m_state.get()); }
+void RigidBody::OnDisabled() { World::Get().RemoveBody(m_state.get()); }
+void RigidBody::OnDestroyed() { World::Get().RemoveBody(m_state.get()); }
 
-void Rigidbody::SetMass(float kilograms) {
+void RigidBody::SetMass(float kilograms) {
   kilograms = std::max(Finite(kilograms, 1.0f), 1e-7f);
   if (kilograms == m_mass) return;
   m_mass = kilograms;
   if (m_state->registered) m_state->massDirty = true;
 }
 
-void Rigidbody::SetDrag(float value) { m_drag = std::max(Finite(value, 0.0f), 0.0f); }
-void Rigidbody::SetAngularDrag(float value) { m_angularDrag = std::max(Finite(value, 0.0f), 0.0f); }
+void RigidBody::SetDrag(float value) { m_drag = std::max(Finite(value, 0.0f), 0.0f); }
+void RigidBody::SetAngularDrag(float value) { m_angularDrag = std::max(Finite(value, 0.0f), 0.0f); }
 
-void Rigidbody::SetUseGravity(bool value) {
+void RigidBody::SetUseGravity(bool value) {
   if (m_useGravity == value) return;
   m_useGravity = value;
   if (m_state->registered) m_state->massDirty = true;
 }
 
-void Rigidbody::SetIsKinematic(bool value) {
+void RigidBody::SetIsKinematic(bool value) {
   if (m_isKinematic == value) return;
   m_isKinematic = value;
   if (m_state->registered) World::Get().UpdateBodyFlags(m_state.get());
 }
 
-void Rigidbody::SetFreezeRotation(bool value) {
+void RigidBody::SetFreezeRotation(bool value) {
   m_freezeRotation = value;
   if (btRigidBody* b = Live(m_state.get())) {
     b->setAngularFactor(value ? 0.0f : 1.0f);
@@ -55,53 +55,53 @@ void Rigidbody::SetFreezeRotation(bool value) {
   }
 }
 
-Vector3 Rigidbody::centerOfMass() const { return m_state->hasCustomCom ? m_state->customCom : m_state->com; }
+Vector3 RigidBody::centerOfMass() const { return m_state->hasCustomCom ? m_state->customCom : m_state->com; }
 
-void Rigidbody::SetCenterOfMass(const Vector3& local) {
+void RigidBody::SetCenterOfMass(const Vector3& local) {
   m_state->hasCustomCom = true;
   m_state->customCom = local;
   if (m_state->registered) m_state->massDirty = true;
 }
 
-void Rigidbody::ResetCenterOfMass() {
+void RigidBody::ResetCenterOfMass() {
   m_state->hasCustomCom = false;
   if (m_state->registered) m_state->massDirty = true;
 }
 
-Vector3 Rigidbody::worldCenterOfMass() const {
+Vector3 RigidBody::worldCenterOfMass() const {
   if (btRigidBody* b = Live(m_state.get()); b && m_state->inWorld) return FromBt(b->getWorldTransform().getOrigin());
   return transform()->position() + transform()->rotation() * centerOfMass();
 }
 
-Vector3 Rigidbody::velocity() const {
+Vector3 RigidBody::velocity() const {
   return m_state->body ? FromBt(m_state->body->getLinearVelocity()) : Vector3{};
 }
 
-void Rigidbody::SetVelocity(const Vector3& v) {
+void RigidBody::SetVelocity(const Vector3& v) {
   if (!Finite(v)) return;
   if (!m_state->body || m_isKinematic) return;
   m_state->body->setLinearVelocity(ToBt(v));
   m_state->body->activate(true);
 }
 
-Vector3 Rigidbody::angularVelocity() const {
+Vector3 RigidBody::angularVelocity() const {
   return m_state->body ? FromBt(m_state->body->getAngularVelocity()) : Vector3{};
 }
 
-void Rigidbody::SetAngularVelocity(const Vector3& w) {
+void RigidBody::SetAngularVelocity(const Vector3& w) {
   if (!Finite(w)) return;
   if (!m_state->body || m_isKinematic) return;
   m_state->body->setAngularVelocity(ToBt(w));
   m_state->body->activate(true);
 }
 
-Vector3 Rigidbody::GetPointVelocity(const Vector3& worldPoint) const {
+Vector3 RigidBody::GetPointVelocity(const Vector3& worldPoint) const {
   btRigidBody* b = m_state->body.get();
   if (!b) return {};
   return FromBt(b->getVelocityInLocalPoint(ToBt(worldPoint) - b->getWorldTransform().getOrigin()));
 }
 
-Vector3 Rigidbody::position() const {
+Vector3 RigidBody::position() const {
   if (m_state->inWorld) {
     const btTransform& t = m_state->body->getWorldTransform();
     return FromBt(t.getOrigin()) - FromBt(t.getRotation()) * m_state->com;
@@ -109,76 +109,76 @@ Vector3 Rigidbody::position() const {
   return transform()->position();
 }
 
-Quaternion Rigidbody::rotation() const {
+Quaternion RigidBody::rotation() const {
   if (m_state->inWorld) return FromBt(m_state->body->getWorldTransform().getRotation());
   return transform()->rotation();
 }
 
-void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
+void RigidBody::AddForce(const Vector3& force, ForceKind mode) {
   if (!Finite(force)) return;
   btRigidBody* b = m_state->body.get();
   if (!b || m_isKinematic || !m_state->registered) return;
   b->activate(true);
   switch (mode) {
-    case ForceMode::Force: b->applyCentralForce(ToBt(force)); break;
-    case ForceMode::Acceleration: b->applyCentralForce(ToBt(force * m_mass)); break;
-    case ForceMode::Impulse: b->applyCentralImpulse(ToBt(force)); break;
-    case ForceMode::VelocityChange: b->applyCentralImpulse(ToBt(force * m_mass)); break;
+    case ForceKind::Force: b->applyCentralForce(ToBt(force)); break;
+    case ForceKind::Acceleration: b->applyCentralForce(ToBt(force * m_mass)); break;
+    case ForceKind::Impulse: b->applyCentralImpulse(ToBt(force)); break;
+    case ForceKind::VelocityChange: b->applyCentralImpulse(ToBt(force * m_mass)); break;
   }
 }
 
-void Rigidbody::AddRelativeForce(const Vector3& force, ForceMode mode) { AddForce(rotation() * force, mode); }
+void RigidBody::AddRelativeForce(const Vector3& force, ForceKind mode) { AddForce(rotation() * force, mode); }
 
-void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
+void RigidBody::AddTorque(const Vector3& torque, ForceKind mode) {
   if (!Finite(torque)) return;
   btRigidBody* b = m_state->body.get();
   if (!b || m_isKinematic || !m_state->registered) return;
   b->activate(true);
   btVector3 t = ToBt(torque);
   switch (mode) {
-    case ForceMode::Force: b->applyTorque(t); break;
-    case ForceMode::Impulse: b->applyTorqueImpulse(t); break;
+    case ForceKind::Force: b->applyTorque(t); break;
+    case ForceKind::Impulse: b->applyTorqueImpulse(t); break;
     // Mass-independent modes scale by the inertia so that the spin change ignores it.
-    case ForceMode::Acceleration: b->applyTorque(b->getInvInertiaTensorWorld().inverse() * t); break;
-    case ForceMode::VelocityChange: b->applyTorqueImpulse(b->getInvInertiaTensorWorld().inverse() * t); break;
+    case ForceKind::Acceleration: b->applyTorque(b->getInvInertiaTensorWorld().inverse() * t); break;
+    case ForceKind::VelocityChange: b->applyTorqueImpulse(b->getInvInertiaTensorWorld().inverse() * t); break;
   }
 }
 
-void Rigidbody::AddForceAtPosition(const Vector3& force, const Vector3& worldPoint, ForceMode mode) {
+void RigidBody::AddForceAtPosition(const Vector3& force, const Vector3& worldPoint, ForceKind mode) {
   if (!Finite(force) || !Finite(worldPoint)) return;
   btRigidBody* b = m_state->body.get();
   if (!b || m_isKinematic || !m_state->registered) return;
   b->activate(true);
   btVector3 rel = ToBt(worldPoint) - b->getWorldTransform().getOrigin();
   btVector3 f = ToBt(force);
-  if (mode == ForceMode::Acceleration || mode == ForceMode::VelocityChange) f *= m_mass;
-  if (mode == ForceMode::Force || mode == ForceMode::Acceleration)
+  if (mode == ForceKind::Acceleration || mode == ForceKind::VelocityChange) f *= m_mass;
+  if (mode == ForceKind::Force || mode == ForceKind::Acceleration)
     b->applyForce(f, rel);
   else
     b->applyImpulse(f, rel);
 }
 
-void Rigidbody::MovePosition(const Vector3& position) {
+void RigidBody::MovePosition(const Vector3& position) {
   if (!Finite(position)) return;
   m_state->hasMoveTarget = true;
   m_state->movePos = position;
 }
 
-void Rigidbody::MoveRotation(const Quaternion& rotation) {
+void RigidBody::MoveRotation(const Quaternion& rotation) {
   m_state->hasRotTarget = true;
   m_state->moveRot = rotation;
 }
 
-bool Rigidbody::IsSleeping() const {
+bool RigidBody::IsSleeping() const {
   if (!m_state->inWorld) return false;
   return !m_isKinematic && !m_state->body->isActive();
 }
 
-void Rigidbody::WakeUp() {
+void RigidBody::WakeUp() {
   if (m_state->body) m_state->body->activate(true);
 }
 
-void Rigidbody::Sleep() {
+void RigidBody::Sleep() {
   if (!m_state->inWorld || m_isKinematic) return;
   m_state->body->setLinearVelocity(btVector3(0, 0, 0));
   m_state->body->setAngularVelocity(btVector3(0, 0, 0));

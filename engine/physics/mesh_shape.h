@@ -1,5 +1,5 @@
 #pragma once
-// MeshCollider: a triangle mesh. Convex meshes (their hull) may move with a body; non-convex
+// MeshShape: a triangle mesh. Convex meshes (their hull) may move with a body; non-convex
 // meshes are static only — on a non-kinematic body they are replaced by their hull with a
 // logged warning. Ray hits on a non-convex mesh report the triangle index.
 #include <memory>
@@ -8,7 +8,7 @@
 
 namespace engine {
 
-class MeshCollider : public Collider {
+class MeshShape : public Collider {
  public:
   const std::shared_ptr<const CollisionMesh>& sharedMesh() const { return m_mesh; }
   void SetSharedMesh(std::shared_ptr<const CollisionMesh> mesh) { m_mesh = std::move(mesh); RebuildShape(); }

@@ -1,13 +1,13 @@
 #pragma once
-// LayerMask: 32 named layers. 0 "Default", 1 "TransparentFX", 2 "Ignore Raycast", 4 "Water",
-// 5 "UI"; the game names its own from 8 up.
+// LayerSet: 32 named layers. Only 0 "Default" is named by the engine; the game names the layers
+// it uses (the ground, "PerformanceTuning") with SetLayerName.
 #include <cstdint>
 #include <initializer_list>
 #include <string>
 
 namespace engine {
 
-struct LayerMask {
+struct LayerSet {
   int32_t value = -1;  // all layers
 
   static constexpr int32_t Everything = -1;

@@ -1,5 +1,5 @@
 #pragma once
-// Rigidbody2D: makes its object's 2D colliders (and those of its children) a moving body for
+// RigidBody2D: makes its object's 2D colliders (and those of its children) a moving body for
 // 2D contacts. Each physics step it moves its object by its velocity in the x-y plane, or to the
 // position given to MovePosition; there is no gravity and no collision response.
 #include <optional>
@@ -9,7 +9,7 @@
 
 namespace engine {
 
-class Rigidbody2D : public Component {
+class RigidBody2D : public Component {
  public:
   const Vector2& velocity() const { return m_velocity; }  // metres per second
   void SetVelocity(const Vector2& v) { m_velocity = v; }

@@ -1,4 +1,4 @@
-#include "engine/runtime/layer_mask.h"
+#include "engine/runtime/layer_set.h"
 
 #include <array>
 
@@ -9,27 +9,23 @@ std::array<std::string, 32>& Names() {
   static std::array<std::string, 32> names = [] {
     std::array<std::string, 32> n;
     n[0] = "Default";
-    n[1] = "TransparentFX";
-    n[2] = "Ignore Raycast";
-    n[4] = "Water";
-    n[5] = "UI";
     return n;
   }();
   return names;
 }
 }  // namespace
 
-int LayerMask::NameToLayer(const std::string& name) {
+int LayerSet::NameToLayer(const std::string& name) {
   for (int i = 0; i < 32; ++i)
     if (!name.empty() && Names()[static_cast<size_t>(i)] == name) return i;
   return -1;
 }
 
-std::string LayerMask::LayerToName(int layer) {
+std::string LayerSet::LayerToName(int layer) {
   return layer >= 0 && layer < 32 ? Names()[static_cast<size_t>(layer)] : std::string();
 }
 
-int32_t LayerMask::GetMask(std::initializer_list<const char*> names) {
+int32_t LayerSet::GetMask(std::initializer_list<const char*> names) {
   uint32_t mask = 0;
   for (const char* n : names) {
     int l = NameToLayer(n);
@@ -38,11 +34,11 @@ int32_t LayerMask::GetMask(std::initializer_list<const char*> names) {
   return static_cast<int32_t>(mask);
 }
 
-void LayerMask::SetLayerName(int layer, const std::string& name) {
+void LayerSet::SetLayerName(int layer, const std::string& name) {
   if (layer >= 8 && layer < 32) Names()[static_cast<size_t>(layer)] = name;
 }
 
-void LayerMask::ResetNames() {
+void LayerSet::ResetNames() {
   for (int i = 8; i < 32; ++i) Names()[static_cast<size_t>(i)].clear();
 }
 

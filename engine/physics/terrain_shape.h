@@ -1,5 +1,5 @@
 #pragma once
-// TerrainCollider: a static heightfield built from a TerrainData, its origin corner at the
+// TerrainShape: a static heightfield built from a TerrainData, its origin corner at the
 // object's position (the object's rotation and scale are ignored, as for terrains). Writes to the
 // data's heights, resolution or size rebuild the collider before the next physics query.
 #include <memory>
@@ -9,9 +9,9 @@
 
 namespace engine {
 
-class TerrainCollider : public Collider {
+class TerrainShape : public Collider {
  public:
-  ~TerrainCollider() override;
+  ~TerrainShape() override;
   const std::shared_ptr<TerrainData>& terrainData() const { return m_data; }
   void SetTerrainData(std::shared_ptr<TerrainData> data);
   ShapeDesc Describe() const override;

@@ -1,5 +1,5 @@
 #pragma once
-// Rigidbody: makes its object, with the colliders on it and on its children, a simulated body.
+// RigidBody: makes its object, with the colliders on it and on its children, a simulated body.
 // A kinematic body is moved by its transform (or MovePosition) and pushes others without being
 // pushed. Drag slows the body by drag × velocity per second, as on the platform the game was
 // designed for (velocity *= 1 - drag × dt each step).
@@ -13,13 +13,13 @@ namespace engine {
 
 struct BodyState;  // physics-world state, private to the physics module
 
-enum class ForceMode { Force, Acceleration, Impulse, VelocityChange };
-enum class RigidbodyInterpolation { None, Interpolate, Extrapolate };
+enum class ForceKind { Force, Acceleration, Impulse, VelocityChange };
+enum class RigidBodyInterpolation { None, Interpolate, Extrapolate };
 
-class Rigidbody : public Component {
+class RigidBody : public Component {
  public:
-  Rigidbody();
-  ~Rigidbody() override;
+  RigidBody();
+  ~RigidBody() override;
 
   float mass() const { return m_mass; }  // kilograms
   void SetMass(float kilograms);
@@ -33,8 +33,8 @@ class Rigidbody : public Component {
   void SetIsKinematic(bool value);
   bool freezeRotation() const { return m_freezeRotation; }
   void SetFreezeRotation(bool value);
-  RigidbodyInterpolation interpolation() const { return m_interpolation; }
-  void SetInterpolation(RigidbodyInterpolation value) { m_interpolation = value; }
+  RigidBodyInterpolation interpolation() const { return m_interpolation; }
+  void SetInterpolation(RigidBodyInterpolation value) { m_interpolation = value; }
 
   // Centre of mass in the body's local space, metres. Set explicitly it stops following the
   // colliders; ResetCenterOfMass returns to the colliders' centre.
@@ -54,10 +54,10 @@ class Rigidbody : public Component {
   Vector3 position() const;
   Quaternion rotation() const;
 
-  void AddForce(const Vector3& force, ForceMode mode = ForceMode::Force);
-  void AddRelativeForce(const Vector3& force, ForceMode mode = ForceMode::Force);
-  void AddTorque(const Vector3& torque, ForceMode mode = ForceMode::Force);
-  void AddForceAtPosition(const Vector3& force, const Vector3& worldPoint, ForceMode mode = ForceMode::Force);
+  void AddForce(const Vector3& force, ForceKind mode = ForceKind::Force);
+  void AddRelativeForce(const Vector3& force, ForceKind mode = ForceKind::Force);
+  void AddTorque(const Vector3& torque, ForceKind mode = ForceKind::Force);
+  void AddForceAtPosition(const Vector3& force, const Vector3& worldPoint, ForceKind mode = ForceKind::Force);
   // Moves the body to the pose during the next step (kinematic bodies sweep there, pushing
   // others; dynamic bodies are placed there).
   void MovePosition(const Vector3& position);
@@ -81,7 +81,7 @@ class Rigidbody : public Component {
   bool m_useGravity = true;
   bool m_isKinematic = false;
   bool m_freezeRotation = false;
-  RigidbodyInterpolation m_interpolation = RigidbodyInterpolation::None;
+  RigidBodyInterpolation m_interpolation = RigidBodyInterpolation::None;
   std::unique_ptr<BodyState> m_state;
 };
 

@@ -1,4 +1,4 @@
-#include "engine/vehicle/wheel_collider.h"
+#include "engine/vehicle/wheel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 
 namespace engine {
 
-float WheelFrictionCurve::Evaluate(float slip) const {
+float TyreFrictionCurve::Evaluate(float slip) const {
   slip = std::fabs(slip);
   float peakSlip = std::max(extremumSlip, 1e-4f);
   if (slip <= peakSlip) return extremumValue * slip / peakSlip;
@@ -16,21 +16,21 @@ float WheelFrictionCurve::Evaluate(float slip) const {
   return extremumValue + (asymptoteValue - extremumValue) * t;
 }
 
-bool WheelCollider::GetGroundHit(WheelHit& hit) const {
+bool Wheel::GetGroundHit(WheelContact& hit) const {
   if (!m_grounded) return false;
   hit = m_hit;
   return true;
 }
 
-float WheelCollider::rpm() const { return m_spin * 60.0f / (2.0f * 3.14159265f); }
+float Wheel::rpm() const { return m_spin * 60.0f / (2.0f * 3.14159265f); }
 
-void WheelCollider::GetWorldPose(Vector3& position, Quaternion& rotation) const {
+void Wheel::GetWorldPose(Vector3& position, Quaternion& rotation) const {
   Vector3 up = m_carRotation * Vector3::up();
   position = transform()->position() - up * std::max(suspensionDistance - m_travel, 0.0f);
   rotation = Quaternion::AngleAxis(steerAngle, up) * m_carRotation * Quaternion::Euler(m_spinAngle, 0, 0);
 }
 
-void WheelCollider::SetState(bool grounded, const WheelHit& hit, float travel, float spin, float spinAngle,
+void Wheel::SetState(bool grounded, const WheelContact& hit, float travel, float spin, float spinAngle,
                              const Quaternion& carRotation) {
   m_carRotation = carRotation;
   m_grounded = grounded;

@@ -5,7 +5,7 @@
 
 namespace engine {
 
-class BoxCollider : public Collider {
+class BoxShape : public Collider {
  public:
   const Vector3& center() const { return m_center; }
   void SetCenter(const Vector3& c) { m_center = c; RebuildShape(); }
@@ -18,7 +18,7 @@ class BoxCollider : public Collider {
   Vector3 m_size{1, 1, 1};
 };
 
-class SphereCollider : public Collider {
+class SphereShape : public Collider {
  public:
   const Vector3& center() const { return m_center; }
   void SetCenter(const Vector3& c) { m_center = c; RebuildShape(); }
@@ -31,7 +31,7 @@ class SphereCollider : public Collider {
   float m_radius = 0.5f;
 };
 
-class CapsuleCollider : public Collider {
+class CapsuleShape : public Collider {
  public:
   const Vector3& center() const { return m_center; }
   void SetCenter(const Vector3& c) { m_center = c; RebuildShape(); }

@@ -1,5 +1,5 @@
 #pragma once
-// ConfigurableJoint: links its object's Rigidbody to a connected body (or to a fixed point in the
+// SixAxisJoint: links its object's RigidBody to a connected body (or to a fixed point in the
 // world when none), with each linear and angular axis locked, limited or free. Axes are the
 // joint's object's local axes. Defaults leave every axis free, as on the platform the game was
 // designed for; templates lock the axes they need.
@@ -11,18 +11,18 @@
 
 namespace engine {
 
-class Rigidbody;
+class RigidBody;
 struct JointState;  // physics-world state, private to the physics module
 
-enum class ConfigurableJointMotion { Locked, Limited, Free };
+enum class AxisMotion { Locked, Limited, Free };
 
-class ConfigurableJoint : public Component {
+class SixAxisJoint : public Component {
  public:
-  ConfigurableJoint();
-  ~ConfigurableJoint() override;
+  SixAxisJoint();
+  ~SixAxisJoint() override;
 
-  Rigidbody* connectedBody() const { return m_connectedBody.get(); }
-  void SetConnectedBody(Rigidbody* body);
+  RigidBody* connectedBody() const { return m_connectedBody.get(); }
+  void SetConnectedBody(RigidBody* body);
   // Anchor in this object's local space, metres.
   const Vector3& anchor() const { return m_anchor; }
   void SetAnchor(const Vector3& a);
@@ -32,12 +32,12 @@ class ConfigurableJoint : public Component {
   void SetConnectedAnchor(const Vector3& a);
   bool autoConfigureConnectedAnchor = true;
 
-  ConfigurableJointMotion xMotion = ConfigurableJointMotion::Free;
-  ConfigurableJointMotion yMotion = ConfigurableJointMotion::Free;
-  ConfigurableJointMotion zMotion = ConfigurableJointMotion::Free;
-  ConfigurableJointMotion angularXMotion = ConfigurableJointMotion::Free;
-  ConfigurableJointMotion angularYMotion = ConfigurableJointMotion::Free;
-  ConfigurableJointMotion angularZMotion = ConfigurableJointMotion::Free;
+  AxisMotion xMotion = AxisMotion::Free;
+  AxisMotion yMotion = AxisMotion::Free;
+  AxisMotion zMotion = AxisMotion::Free;
+  AxisMotion angularXMotion = AxisMotion::Free;
+  AxisMotion angularYMotion = AxisMotion::Free;
+  AxisMotion angularZMotion = AxisMotion::Free;
   float linearLimit = 0.0f;           // metres, for Limited linear axes
   float lowAngularXLimit = -45.0f;    // degrees
   float highAngularXLimit = 45.0f;    // degrees
@@ -57,7 +57,7 @@ class ConfigurableJoint : public Component {
   JointState* state() const { return m_state.get(); }
 
  private:
-  Ref<Rigidbody> m_connectedBody;
+  Ref<RigidBody> m_connectedBody;
   Vector3 m_anchor;
   Vector3 m_connectedAnchor;
   std::unique_ptr<JointState> m_state;

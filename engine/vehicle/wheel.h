@@ -1,5 +1,5 @@
 #pragma once
-// WheelCollider: one wheel of a VehicleController, modelled as a ray-cast suspension. The wheel's
+// Wheel: one wheel of a VehicleController, modelled as a ray-cast suspension. The wheel's
 // transform is the suspension's upper mount; the wheel hangs below it along the car's down axis,
 // at most suspensionDistance away. Each physics step the controller casts a ray from the mount,
 // and where it meets the ground the wheel pushes the car up with its spring and damper and
@@ -17,7 +17,7 @@ class Transform;
 
 // Suspension spring. The spring is preloaded so that a car resting on flat ground sits at
 // targetPosition whatever its stiffness; stiffness decides how far loads move it from there.
-struct JointSpring {
+struct SpringSettings {
   float spring = 35000.0f;      // newtons per metre
   float damper = 4500.0f;       // newton-seconds per metre
   float targetPosition = 0.5f;  // rest point along the travel: 0 fully extended, 1 fully compressed
@@ -25,7 +25,7 @@ struct JointSpring {
 
 // Tyre grip in one direction. stiffness scales the grip the tyre can transmit (1 = the road's
 // full friction); the slip values shape how the grip builds up with slip speed.
-struct WheelFrictionCurve {
+struct TyreFrictionCurve {
   float stiffness = 1.0f;     // multiplier, >= 0
   float extremumSlip = 0.4f;  // metres per second of slip at which grip peaks
   float extremumValue = 1.0f;  // grip (fraction of the normal load) at the peak
@@ -35,7 +35,7 @@ struct WheelFrictionCurve {
   float Evaluate(float slip) const;
 };
 
-struct WheelHit {
+struct WheelContact {
   Vector3 point;    // world contact point, metres
   Vector3 normal;   // ground normal
   Vector3 forwardDir;
@@ -46,7 +46,7 @@ struct WheelHit {
   Collider* collider = nullptr;
 };
 
-class WheelCollider : public Script {
+class Wheel : public Script {
  public:
   bool executeAlways() const override { return true; }
 
@@ -54,9 +54,9 @@ class WheelCollider : public Script {
   float mass = 20.0f;                // kilograms, for the wheel's spin
   float suspensionDistance = 0.3f;   // metres of travel
   float wheelDampingRate = 0.25f;    // newton-metres per radian per second of spin
-  JointSpring suspensionSpring;
-  WheelFrictionCurve forwardFriction;
-  WheelFrictionCurve sidewaysFriction{1.0f, 0.3f, 1.0f, 0.6f, 0.85f};
+  SpringSettings suspensionSpring;
+  TyreFrictionCurve forwardFriction;
+  TyreFrictionCurve sidewaysFriction{1.0f, 0.3f, 1.0f, 0.6f, 0.85f};
 
   // Written by the vehicle controller each step.
   float motorTorque = 0.0f;  // newton-metres, positive drives forward
@@ -68,7 +68,7 @@ class WheelCollider : public Script {
 
   // State from the last physics step.
   bool isGrounded() const { return m_grounded; }
-  bool GetGroundHit(WheelHit& hit) const;
+  bool GetGroundHit(WheelContact& hit) const;
   float rpm() const;                       // revolutions per minute
   float angularVelocity() const { return m_spin; }  // radians per second
   float compression() const { return m_travel; }   // metres from full extension
@@ -76,12 +76,12 @@ class WheelCollider : public Script {
   void GetWorldPose(Vector3& position, Quaternion& rotation) const;
 
   // Internal: set by the vehicle controller.
-  void SetState(bool grounded, const WheelHit& hit, float travel, float spin, float spinAngle,
+  void SetState(bool grounded, const WheelContact& hit, float travel, float spin, float spinAngle,
                 const Quaternion& carRotation);
 
  private:
   bool m_grounded = false;
-  WheelHit m_hit;
+  WheelContact m_hit;
   float m_travel = 0.0f;
   float m_spin = 0.0f;
   float m_spinAngle = 0.0f;  // degrees
