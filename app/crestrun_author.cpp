@@ -198,7 +198,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     if (failed("command '" + c->name + "'")) return 1;
   }
 
-  std::shared_ptr<engine::Texture2D> previewTexture;
+  std::shared_ptr<engine::Texture> previewTexture;
   if (previewLayer) {
     scene.maps->displayLayer = *previewLayer;
     const Quorvel::Crestrun::LayerMap* layer = scene.maps->SelectedLayer();

@@ -3,19 +3,19 @@
 #include <cmath>
 #include <memory>
 
-#include "engine/camera/camera_brain.h"
+#include "engine/camera/camera_blender.h"
 #include "engine/camera/virtual_camera.h"
 #include "engine/core/random.h"
 #include "engine/input/screen.h"
 #include "engine/physics/terrain_data.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
-#include "engine/render/mesh_renderer.h"
+#include "engine/render/mesh_drawer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/renderer.h"
 #include "engine/render/terrain_renderer.h"
-#include "engine/render/trail_renderer.h"
+#include "engine/render/trail.h"
 #include "engine/runtime/scene_object.h"
 #include "engine/runtime/scene.h"
 #include "engine/runtime/time.h"
@@ -43,7 +43,7 @@ std::shared_ptr<Material> Lit(Color c) { return Material::Create(ShaderKind::Lit
 SceneObject* Part(PrimitiveType t, const std::shared_ptr<Material>& m, Transform* parent, Vector3 pos, Vector3 scale,
                  Vector3 euler = {}) {
   SceneObject* go = CreatePrimitive(t, Color::white(), "", parent);
-  go->Get<MeshRenderer>()->SetSharedMaterial(m);
+  go->Get<MeshDrawer>()->SetSharedMaterial(m);
   go->transform()->SetLocalPosition(pos);
   go->transform()->SetLocalScale(scale);
   go->transform()->SetLocalEulerAngles(euler);
@@ -171,13 +171,13 @@ void BuildDemo() {
   LoopDriver* driver = car->Add<LoopDriver>();
   driver->ground = data;
   driver->groundOrigin = origin;
-  car->Add<TrailRenderer>()->startColor = Color(1, 1, 1, 0.5f);
+  car->Add<Trail>()->startColor = Color(1, 1, 1, 0.5f);
 
   SceneObject* camGo = SceneObject::Create("Main Camera");
   camGo->SetTag("MainCamera");
   Camera* cam = camGo->Add<Camera>();
   cam->farClipPlane = 600;
-  camGo->Add<CameraBrain>();
+  camGo->Add<CameraBlender>();
   SceneObject* vcamGo = SceneObject::Create("Follow Camera");
   VirtualCamera* vcam = vcamGo->Add<VirtualCamera>();
   vcam->SetFollow(car->transform());

@@ -1,5 +1,5 @@
 #pragma once
-// VirtualCamera: a camera pose the CameraBrain can show. It places itself at its follow target
+// VirtualCamera: a camera pose the CameraBlender can show. It places itself at its follow target
 // plus an offset (in the target's frame, or in world axes) and turns to its look-at target, each
 // with damping; without targets it keeps its own transform. The brain shows the enabled virtual
 // camera with the highest priority; among equals, the one enabled last.

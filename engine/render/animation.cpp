@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/render/mesh_renderer.h"
-#include "engine/render/sprite_renderer.h"
+#include "engine/render/mesh_drawer.h"
+#include "engine/render/sprite_drawer.h"
 #include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 
@@ -89,11 +89,11 @@ void Animation::Sample(float t) {
   if (!clip->color.empty()) {
     Color c = AnimationClip::Evaluate(clip->color, w);
     bool taken = false;
-    if (auto* mr = Get<MeshRenderer>()) {
+    if (auto* mr = Get<MeshDrawer>()) {
       mr->material().color = c;
       taken = true;
     }
-    if (auto* sr = Get<SpriteRenderer>()) {
+    if (auto* sr = Get<SpriteDrawer>()) {
       sr->color = c;
       taken = true;
     }

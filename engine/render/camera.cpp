@@ -63,14 +63,14 @@ int Camera::pixelWidth() const { return std::max(1, static_cast<int>(std::lround
 int Camera::pixelHeight() const { return std::max(1, static_cast<int>(std::lround(pixelRect().height))); }
 float Camera::aspect() const { return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight()); }
 
-Matrix4x4 Camera::worldToCameraMatrix() const { return Matrix4x4::View(transform()->position(), transform()->rotation()); }
+Matrix4 Camera::worldToCameraMatrix() const { return Matrix4::View(transform()->position(), transform()->rotation()); }
 
-Matrix4x4 Camera::projectionMatrix() const {
+Matrix4 Camera::projectionMatrix() const {
   if (orthographic) {
     float h = orthographicSize, w = orthographicSize * aspect();
-    return Matrix4x4::Ortho(-w, w, -h, h, nearClipPlane, farClipPlane);
+    return Matrix4::Ortho(-w, w, -h, h, nearClipPlane, farClipPlane);
   }
-  return Matrix4x4::Perspective(fieldOfView, aspect(), nearClipPlane, farClipPlane);
+  return Matrix4::Perspective(fieldOfView, aspect(), nearClipPlane, farClipPlane);
 }
 
 Vector3 Camera::WorldToViewportPoint(const Vector3& world) const {

@@ -16,9 +16,9 @@ constexpr float kGravity = 9.81f;
 float Draw(const MinMaxFloat& r) { return r.min == r.max ? r.min : Random::Range(r.min, r.max); }
 
 // A round dot with a soft edge, shared by every system without a texture.
-const Texture* SoftDot() {
-  static std::shared_ptr<Texture2D> dot = [] {
-    auto t = std::make_shared<Texture2D>(32, 32);
+const TextureBase* SoftDot() {
+  static std::shared_ptr<Texture> dot = [] {
+    auto t = std::make_shared<Texture>(32, 32);
     std::vector<Color> px(32 * 32);
     for (int y = 0; y < 32; ++y)
       for (int x = 0; x < 32; ++x) {
@@ -159,7 +159,7 @@ void ParticleSystem::AppendGeometry(const Camera& camera, CameraPass& pass, Rend
   Color tint = material ? material->color : Color::white();
   Vector3 right = camera.transform()->right(), up = camera.transform()->up();
   bool local = main.simulationSpace == SimulationSpace::Local;
-  Matrix4x4 toWorld = transform()->localToWorldMatrix();
+  Matrix4 toWorld = transform()->localToWorldMatrix();
   batch.vertices.reserve(m_particles.size() * 6);
   for (const Particle& p : m_particles) {
     float t = std::clamp(p.age / p.lifetime, 0.0f, 1.0f);

@@ -36,7 +36,7 @@ struct UIVertex {
 };
 
 struct Batch2D {
-  const Texture* texture = nullptr;  // nullptr: plain colour
+  const TextureBase* texture = nullptr;  // nullptr: plain colour
   bool clipped = false;
   Rect clip;                         // screen pixels, when clipped
   std::vector<UIVertex> vertices;    // triangles, three per triangle
@@ -79,13 +79,13 @@ class Renderer {
   static bool buildsFrames();  // a device is running, or frames are built without one
 
   // --- screen-space 2D layer ---
-  static void DrawQuad2D(const Rect& rect, const Color& color, const Texture* texture = nullptr,
+  static void DrawQuad2D(const Rect& rect, const Color& color, const TextureBase* texture = nullptr,
                          const Rect& uv = {0, 0, 1, 1});
   // Corners counter-clockwise from bottom-left.
   static void DrawQuad2D(const Vector2 (&corners)[4], const Vector2 (&uvs)[4], const Color& color,
-                         const Texture* texture);
+                         const TextureBase* texture);
   // Arbitrary triangles (e.g. radial fills); a count that is not a multiple of three drops the tail.
-  static void DrawTriangles2D(std::span<const UIVertex> vertices, const Texture* texture);
+  static void DrawTriangles2D(std::span<const UIVertex> vertices, const TextureBase* texture);
   // Clip rectangles nest: a pushed rectangle is intersected with the current one.
   static void PushClipRect(const Rect& screenRect);
   static void PopClipRect();
@@ -101,7 +101,7 @@ class Renderer {
   // when the file cannot be written.
   static bool Screenshot(const std::string& path);
   // The last rendered frame's pixels (nullptr on the null backend).
-  static std::shared_ptr<Texture2D> CaptureScreen();
+  static std::shared_ptr<Texture> CaptureScreen();
 
   // Makes sure the module's frame hook and reset hook are installed; every render component
   // calls it on creation.

@@ -237,7 +237,7 @@ void AppendTerrain(const Camera& camera, const Frustum& frustum, CameraPass& pas
     if (tr->isDestroying() || !tr->isActiveAndEnabled()) continue;
     int layer = tr->sceneObject()->layer();
     if (layer < 0 || layer >= 32 || !(camera.cullingMask & (1 << layer))) continue;
-    Matrix4x4 model = Matrix4x4::Translate(tr->transform()->position());
+    Matrix4 model = Matrix4::Translate(tr->transform()->position());
     const float tolerance = std::max(tr->lodPixelError, 0.0f);
     size_t first = pass.opaque.size();
     for (const TerrainRenderer::Chunk& c : tr->UpdatedChunks()) {

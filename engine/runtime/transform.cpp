@@ -62,8 +62,8 @@ void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& r) {
     SetLocalPositionAndRotation(p, r);
 }
 
-Matrix4x4 Transform::localToWorldMatrix() const {
-  Matrix4x4 local = Matrix4x4::TRS(m_localPosition, m_localRotation, m_localScale);
+Matrix4 Transform::localToWorldMatrix() const {
+  Matrix4 local = Matrix4::TRS(m_localPosition, m_localRotation, m_localScale);
   return m_parent ? m_parent->localToWorldMatrix() * local : local;
 }
 

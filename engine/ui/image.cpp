@@ -10,7 +10,7 @@ namespace engine {
 
 void Image::SetFillAmount(float v) { m_fillAmount = Mathf::Clamp01(v); }
 
-const Texture* Image::mainTexture() const { return sprite ? sprite->texture.get() : nullptr; }
+const TextureBase* Image::mainTexture() const { return sprite ? sprite->texture.get() : nullptr; }
 
 float Image::preferredWidth() const { return sprite ? sprite->rect.width : 0.0f; }
 float Image::preferredHeight() const { return sprite ? sprite->rect.height : 0.0f; }

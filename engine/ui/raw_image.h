@@ -10,10 +10,10 @@ namespace engine {
 
 class RawImage : public Graphic {
  public:
-  std::shared_ptr<Texture> texture;
+  std::shared_ptr<TextureBase> texture;
   Rect uvRect{0, 0, 1, 1};
 
-  const Texture* mainTexture() const override { return texture.get(); }
+  const TextureBase* mainTexture() const override { return texture.get(); }
   void PopulateMesh(std::vector<UIVertex>& out) const override;
   float preferredWidth() const override { return texture ? static_cast<float>(texture->width()) : 0.0f; }
   float preferredHeight() const override { return texture ? static_cast<float>(texture->height()) : 0.0f; }

@@ -25,8 +25,8 @@ std::shared_ptr<Sprite> FromSdf(const std::string& key, int w, int h, const Sdf&
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   w = std::max(1, w);
   h = std::max(1, h);
-  auto tex = Texture2D::Create(w, h);
-  std::vector<Color32> px(static_cast<size_t>(w) * h);
+  auto tex = Texture::Create(w, h);
+  std::vector<Rgba8> px(static_cast<size_t>(w) * h);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const float d = sdf(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
@@ -94,10 +94,10 @@ std::shared_ptr<Sprite> SpriteFactory::VerticalGradient(int w, int h, const Colo
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   w = std::max(1, w);
   h = std::max(1, h);
-  auto tex = Texture2D::Create(w, h);
-  std::vector<Color32> px(static_cast<size_t>(w) * h);
+  auto tex = Texture::Create(w, h);
+  std::vector<Rgba8> px(static_cast<size_t>(w) * h);
   for (int y = 0; y < h; ++y) {
-    const Color32 c = Color::Lerp(bottom, top, h > 1 ? static_cast<float>(y) / (h - 1) : 0.0f).ToColor32();
+    const Rgba8 c = Color::Lerp(bottom, top, h > 1 ? static_cast<float>(y) / (h - 1) : 0.0f).ToRgba8();
     for (int x = 0; x < w; ++x) px[static_cast<size_t>(y) * w + x] = c;
   }
   tex->SetPixels32(px);

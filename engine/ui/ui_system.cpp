@@ -89,7 +89,7 @@ void UI::Draw() {
       draws.clear();
       v.graphic->BuildDraws(draws);
       if (draws.empty()) return;
-      const Matrix4x4 m = v.graphic->transform()->localToWorldMatrix();
+      const Matrix4 m = v.graphic->transform()->localToWorldMatrix();
       if (v.clipped) Renderer::PushClipRect(v.clip);
       for (UIDraw& d : draws) {
         for (UIVertex& vert : d.second) {
@@ -106,7 +106,7 @@ void UI::Draw() {
 
 void UI::GetWorldCorners(const RectTransform& rt, Vector3 (&corners)[4]) {
   const Rect r = rt.rect();
-  const Matrix4x4 m = rt.localToWorldMatrix();
+  const Matrix4 m = rt.localToWorldMatrix();
   corners[0] = m.MultiplyPoint3x4({r.xMin(), r.yMin(), 0});
   corners[1] = m.MultiplyPoint3x4({r.xMin(), r.yMax(), 0});
   corners[2] = m.MultiplyPoint3x4({r.xMax(), r.yMax(), 0});

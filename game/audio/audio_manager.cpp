@@ -2,7 +2,7 @@
 
 #include "engine/assets/assets.h"
 #include "engine/async/routine.h"
-#include "engine/audio/audio_source.h"
+#include "engine/audio/sound_emitter.h"
 #include "engine/core/log.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/runtime/scene_object.h"
@@ -10,7 +10,7 @@
 #include "game/audio/game_clips.h"
 #include "game/framework/pref_store.h"
 
-using engine::AudioSource;
+using engine::SoundEmitter;
 using engine::Log;
 
 namespace {
@@ -18,7 +18,7 @@ constexpr const char* kMuteKey = "ismute";
 constexpr float kLoopFadeSeconds = 0.5f;
 }  // namespace
 
-engine::AudioClipPtr ClipRef::get() const { return empty() ? nullptr : GameClips::Get(name); }
+engine::SoundPtr ClipRef::get() const { return empty() ? nullptr : GameClips::Get(name); }
 
 void Audio::Reflect(engine::RecordFields<Audio>& f) {
   ENGINE_FIELD(f, Type);
@@ -74,7 +74,7 @@ void AudioManager::OnDestroyed() {
 }
 
 void AudioManager::CheckSources() {
-  for (AudioSource* source : Object::FindAll<AudioSource>()) source->mute = IsMute;
+  for (SoundEmitter* source : Object::FindAll<SoundEmitter>()) source->mute = IsMute;
 }
 
 void AudioManager::ChangeEnableMute() {
@@ -91,7 +91,7 @@ const Audio* AudioManager::Find(AudioType type) const {
 void AudioManager::PlayAudioOnce(AudioType type) {
   const Audio* entry = Find(type);
   if (!entry || !_audioSourceOnce) return;
-  engine::AudioClipPtr clip = entry->Clip.get();
+  engine::SoundPtr clip = entry->Clip.get();
   if (!clip) return;
   _audioSourceOnce->clip = clip;
   _audioSourceOnce->volume = entry->Volume;
@@ -101,7 +101,7 @@ void AudioManager::PlayAudioOnce(AudioType type) {
 void AudioManager::PlayAudioLoop(AudioType type) {
   const Audio* entry = Find(type);
   if (!entry || !_audioSourceLoop) return;
-  engine::AudioClipPtr clip = entry->Clip.get();
+  engine::SoundPtr clip = entry->Clip.get();
   if (!clip) return;
   // A fade-out still running would otherwise pull the new loop's volume down to nothing.
   engine::Tweens::Kill(_audioSourceLoop.get());
@@ -113,7 +113,7 @@ void AudioManager::PlayAudioLoop(AudioType type) {
 void AudioManager::PlayFinalAudio() {
   const Audio* entry = Find(AudioType::CrowdStart);
   if (!entry || !_audioSourceOnce) return;
-  engine::AudioClipPtr clip = entry->Clip.get();
+  engine::SoundPtr clip = entry->Clip.get();
   if (!clip) return;
   _audioSourceOnce->clip = clip;
   _audioSourceOnce->volume = entry->Volume;
@@ -128,8 +128,8 @@ engine::Routine AudioManager::LoopAfter(float seconds) {
 
 void AudioManager::StopLoopAudio() {
   if (!_audioSourceLoop) return;
-  AudioSource* source = _audioSourceLoop.get();
-  engine::Ref<AudioSource> ref(source);
+  SoundEmitter* source = _audioSourceLoop.get();
+  engine::Ref<SoundEmitter> ref(source);
   engine::Tweens::Kill(source);
   engine::Tweens::To([ref] { return ref ? ref->volume : 0.0f; },
                      [ref](float v) {

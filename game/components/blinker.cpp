@@ -1,12 +1,12 @@
 #include "game/components/blinker.h"
 
-#include "engine/render/sprite_renderer.h"
+#include "engine/render/sprite_drawer.h"
 #include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 #include "game/components/timer.h"
 
 void Blinker::OnCreate() {
-  sr = Get<engine::SpriteRenderer>();
+  sr = Get<engine::SpriteDrawer>();
   if (!timer) timer = Timer::AddTimer(transform(), "blinkTimer");
 }
 

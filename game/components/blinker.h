@@ -5,7 +5,7 @@
 #include "engine/runtime/object.h"
 
 namespace engine {
-class SpriteRenderer;
+class SpriteDrawer;
 }
 class Timer;
 
@@ -15,7 +15,7 @@ class Blinker : public engine::Script {
   float blinkDuration = 0.6f;   // seconds
   float startBlinkTime = 0.0f;
   bool blinking = false;
-  engine::Ref<engine::SpriteRenderer> sr;
+  engine::Ref<engine::SpriteDrawer> sr;
   engine::Ref<Timer> timer;
 
   // Non-positive values keep the current interval or duration.

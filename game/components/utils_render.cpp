@@ -3,24 +3,24 @@
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
-#include "engine/render/mesh_renderer.h"
+#include "engine/render/mesh_drawer.h"
 
 using engine::Material;
-using engine::MeshRenderer;
+using engine::MeshDrawer;
 
 namespace {
-std::vector<MeshRenderer*> RenderersOf(engine::SceneObject* go) {
+std::vector<MeshDrawer*> RenderersOf(engine::SceneObject* go) {
   // Inactive parts included: a hidden part must match once it is shown.
-  return go ? go->FindAllInChildren<MeshRenderer>(true) : std::vector<MeshRenderer*>{};
+  return go ? go->FindAllInChildren<MeshDrawer>(true) : std::vector<MeshDrawer*>{};
 }
 
 void ShareWithAll(engine::SceneObject* go, const std::shared_ptr<Material>& material) {
-  for (MeshRenderer* r : RenderersOf(go)) r->SetSharedMaterial(material);
+  for (MeshDrawer* r : RenderersOf(go)) r->SetSharedMaterial(material);
 }
 }  // namespace
 
 void Utils::SetVisible(engine::SceneObject* _object, bool on) {
-  for (MeshRenderer* r : RenderersOf(_object)) r->SetEnabled(on);
+  for (MeshDrawer* r : RenderersOf(_object)) r->SetEnabled(on);
 }
 
 void Utils::SetMat(engine::SceneObject* _object, const std::shared_ptr<Material>& _mat) {
@@ -36,7 +36,7 @@ void Utils::SetMatOffline(engine::SceneObject* _object, const std::shared_ptr<Ma
     engine::Log::Error("Utils::SetMatOffline::no material");
     return;
   }
-  for (MeshRenderer* r : RenderersOf(_object)) r->material() = *_mat;
+  for (MeshDrawer* r : RenderersOf(_object)) r->material() = *_mat;
 }
 
 void Utils::SetMatLerp(engine::SceneObject* _object, const std::shared_ptr<Material>& _mat1,
@@ -55,7 +55,7 @@ void Utils::SetMatLerp(engine::SceneObject* _object, const std::shared_ptr<Mater
 }
 
 void Utils::SetMatAlpha(engine::SceneObject* _object, float a) {
-  for (MeshRenderer* r : RenderersOf(_object)) r->material().color.a = a;
+  for (MeshDrawer* r : RenderersOf(_object)) r->material().color.a = a;
 }
 
 float Utils::GetCamDistSizeMod(const engine::Camera& cam, float d1, float d2) {

@@ -8,7 +8,7 @@
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidBody.h"
 #include "engine/render/particle_system.h"
-#include "engine/render/trail_renderer.h"
+#include "engine/render/trail.h"
 #include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 #include "game/components/physics_object.h"
@@ -33,8 +33,8 @@ void Collect(Transform* t, Vehicle& v) {
     else if (n == "wheelFrontRight") v.wheelFrontRight = child;
     else if (n == "body") v.body = child;
     else if (n == "smoke") v.smoke = child->sceneObject()->Get<engine::ParticleSystem>();
-    else if (n == "trailLeft") v.trailLeft = child->sceneObject()->Get<engine::TrailRenderer>();
-    else if (n == "trailRight") v.trailRight = child->sceneObject()->Get<engine::TrailRenderer>();
+    else if (n == "trailLeft") v.trailLeft = child->sceneObject()->Get<engine::Trail>();
+    else if (n == "trailRight") v.trailRight = child->sceneObject()->Get<engine::Trail>();
     Collect(child, v);
   }
 }
@@ -118,8 +118,8 @@ void Vehicle::OnFrame() {
   }
   m_smoking = onGround && sphereSpeed > acceleration * 0.25f && sliding;
   if (smokeSystem) smokeSystem->emission.enabled = m_smoking;
-  if (engine::TrailRenderer* tr = trailLeft.get()) tr->emitting = m_smoking;
-  if (engine::TrailRenderer* tr = trailRight.get()) tr->emitting = m_smoking;
+  if (engine::Trail* tr = trailLeft.get()) tr->emitting = m_smoking;
+  if (engine::Trail* tr = trailRight.get()) tr->emitting = m_smoking;
 
   if (s && speed == 0.0f && sphereSpeed < kRestSpeed) s->SetVelocity(Vector3::Lerp(velocity, Vector3::zero(), t * 2.0f));
 }

@@ -16,7 +16,7 @@
 namespace engine {
 class ParticleSystem;
 class RigidBody;
-class TrailRenderer;
+class Trail;
 class Transform;
 }  // namespace engine
 
@@ -45,7 +45,7 @@ class Vehicle : public engine::Script {
   engine::Ref<engine::Transform> container;
   engine::Vector3 containerBase;  // the container's local position at start
   engine::Ref<engine::Transform> wheelFrontLeft, wheelFrontRight, body;
-  engine::Ref<engine::TrailRenderer> trailLeft, trailRight;
+  engine::Ref<engine::Trail> trailLeft, trailRight;
   engine::Ref<engine::ParticleSystem> smoke;
 
   float speed = 0.0f, speedTarget = 0.0f;    // requested and smoothed

@@ -6,7 +6,7 @@
 #include "engine/physics/rigidBody.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
-#include "engine/render/mesh_renderer.h"
+#include "engine/render/mesh_drawer.h"
 #include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 #include "game/components/mobile_controls.h"
@@ -87,12 +87,12 @@ void VehicleSurface::SampleSurface() {
   auto* meshShape = dynamic_cast<engine::MeshShape*>(hit.collider);
   if (!meshShape || !meshShape->sharedMesh()) return;
   engine::SceneObject* go = meshShape->sceneObject();
-  auto* renderer = go->Get<engine::MeshRenderer>();
+  auto* renderer = go->Get<engine::MeshDrawer>();
   if (!renderer || !renderer->sharedMaterial()) return;
 
   const engine::CollisionMesh& cm = *meshShape->sharedMesh();
   const size_t first = static_cast<size_t>(hit.triangleIndex) * 3;
-  auto* filter = go->Get<engine::MeshFilter>();
+  auto* filter = go->Get<engine::MeshSource>();
   const bool found = hit.triangleIndex >= 0 && first + 2 < cm.triangles.size() && filter && filter->sharedMesh() &&
                      RenderMeshHasTriangle(*filter->sharedMesh(), cm.triangles[first], cm.triangles[first + 1],
                                            cm.triangles[first + 2]);

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/physics/mesh_shape.h"
-#include "engine/render/mesh_renderer.h"
+#include "engine/render/mesh_drawer.h"
 #include "engine/runtime/scene_object.h"
 #include "game/components/physics_object.h"
 
@@ -35,7 +35,7 @@ void Track::OnCreate() {
     if (n.find("%billboard") != std::string::npos) DisableMeshShape(go);
     if (n.find("%water") != std::string::npos) {
       DisableMeshShape(go);
-      if (auto* renderer = go->Get<engine::MeshRenderer>()) renderer->castShadows = false;
+      if (auto* renderer = go->Get<engine::MeshDrawer>()) renderer->castShadows = false;
     }
   }
 }

@@ -16,7 +16,7 @@
 
 namespace engine {
 class VertexPath;
-class Texture2D;
+class Texture;
 class Material;
 }  // namespace engine
 
@@ -45,7 +45,7 @@ class LayerMap {
   // Paints the map from the whole path and refreshes the preview.
   virtual std::shared_ptr<FloatGrid> GenerateMap();
   // A placeholder preview for a biome layer (none is ever painted).
-  virtual std::shared_ptr<engine::Texture2D> GetMapAsTexture(int biomIndex);
+  virtual std::shared_ptr<engine::Texture> GetMapAsTexture(int biomIndex);
   virtual std::vector<PaintPoint> CreatePaintPoints(const engine::VertexPath& path);
   // Paints the given points into this layer's grid. Layers without painting of their own get an
   // all-zero grid here.
@@ -55,20 +55,20 @@ class LayerMap {
 
   // The preview: texture column c of line r (first line first) holds map[c, r] in all four
   // channels.
-  std::shared_ptr<engine::Texture2D> GetMapAsTexture();
+  std::shared_ptr<engine::Texture> GetMapAsTexture();
   // brushSize × brushSize grid of the red channel of a square brush texture, scaled to fit.
-  static FloatGrid SampleBrush(const engine::Texture2D& brushTexture, int brushSize);
+  static FloatGrid SampleBrush(const engine::Texture& brushTexture, int brushSize);
   // A copy of the brush drawn through `material`, whose blit program turns it by the float
   // parameter "_Angle" (degrees). The active render target is restored afterwards.
-  static std::shared_ptr<engine::Texture2D> RotateBrush(const engine::Texture2D& brushTexture,
+  static std::shared_ptr<engine::Texture> RotateBrush(const engine::Texture& brushTexture,
                                                         engine::Material& material, float angle);
   // Replaces the map by a new grid of 1 − cell.
   std::shared_ptr<FloatGrid> InvertMap();
 
   const std::shared_ptr<FloatGrid>& map() const { return m_map; }
   const std::vector<std::shared_ptr<FloatGrid>>& biomsMaps() const { return m_biomsMaps; }
-  const std::shared_ptr<engine::Texture2D>& texture() const { return m_texture; }
-  const std::vector<std::shared_ptr<engine::Texture2D>>& biomsTextures() const { return m_biomsTextures; }
+  const std::shared_ptr<engine::Texture>& texture() const { return m_texture; }
+  const std::vector<std::shared_ptr<engine::Texture>>& biomsTextures() const { return m_biomsTextures; }
   int mapSize() const { return m_mapSize; }
   engine::Vector3 regionSize() const { return m_regionSize; }
   const std::shared_ptr<const LayerMapSettings>& settings() const { return m_settings; }
@@ -109,8 +109,8 @@ class LayerMap {
 
   std::shared_ptr<FloatGrid> m_map;
   std::vector<std::shared_ptr<FloatGrid>> m_biomsMaps;
-  std::shared_ptr<engine::Texture2D> m_texture;
-  std::vector<std::shared_ptr<engine::Texture2D>> m_biomsTextures;
+  std::shared_ptr<engine::Texture> m_texture;
+  std::vector<std::shared_ptr<engine::Texture>> m_biomsTextures;
   int m_mapSize = 0;
   engine::Vector3 m_regionSize;
   std::shared_ptr<const LayerMapSettings> m_settings;

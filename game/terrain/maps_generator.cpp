@@ -3,7 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/path/path_creator.h"
 #include "engine/render/material.h"
-#include "engine/render/mesh_renderer.h"
+#include "engine/render/mesh_drawer.h"
 #include "engine/render/texture.h"
 #include "engine/runtime/scene_object.h"
 #include "engine/runtime/transform.h"
@@ -76,7 +76,7 @@ const LayerMap* MapsGenerator::SelectedLayer() const {
 }
 
 void MapsGenerator::DisplayLayer() {
-  engine::MeshRenderer* surface = testerMeshRenderer.get();
+  engine::MeshDrawer* surface = testerMeshRenderer.get();
   if (!surface) return;
   const LayerMap* layer = SelectedLayer();
   if (!layer) return;

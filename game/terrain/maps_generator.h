@@ -14,7 +14,7 @@
 
 namespace engine {
 class Material;
-class MeshRenderer;
+class MeshDrawer;
 class PathCreator;
 class VertexPath;
 }  // namespace engine
@@ -47,7 +47,7 @@ class MapsGenerator : public engine::Script {
   DisplayLayerType displayLayer = DisplayLayerType::None;   // "Debug"
   int biomIndex = 0;
   int layerIndex = 0;
-  engine::Ref<engine::MeshRenderer> testerMeshRenderer;  // preview surface; may be empty
+  engine::Ref<engine::MeshDrawer> testerMeshRenderer;  // preview surface; may be empty
 
   const std::shared_ptr<RoadLayerMap>& roadHeightMap() const { return m_roadHeightMap; }
   const std::shared_ptr<RoadMaskLayerMap>& roadMaskMap() const { return m_roadMaskMap; }

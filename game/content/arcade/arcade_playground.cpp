@@ -9,9 +9,9 @@
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
-#include "engine/render/mesh_renderer.h"
+#include "engine/render/mesh_drawer.h"
 #include "engine/render/particle_system.h"
-#include "engine/render/trail_renderer.h"
+#include "engine/render/trail.h"
 #include "engine/runtime/scene_object.h"
 #include "engine/runtime/scene.h"
 #include "game/components/physics_object.h"
@@ -55,15 +55,15 @@ SceneObject* Ground(const char* name, Vector3 centre, float half, const std::sha
   mesh->vertices = cm->vertices;
   mesh->triangles = {0, 1, 2, 0, 2, 3};
   mesh->RecalculateBounds();
-  go->Add<engine::MeshFilter>(mesh);
-  go->Add<engine::MeshRenderer>(material);
+  go->Add<engine::MeshSource>(mesh);
+  go->Add<engine::MeshDrawer>(material);
   return go;
 }
 
 SceneObject* Part(PrimitiveType type, const std::shared_ptr<Material>& m, Transform* parent, Vector3 pos, Vector3 scale,
                  const char* name) {
   SceneObject* go = engine::CreatePrimitive(type, Color::white(), name, parent);
-  go->Get<engine::MeshRenderer>()->SetSharedMaterial(m);
+  go->Get<engine::MeshDrawer>()->SetSharedMaterial(m);
   go->transform()->SetLocalPosition(pos);
   go->transform()->SetLocalScale(scale);
   return go;
@@ -118,7 +118,7 @@ Vehicle* Car(const char* name, Vector3 at, Color paint, Keys keys, VehicleCamera
   for (const char* trailName : {"trailLeft", "trailRight"}) {
     SceneObject* t = SceneObject::Create(trailName, container->transform());
     t->transform()->SetLocalPosition({trailName[5] == 'L' ? -0.6f : 0.6f, 0.02f, -0.7f});
-    auto* trail = t->Add<engine::TrailRenderer>();
+    auto* trail = t->Add<engine::Trail>();
     trail->startColor = Color(0.1f, 0.1f, 0.1f, 0.6f);
     trail->startWidth = 0.25f;
     trail->time = 1.5f;

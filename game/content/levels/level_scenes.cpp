@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "engine/assets/assets.h"
-#include "engine/camera/camera_brain.h"
+#include "engine/camera/camera_blender.h"
 #include "engine/camera/virtual_camera.h"
 #include "engine/core/color.h"
 #include "engine/core/log.h"
@@ -19,7 +19,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/animator.h"
 #include "engine/render/mesh.h"
-#include "engine/render/mesh_renderer.h"
+#include "engine/render/mesh_drawer.h"
 #include "engine/render/terrain_renderer.h"
 #include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
@@ -213,7 +213,7 @@ void MakeCameraRig(const Vector3& start, float yaw) {
   const Quaternion facing = Quaternion::Euler(0, yaw, 0);
   main->transform()->SetPositionAndRotation(start + facing * Vector3{0, 4, -9}, facing);
   main->Add<engine::Camera>();
-  main->Add<engine::CameraBrain>()->defaultBlendTime = 1.0f;
+  main->Add<engine::CameraBlender>()->defaultBlendTime = 1.0f;
   main->Add<InputListener>();
 
   auto makeCam = [](const char* name, int priority, Vector3 offset, float fov) {

@@ -3,7 +3,7 @@
 #include <memory>
 #include <utility>
 
-#include "engine/audio/audio_source.h"
+#include "engine/audio/sound_emitter.h"
 #include "engine/core/log.h"
 #include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
@@ -42,11 +42,11 @@ void MakeServices() {
 
   SceneObject* audioGo = SceneObject::Create("AudioManager", keeper->transform());
   auto* audio = audioGo->Add<AudioManager>();
-  audio->_audioSourceOnce = SceneObject::Create("OneShots", audioGo->transform())->Add<engine::AudioSource>();
-  auto* loop = SceneObject::Create("CrowdLoop", audioGo->transform())->Add<engine::AudioSource>();
+  audio->_audioSourceOnce = SceneObject::Create("OneShots", audioGo->transform())->Add<engine::SoundEmitter>();
+  auto* loop = SceneObject::Create("CrowdLoop", audioGo->transform())->Add<engine::SoundEmitter>();
   loop->loop = true;
   audio->_audioSourceLoop = loop;
-  auto* music = SceneObject::Create("Music", audioGo->transform())->Add<engine::AudioSource>();
+  auto* music = SceneObject::Create("Music", audioGo->transform())->Add<engine::SoundEmitter>();
   music->loop = true;
   audio->_backgroundGameSource = music;
   audio->_audios = AudioTable::Load();

@@ -176,7 +176,7 @@ std::shared_ptr<engine::Sprite> CarPicture(const Color& body, const Color& cabin
       px[static_cast<size_t>(j * width + i)] = c;
     }
   }
-  auto tex = engine::Texture2D::Create(width, height);
+  auto tex = engine::Texture::Create(width, height);
   tex->SetPixels(px);
   tex->Apply();
   return engine::Sprite::Create(tex, {0, 0, w, h});

@@ -7,7 +7,7 @@
 #include "engine/physics/primitive_shapes.h"
 #include "engine/physics/rigidBody.h"
 #include "engine/render/mesh.h"
-#include "engine/render/mesh_renderer.h"
+#include "engine/render/mesh_drawer.h"
 #include "engine/runtime/scene_object.h"
 #include "engine/runtime/layer_set.h"
 #include "engine/runtime/template.h"

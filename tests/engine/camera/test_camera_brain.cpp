@@ -1,7 +1,7 @@
 // Choice of the live virtual camera and the blend between two of them.
 #include <gtest/gtest.h>
 
-#include "engine/camera/camera_brain.h"
+#include "engine/camera/camera_blender.h"
 #include "engine/camera/virtual_camera.h"
 #include "engine/core/mathf.h"
 #include "engine/render/camera.h"
@@ -13,14 +13,14 @@ using namespace engine;
 
 constexpr float kDt = 0.1f;
 
-class CameraBrainTest : public ::testing::Test {
+class CameraBlenderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Runtime::Reset();
     SceneObject* go = SceneObject::Create("Main Camera");
     go->SetTag("MainCamera");
     camera = go->Add<Camera>();
-    brain = go->Add<CameraBrain>();
+    brain = go->Add<CameraBlender>();
     brain->defaultBlendTime = 1.0f;
   }
   void TearDown() override { Runtime::Reset(); }
@@ -36,10 +36,10 @@ class CameraBrainTest : public ::testing::Test {
   Vector3 CameraPosition() const { return camera->transform()->position(); }
 
   Camera* camera = nullptr;
-  CameraBrain* brain = nullptr;
+  CameraBlender* brain = nullptr;
 };
 
-TEST_F(CameraBrainTest, LiveCameraIsHighestPriorityLatestEnabledOnTies) {
+TEST_F(CameraBlenderTest, LiveCameraIsHighestPriorityLatestEnabledOnTies) {
   VirtualCamera* a = MakeVcam("a", 10, {0, 0, 0});
   VirtualCamera* b = MakeVcam("b", 10, {1, 0, 0});
   VirtualCamera* c = MakeVcam("c", 5, {2, 0, 0});
@@ -59,13 +59,13 @@ TEST_F(CameraBrainTest, LiveCameraIsHighestPriorityLatestEnabledOnTies) {
   };
   for (const Step& s : steps) {
     s.change();
-    EXPECT_EQ(CameraBrain::ChooseLive(), s.expected) << s.what;
+    EXPECT_EQ(CameraBlender::ChooseLive(), s.expected) << s.what;
     Runtime::Step(kDt);
     EXPECT_EQ(brain->activeVirtualCamera(), s.expected) << s.what;
   }
 }
 
-TEST_F(CameraBrainTest, FirstCameraIsACutThenSwitchesBlendWithEaseInOut) {
+TEST_F(CameraBlenderTest, FirstCameraIsACutThenSwitchesBlendWithEaseInOut) {
   VirtualCamera* start = MakeVcam("start", 10, {0, 0, 0});
   Runtime::Step(kDt);
   EXPECT_FALSE(brain->isBlending());
@@ -92,7 +92,7 @@ TEST_F(CameraBrainTest, FirstCameraIsACutThenSwitchesBlendWithEaseInOut) {
   (void)start;
 }
 
-TEST_F(CameraBrainTest, RotationBlendsHalfwayAtMidpoint) {
+TEST_F(CameraBlenderTest, RotationBlendsHalfwayAtMidpoint) {
   MakeVcam("start", 10, {0, 0, 0}, {0, 0, 0});
   Runtime::Step(kDt);
   MakeVcam("turned", 20, {0, 0, 0}, {0, 90, 0});
@@ -101,7 +101,7 @@ TEST_F(CameraBrainTest, RotationBlendsHalfwayAtMidpoint) {
   EXPECT_NEAR(Quaternion::Angle(camera->transform()->rotation(), Quaternion::Euler(0, 45, 0)), 0.0f, 0.1f);
 }
 
-TEST_F(CameraBrainTest, SwitchingBackMidBlendStartsFromTheCurrentView) {
+TEST_F(CameraBlenderTest, SwitchingBackMidBlendStartsFromTheCurrentView) {
   MakeVcam("a", 10, {0, 0, 0});
   Runtime::Step(kDt);
   VirtualCamera* b = MakeVcam("b", 20, {10, 0, 0});
@@ -117,7 +117,7 @@ TEST_F(CameraBrainTest, SwitchingBackMidBlendStartsFromTheCurrentView) {
   EXPECT_NEAR(CameraPosition().x, 0.0f, 1e-4f);
 }
 
-TEST_F(CameraBrainTest, ZeroBlendTimeCuts) {
+TEST_F(CameraBlenderTest, ZeroBlendTimeCuts) {
   brain->defaultBlendTime = 0;
   MakeVcam("a", 10, {0, 0, 0});
   Runtime::Step(kDt);
@@ -127,7 +127,7 @@ TEST_F(CameraBrainTest, ZeroBlendTimeCuts) {
   EXPECT_EQ(CameraPosition(), (Vector3{5, 0, 0}));
 }
 
-TEST_F(CameraBrainTest, FollowAndLookAtWithDamping) {
+TEST_F(CameraBlenderTest, FollowAndLookAtWithDamping) {
   SceneObject* target = SceneObject::Create("car");
   target->transform()->SetPosition({0, 0, 0});
   VirtualCamera* v = MakeVcam("follow", 10, {100, 100, 100});
@@ -157,7 +157,7 @@ TEST_F(CameraBrainTest, FollowAndLookAtWithDamping) {
   EXPECT_EQ(CameraPosition(), (Vector3{-6, 2, 10}));
 }
 
-TEST_F(CameraBrainTest, DestroyedTargetLeavesTheCameraWhereItWas) {
+TEST_F(CameraBlenderTest, DestroyedTargetLeavesTheCameraWhereItWas) {
   SceneObject* target = SceneObject::Create("car");
   VirtualCamera* v = MakeVcam("follow", 10, {0, 0, 0});
   v->SetFollow(target->transform());
@@ -170,7 +170,7 @@ TEST_F(CameraBrainTest, DestroyedTargetLeavesTheCameraWhereItWas) {
   EXPECT_EQ(CameraPosition(), (Vector3{0, 1, -1}));
 }
 
-TEST_F(CameraBrainTest, FieldOfViewBlendsToTheLiveCamera) {
+TEST_F(CameraBlenderTest, FieldOfViewBlendsToTheLiveCamera) {
   VirtualCamera* a = MakeVcam("a", 10, {});
   a->fieldOfView = 40;
   Runtime::Step(kDt);

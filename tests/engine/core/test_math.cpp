@@ -5,7 +5,7 @@
 #include "engine/core/bounds.h"
 #include "engine/core/color.h"
 #include "engine/core/mathf.h"
-#include "engine/core/matrix4x4.h"
+#include "engine/core/matrix4.h"
 #include "engine/core/quaternion.h"
 #include "engine/core/rect.h"
 
@@ -108,14 +108,14 @@ TEST(Quaternion, LookRotationSlerpAndInverse) {
   ExpectNear(Quaternion::FromToRotation(Vector3::up(), Vector3::forward()) * Vector3::up(), Vector3::forward());
 }
 
-TEST(Matrix4x4, TrsInverseAndProjection) {
-  Matrix4x4 m = Matrix4x4::TRS({1, 2, 3}, Quaternion::Euler(0, 90, 0), {2, 2, 2});
+TEST(Matrix4, TrsInverseAndProjection) {
+  Matrix4 m = Matrix4::TRS({1, 2, 3}, Quaternion::Euler(0, 90, 0), {2, 2, 2});
   ExpectNear(m.MultiplyPoint3x4({0, 0, 1}), {3, 2, 3});
   ExpectNear(m.inverse().MultiplyPoint3x4(m.MultiplyPoint3x4({4, 5, 6})), {4, 5, 6});
-  Matrix4x4 p = Matrix4x4::Perspective(60, 1.5f, 0.3f, 100.0f);
+  Matrix4 p = Matrix4::Perspective(60, 1.5f, 0.3f, 100.0f);
   EXPECT_NEAR(p.MultiplyPoint({0, 0, 0.3f}).z, -1.0f, 1e-4f);
   EXPECT_NEAR(p.MultiplyPoint({0, 0, 100.0f}).z, 1.0f, 1e-4f);
-  Matrix4x4 view = Matrix4x4::View({0, 0, -10}, Quaternion::identity());
+  Matrix4 view = Matrix4::View({0, 0, -10}, Quaternion::identity());
   ExpectNear(view.MultiplyPoint3x4({0, 0, 0}), {0, 0, 10});
 }
 

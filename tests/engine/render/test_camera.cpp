@@ -112,7 +112,7 @@ TEST_F(CameraTest, RayThroughCornerPassesThroughItsWorldPoint) {
 
 TEST_F(CameraTest, TargetTextureSetsThePixelSpace) {
   Camera* cam = MakeCamera({0, 0, 0}, {0, 0, 0});
-  cam->targetTexture = std::make_shared<RenderTexture>(256, 128);
+  cam->targetTexture = std::make_shared<RenderTarget>(256, 128);
   EXPECT_EQ(cam->pixelWidth(), 256);
   EXPECT_EQ(cam->pixelHeight(), 128);
   EXPECT_FLOAT_EQ(cam->aspect(), 2.0f);

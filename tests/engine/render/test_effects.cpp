@@ -6,10 +6,10 @@
 #include "engine/render/animator.h"
 #include "engine/render/camera.h"
 #include "engine/render/debug_draw.h"
-#include "engine/render/mesh_renderer.h"
+#include "engine/render/mesh_drawer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/renderer.h"
-#include "engine/render/trail_renderer.h"
+#include "engine/render/trail.h"
 #include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/time.h"
@@ -159,7 +159,7 @@ TEST_F(EffectsTest, ParticlesAreCountedWhenACameraSeesThem) {
 
 TEST_F(EffectsTest, TrailRecordsPointsAndForgetsOldOnes) {
   SceneObject* go = SceneObject::Create("car");
-  TrailRenderer* trail = go->Add<TrailRenderer>();
+  Trail* trail = go->Add<Trail>();
   trail->time = 0.35f;
   trail->minVertexDistance = 0.5f;
   for (int i = 0; i < 3; ++i) {
@@ -265,7 +265,7 @@ TEST_F(EffectsTest, AnimationClipInterpolatesAndWraps) {
   }
   clip->wrapMode = AnimationWrapMode::Loop;
   anim->Sample(0.5f);
-  EXPECT_NEAR(go->Get<MeshRenderer>()->sharedMaterial()->color.r, 0.5f, 1e-4f);
+  EXPECT_NEAR(go->Get<MeshDrawer>()->sharedMaterial()->color.r, 0.5f, 1e-4f);
 }
 
 TEST_F(EffectsTest, AnimationPlaysByItselfAndOnceStops) {

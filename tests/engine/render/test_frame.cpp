@@ -5,7 +5,7 @@
 #include "engine/input/screen.h"
 #include "engine/physics/terrain_data.h"
 #include "engine/render/camera.h"
-#include "engine/render/mesh_renderer.h"
+#include "engine/render/mesh_drawer.h"
 #include "engine/render/renderer.h"
 #include "engine/render/terrain_renderer.h"
 #include "engine/runtime/scene_object.h"
@@ -57,7 +57,7 @@ TEST_F(FrameTest, AHeadlessRunCanSkipBuildingFramesUntilTheNextReset) {
 }
 
 TEST_F(FrameTest, Quads2DBatchByTextureAndClipInSubmissionOrder) {
-  Texture2D a(2, 2), b(2, 2);
+  Texture a(2, 2), b(2, 2);
   Renderer::DrawQuad2D({0, 0, 10, 10}, Color::red());
   Renderer::DrawQuad2D({10, 0, 10, 10}, Color::green());
   Renderer::DrawQuad2D({0, 0, 5, 5}, Color::white(), &a);
@@ -73,7 +73,7 @@ TEST_F(FrameTest, Quads2DBatchByTextureAndClipInSubmissionOrder) {
   const auto& batches = Renderer::batches2D();
   ASSERT_EQ(batches.size(), 5u);
   struct Expected {
-    const Texture* texture;
+    const TextureBase* texture;
     size_t quads;
     bool clipped;
     Rect clip;
@@ -129,7 +129,7 @@ TEST_F(FrameTest, MeshesOutsideTheViewOrLayerAreNotDrawn) {
   SceneObject* hidden = CreatePrimitive(PrimitiveType::Cube, Color::red());
   hidden->SetLayer(5);
   SceneObject* off = CreatePrimitive(PrimitiveType::Cube, Color::red());
-  off->Get<MeshRenderer>()->SetEnabled(false);
+  off->Get<MeshDrawer>()->SetEnabled(false);
   cam->cullingMask = ~(1 << 5);
   Runtime::Step(0.016f);
   EXPECT_EQ(Renderer::stats().meshDraws, 1);
@@ -234,14 +234,14 @@ TEST_F(FrameTest, PrimitivesAreUnitSizedAndShared) {
 
 TEST_F(FrameTest, OwnMaterialIsCopiedOnFirstUse) {
   SceneObject* a = CreatePrimitive(PrimitiveType::Cube, Color::red());
-  MeshRenderer* ra = a->Get<MeshRenderer>();
+  MeshDrawer* ra = a->Get<MeshDrawer>();
   auto shared = Material::Create(ShaderKind::Lit, Color::blue());
   ra->SetSharedMaterial(shared);
   SceneObject* b = CreatePrimitive(PrimitiveType::Cube);
-  b->Get<MeshRenderer>()->SetSharedMaterial(shared);
+  b->Get<MeshDrawer>()->SetSharedMaterial(shared);
   ra->material().color = Color::green();
   EXPECT_EQ(shared->color, Color::blue());
-  EXPECT_EQ(b->Get<MeshRenderer>()->sharedMaterial()->color, Color::blue());
+  EXPECT_EQ(b->Get<MeshDrawer>()->sharedMaterial()->color, Color::blue());
   EXPECT_EQ(ra->sharedMaterial()->color, Color::green());
 }
 

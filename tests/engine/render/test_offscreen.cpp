@@ -10,10 +10,10 @@
 #include "engine/physics/terrain_data.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
-#include "engine/render/mesh_renderer.h"
+#include "engine/render/mesh_drawer.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/renderer.h"
-#include "engine/render/sprite_renderer.h"
+#include "engine/render/sprite_drawer.h"
 #include "engine/render/terrain_renderer.h"
 #include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
@@ -28,7 +28,7 @@ std::filesystem::path OutDir() {
   return p;
 }
 
-int ColorDistance(Color32 a, Color32 b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
+int ColorDistance(Rgba8 a, Rgba8 b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
 
 class OffscreenRender : public ::testing::Test {
  protected:
@@ -73,21 +73,21 @@ TEST_F(OffscreenRender, SceneWithTerrainPrimitivesAndSkyWritesPng) {
   ASSERT_TRUE(Renderer::Screenshot(png.string()));
   EXPECT_GT(std::filesystem::file_size(png), 100u);
 
-  std::shared_ptr<Texture2D> shot = Renderer::CaptureScreen();
+  std::shared_ptr<Texture> shot = Renderer::CaptureScreen();
   ASSERT_TRUE(shot);
   ASSERT_EQ(shot->width(), 320);
   ASSERT_EQ(shot->height(), 180);
 
   // Not uniform.
-  Color32 first = shot->GetPixel32(0, 0);
+  Rgba8 first = shot->GetPixel32(0, 0);
   int differing = 0;
-  for (Color32 p : shot->pixels32()) differing += ColorDistance(p, first) > 30;
+  for (Rgba8 p : shot->pixelsRgba8()) differing += ColorDistance(p, first) > 30;
   EXPECT_GT(differing, 320 * 180 / 10);
 
   // Top rows see the sky: close to the gradient between horizon and zenith, bluish.
-  Color32 top = shot->GetPixel32(160, 178);
-  Color32 zenith = RenderSettings::current().skyTopColor.ToColor32();
-  Color32 horizon = RenderSettings::current().skyHorizonColor.ToColor32();
+  Rgba8 top = shot->GetPixel32(160, 178);
+  Rgba8 zenith = RenderSettings::current().skyTopColor.ToRgba8();
+  Rgba8 horizon = RenderSettings::current().skyHorizonColor.ToRgba8();
   EXPECT_LT(std::min(ColorDistance(top, zenith), ColorDistance(top, horizon)), 120)
       << int(top.r) << "," << int(top.g) << "," << int(top.b);
   EXPECT_GT(top.b, top.r);
@@ -95,7 +95,7 @@ TEST_F(OffscreenRender, SceneWithTerrainPrimitivesAndSkyWritesPng) {
   // Centre pixel belongs to the red cube.
   Vector3 vp = cam->WorldToViewportPoint({0, 2, 0});
   EXPECT_NEAR(vp.x, 0.5f, 1e-4f);
-  Color32 centre = shot->GetPixel32(160, 90);
+  Rgba8 centre = shot->GetPixel32(160, 90);
   EXPECT_GT(centre.r, 60) << int(centre.r) << "," << int(centre.g) << "," << int(centre.b);
   EXPECT_GT(centre.r, centre.g * 2);
   EXPECT_GT(centre.r, centre.b * 2);
@@ -117,21 +117,21 @@ TEST_F(OffscreenRender, SkyStaysBehindGeometryUpToTheFarPlane) {
   SceneObject* wall = CreatePrimitive(PrimitiveType::Cube, Color::green());
   wall->transform()->SetPosition({-20, 0, 98});
   wall->transform()->SetLocalScale({30, 30, 1});
-  wall->Get<MeshRenderer>()->SetSharedMaterial(Material::Create(ShaderKind::Unlit, Color::green()));
+  wall->Get<MeshDrawer>()->SetSharedMaterial(Material::Create(ShaderKind::Unlit, Color::green()));
   Runtime::Step(1 / 60.0f);
   auto shot = Renderer::CaptureScreen();
   ASSERT_TRUE(shot);
   Vector3 onWall = cam->WorldToScreenPoint({-20, 0, 98});
-  Color32 w = shot->GetPixel32(static_cast<int>(onWall.x), static_cast<int>(onWall.y));
+  Rgba8 w = shot->GetPixel32(static_cast<int>(onWall.x), static_cast<int>(onWall.y));
   EXPECT_EQ(w.r, 0);
   EXPECT_GT(w.g, 240);
   // To the right nothing is drawn: the horizon colour of the sky.
-  Color32 sky = shot->GetPixel32(300, 90);
-  Color32 horizon = RenderSettings::current().skyHorizonColor.ToColor32();
+  Rgba8 sky = shot->GetPixel32(300, 90);
+  Rgba8 horizon = RenderSettings::current().skyHorizonColor.ToRgba8();
   EXPECT_LT(ColorDistance(sky, horizon), 20) << int(sky.r) << "," << int(sky.g) << "," << int(sky.b);
 }
 
-TEST_F(OffscreenRender, QuadsAndRenderTexturesReachTheScreen) {
+TEST_F(OffscreenRender, QuadsAndRenderTargetsReachTheScreen) {
   // A camera that sees only a green sphere on layer 8, into a 64x64 texture, clear transparent.
   SceneObject* subject = CreatePrimitive(PrimitiveType::Sphere, Color::green());
   subject->SetLayer(8);
@@ -142,7 +142,7 @@ TEST_F(OffscreenRender, QuadsAndRenderTexturesReachTheScreen) {
   rtCam->cullingMask = 1 << 8;
   rtCam->clearFlags = CameraClearFlags::SolidColor;
   rtCam->backgroundColor = Color::clear();
-  rtCam->targetTexture = std::make_shared<RenderTexture>(64, 64);
+  rtCam->targetTexture = std::make_shared<RenderTarget>(64, 64);
   rtCam->depth = 5;  // drawn first all the same: it draws into a texture
 
   SceneObject* mainGo = SceneObject::Create("Main");
@@ -151,7 +151,7 @@ TEST_F(OffscreenRender, QuadsAndRenderTexturesReachTheScreen) {
   mainCam->clearFlags = CameraClearFlags::SolidColor;
   mainCam->backgroundColor = Color::black();
 
-  auto checker = Texture2D::Create(2, 2);
+  auto checker = Texture::Create(2, 2);
   checker->SetFilterMode(FilterMode::Point);
   checker->SetPixels({Color::blue(), Color::blue(), Color::blue(), Color::blue()});
   checker->Apply();
@@ -167,10 +167,10 @@ TEST_F(OffscreenRender, QuadsAndRenderTexturesReachTheScreen) {
   Runtime::Step(1.0f / 60.0f);
   Renderer::drawOverlay().Remove(draw);
 
-  std::shared_ptr<Texture2D> shot = Renderer::CaptureScreen();
+  std::shared_ptr<Texture> shot = Renderer::CaptureScreen();
   ASSERT_TRUE(shot);
   auto near = [&](int x, int y, Color expected) {
-    Color32 p = shot->GetPixel32(x, y), e = expected.ToColor32();
+    Rgba8 p = shot->GetPixel32(x, y), e = expected.ToRgba8();
     return ColorDistance(p, e) < 30;
   };
   EXPECT_TRUE(near(30, 25, Color::red()));
@@ -179,16 +179,16 @@ TEST_F(OffscreenRender, QuadsAndRenderTexturesReachTheScreen) {
   EXPECT_TRUE(near(30, 130, Color::yellow()));
   EXPECT_TRUE(near(80, 130, Color::black())) << "clipped away";
   // The texture's centre shows the lit green sphere; its corners are see-through.
-  Color32 c = shot->GetPixel32(250, 70);
+  Rgba8 c = shot->GetPixel32(250, 70);
   EXPECT_GT(c.g, 60);
   EXPECT_GT(c.g, c.r * 2);
   EXPECT_TRUE(near(202, 22, Color::black()));
 
   // The render texture's own pixels read back through the active target.
-  RenderTexture::active = rtCam->targetTexture.get();
-  Texture2D readBack(64, 64);
+  RenderTarget::active = rtCam->targetTexture.get();
+  Texture readBack(64, 64);
   readBack.ReadPixels({0, 0, 64, 64}, 0, 0);
-  RenderTexture::active = nullptr;
+  RenderTarget::active = nullptr;
   EXPECT_GT(readBack.GetPixel32(32, 32).g, 60);
   EXPECT_EQ(readBack.GetPixel32(0, 0).a, 0);
 }
@@ -212,7 +212,7 @@ namespace {
 using namespace engine;
 
 TEST_F(OffscreenRender, SpritesDrawBySortingOrderThenDistance) {
-  auto tex = Texture2D::Create(16, 16);  // opaque white, tinted per renderer
+  auto tex = Texture::Create(16, 16);  // opaque white, tinted per renderer
   auto sprite = Sprite::Create(tex, {0, 0, 16, 16}, {0.5f, 0.5f}, 16);
   SceneObject* camGo = SceneObject::Create("cam");
   camGo->transform()->SetPosition({0, 0, -5});
@@ -222,14 +222,14 @@ TEST_F(OffscreenRender, SpritesDrawBySortingOrderThenDistance) {
   auto make = [&](Color c, float z, int order) {
     SceneObject* go = SceneObject::Create("sprite");
     go->transform()->SetPosition({0, 0, z});
-    SpriteRenderer* sr = go->Add<SpriteRenderer>();
+    SpriteDrawer* sr = go->Add<SpriteDrawer>();
     sr->sprite = sprite;
     sr->color = c;
     sr->sortingOrder = order;
     return sr;
   };
-  SpriteRenderer* nearRed = make(Color::red(), 0, 0);
-  SpriteRenderer* farBlue = make(Color::blue(), 1, 0);
+  SpriteDrawer* nearRed = make(Color::red(), 0, 0);
+  SpriteDrawer* farBlue = make(Color::blue(), 1, 0);
   struct Case {
     int redOrder, blueOrder;
     bool redOnTop;
@@ -240,7 +240,7 @@ TEST_F(OffscreenRender, SpritesDrawBySortingOrderThenDistance) {
     nearRed->sortingOrder = c.redOrder;
     farBlue->sortingOrder = c.blueOrder;
     Runtime::Step(1.0f / 60.0f);
-    Color32 centre = Renderer::CaptureScreen()->GetPixel32(160, 90);
+    Rgba8 centre = Renderer::CaptureScreen()->GetPixel32(160, 90);
     EXPECT_EQ(centre.r > centre.b, c.redOnTop) << c.redOrder << " vs " << c.blueOrder;
   }
   (void)cam;
@@ -268,7 +268,7 @@ using namespace engine;
 
 // A window through SDL's offscreen video driver gives the same pixels as the surfaceless device.
 TEST(WindowRender, SameImageAsOffscreen) {
-  auto render = [](RenderBackend backend) -> std::shared_ptr<Texture2D> {
+  auto render = [](RenderBackend backend) -> std::shared_ptr<Texture> {
     Runtime::Reset();
     if (!Renderer::Initialize(backend, 160, 90)) return nullptr;
     SceneObject* cam = SceneObject::Create("cam");
@@ -292,8 +292,8 @@ TEST(WindowRender, SameImageAsOffscreen) {
   ASSERT_EQ(windowed->width(), offscreen->width());
   ASSERT_EQ(windowed->height(), offscreen->height());
   int differing = 0;
-  for (size_t i = 0; i < windowed->pixels32().size(); ++i)
-    differing += ColorDistance(windowed->pixels32()[i], offscreen->pixels32()[i]) > 6;
+  for (size_t i = 0; i < windowed->pixelsRgba8().size(); ++i)
+    differing += ColorDistance(windowed->pixelsRgba8()[i], offscreen->pixelsRgba8()[i]) > 6;
   EXPECT_LT(differing, 20);
 }
 
@@ -321,8 +321,8 @@ TEST_F(OffscreenRender, MeshWithIndicesPastItsVerticesIsSkippedNotDrawn) {
   bad->triangles = {0, 1, 2, 0, 2, 900};
   bad->RecalculateBounds();
   SceneObject* go = SceneObject::Create("bad");
-  go->Add<MeshFilter>(bad);
-  go->Add<MeshRenderer>();
+  go->Add<MeshSource>(bad);
+  go->Add<MeshDrawer>();
   SceneObject* cam = SceneObject::Create("cam");
   cam->transform()->SetPosition({0, 0, -3});
   cam->Add<Camera>();

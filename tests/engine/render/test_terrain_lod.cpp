@@ -228,8 +228,8 @@ TEST(TerrainLodOffscreen, ViewLooksLikeFullDetail) {
   auto lod = render(0.75f, lodTriangles);
   ASSERT_TRUE(full && lod);
   EXPECT_LT(lodTriangles, fullTriangles * 3 / 4);
-  const auto& a = full->pixels32();
-  const auto& b = lod->pixels32();
+  const auto& a = full->pixelsRgba8();
+  const auto& b = lod->pixelsRgba8();
   ASSERT_EQ(a.size(), b.size());
   size_t differ = 0;
   long total = 0;
@@ -241,8 +241,8 @@ TEST(TerrainLodOffscreen, ViewLooksLikeFullDetail) {
   EXPECT_LT(differ, a.size() / 200) << "pixels that change visibly";
   EXPECT_LT(static_cast<double>(total) / static_cast<double>(a.size()), 1.0) << "mean change per pixel";
   // The bottom row is terrain, not the sky's colour below the horizon.
-  Color32 sky = RenderSettings::current().skyBottomColor.ToColor32();
-  Color32 ground = b[static_cast<size_t>(160)];
+  Rgba8 sky = RenderSettings::current().skyBottomColor.ToRgba8();
+  Rgba8 ground = b[static_cast<size_t>(160)];
   EXPECT_GT(std::abs(ground.r - sky.r) + std::abs(ground.g - sky.g) + std::abs(ground.b - sky.b), 12);
   Renderer::Shutdown();
   Runtime::Reset();

@@ -75,12 +75,12 @@ TEST_F(UiScreenshot, SamplePanelDrawsButtonRadialFillAndRichText) {
   rich->fontSize = 40;
 
   Runtime::Step(1.0f / 60.0f);
-  std::shared_ptr<Texture2D> shot = Renderer::CaptureScreen();
+  std::shared_ptr<Texture> shot = Renderer::CaptureScreen();
   ASSERT_TRUE(shot);
   EXPECT_TRUE(shot->EncodeToPNG((OutDir() / "ui_sample_panel.png").string()));
 
   auto near = [&](int x, int y, Color expected) {
-    const Color32 p = shot->GetPixel32(x, y), e = expected.ToColor32();
+    const Rgba8 p = shot->GetPixel32(x, y), e = expected.ToRgba8();
     return std::abs(p.r - e.r) + std::abs(p.g - e.g) + std::abs(p.b - e.b) < 30;
   };
   EXPECT_TRUE(near(5, 5, Color::black())) << "outside the panel";
@@ -105,8 +105,8 @@ TEST_F(UiScreenshot, SamplePanelDrawsButtonRadialFillAndRichText) {
       for (int x = x0; x < x1; ++x) n += pred(shot->GetPixel32(x, y)) ? 1 : 0;
     return n;
   };
-  auto white = [](Color32 c) { return c.r > 200 && c.g > 200 && c.b > 200; };
-  auto yellow = [](Color32 c) { return c.r > 200 && c.g > 170 && c.b < 90; };
+  auto white = [](Rgba8 c) { return c.r > 200 && c.g > 200 && c.b > 200; };
+  auto yellow = [](Rgba8 c) { return c.r > 200 && c.g > 170 && c.b < 90; };
   EXPECT_GT(count(40, 40, 240, 100, white), 150) << "the button's label";
   EXPECT_EQ(count(0, 0, 400, 300, yellow) - count(40, 190, 360, 250, yellow), 0) << "yellow only in the caption";
   const int yellowRight = count(140, 190, 360, 250, yellow);
@@ -115,7 +115,7 @@ TEST_F(UiScreenshot, SamplePanelDrawsButtonRadialFillAndRichText) {
   EXPECT_GT(count(40, 190, 140, 250, white), 150) << "the bold word";
 }
 
-TEST_F(UiScreenshot, RenderTexturesShowInRawImages) {
+TEST_F(UiScreenshot, RenderTargetsShowInRawImages) {
   Camera* cam = SceneObject::Create("camera")->Add<Camera>();
   cam->clearFlags = CameraClearFlags::SolidColor;
   cam->backgroundColor = Color::black();
@@ -124,7 +124,7 @@ TEST_F(UiScreenshot, RenderTexturesShowInRawImages) {
   view->clearFlags = CameraClearFlags::SolidColor;
   view->backgroundColor = Color::green();
   view->cullingMask = 0;
-  auto target = std::make_shared<RenderTexture>(32, 32);
+  auto target = std::make_shared<RenderTarget>(32, 32);
   view->targetTexture = target;
 
   SceneObject* canvasGo = SceneObject::CreateUI("canvas");
@@ -133,9 +133,9 @@ TEST_F(UiScreenshot, RenderTexturesShowInRawImages) {
   raw->texture = target;
   Runtime::Step(1.0f / 60.0f);
   Runtime::Step(1.0f / 60.0f);
-  std::shared_ptr<Texture2D> shot = Renderer::CaptureScreen();
+  std::shared_ptr<Texture> shot = Renderer::CaptureScreen();
   ASSERT_TRUE(shot);
-  const Color32 in = shot->GetPixel32(140, 130), out = shot->GetPixel32(50, 50);
+  const Rgba8 in = shot->GetPixel32(140, 130), out = shot->GetPixel32(50, 50);
   EXPECT_GT(in.g, 200);
   EXPECT_LT(in.r, 40);
   EXPECT_LT(out.g, 40);

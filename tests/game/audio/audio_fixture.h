@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/audio/audio_mixer.h"
-#include "engine/audio/audio_source.h"
+#include "engine/audio/sound_emitter.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/haptics/haptics.h"
@@ -41,11 +41,11 @@ class AudioTest : public ::testing::Test {
     engine::ConstructionBatch batch;
     auto* go = engine::SceneObject::Create("Audio");
     auto* m = go->Add<AudioManager>();
-    m->_audioSourceOnce = engine::SceneObject::Create("Once", go->transform())->Add<engine::AudioSource>();
-    auto* loop = engine::SceneObject::Create("Loop", go->transform())->Add<engine::AudioSource>();
+    m->_audioSourceOnce = engine::SceneObject::Create("Once", go->transform())->Add<engine::SoundEmitter>();
+    auto* loop = engine::SceneObject::Create("Loop", go->transform())->Add<engine::SoundEmitter>();
     loop->loop = true;
     m->_audioSourceLoop = loop;
-    auto* music = engine::SceneObject::Create("Music", go->transform())->Add<engine::AudioSource>();
+    auto* music = engine::SceneObject::Create("Music", go->transform())->Add<engine::SoundEmitter>();
     music->loop = true;
     m->_backgroundGameSource = music;
     m->_audios = std::move(table);

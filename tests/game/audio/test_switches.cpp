@@ -31,13 +31,13 @@ TEST_F(AudioTest, FirstRunHasSoundAndVibrationOnAndWritesNeitherKey) {
 
 TEST_F(AudioTest, TheSoundSwitchMutesEverySourceAtOnceAndPersists) {
   AudioManager* m = MakeManager();
-  auto* other = engine::SceneObject::Create("Engine")->Add<engine::AudioSource>();
-  auto* asleep = engine::SceneObject::Create("Asleep")->Add<engine::AudioSource>();
+  auto* other = engine::SceneObject::Create("Engine")->Add<engine::SoundEmitter>();
+  auto* asleep = engine::SceneObject::Create("Asleep")->Add<engine::SoundEmitter>();
   asleep->sceneObject()->SetShown(false);
 
   m->ChangeEnableMute();
   EXPECT_TRUE(m->IsMute);
-  for (engine::AudioSource* s : {m->_audioSourceOnce.get(), m->_audioSourceLoop.get(),
+  for (engine::SoundEmitter* s : {m->_audioSourceOnce.get(), m->_audioSourceLoop.get(),
                                  m->_backgroundGameSource.get(), other})
     EXPECT_TRUE(s->mute) << s->sceneObject()->name();
   EXPECT_FALSE(asleep->mute) << "an inactive source keeps its flag until the next check";

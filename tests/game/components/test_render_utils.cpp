@@ -3,8 +3,8 @@
 #include "components_fixture.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
-#include "engine/render/mesh_renderer.h"
-#include "engine/render/sprite_renderer.h"
+#include "engine/render/mesh_drawer.h"
+#include "engine/render/sprite_drawer.h"
 #include "engine/runtime/scene_object.h"
 #include "game/components/blinker.h"
 #include "game/components/timer.h"
@@ -13,16 +13,16 @@
 using engine::Color;
 using engine::SceneObject;
 using engine::Material;
-using engine::MeshRenderer;
+using engine::MeshDrawer;
 
 class RenderUtilsTest : public ComponentsTest {
  protected:
   // A root with two renderers below it, one of them inside an inactive branch.
   SceneObject* MakeTree() {
     auto* root = SceneObject::Create("root");
-    root->Add<MeshRenderer>(Material::Create());
+    root->Add<MeshDrawer>(Material::Create());
     auto* branch = SceneObject::Create("branch", root->transform());
-    SceneObject::Create("leaf", branch->transform())->Add<MeshRenderer>(Material::Create());
+    SceneObject::Create("leaf", branch->transform())->Add<MeshDrawer>(Material::Create());
     branch->SetShown(false);
     return root;
   }
@@ -33,7 +33,7 @@ TEST_F(RenderUtilsTest, SetMatSharesOneNewCopyWithEveryRenderer) {
   auto red = Material::Create(engine::ShaderKind::Lit, Color::red());
   Utils::SetMat(root, red);
   std::set<Material*> materials;
-  for (MeshRenderer* r : root->FindAllInChildren<MeshRenderer>(true)) materials.insert(r->sharedMaterial().get());
+  for (MeshDrawer* r : root->FindAllInChildren<MeshDrawer>(true)) materials.insert(r->sharedMaterial().get());
   ASSERT_EQ(materials.size(), 1u);
   Material* shared = *materials.begin();
   EXPECT_NE(shared, red.get());
@@ -52,7 +52,7 @@ TEST_F(RenderUtilsTest, SetMatLerpBlendsTheColourAndKeepsExactEnds) {
     SCOPED_TRACE(c.r);
     Utils::SetMatLerp(root, black, white, c.r);
     std::set<Material*> materials;
-    for (MeshRenderer* r : root->FindAllInChildren<MeshRenderer>(true)) materials.insert(r->sharedMaterial().get());
+    for (MeshDrawer* r : root->FindAllInChildren<MeshDrawer>(true)) materials.insert(r->sharedMaterial().get());
     ASSERT_EQ(materials.size(), 1u);
     EXPECT_NE(*materials.begin(), black.get());
     EXPECT_NE(*materials.begin(), white.get());
@@ -64,11 +64,11 @@ TEST_F(RenderUtilsTest, SetMatLerpBlendsTheColourAndKeepsExactEnds) {
 TEST_F(RenderUtilsTest, VisibilityAlphaAndOwnMaterials) {
   SceneObject* root = MakeTree();
   Utils::SetVisible(root, false);
-  for (MeshRenderer* r : root->FindAllInChildren<MeshRenderer>(true)) EXPECT_FALSE(r->enabled());
+  for (MeshDrawer* r : root->FindAllInChildren<MeshDrawer>(true)) EXPECT_FALSE(r->enabled());
   auto blue = Material::Create(engine::ShaderKind::Lit, Color::blue());
   Utils::SetMatOffline(root, blue);
   Utils::SetMatAlpha(root, 0.25f);
-  for (MeshRenderer* r : root->FindAllInChildren<MeshRenderer>(true))
+  for (MeshDrawer* r : root->FindAllInChildren<MeshDrawer>(true))
     EXPECT_EQ(r->material().color, Color(0, 0, 1, 0.25f));
   EXPECT_EQ(blue->color, Color::blue());
 }
@@ -84,7 +84,7 @@ TEST_F(RenderUtilsTest, CameraSizeRatioOfTwoDistances) {
 
 TEST_F(RenderUtilsTest, BlinkerFlickersForItsDurationThenShowsTheSprite) {
   auto* go = SceneObject::Create("blinky");
-  auto* sprite = go->Add<engine::SpriteRenderer>();
+  auto* sprite = go->Add<engine::SpriteDrawer>();
   auto* blinker = go->Add<Blinker>();
   engine::Runtime::Step(0.0625f);
   blinker->StartBlink(0.125f, 1.0f);

@@ -14,9 +14,9 @@
 #include "engine/physics/rigidBody.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
-#include "engine/render/mesh_renderer.h"
+#include "engine/render/mesh_drawer.h"
 #include "engine/render/particle_system.h"
-#include "engine/render/trail_renderer.h"
+#include "engine/render/trail.h"
 #include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "game/components/mobile_controls.h"
@@ -69,10 +69,10 @@ class VehicleKitTest : public ComponentsTest {
     else
       mesh->triangles = {1, 2, 3, 3, 1, 0};
     mesh->RecalculateBounds();
-    floor->Add<engine::MeshFilter>(mesh);
+    floor->Add<engine::MeshSource>(mesh);
     auto material = engine::Material::Create();
     material->name = materialName;
-    floor->Add<engine::MeshRenderer>(material);
+    floor->Add<engine::MeshDrawer>(material);
   }
 
   struct Car {
@@ -101,8 +101,8 @@ class VehicleKitTest : public ComponentsTest {
     SceneObject::Create("wheelFrontLeft", container->transform());
     SceneObject::Create("wheelFrontRight", container->transform());
     SceneObject::Create("smoke", container->transform())->Add<engine::ParticleSystem>();
-    SceneObject::Create("trailLeft", container->transform())->Add<engine::TrailRenderer>();
-    SceneObject::Create("trailRight", container->transform())->Add<engine::TrailRenderer>();
+    SceneObject::Create("trailLeft", container->transform())->Add<engine::Trail>();
+    SceneObject::Create("trailRight", container->transform())->Add<engine::Trail>();
 
     car.vehicle = root->Add<Vehicle>();
     car.vehicle->vehicleModel = model->transform();

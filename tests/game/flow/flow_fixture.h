@@ -12,7 +12,7 @@
 
 #include "engine/async/task.h"
 #include "engine/audio/audio_mixer.h"
-#include "engine/audio/audio_source.h"
+#include "engine/audio/sound_emitter.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/haptics/haptics.h"
@@ -282,11 +282,11 @@ class FlowTest : public ::testing::Test {
 
     auto* audioGo = engine::SceneObject::Create("Audio");
     auto* audio = audioGo->Add<RecordingAudio>();
-    audio->_audioSourceOnce = engine::SceneObject::Create("Once", audioGo->transform())->Add<engine::AudioSource>();
-    auto* loop = engine::SceneObject::Create("Loop", audioGo->transform())->Add<engine::AudioSource>();
+    audio->_audioSourceOnce = engine::SceneObject::Create("Once", audioGo->transform())->Add<engine::SoundEmitter>();
+    auto* loop = engine::SceneObject::Create("Loop", audioGo->transform())->Add<engine::SoundEmitter>();
     loop->loop = true;
     audio->_audioSourceLoop = loop;
-    auto* music = engine::SceneObject::Create("Music", audioGo->transform())->Add<engine::AudioSource>();
+    auto* music = engine::SceneObject::Create("Music", audioGo->transform())->Add<engine::SoundEmitter>();
     music->loop = true;
     audio->_backgroundGameSource = music;
     audio->_audios = AudioTable::Load();

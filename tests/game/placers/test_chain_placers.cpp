@@ -5,7 +5,7 @@
 #include "engine/core/quaternion.h"
 #include "engine/physics/six_axis_joint.h"
 #include "engine/render/material.h"
-#include "engine/render/mesh_renderer.h"
+#include "engine/render/mesh_drawer.h"
 #include "engine/physics/rigidBody.h"
 #include "game/placers/rope_placer.h"
 #include "game/placers/snake_placer.h"
@@ -80,9 +80,9 @@ TEST_F(SnakePlacerTest, SectionsLineUpFromTheHeadAndTheTailClosesTheChain) {
 
 TEST_F(SnakePlacerTest, MaterialsGoToSectionsHeadAndTail) {
   SnakePlacer* snake = Snake(2, true);
-  snake->TemplateList = {Prop("Section", {1, 1, 1}, [](SceneObject* go) { go->Add<engine::MeshRenderer>(); })};
-  snake->Head->sceneObject()->Add<engine::MeshRenderer>();
-  snake->Tail->sceneObject()->Add<engine::MeshRenderer>();
+  snake->TemplateList = {Prop("Section", {1, 1, 1}, [](SceneObject* go) { go->Add<engine::MeshDrawer>(); })};
+  snake->Head->sceneObject()->Add<engine::MeshDrawer>();
+  snake->Tail->sceneObject()->Add<engine::MeshDrawer>();
   snake->SectionMat = engine::Material::Create(engine::ShaderKind::Lit, engine::Color::red());
   snake->HeadMat = engine::Material::Create(engine::ShaderKind::Lit, engine::Color::green());
   snake->TailMat = engine::Material::Create(engine::ShaderKind::Lit, engine::Color::blue());
@@ -97,7 +97,7 @@ TEST_F(SnakePlacerTest, MaterialsGoToSectionsHeadAndTail) {
                           {snake->Tail->sceneObject(), &snake->TailMat}};
   for (const Expect& e : table) {
     SCOPED_TRACE(e.go->name());
-    const auto& used = e.go->Get<engine::MeshRenderer>()->sharedMaterial();
+    const auto& used = e.go->Get<engine::MeshDrawer>()->sharedMaterial();
     ASSERT_NE(used, nullptr);
     EXPECT_NE(used, *e.source);  // a copy, so editing it leaves the authored material alone
     EXPECT_EQ(used->color, (*e.source)->color);

@@ -7,7 +7,7 @@
 
 #include "engine/physics/mesh_shape.h"
 #include "engine/physics/rigidBody.h"
-#include "engine/render/mesh_renderer.h"
+#include "engine/render/mesh_drawer.h"
 #include "game/components/physics_object.h"
 #include "game/components/utils.h"
 #include "game/debug/data_holder.h"
@@ -197,7 +197,7 @@ TEST_F(TrackTest, NameMarkersPrepareTheGeometry) {
   auto make = [&](const std::string& name, Transform* parent) {
     auto* go = SceneObject::Create(name, parent);
     go->Add<engine::MeshShape>();
-    go->Add<engine::MeshRenderer>()->castShadows = true;
+    go->Add<engine::MeshDrawer>()->castShadows = true;
     return go;
   };
   auto* plain = make("rock", root->transform());
@@ -223,7 +223,7 @@ TEST_F(TrackTest, NameMarkersPrepareTheGeometry) {
     SCOPED_TRACE(e.go->name());
     EXPECT_EQ(e.go->Get<PhysicsObject>() != nullptr, e.physics);
     EXPECT_EQ(e.go->Get<engine::MeshShape>()->enabled(), e.colliderOn);
-    EXPECT_EQ(e.go->Get<engine::MeshRenderer>()->castShadows, e.shadows);
+    EXPECT_EQ(e.go->Get<engine::MeshDrawer>()->castShadows, e.shadows);
   }
   EXPECT_TRUE(prop->Get<engine::MeshShape>()->convex());
   EXPECT_EQ(prop->Get<engine::RigidBody>()->interpolation(), engine::RigidBodyInterpolation::Extrapolate);

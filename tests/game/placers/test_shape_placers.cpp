@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "engine/core/log.h"
-#include "engine/render/mesh_renderer.h"
+#include "engine/render/mesh_drawer.h"
 #include "game/placers/line_placer.h"
 #include "game/placers/placer_brick_wall.h"
 #include "game/placers/placer_circular.h"
@@ -223,7 +223,7 @@ TEST_F(ShapePlacersTest, RoomBuildsSixSlabsAroundTheInnerBoxAndKeepsItsRotation)
   auto* go = SceneObject::Create("Room");
   go->transform()->SetEulerAngles({0, 45, 0});
   auto* room = go->Add<PlacerRoom>();
-  room->TemplateList = {Prop("Slab", {1, 1, 1}, [](SceneObject* g) { g->Add<engine::MeshRenderer>(); })};
+  room->TemplateList = {Prop("Slab", {1, 1, 1}, [](SceneObject* g) { g->Add<engine::MeshDrawer>(); })};
   room->Size = {10, 4, 6};
   room->WallsThickness = 2;
   room->showCeil = false;
@@ -236,7 +236,7 @@ TEST_F(ShapePlacersTest, RoomBuildsSixSlabsAroundTheInnerBoxAndKeepsItsRotation)
     SCOPED_TRACE(i);
     EXPECT_EQ(kids[static_cast<size_t>(i)]->localPosition(), positions[i]);
     EXPECT_EQ(kids[static_cast<size_t>(i)]->localScale(), scales[i]);
-    EXPECT_EQ(kids[static_cast<size_t>(i)]->sceneObject()->Get<engine::MeshRenderer>()->enabled(), i != 5);
+    EXPECT_EQ(kids[static_cast<size_t>(i)]->sceneObject()->Get<engine::MeshDrawer>()->enabled(), i != 5);
   }
   EXPECT_NEAR(go->transform()->eulerAngles().y, 45.0f, 1e-3f);
 }

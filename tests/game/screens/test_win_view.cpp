@@ -21,7 +21,7 @@ class WinTest : public ScreensTest {
     ScreensTest::SetUp();
     ScreenSprites::Clear();
     for (const char* path : {"colored1", "filled1", "empty1"})
-      ScreenSprites::Register(path, engine::Sprite::Create(engine::Texture2D::Create(4, 4), {0, 0, 4, 4}));
+      ScreenSprites::Register(path, engine::Sprite::Create(engine::Texture::Create(4, 4), {0, 0, 4, 4}));
     manager = CreateManager(Tables({{"Rookie", 0, 0, 5}, {"Scout", 5, 1, 6}}), 100);
     win = content::screens::BuildWin(Canvas());
     win->sceneObject()->SetShown(false);

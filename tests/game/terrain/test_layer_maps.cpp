@@ -232,9 +232,9 @@ TEST(LayerMapPreview, AMaskShowsWhiteOpaqueRoadOnTransparentBlackWithColumnsAsLi
   EXPECT_EQ(texture->width(), 64);
   EXPECT_EQ(texture->height(), 64);
   // Texture column c of line r shows cell [c, r].
-  EXPECT_EQ(texture->GetPixel32(10, 40), (engine::Color32{255, 255, 255, 255}));
-  EXPECT_EQ(texture->GetPixel32(40, 10), (engine::Color32{0, 0, 0, 0}));
-  EXPECT_EQ(texture->GetPixel32(0, 0), (engine::Color32{0, 0, 0, 0}));
+  EXPECT_EQ(texture->GetPixel32(10, 40), (engine::Rgba8{255, 255, 255, 255}));
+  EXPECT_EQ(texture->GetPixel32(40, 10), (engine::Rgba8{0, 0, 0, 0}));
+  EXPECT_EQ(texture->GetPixel32(0, 0), (engine::Rgba8{0, 0, 0, 0}));
   EXPECT_EQ(layer.GetMapAsTexture(3)->width(), 2);
 }
 
@@ -251,7 +251,7 @@ TEST(LayerMapPreview, AskingForAPreviewFirstGeneratesTheMapOnce) {
 }
 
 TEST(LayerMapBrushes, SamplingScalesTheBrushByItsWidth) {
-  engine::Texture2D brush(4, 4);
+  engine::Texture brush(4, 4);
   for (int x = 0; x < 4; ++x)
     for (int y = 0; y < 4; ++y) brush.SetPixel(x, y, engine::Color(0.1f * x + 0.01f * y, 0, 0, 1));
   FloatGrid grid = LayerMap::SampleBrush(brush, 2);
@@ -260,14 +260,14 @@ TEST(LayerMapBrushes, SamplingScalesTheBrushByItsWidth) {
 }
 
 TEST(LayerMapBrushes, RotationDrawsThroughTheMaterialWithTheAngleAndRestoresTheTarget) {
-  engine::Texture2D brush(8, 8);
+  engine::Texture brush(8, 8);
   auto material = engine::Material::Create(engine::ShaderKind::Unlit);
-  material->blit = [](Vector2, const engine::Texture&, const engine::Material& m) {
+  material->blit = [](Vector2, const engine::TextureBase&, const engine::Material& m) {
     return engine::Color(m.GetFloat("_Angle") / 360.0f, 0, 0, 1);
   };
-  engine::RenderTexture* before = engine::RenderTexture::active;
+  engine::RenderTarget* before = engine::RenderTarget::active;
   auto rotated = LayerMap::RotateBrush(brush, *material, 90.0f);
-  EXPECT_EQ(engine::RenderTexture::active, before);
+  EXPECT_EQ(engine::RenderTarget::active, before);
   ASSERT_EQ(rotated->width(), 8);
   EXPECT_NEAR(rotated->GetPixel(3, 5).r, 0.25f, 3e-3f);
 }

@@ -5,7 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/material.h"
-#include "engine/render/mesh_renderer.h"
+#include "engine/render/mesh_drawer.h"
 #include "engine/render/texture.h"
 #include "engine/runtime/scene_object.h"
 #include "game/terrain/layer_map.h"
@@ -204,7 +204,7 @@ TEST_F(MapsGeneratorTest, DisplayLayerPutsTheChosenLayerOnThePreviewSurface) {
   StraightPath(6);
   Build();
   engine::SceneObject* surface = engine::SceneObject::Create("Preview");
-  auto* renderer = surface->Add<engine::MeshRenderer>(engine::Material::Create());
+  auto* renderer = surface->Add<engine::MeshDrawer>(engine::Material::Create());
   scene.maps->testerMeshRenderer = renderer;
   controller().ApplyRoadHeights();
   MapsGenerator& maps = *scene.maps;
@@ -219,7 +219,7 @@ TEST_F(MapsGeneratorTest, DisplayLayerPutsTheChosenLayerOnThePreviewSurface) {
     renderer->sharedMaterial()->mainTexture = nullptr;
     maps.displayLayer = c.layer;
     maps.DisplayLayer();
-    std::shared_ptr<engine::Texture> expected;
+    std::shared_ptr<engine::TextureBase> expected;
     if (c.shown) expected = c.shown->texture();
     EXPECT_EQ(renderer->sharedMaterial()->mainTexture, expected);
   }

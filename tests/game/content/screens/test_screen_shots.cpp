@@ -114,7 +114,7 @@ class ScreenShots : public ::testing::TestWithParam<Vector2> {
   // Renders, writes the PNG and checks every named element's rectangle for non-uniform pixels.
   void Shoot(const std::string& screen, const std::vector<const Component*>& elements) {
     Runtime::Step(1.0f / 60.0f);
-    std::shared_ptr<Texture2D> shot = Renderer::CaptureScreen();
+    std::shared_ptr<Texture> shot = Renderer::CaptureScreen();
     ASSERT_TRUE(shot);
     EXPECT_TRUE(shot->EncodeToPNG((OutDir() / Name(screen)).string()));
     for (const Component* c : elements) {
@@ -130,7 +130,7 @@ class ScreenShots : public ::testing::TestWithParam<Vector2> {
       EXPECT_GT(y1 - y0, 2) << screen << ": " << c->sceneObject()->name() << " lies off screen";
       for (int y = y0; y < y1; y += 2)
         for (int x = x0; x < x1; x += 2) {
-          const Color32 p = shot->GetPixel32(x, y);
+          const Rgba8 p = shot->GetPixel32(x, y);
           colours.insert((uint32_t(p.r) << 16) | (uint32_t(p.g) << 8) | p.b);
         }
       EXPECT_GE(colours.size(), 3u) << screen << ": " << c->sceneObject()->name() << " drew nothing at " << r.x << ","

@@ -1,5 +1,5 @@
 #pragma once
-// CameraBrain: sits on the real Camera and drives it from the virtual cameras. Each OnLateFrame
+// CameraBlender: sits on the real Camera and drives it from the virtual cameras. Each OnLateFrame
 // it updates every live virtual camera, picks the enabled one with the highest priority (the
 // latest enabled among equals), and, when that choice changes, blends position, rotation and
 // field of view from the current view to the new camera over defaultBlendTime with an ease
@@ -13,7 +13,7 @@ namespace engine {
 
 class VirtualCamera;
 
-class CameraBrain : public Script {
+class CameraBlender : public Script {
  public:
   bool executeAlways() const override { return true; }
 

@@ -1,5 +1,5 @@
 #pragma once
-// MeshFilter holds the mesh of an object; MeshRenderer draws it with its material.
+// MeshSource holds the mesh of an object; MeshDrawer draws it with its material.
 #include <memory>
 
 #include "engine/core/bounds.h"
@@ -11,10 +11,10 @@ namespace engine {
 
 class SceneObject;
 
-class MeshFilter : public Component {
+class MeshSource : public Component {
  public:
-  MeshFilter() = default;
-  explicit MeshFilter(std::shared_ptr<const Mesh> mesh) : m_mesh(std::move(mesh)) {}
+  MeshSource() = default;
+  explicit MeshSource(std::shared_ptr<const Mesh> mesh) : m_mesh(std::move(mesh)) {}
   const std::shared_ptr<const Mesh>& sharedMesh() const { return m_mesh; }
   void SetSharedMesh(std::shared_ptr<const Mesh> mesh) { m_mesh = std::move(mesh); }
 
@@ -22,10 +22,10 @@ class MeshFilter : public Component {
   std::shared_ptr<const Mesh> m_mesh;
 };
 
-class MeshRenderer : public Script {
+class MeshDrawer : public Script {
  public:
-  MeshRenderer();
-  explicit MeshRenderer(std::shared_ptr<Material> material);
+  MeshDrawer();
+  explicit MeshDrawer(std::shared_ptr<Material> material);
   bool executeAlways() const override { return true; }
 
   // The material as shared with other renderers.

@@ -1,5 +1,5 @@
 #pragma once
-// AudioClip: a block of PCM samples (32-bit float, interleaved) with its sample rate. Clips are
+// Sound: a block of PCM samples (32-bit float, interleaved) with its sample rate. Clips are
 // shared, immutable once made, and outlive every voice playing them (voices hold a shared_ptr).
 #include <memory>
 #include <string>
@@ -7,14 +7,14 @@
 
 namespace engine {
 
-class AudioClip {
+class Sound {
  public:
   // samples are interleaved frames of `channels` values in [-1, 1].
-  AudioClip(std::string name, int frequency, int channels, std::vector<float> samples);
+  Sound(std::string name, int frequency, int channels, std::vector<float> samples);
 
-  static std::shared_ptr<AudioClip> Create(std::string name, int frequency, int channels,
+  static std::shared_ptr<Sound> Create(std::string name, int frequency, int channels,
                                            std::vector<float> samples) {
-    return std::make_shared<AudioClip>(std::move(name), frequency, channels, std::move(samples));
+    return std::make_shared<Sound>(std::move(name), frequency, channels, std::move(samples));
   }
 
   const std::string& name() const { return m_name; }
@@ -36,6 +36,6 @@ class AudioClip {
   std::vector<float> m_data;
 };
 
-using AudioClipPtr = std::shared_ptr<const AudioClip>;
+using SoundPtr = std::shared_ptr<const Sound>;
 
 }  // namespace engine

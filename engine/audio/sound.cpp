@@ -1,4 +1,4 @@
-#include "engine/audio/audio_clip.h"
+#include "engine/audio/sound.h"
 
 #include <cmath>
 
@@ -6,10 +6,10 @@
 
 namespace engine {
 
-AudioClip::AudioClip(std::string name, int frequency, int channels, std::vector<float> samples)
+Sound::Sound(std::string name, int frequency, int channels, std::vector<float> samples)
     : m_name(std::move(name)), m_frequency(frequency), m_channels(channels), m_data(std::move(samples)) {
   if (m_channels < 1 || m_channels > 2 || m_frequency <= 0) {
-    Log::Error("AudioClip '" + m_name + "': unsupported format (" + std::to_string(m_channels) + " channels, " +
+    Log::Error("Sound '" + m_name + "': unsupported format (" + std::to_string(m_channels) + " channels, " +
                std::to_string(m_frequency) + " Hz); the clip is silent");
     m_channels = 1;
     m_frequency = 44100;
@@ -20,7 +20,7 @@ AudioClip::AudioClip(std::string name, int frequency, int channels, std::vector<
   m_frames = static_cast<int>(m_data.size() / static_cast<size_t>(m_channels));
 }
 
-float AudioClip::Sample(double frame, int channel, bool wrap) const {
+float Sound::Sample(double frame, int channel, bool wrap) const {
   if (frame < 0 || m_frames == 0) return 0.0f;
   const int c = channel < m_channels ? channel : m_channels - 1;
   const auto i0 = static_cast<long long>(std::floor(frame));

@@ -1,4 +1,4 @@
-#include "engine/render/trail_renderer.h"
+#include "engine/render/trail.h"
 
 #include <algorithm>
 
@@ -9,20 +9,20 @@
 
 namespace engine {
 
-TrailRenderer::TrailRenderer() { Renderer::EnsureHooks(); }
+Trail::Trail() { Renderer::EnsureHooks(); }
 
-int TrailRenderer::layerOfSource() const { return sceneObject()->layer(); }
+int Trail::layerOfSource() const { return sceneObject()->layer(); }
 
-void TrailRenderer::Clear() { m_points.clear(); }
+void Trail::Clear() { m_points.clear(); }
 
-Vector3 TrailRenderer::GetPosition(int i) const {
+Vector3 Trail::GetPosition(int i) const {
   if (i < 0 || i >= positionCount()) return {};
   return m_points[static_cast<size_t>(i)].position;
 }
 
-void TrailRenderer::OnEnabled() { m_points.clear(); }
+void Trail::OnEnabled() { m_points.clear(); }
 
-void TrailRenderer::OnLateFrame() {
+void Trail::OnLateFrame() {
   m_clock += Time::deltaTime;
   m_points.erase(std::remove_if(m_points.begin(), m_points.end(), [&](const Point& p) { return m_clock - p.born > time; }),
                  m_points.end());
@@ -33,7 +33,7 @@ void TrailRenderer::OnLateFrame() {
   }
 }
 
-void TrailRenderer::AppendGeometry(const Camera& camera, CameraPass& pass, RenderStats&) {
+void Trail::AppendGeometry(const Camera& camera, CameraPass& pass, RenderStats&) {
   ImmediateBatch batch;
   Vector3 eye = camera.transform()->position();
   size_t n = m_points.size();

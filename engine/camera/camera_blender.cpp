@@ -1,4 +1,4 @@
-#include "engine/camera/camera_brain.h"
+#include "engine/camera/camera_blender.h"
 
 #include <algorithm>
 #include <vector>
@@ -13,7 +13,7 @@ namespace engine {
 
 std::vector<VirtualCamera*>& VirtualCameraRegistry();
 
-VirtualCamera* CameraBrain::ChooseLive() {
+VirtualCamera* CameraBlender::ChooseLive() {
   VirtualCamera* best = nullptr;
   for (VirtualCamera* v : VirtualCameraRegistry()) {
     if (v->isDestroying() || !v->isActiveAndEnabled()) continue;
@@ -24,14 +24,14 @@ VirtualCamera* CameraBrain::ChooseLive() {
   return best;
 }
 
-float CameraBrain::blendProgress() const {
+float CameraBlender::blendProgress() const {
   if (!m_blending || m_blendDuration <= 0) return 1.0f;
   return std::clamp(m_blendElapsed / m_blendDuration, 0.0f, 1.0f);
 }
 
-void CameraBrain::OnLateFrame() { Tick(ignoreTimeScale ? Time::unscaledDeltaTime : Time::deltaTime); }
+void CameraBlender::OnLateFrame() { Tick(ignoreTimeScale ? Time::unscaledDeltaTime : Time::deltaTime); }
 
-void CameraBrain::Tick(float dt) {
+void CameraBlender::Tick(float dt) {
   for (VirtualCamera* v : VirtualCameraRegistry())
     if (!v->isDestroying() && v->isActiveAndEnabled()) v->UpdateState(dt);
 

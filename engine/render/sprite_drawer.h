@@ -1,5 +1,5 @@
 #pragma once
-// SpriteRenderer: draws a sprite as a quad in its object's x-y plane, sized by the sprite's
+// SpriteDrawer: draws a sprite as a quad in its object's x-y plane, sized by the sprite's
 // pixels per unit, tinted by `color`.
 #include <memory>
 
@@ -10,9 +10,9 @@
 
 namespace engine {
 
-class SpriteRenderer : public Script, public ImmediateSource {
+class SpriteDrawer : public Script, public ImmediateSource {
  public:
-  SpriteRenderer();
+  SpriteDrawer();
   bool executeAlways() const override { return true; }
 
   std::shared_ptr<Sprite> sprite;

@@ -1,15 +1,15 @@
-#include "engine/render/sprite_renderer.h"
+#include "engine/render/sprite_drawer.h"
 
 #include "engine/render/renderer.h"
 #include "engine/runtime/scene_object.h"
 
 namespace engine {
 
-SpriteRenderer::SpriteRenderer() { Renderer::EnsureHooks(); }
+SpriteDrawer::SpriteDrawer() { Renderer::EnsureHooks(); }
 
-int SpriteRenderer::layerOfSource() const { return sceneObject()->layer(); }
+int SpriteDrawer::layerOfSource() const { return sceneObject()->layer(); }
 
-void SpriteRenderer::AppendGeometry(const Camera&, CameraPass& pass, RenderStats&) {
+void SpriteDrawer::AppendGeometry(const Camera&, CameraPass& pass, RenderStats&) {
   const Sprite& s = *sprite;
   float ppu = s.pixelsPerUnit > 0 ? s.pixelsPerUnit : 100.0f;
   float w = s.rect.width / ppu, h = s.rect.height / ppu;
@@ -17,7 +17,7 @@ void SpriteRenderer::AppendGeometry(const Camera&, CameraPass& pass, RenderStats
   Rect uv = s.uvRect();
   float u0 = flipX ? uv.xMax() : uv.xMin(), u1 = flipX ? uv.xMin() : uv.xMax();
   float v0 = flipY ? uv.yMax() : uv.yMin(), v1 = flipY ? uv.yMin() : uv.yMax();
-  Matrix4x4 m = transform()->localToWorldMatrix();
+  Matrix4 m = transform()->localToWorldMatrix();
   ImmediateVertex q[4] = {{m.MultiplyPoint3x4({x0, y0, 0}), {u0, v0}, color},
                           {m.MultiplyPoint3x4({x0 + w, y0, 0}), {u1, v0}, color},
                           {m.MultiplyPoint3x4({x0 + w, y0 + h, 0}), {u1, v1}, color},

@@ -1,4 +1,4 @@
-#include "engine/core/matrix4x4.h"
+#include "engine/core/matrix4.h"
 
 #include <cmath>
 
@@ -6,23 +6,23 @@
 
 namespace engine {
 
-Matrix4x4 Matrix4x4::Zero() {
-  Matrix4x4 r;
+Matrix4 Matrix4::Zero() {
+  Matrix4 r;
   for (float& v : r.m) v = 0;
   return r;
 }
 
-Matrix4x4 Matrix4x4::Translate(const Vector3& t) {
-  Matrix4x4 r;
+Matrix4 Matrix4::Translate(const Vector3& t) {
+  Matrix4 r;
   r(0, 3) = t.x;
   r(1, 3) = t.y;
   r(2, 3) = t.z;
   return r;
 }
 
-Matrix4x4 Matrix4x4::Rotate(const Quaternion& qIn) {
+Matrix4 Matrix4::Rotate(const Quaternion& qIn) {
   Quaternion q = Quaternion::Normalize(qIn);
-  Matrix4x4 r;
+  Matrix4 r;
   const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
   const float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
   const float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
@@ -32,16 +32,16 @@ Matrix4x4 Matrix4x4::Rotate(const Quaternion& qIn) {
   return r;
 }
 
-Matrix4x4 Matrix4x4::Scale(const Vector3& s) {
-  Matrix4x4 r;
+Matrix4 Matrix4::Scale(const Vector3& s) {
+  Matrix4 r;
   r(0, 0) = s.x;
   r(1, 1) = s.y;
   r(2, 2) = s.z;
   return r;
 }
 
-Matrix4x4 Matrix4x4::TRS(const Vector3& t, const Quaternion& q, const Vector3& s) {
-  Matrix4x4 r = Rotate(q);
+Matrix4 Matrix4::TRS(const Vector3& t, const Quaternion& q, const Vector3& s) {
+  Matrix4 r = Rotate(q);
   for (int row = 0; row < 3; ++row) {
     r(row, 0) *= s.x;
     r(row, 1) *= s.y;
@@ -53,8 +53,8 @@ Matrix4x4 Matrix4x4::TRS(const Vector3& t, const Quaternion& q, const Vector3& s
   return r;
 }
 
-Matrix4x4 Matrix4x4::Perspective(float fovYDeg, float aspect, float n, float f) {
-  Matrix4x4 r = Zero();
+Matrix4 Matrix4::Perspective(float fovYDeg, float aspect, float n, float f) {
+  Matrix4 r = Zero();
   float t = 1.0f / std::tan(fovYDeg * Mathf::Deg2Rad * 0.5f);
   r(0, 0) = t / aspect;
   r(1, 1) = t;
@@ -64,8 +64,8 @@ Matrix4x4 Matrix4x4::Perspective(float fovYDeg, float aspect, float n, float f) 
   return r;
 }
 
-Matrix4x4 Matrix4x4::Ortho(float l, float rr, float b, float t, float n, float f) {
-  Matrix4x4 r;
+Matrix4 Matrix4::Ortho(float l, float rr, float b, float t, float n, float f) {
+  Matrix4 r;
   r(0, 0) = 2.0f / (rr - l);
   r(1, 1) = 2.0f / (t - b);
   r(2, 2) = 2.0f / (f - n);
@@ -75,12 +75,12 @@ Matrix4x4 Matrix4x4::Ortho(float l, float rr, float b, float t, float n, float f
   return r;
 }
 
-Matrix4x4 Matrix4x4::View(const Vector3& eye, const Quaternion& rot) {
+Matrix4 Matrix4::View(const Vector3& eye, const Quaternion& rot) {
   return Rotate(Quaternion::Inverse(Quaternion::Normalize(rot))) * Translate(-eye);
 }
 
-Matrix4x4 Matrix4x4::operator*(const Matrix4x4& o) const {
-  Matrix4x4 r = Zero();
+Matrix4 Matrix4::operator*(const Matrix4& o) const {
+  Matrix4 r = Zero();
   for (int c = 0; c < 4; ++c)
     for (int rr = 0; rr < 4; ++rr) {
       float s = 0;
@@ -90,40 +90,40 @@ Matrix4x4 Matrix4x4::operator*(const Matrix4x4& o) const {
   return r;
 }
 
-Vector4 Matrix4x4::operator*(const Vector4& v) const {
+Vector4 Matrix4::operator*(const Vector4& v) const {
   Vector4 r;
   for (int row = 0; row < 4; ++row)
     r[row] = (*this)(row, 0) * v.x + (*this)(row, 1) * v.y + (*this)(row, 2) * v.z + (*this)(row, 3) * v.w;
   return r;
 }
 
-Vector3 Matrix4x4::MultiplyPoint(const Vector3& p) const {
+Vector3 Matrix4::MultiplyPoint(const Vector3& p) const {
   Vector4 r = (*this) * Vector4(p, 1.0f);
   float w = r.w != 0.0f ? r.w : 1.0f;
   return {r.x / w, r.y / w, r.z / w};
 }
 
-Vector3 Matrix4x4::MultiplyPoint3x4(const Vector3& p) const {
-  const Matrix4x4& a = *this;
+Vector3 Matrix4::MultiplyPoint3x4(const Vector3& p) const {
+  const Matrix4& a = *this;
   return {a(0, 0) * p.x + a(0, 1) * p.y + a(0, 2) * p.z + a(0, 3),
           a(1, 0) * p.x + a(1, 1) * p.y + a(1, 2) * p.z + a(1, 3),
           a(2, 0) * p.x + a(2, 1) * p.y + a(2, 2) * p.z + a(2, 3)};
 }
 
-Vector3 Matrix4x4::MultiplyVector(const Vector3& v) const {
-  const Matrix4x4& a = *this;
+Vector3 Matrix4::MultiplyVector(const Vector3& v) const {
+  const Matrix4& a = *this;
   return {a(0, 0) * v.x + a(0, 1) * v.y + a(0, 2) * v.z, a(1, 0) * v.x + a(1, 1) * v.y + a(1, 2) * v.z,
           a(2, 0) * v.x + a(2, 1) * v.y + a(2, 2) * v.z};
 }
 
-Matrix4x4 Matrix4x4::transpose() const {
-  Matrix4x4 r;
+Matrix4 Matrix4::transpose() const {
+  Matrix4 r;
   for (int i = 0; i < 4; ++i)
     for (int j = 0; j < 4; ++j) r(i, j) = (*this)(j, i);
   return r;
 }
 
-Matrix4x4 Matrix4x4::inverse() const {
+Matrix4 Matrix4::inverse() const {
   // Cofactor expansion.
   const float* a = m;
   float inv[16];
@@ -160,7 +160,7 @@ Matrix4x4 Matrix4x4::inverse() const {
   inv[15] = a[0] * a[5] * a[10] - a[0] * a[6] * a[9] - a[4] * a[1] * a[10] + a[4] * a[2] * a[9] +
             a[8] * a[1] * a[6] - a[8] * a[2] * a[5];
   float det = a[0] * inv[0] + a[1] * inv[4] + a[2] * inv[8] + a[3] * inv[12];
-  Matrix4x4 r = Zero();
+  Matrix4 r = Zero();
   if (std::fabs(det) < 1e-20f) return r;
   det = 1.0f / det;
   for (int i = 0; i < 16; ++i) r.m[i] = inv[i] * det;

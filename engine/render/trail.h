@@ -1,5 +1,5 @@
 #pragma once
-// TrailRenderer: a camera-facing ribbon along the recent path of its object. Points older than
+// Trail: a camera-facing ribbon along the recent path of its object. Points older than
 // `time` seconds drop off the tail; while `emitting` is false no new points are added and the
 // trail shrinks away.
 #include <vector>
@@ -11,9 +11,9 @@
 
 namespace engine {
 
-class TrailRenderer : public Script, public ImmediateSource {
+class Trail : public Script, public ImmediateSource {
  public:
-  TrailRenderer();
+  Trail();
   bool executeAlways() const override { return true; }
 
   float time = 0.5f;              // seconds a point lives

@@ -1,4 +1,4 @@
-#include "engine/render/mesh_renderer.h"
+#include "engine/render/mesh_drawer.h"
 
 #include "engine/render/registry.h"
 #include "engine/render/renderer.h"
@@ -7,13 +7,13 @@
 
 namespace engine {
 
-MeshRenderer::MeshRenderer() : MeshRenderer(Material::Create()) {}
-MeshRenderer::MeshRenderer(std::shared_ptr<Material> material) : m_material(std::move(material)) {
+MeshDrawer::MeshDrawer() : MeshDrawer(Material::Create()) {}
+MeshDrawer::MeshDrawer(std::shared_ptr<Material> material) : m_material(std::move(material)) {
   if (!m_material) m_material = Material::Create();
   Renderer::EnsureHooks();
 }
 
-Material& MeshRenderer::material() {
+Material& MeshDrawer::material() {
   if (!m_ownsMaterial) {
     m_material = m_material->Clone();
     m_ownsMaterial = true;
@@ -21,9 +21,9 @@ Material& MeshRenderer::material() {
   return *m_material;
 }
 
-Bounds MeshRenderer::bounds() const {
-  MeshFilter* filter = Get<MeshFilter>();
-  Matrix4x4 model = transform()->localToWorldMatrix();
+Bounds MeshDrawer::bounds() const {
+  MeshSource* filter = Get<MeshSource>();
+  Matrix4 model = transform()->localToWorldMatrix();
   if (!filter || !filter->sharedMesh()) return Bounds{transform()->position(), Vector3::zero()};
   return TransformBounds(filter->sharedMesh()->bounds(), model);
 }
@@ -31,8 +31,8 @@ Bounds MeshRenderer::bounds() const {
 SceneObject* CreatePrimitive(PrimitiveType type, const Color& color, const std::string& name, Transform* parent) {
   static const char* kNames[] = {"Cube", "Sphere", "Cylinder", "Cone", "Capsule", "Plane", "Quad"};
   SceneObject* go = SceneObject::Create(name.empty() ? kNames[static_cast<int>(type)] : name, parent);
-  go->Add<MeshFilter>(Mesh::Primitive(type));
-  go->Add<MeshRenderer>(Material::Create(ShaderKind::Lit, color));
+  go->Add<MeshSource>(Mesh::Primitive(type));
+  go->Add<MeshDrawer>(Material::Create(ShaderKind::Lit, color));
   return go;
 }
 
