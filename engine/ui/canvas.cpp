@@ -29,7 +29,7 @@ bool Canvas::isRootCanvas() const {
 }
 
 float Canvas::scaleFactor() const {
-  const CanvasScaler* scaler = sceneObject()->Get<CanvasScaler>();
+  const CanvasScale* scaler = sceneObject()->Get<CanvasScale>();
   if (!scaler || !scaler->enabled()) return 1.0f;
   return scaler->ComputeScaleFactor(UI::screenSize());
 }
@@ -46,14 +46,14 @@ void Canvas::FitToScreen(Vector2 screen) {
   rt->SetLocalPosition({screen.x * 0.5f, screen.y * 0.5f, 0.0f});
 }
 
-float CanvasScaler::MatchWidthOrHeightFactor(Vector2 screen, Vector2 reference, float match) {
+float CanvasScale::MatchWidthOrHeightFactor(Vector2 screen, Vector2 reference, float match) {
   if (!(reference.x > 0) || !(reference.y > 0) || !(screen.x > 0) || !(screen.y > 0)) return 1.0f;
   const float logW = std::log2(screen.x / reference.x);
   const float logH = std::log2(screen.y / reference.y);
   return std::pow(2.0f, Mathf::Lerp(logW, logH, match));
 }
 
-float CanvasScaler::ComputeScaleFactor(Vector2 screen) const {
+float CanvasScale::ComputeScaleFactor(Vector2 screen) const {
   if (uiScaleMode == ScaleMode::ConstantPixelSize) return scaleFactor > 0 ? scaleFactor : 1.0f;
   if (!(referenceResolution.x > 0) || !(referenceResolution.y > 0) || !(screen.x > 0) || !(screen.y > 0)) return 1.0f;
   switch (screenMatchMode) {

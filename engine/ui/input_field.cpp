@@ -132,30 +132,30 @@ void InputField::ActivateInputField() {
   if (!isActiveAndEnabled() || !IsInteractable()) return;
   m_focused = true;
   m_caret = m_text.size();
-  EventSystem::SetSelectedSceneObject(sceneObject());
+  PointerRouter::SetSelectedSceneObject(sceneObject());
   MovedCaret();
 }
 
 void InputField::DeactivateInputField() {
   if (!m_focused) return;
   m_focused = false;
-  if (EventSystem::currentSelectedSceneObject() == sceneObject()) EventSystem::SetSelectedSceneObject(nullptr);
+  if (PointerRouter::currentSelectedSceneObject() == sceneObject()) PointerRouter::SetSelectedSceneObject(nullptr);
   UpdateCaret();
   onEndEdit.Invoke(m_text);
 }
 
-void InputField::OnPointerClick(PointerEventData&) { ActivateInputField(); }
+void InputField::OnPointerClick(PointerEvent&) { ActivateInputField(); }
 
 void InputField::OnDisabled() {
   DeactivateInputField();
-  Selectable::OnDisabled();
+  Interactable::OnDisabled();
 }
 
 void InputField::OnFrame() {
   Refresh();
   if (!m_focused) return;
   // A press on anything else takes the focus away.
-  if (EventSystem::currentSelectedSceneObject() != sceneObject()) {
+  if (PointerRouter::currentSelectedSceneObject() != sceneObject()) {
     DeactivateInputField();
     return;
   }

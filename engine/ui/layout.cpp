@@ -12,13 +12,13 @@ namespace engine {
 
 namespace {
 
-const LayoutElement* ElementOf(const RectTransform& rt) {
-  auto* e = rt.sceneObject()->Get<LayoutElement>();
+const LayoutSize* ElementOf(const RectTransform& rt) {
+  auto* e = rt.sceneObject()->Get<LayoutSize>();
   return e && e->enabled() ? e : nullptr;
 }
 
-const HorizontalOrVerticalLayoutGroup* GroupOf(const RectTransform& rt) {
-  auto* g = rt.sceneObject()->Get<HorizontalOrVerticalLayoutGroup>();
+const LineLayout* GroupOf(const RectTransform& rt) {
+  auto* g = rt.sceneObject()->Get<LineLayout>();
   return g && g->enabled() ? g : nullptr;
 }
 
@@ -27,7 +27,7 @@ std::vector<RectTransform*> LayoutChildren(const RectTransform& rt) {
   for (Transform* t : rt.children()) {
     auto* c = dynamic_cast<RectTransform*>(t);
     if (!c || !c->sceneObject()->shownSelf()) continue;
-    if (const LayoutElement* e = ElementOf(*c); e && e->ignoreLayout) continue;
+    if (const LayoutSize* e = ElementOf(*c); e && e->ignoreLayout) continue;
     out.push_back(c);
   }
   return out;
@@ -55,7 +55,7 @@ void SetChildAlongAxis(RectTransform& child, int axis, float pos, float size, bo
 }  // namespace
 
 float LayoutUtility::GetMinSize(const RectTransform& rt, int axis) {
-  if (const LayoutElement* e = ElementOf(rt)) {
+  if (const LayoutSize* e = ElementOf(rt)) {
     const float v = axis == 0 ? e->minWidth : e->minHeight;
     if (v >= 0) return v;
   }
@@ -65,7 +65,7 @@ float LayoutUtility::GetMinSize(const RectTransform& rt, int axis) {
 
 float LayoutUtility::GetPreferredSize(const RectTransform& rt, int axis) {
   float pref = -1;
-  if (const LayoutElement* e = ElementOf(rt)) pref = axis == 0 ? e->preferredWidth : e->preferredHeight;
+  if (const LayoutSize* e = ElementOf(rt)) pref = axis == 0 ? e->preferredWidth : e->preferredHeight;
   if (pref < 0) {
     if (const auto* g = GroupOf(rt)) {
       pref = g->PreferredSize(axis);
@@ -79,14 +79,14 @@ float LayoutUtility::GetPreferredSize(const RectTransform& rt, int axis) {
 }
 
 float LayoutUtility::GetFlexibleSize(const RectTransform& rt, int axis) {
-  if (const LayoutElement* e = ElementOf(rt)) {
+  if (const LayoutSize* e = ElementOf(rt)) {
     const float v = axis == 0 ? e->flexibleWidth : e->flexibleHeight;
     if (v >= 0) return v;
   }
   return 0.0f;
 }
 
-float HorizontalOrVerticalLayoutGroup::ContentSize(int axis, float (*childSize)(const RectTransform&, int)) const {
+float LineLayout::ContentSize(int axis, float (*childSize)(const RectTransform&, int)) const {
   const RectTransform* rt = sceneObject()->rectTransform();
   if (!rt) return 0;
   const bool along = (axis == 1) == m_vertical;
@@ -101,18 +101,18 @@ float HorizontalOrVerticalLayoutGroup::ContentSize(int axis, float (*childSize)(
   return total + static_cast<float>(axis == 0 ? padding.horizontal() : padding.vertical());
 }
 
-float HorizontalOrVerticalLayoutGroup::PreferredSize(int axis) const {
+float LineLayout::PreferredSize(int axis) const {
   return ContentSize(axis, &LayoutUtility::GetPreferredSize);
 }
 
-float HorizontalOrVerticalLayoutGroup::MinSize(int axis) const { return ContentSize(axis, &LayoutUtility::GetMinSize); }
+float LineLayout::MinSize(int axis) const { return ContentSize(axis, &LayoutUtility::GetMinSize); }
 
-void HorizontalOrVerticalLayoutGroup::SetLayout() {
+void LineLayout::SetLayout() {
   LayoutAxis(0);
   LayoutAxis(1);
 }
 
-void HorizontalOrVerticalLayoutGroup::LayoutAxis(int axis) {
+void LineLayout::LayoutAxis(int axis) {
   RectTransform* rt = sceneObject()->rectTransform();
   if (!rt) return;
   const auto kids = LayoutChildren(*rt);
@@ -163,7 +163,7 @@ void HorizontalOrVerticalLayoutGroup::LayoutAxis(int axis) {
   }
 }
 
-void ContentSizeFitter::SetLayout() {
+void FitToContent::SetLayout() {
   RectTransform* rt = sceneObject()->rectTransform();
   if (!rt) return;
   const FitMode modes[2] = {horizontalFit, verticalFit};
@@ -175,16 +175,16 @@ void ContentSizeFitter::SetLayout() {
   }
 }
 
-void LayoutRebuilder::LayoutSubtree(RectTransform* rt) {
+void LayoutPass::LayoutSubtree(RectTransform* rt) {
   if (!rt || !rt->sceneObject()->shownInTree()) return;
-  if (auto* f = rt->sceneObject()->Get<ContentSizeFitter>(); f && f->enabled()) f->SetLayout();
+  if (auto* f = rt->sceneObject()->Get<FitToContent>(); f && f->enabled()) f->SetLayout();
   rt->ApplyLayout();
-  if (auto* g = rt->sceneObject()->Get<HorizontalOrVerticalLayoutGroup>(); g && g->enabled()) g->SetLayout();
+  if (auto* g = rt->sceneObject()->Get<LineLayout>(); g && g->enabled()) g->SetLayout();
   for (Transform* t : rt->children())
     if (auto* c = dynamic_cast<RectTransform*>(t)) LayoutSubtree(c);
 }
 
-void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* rt) {
+void LayoutPass::ForceRebuildLayoutImmediate(RectTransform* rt) {
   if (!rt) return;
   Canvas* root = nullptr;
   for (Transform* t = rt; t; t = t->parent())

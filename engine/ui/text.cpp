@@ -40,7 +40,7 @@ float AlignY(TextAnchor a) {  // 0 = top
 
 }  // namespace
 
-float Text::CanvasScale() const {
+float Text::CanvasScaleFactor() const {
   const Canvas* c = canvas();
   return c ? c->scaleFactor() : 1.0f;
 }
@@ -196,11 +196,11 @@ TextLayout Text::LayoutIn(float scale, float wrapWidth, const Rect& rect, bool t
 }
 
 void Text::PopulateMesh(std::vector<UIVertex>& out) const {
-  for (const PlacedGlyph& g : Layout(CanvasScale()).glyphs) uimesh::AddQuad(out, g.quad, g.uv, g.color);
+  for (const PlacedGlyph& g : Layout(CanvasScaleFactor()).glyphs) uimesh::AddQuad(out, g.quad, g.uv, g.color);
 }
 
 void Text::BuildDraws(std::vector<UIDraw>& out) const {
-  const TextLayout layout = Layout(CanvasScale());
+  const TextLayout layout = Layout(CanvasScaleFactor());
   FontFace* regular = Font::Regular();
   if (!regular) return;
   std::map<std::pair<bool, int>, size_t> slot;
@@ -216,12 +216,12 @@ void Text::BuildDraws(std::vector<UIDraw>& out) const {
   }
 }
 
-float Text::preferredWidth() const { return LayoutIn(CanvasScale(), 0.0f, Rect{}, false).width; }
+float Text::preferredWidth() const { return LayoutIn(CanvasScaleFactor(), 0.0f, Rect{}, false).width; }
 
 float Text::preferredHeight() const {
   const RectTransform* rt = rectTransform();
   const Rect r = rt ? rt->rect() : Rect{};
-  return LayoutIn(CanvasScale(), horizontalOverflow == HorizontalWrapMode::Wrap ? r.width : 0.0f, r, false).height;
+  return LayoutIn(CanvasScaleFactor(), horizontalOverflow == HorizontalWrapMode::Wrap ? r.width : 0.0f, r, false).height;
 }
 
 }  // namespace engine

@@ -17,11 +17,11 @@ void Toggle::SetIsOnWithoutNotify(bool value) {
 }
 
 void Toggle::OnEnabled() {
-  Selectable::OnEnabled();
+  Interactable::OnEnabled();
   UpdateGraphic();
 }
 
-void Toggle::OnPointerClick(PointerEventData&) {
+void Toggle::OnPointerClick(PointerEvent&) {
   if (!isActiveAndEnabled() || !IsInteractable()) return;
   SetIsOn(!m_isOn);
 }

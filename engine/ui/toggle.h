@@ -1,12 +1,12 @@
 #pragma once
 // Toggle: an on/off switch. A click flips isOn; the check graphic shows while it is on;
 // onValueChanged reports every change of value (not a set to the same value).
-#include "engine/ui/selectable.h"
+#include "engine/ui/interactable.h"
 #include "engine/ui/ui_event.h"
 
 namespace engine {
 
-class Toggle : public Selectable, public IPointerClickHandler {
+class Toggle : public Interactable {
  public:
   UIEvent<bool> onValueChanged;
   Ref<Graphic> graphic;  // the check mark
@@ -17,7 +17,8 @@ class Toggle : public Selectable, public IPointerClickHandler {
   void SetIsOnWithoutNotify(bool value);
 
   void OnEnabled() override;
-  void OnPointerClick(PointerEventData& e) override;
+  unsigned pointerHooks() const override { return Interactable::pointerHooks() | kPointerClick; }
+  void OnPointerClick(PointerEvent& e) override;
 
  private:
   void UpdateGraphic();

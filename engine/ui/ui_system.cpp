@@ -9,11 +9,11 @@
 #include "engine/runtime/object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/ui/canvas.h"
-#include "engine/ui/canvas_group.h"
-#include "engine/ui/event_system.h"
+#include "engine/ui/fade_group.h"
+#include "engine/ui/pointer_router.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
-#include "engine/ui/rect_mask.h"
+#include "engine/ui/clip_rect.h"
 
 namespace engine {
 
@@ -30,12 +30,12 @@ Rect Intersect(const Rect& a, const Rect& b) {
 void Walk(Transform* t, float alpha, bool clipped, Rect clip, const std::function<void(const UI::GraphicVisit&)>& visit) {
   SceneObject* go = t->sceneObject();
   if (!go->shownInTree()) return;
-  for (CanvasGroup* g : go->GetAll<CanvasGroup>()) {
+  for (FadeGroup* g : go->GetAll<FadeGroup>()) {
     if (!g->enabled()) continue;
     const float a = std::clamp(g->alpha, 0.0f, 1.0f);
     alpha = g->ignoreParentGroups ? a : alpha * a;
   }
-  if (auto* m = go->Get<RectMask2D>(); m && m->enabled()) {
+  if (auto* m = go->Get<ClipRect>(); m && m->enabled()) {
     if (auto* rt = go->rectTransform()) {
       const Rect r = UI::ScreenRect(*rt);
       clip = clipped ? Intersect(clip, r) : r;
@@ -70,7 +70,7 @@ void UI::UpdateCanvases() {
   const Vector2 screen = screenSize();
   for (Canvas* c : SortedCanvases()) {
     c->FitToScreen(screen);
-    LayoutRebuilder::LayoutSubtree(c->rectTransform());
+    LayoutPass::LayoutSubtree(c->rectTransform());
   }
 }
 
@@ -146,7 +146,7 @@ void UI::EnsureHooks() {
   s_hooked = true;
   Renderer::EnsureHooks();
   Runtime::AddHook(FramePhase::Render, [] { UI::Draw(); }, Renderer::kRenderHookOrder - 10);
-  EventSystem::EnsureHooks();
+  PointerRouter::EnsureHooks();
 }
 
 }  // namespace engine

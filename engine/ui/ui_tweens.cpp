@@ -1,7 +1,7 @@
 #include "engine/ui/ui_tweens.h"
 
 #include "engine/runtime/object.h"
-#include "engine/ui/canvas_group.h"
+#include "engine/ui/fade_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 
@@ -21,9 +21,9 @@ Tween DoFade(Graphic* g, float to, float duration) {
       .SetTarget(g);
 }
 
-Tween DoFade(CanvasGroup* g, float to, float duration) {
+Tween DoFade(FadeGroup* g, float to, float duration) {
   if (!g) return {};
-  Ref<CanvasGroup> ref(g);
+  Ref<FadeGroup> ref(g);
   return Tweens::To([ref] { return ref ? ref->alpha : 0.0f; },
                     [ref](float a) {
                       if (ref) ref->alpha = a;

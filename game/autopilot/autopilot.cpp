@@ -16,7 +16,7 @@
 #include "engine/runtime/transform.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
-#include "engine/ui/event_system.h"
+#include "engine/ui/pointer_router.h"
 #include "engine/ui/ui_system.h"
 #include "game/driving/joystick.h"
 #include "game/driving/player_controls.h"
@@ -319,7 +319,7 @@ Vector2 Autopilot::PlayPoint() const {
   const Vector2 candidates[] = {{0.5f, 0.55f}, {0.5f, 0.65f}, {0.5f, 0.45f}, {0.25f, 0.6f}, {0.75f, 0.6f}};
   for (const Vector2& c : candidates) {
     const Vector2 p{w * c.x, h * c.y};
-    const auto hits = engine::EventSystem::RaycastAll(p);
+    const auto hits = engine::PointerRouter::RaycastAll(p);
     if (!hits.empty() && hits.front().sceneObject && hits.front().sceneObject->name() == "PlayArea") return p;
   }
   return {w * 0.5f, h * 0.55f};

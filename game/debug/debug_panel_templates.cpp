@@ -48,7 +48,7 @@ engine::Text* Label(const std::string& name, Transform* parent, float x, float w
 SceneObject* RowRoot(const std::string& name) {
   SceneObject* go = SceneObject::CreateUI(name);
   go->rectTransform()->sizeDelta = {kRowWidth, kRowHeight};
-  auto* le = go->Add<engine::LayoutElement>();
+  auto* le = go->Add<engine::LayoutSize>();
   le->preferredWidth = kRowWidth;
   le->preferredHeight = kRowHeight;
   return go;
@@ -195,7 +195,7 @@ DebugPanel BuildDebugPanel(Transform* canvas) {
   prt->anchorMax = {1, 1};
   prt->sizeDelta = {-16, -58};  // 8 units in from the sides and top, clear of the setup row
   prt->anchoredPosition = {0, 21};
-  auto* layout = params->Add<engine::VerticalLayoutGroup>();
+  auto* layout = params->Add<engine::ColumnLayout>();
   layout->spacing = 4;
   layout->childForceExpandWidth = false;
   layout->childForceExpandHeight = false;

@@ -9,7 +9,7 @@
 #include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/time.h"
-#include "engine/ui/event_system.h"
+#include "engine/ui/pointer_router.h"
 
 using engine::Camera;
 using engine::Input;
@@ -60,8 +60,8 @@ void InputListener::OnFrame() {
       (Input::GetGamepadButtonDown(engine::GamepadButton::A) || Input::GetGamepadButtonUp(engine::GamepadButton::A))) {
     const engine::Vector2 centre{static_cast<float>(engine::Screen::width()) * 0.5f,
                                  static_cast<float>(engine::Screen::height()) * 0.5f};
-    if (Input::GetGamepadButton(engine::GamepadButton::A)) engine::EventSystem::PointerDown(centre, kPadPointer);
-    else engine::EventSystem::PointerUp(centre, kPadPointer);
+    if (Input::GetGamepadButton(engine::GamepadButton::A)) engine::PointerRouter::PointerDown(centre, kPadPointer);
+    else engine::PointerRouter::PointerUp(centre, kPadPointer);
   }
   if (m_padPressSpent && !Input::GetGamepadButton(engine::GamepadButton::A)) m_padPressSpent = false;
   if (Input::touchCount() == 0) {

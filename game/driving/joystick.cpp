@@ -7,7 +7,7 @@
 #include "engine/runtime/time.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas.h"
-#include "engine/ui/canvas_group.h"
+#include "engine/ui/fade_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/sprite_factory.h"
@@ -51,7 +51,7 @@ void Joystick::OnCreate() {
   InputListener::TouchScreen.Add(this, &Joystick::OnTouchScreen);
   canvas = FindInParents<engine::Canvas>();
   // World positions of UI elements exist only once the canvas is laid out.
-  if (canvas) engine::LayoutRebuilder::ForceRebuildLayoutImmediate(canvas->rectTransform());
+  if (canvas) engine::LayoutPass::ForceRebuildLayoutImmediate(canvas->rectTransform());
   centerBaseX = WorldX(CenterBall);
 }
 
@@ -123,7 +123,7 @@ Joystick* Joystick::Create(engine::Transform* canvasParent) {
   rootRt->anchorMin = {0, 0};
   rootRt->anchorMax = {1, 1};
   rootRt->sizeDelta = {0, 0};
-  root->Add<engine::CanvasGroup>();
+  root->Add<engine::FadeGroup>();
 
   auto makeImage = [](const char* name, engine::Transform* parent, Vector2 anchor, Vector2 size,
                       const engine::Color& color) {

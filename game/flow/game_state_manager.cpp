@@ -28,7 +28,7 @@ engine::Vector2 GameStateManager::ReferenceResolutionFor(int width, int height) 
 }
 
 void GameStateManager::OnCreate() {
-  if (auto* scaler = Get<engine::CanvasScaler>())
+  if (auto* scaler = Get<engine::CanvasScale>())
     scaler->referenceResolution = ReferenceResolutionFor(engine::Screen::width(), engine::Screen::height());
 }
 

@@ -7,7 +7,7 @@
 #include "engine/core/vector3.h"
 #include "engine/runtime/scene_object.h"
 #include "engine/runtime/transform.h"
-#include "engine/ui/canvas_group.h"
+#include "engine/ui/fade_group.h"
 #include "game/audio/audio_manager.h"
 #include "game/audio/haptics_service.h"
 #include "game/driving/joystick.h"
@@ -192,5 +192,5 @@ engine::Task<> LevelService::Wait(float seconds) { return engine::AsTask(*this, 
 
 void LevelService::SetJoystickAlpha(float alpha) {
   if (!_joystick) return;
-  if (auto* group = _joystick->Get<engine::CanvasGroup>()) group->alpha = alpha;
+  if (auto* group = _joystick->Get<engine::FadeGroup>()) group->alpha = alpha;
 }

@@ -1,42 +1,42 @@
 #include "game/screens/canvas_view.h"
 
 #include "engine/runtime/scene_object.h"
-#include "engine/ui/canvas_group.h"
+#include "engine/ui/fade_group.h"
 #include "engine/ui/ui_tweens.h"
 
-using engine::CanvasGroup;
+using engine::FadeGroup;
 
-void CanvasView::OnCreate() { canvas = Get<CanvasGroup>(); }
+void CanvasView::OnCreate() { canvas = Get<FadeGroup>(); }
 
 void CanvasView::EnableCanvas() {
   sceneObject()->SetShown(true);
-  CanvasGroup* group = canvas.get();
+  FadeGroup* group = canvas.get();
   if (!group) return;
-  engine::Ref<CanvasGroup> ref = group;
+  engine::Ref<FadeGroup> ref = group;
   engine::DoFade(group, 1.0f, timeAnimate).OnComplete([ref] {
-    if (CanvasGroup* g = ref.get()) g->blocksRaycasts = true;
+    if (FadeGroup* g = ref.get()) g->blocksRaycasts = true;
   });
 }
 
 void CanvasView::EnableCanvasWithoutAnimations() {
   sceneObject()->SetShown(true);
-  if (CanvasGroup* group = canvas.get()) {
+  if (FadeGroup* group = canvas.get()) {
     group->alpha = 1.0f;
     group->blocksRaycasts = true;
   }
 }
 
 void CanvasView::DisableCanvas() {
-  CanvasGroup* group = canvas.get();
+  FadeGroup* group = canvas.get();
   if (!group) return;
   group->blocksRaycasts = false;
   if (group->alpha != 0.0f) engine::DoFade(group, 0.0f, timeAnimate);
 }
 
 void CanvasView::DisableCanvasWithOutAnimation() {
-  if (!canvas) canvas = Get<CanvasGroup>();
+  if (!canvas) canvas = Get<FadeGroup>();
   sceneObject()->SetShown(false);
-  if (CanvasGroup* group = canvas.get()) {
+  if (FadeGroup* group = canvas.get()) {
     group->blocksRaycasts = false;
     group->alpha = 0.0f;
   }
@@ -44,10 +44,10 @@ void CanvasView::DisableCanvasWithOutAnimation() {
 
 void CanvasView::EnableRaycasts() {
   sceneObject()->SetShown(true);
-  if (CanvasGroup* group = canvas.get()) group->blocksRaycasts = true;
+  if (FadeGroup* group = canvas.get()) group->blocksRaycasts = true;
 }
 
 void CanvasView::DisableRaycasts() {
   sceneObject()->SetShown(false);
-  if (CanvasGroup* group = canvas.get()) group->blocksRaycasts = false;
+  if (FadeGroup* group = canvas.get()) group->blocksRaycasts = false;
 }

@@ -6,13 +6,13 @@
 #include "engine/runtime/object.h"
 
 namespace engine {
-class CanvasGroup;
+class FadeGroup;
 }
 
 class CanvasView : public engine::Script {
  public:
   float timeAnimate = 0.7f;  // seconds of each fade
-  engine::Ref<engine::CanvasGroup> canvas;
+  engine::Ref<engine::FadeGroup> canvas;
 
   void OnCreate() override;
 

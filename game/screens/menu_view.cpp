@@ -34,16 +34,16 @@ engine::Task<> MenuView::ShowView(ShopView* shop, bool isTutorial, bool isRestar
 
   if (_tutorialBack && _isTutorial) {
     _tutorialBack->SetShown(true);
-    Interactable(_buttonPower, false);
-    Interactable(_buttonSusp, false);
-    Interactable(_buttonSteer, false);
+    SetInteractable(_buttonPower, false);
+    SetInteractable(_buttonSusp, false);
+    SetInteractable(_buttonSteer, false);
     UpgradesManager* manager = UpgradesManager::Instance.get();
     const engine::Ref<engine::Button>* buttons[] = {&_buttonPower, &_buttonSusp, &_buttonSteer};
     const engine::Ref<engine::SceneObject>* hints[] = {&_powerAnimation, &_suspAnimation, &_steerAnimation};
     bool any = false;
     for (int i = 0; i < 3 && manager; ++i) {
       if (!manager->IsUpgradeable(kOrder[i])) continue;
-      Interactable(*buttons[i], true);
+      SetInteractable(*buttons[i], true);
       Show(*hints[i], true);
       any = true;
       break;
@@ -133,7 +133,7 @@ void MenuView::SetView() {
   for (int i = 0; i < 3; ++i) {
     if (engine::Text* cost = costs[i]->get()) cost->sceneObject()->SetShown(true);
     const bool upgradeable = manager->IsUpgradeable(kOrder[i]);
-    Interactable(*buttons[i], upgradeable);
+    SetInteractable(*buttons[i], upgradeable);
     const bool atMax = !upgradeable && manager->IsMaxTier(kOrder[i]);
     if (engine::Image* back = backs[i]->get()) {
       back->sprite = atMax ? _spriteBackMax : _spriteBackMoney;
@@ -149,7 +149,7 @@ void MenuView::SetView() {
   const int caps[] = {limits.EngineUpgradeMax, limits.SuspensionUpgradeMax, limits.SteeringUpgradeMax};
   for (int i = 0; i < 3; ++i) {
     if (levels[i] >= caps[i] || levels[i] >= maxs[i]) continue;
-    for (int j = 0; j < 3; ++j) Interactable(*buttons[j], j == i);
+    for (int j = 0; j < 3; ++j) SetInteractable(*buttons[j], j == i);
     Show(*hints[i], true);
     Show(_tutorialBack, true);
     return;
@@ -216,16 +216,16 @@ void MenuView::AfterPurchase(UpgradeType type) {
   switch (type) {
     case UpgradeType::Engine:
       if (manager && manager->IsUpgradeable(UpgradeType::Suspension)) {
-        Interactable(_buttonPower, false);
-        Interactable(_buttonSteer, false);
-        Interactable(_buttonSusp, true);
+        SetInteractable(_buttonPower, false);
+        SetInteractable(_buttonSteer, false);
+        SetInteractable(_buttonSusp, true);
         Show(_suspAnimation, true);
         Show(_powerAnimation, false);
       }
       break;
     case UpgradeType::Suspension:
-      Interactable(_buttonSusp, false);
-      Interactable(_buttonPower, false);
+      SetInteractable(_buttonSusp, false);
+      SetInteractable(_buttonPower, false);
       Show(_powerAnimation, false);
       Show(_suspAnimation, false);
       Show(_steerAnimation, true);

@@ -10,7 +10,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout.h"
-#include "engine/ui/scroll_rect.h"
+#include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
 #include "game/progression/car_data.h"
 #include "game/progression/upgrades_manager.h"
@@ -36,7 +36,7 @@ void ShopView::ShowView(std::function<void()> closeShopAction) {
   if (UpgradesManager* manager = _manager.get()) _currentCarId = manager->CurrentCar();
   // The podium row takes its height from a reference point that was never laid out while the
   // shop was hidden.
-  if (engine::RectTransform* rt = sceneObject()->rectTransform()) engine::LayoutRebuilder::ForceRebuildLayoutImmediate(rt);
+  if (engine::RectTransform* rt = sceneObject()->rectTransform()) engine::LayoutPass::ForceRebuildLayoutImmediate(rt);
   SetCars();
 }
 
@@ -125,13 +125,13 @@ void ShopView::SetCars() {
         if (engine::RectTransform* rt = first->sceneObject()->rectTransform()) itemSize = rt->sizeDelta;
     const float n = static_cast<float>(cars.size());
     float spacing = 0.0f, padding = 0.0f;
-    if (engine::HorizontalLayoutGroup* layout = _horizontalLayout.get()) {
+    if (engine::RowLayout* layout = _horizontalLayout.get()) {
       spacing = layout->spacing;
       padding = static_cast<float>(layout->padding.left + layout->padding.right);
     }
     content->sizeDelta = {itemSize.x * n + spacing * (n + 1.0f) + padding, itemSize.y};
     if (!itemsExist) {
-      engine::LayoutRebuilder::ForceRebuildLayoutImmediate(content);
+      engine::LayoutPass::ForceRebuildLayoutImmediate(content);
       if (SnapScrolling* snap = _snaoScrolling.get())
         snap->Init(content, [self](int id) {
           if (ShopView* shop = self.get()) shop->ScrollAndSnap(id);
@@ -218,7 +218,7 @@ void ShopView::OnFrame() {
     if (snap->isScrolling || snap->_isManualSelect) return;
   const float x =
       engine::Input::touchCount() > 0 ? engine::Input::GetTouch(0).position.x : engine::Input::mousePosition().x;
-  if (engine::ScrollRect* view = _scrollRect.get())
+  if (engine::ScrollView* view = _scrollRect.get())
     if (view->velocity().x != 0.0f) return;
   const float d = std::fabs(std::fabs(x) - std::fabs(_xStartTouchPosition));
   if (x > _xStartTouchPosition) {

@@ -23,10 +23,10 @@ class UpgradesManager;
 namespace engine {
 class Button;
 class SceneObject;
-class HorizontalLayoutGroup;
+class RowLayout;
 class Image;
 class RectTransform;
-class ScrollRect;
+class ScrollView;
 class Text;
 class Transform;
 }  // namespace engine
@@ -48,9 +48,9 @@ class ShopView : public CanvasView {
   engine::Template _templateFillUpgrade;
   engine::Ref<ShopUpgradeView> _upgrade1, _upgrade2, _upgrade3;  // engine, suspension, steering
   engine::Ref<engine::Button> _currentButton, _useButton, _purchaseButton, _lockedButton;
-  engine::Ref<engine::HorizontalLayoutGroup> _horizontalLayout;
+  engine::Ref<engine::RowLayout> _horizontalLayout;
   engine::Ref<engine::RectTransform> _scrollPanel;
-  engine::Ref<engine::ScrollRect> _scrollRect;
+  engine::Ref<engine::ScrollView> _scrollRect;
   engine::Ref<engine::Transform> _parentCarItems;  // the same object as _scrollPanel
   engine::Template _templateCarItem;
   engine::Ref<engine::Text> _lockedText;

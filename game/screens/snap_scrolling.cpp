@@ -8,7 +8,7 @@
 #include "engine/runtime/time.h"
 #include "engine/runtime/transform.h"
 #include "engine/tween/tweens.h"
-#include "engine/ui/scroll_rect.h"
+#include "engine/ui/scroll_view.h"
 
 using engine::Vector2;
 
@@ -49,14 +49,14 @@ void SnapScrolling::MoveToPan(int id) {
 void SnapScrolling::Scrolling(bool scroll) {
   isScrolling = scroll;
   if (scroll)
-    if (engine::ScrollRect* view = scrollRect.get()) view->inertia = true;
+    if (engine::ScrollView* view = scrollRect.get()) view->inertia = true;
 }
 
 void SnapScrolling::OnFrame() {
   if (_isManualSelect || !_isInited) return;
   engine::RectTransform* content = m_contentRect.get();
   if (!content || m_pansPos.empty()) return;
-  engine::ScrollRect* view = scrollRect.get();
+  engine::ScrollView* view = scrollRect.get();
 
   const float x = content->anchoredPosition.x;
   if (!isScrolling && view && (x >= m_pansPos.front().x || x <= m_pansPos.back().x)) view->inertia = false;

@@ -13,7 +13,7 @@
 
 namespace engine {
 class RectTransform;
-class ScrollRect;
+class ScrollView;
 }  // namespace engine
 
 class SnapScrolling : public engine::Script {
@@ -21,7 +21,7 @@ class SnapScrolling : public engine::Script {
   // Controllers
   float snapSpeed = 0.0f;  // 0..20; per frame the pull covers snapSpeed * fixed step of the way
   // Other Objects
-  engine::Ref<engine::ScrollRect> scrollRect;
+  engine::Ref<engine::ScrollView> scrollRect;
 
   bool isScrolling = false;     // the user drags the view
   bool _isManualSelect = false;  // a MoveToPan tween runs

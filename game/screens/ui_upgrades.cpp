@@ -33,8 +33,8 @@ void UI_Upgrades::UpdateValues() {
                       {UpgradeType::Steering, m_steeringCost, m_steeringUpgrade, m_steeringDowngrade}};
   for (const Row& row : rows) {
     SetLabel(row.cost, manager->IsMaxTier(row.type) ? "MAX" : std::to_string(manager->GetUpgradeCost(row.type)));
-    Interactable(row.down, manager->IsDowngradeable(row.type));
-    Interactable(row.up, manager->IsUpgradeable(row.type));
+    SetInteractable(row.down, manager->IsDowngradeable(row.type));
+    SetInteractable(row.up, manager->IsUpgradeable(row.type));
   }
 }
 

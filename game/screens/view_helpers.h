@@ -15,7 +15,7 @@ inline void Show(const engine::Ref<engine::SceneObject>& go, bool on) {
   if (engine::SceneObject* g = go.get()) g->SetShown(on);
 }
 
-inline void Interactable(const engine::Ref<engine::Button>& b, bool on) {
+inline void SetInteractable(const engine::Ref<engine::Button>& b, bool on) {
   if (engine::Button* button = b.get()) button->SetInteractable(on);
 }
 

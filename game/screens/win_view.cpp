@@ -9,7 +9,7 @@
 #include "engine/tween/transform_tweens.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/button.h"
-#include "engine/ui/canvas_group.h"
+#include "engine/ui/fade_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_tweens.h"
@@ -46,7 +46,7 @@ void WinView::ResetCarProgressItems() {
   SetAlpha(_levelCleared.get(), 0.0f);
   SetAlpha(_backCarIcon.get(), 0.0f);
   SetAlpha(_carIcon.get(), 0.0f);
-  if (engine::CanvasGroup* group = _moneylevelCanvas.get()) {
+  if (engine::FadeGroup* group = _moneylevelCanvas.get()) {
     group->alpha = 0.0f;
     group->sceneObject()->SetShown(false);
   }
@@ -118,7 +118,7 @@ engine::Task<> WinView::ShowView(float progressCar, float progressNextCar, CarDa
 }
 
 void WinView::RewardStep(int levelMoney) {
-  if (engine::CanvasGroup* group = _moneylevelCanvas.get()) {
+  if (engine::FadeGroup* group = _moneylevelCanvas.get()) {
     group->sceneObject()->SetShown(true);
     engine::DoFade(group, 1.0f, kStepSeconds);
   }

@@ -16,7 +16,7 @@
 class CarData;
 namespace engine {
 class Button;
-class CanvasGroup;
+class FadeGroup;
 class SceneObject;
 class Image;
 class Text;
@@ -43,7 +43,7 @@ class WinView : public CanvasView {
   engine::Ref<engine::Text> _countMoney;
   engine::Ref<engine::SceneObject> _moneyLevelTransform;  // each child is one reward icon
   engine::Ref<engine::Text> _moneyLevel;
-  engine::Ref<engine::CanvasGroup> _moneylevelCanvas;
+  engine::Ref<engine::FadeGroup> _moneylevelCanvas;
   engine::Ref<engine::Button> _claimX3Button;
   engine::Ref<engine::Button> _continueButton;
   engine::Ref<engine::SceneObject> _nextCarPanel;

@@ -232,7 +232,7 @@ void MakeCameraRig(const Vector3& start, float yaw) {
 void MakeCanvas() {
   SceneObject* canvas = SceneObject::CreateUI("LevelCanvas");
   canvas->Add<engine::Canvas>();
-  auto* scaler = canvas->Add<engine::CanvasScaler>();
+  auto* scaler = canvas->Add<engine::CanvasScale>();
   scaler->uiScaleMode = engine::ScaleMode::ScaleWithScreenSize;
   auto* flow = canvas->Add<GameStateManager>();
   flow->ReloadSceneOnReset = true;

@@ -59,7 +59,7 @@ Card MakeCard(engine::Transform* row, const char* name, const char* title, Icon 
   Label("Title", c, Anchor::At(0.5f, 1), {0, -290}, {420, 80}, title, 54);
   card.level = Label("Level", c, Anchor::At(0.5f, 1), {0, -370}, {420, 70}, "LVL 0/0", 48, palette::kMuted);
   SceneObject* pips = Node("Pips", c, Anchor::At(0.5f, 1), {0, -445}, {400, kPipHeight});
-  auto* layout = pips->Add<engine::HorizontalLayoutGroup>();
+  auto* layout = pips->Add<engine::RowLayout>();
   layout->spacing = 6;
   layout->childAlignment = engine::TextAnchor::MiddleCenter;
   layout->childForceExpandWidth = false;

@@ -93,7 +93,7 @@ LevelScreens BuildLevelScreens() {
   engine::SceneObject* root = engine::SceneObject::CreateUI("Screens", nullptr);
   s.canvas = root->Add<engine::Canvas>();
   s.canvas->sortingOrder = 10;
-  auto* scaler = root->Add<engine::CanvasScaler>();
+  auto* scaler = root->Add<engine::CanvasScale>();
   scaler->uiScaleMode = engine::ScaleMode::ScaleWithScreenSize;
   scaler->referenceResolution = {kRefWidth, kRefHeight};
   // Expand keeps the whole reference layout on screen: narrower phones get more height,

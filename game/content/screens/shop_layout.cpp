@@ -9,8 +9,8 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout.h"
-#include "engine/ui/rect_mask.h"
-#include "engine/ui/scroll_rect.h"
+#include "engine/ui/clip_rect.h"
+#include "engine/ui/scroll_view.h"
 #include "game/content/screens/screen_layouts.h"
 #include "game/content/screens/ui_kit.h"
 #include "game/screens/car_shop_item.h"
@@ -177,13 +177,13 @@ ShopView* BuildShop(engine::Transform* parent) {
   SceneObject* scrollGo = Node("Carousel", col, Anchor::At(0.5f, 0), {0, 380}, {kRefWidth, 340});
   Image* scrollBack = scrollGo->Add<Image>();
   scrollBack->color = engine::Color{0, 0, 0, 0.25f};
-  scrollGo->Add<engine::RectMask2D>();
-  auto* scroll = scrollGo->Add<engine::ScrollRect>();
+  scrollGo->Add<engine::ClipRect>();
+  auto* scroll = scrollGo->Add<engine::ScrollView>();
   scroll->vertical = false;
   scroll->movementType = engine::MovementType::Unrestricted;
   SceneObject* content = Node("Content", scrollGo->transform(), Anchor::At(0.5f, 0.5f), {0, 0}, {kItemWidth, kItemHeight},
                              {0, 0.5f});
-  auto* layout = content->Add<engine::HorizontalLayoutGroup>();
+  auto* layout = content->Add<engine::RowLayout>();
   layout->spacing = 30;
   layout->childAlignment = engine::TextAnchor::MiddleLeft;
   layout->childForceExpandWidth = false;

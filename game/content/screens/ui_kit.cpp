@@ -99,7 +99,7 @@ void AlphaFollower::OnLateFrame() {
   for (engine::Graphic* g : sceneObject()->GetAll<engine::Graphic>()) g->color.a = from->color.a;
 }
 
-void PointerDownRelay::OnPointerDown(engine::PointerEventData&) {
+void PointerDownRelay::OnPointerDown(engine::PointerEvent&) {
   if (onDown) onDown();
 }
 

@@ -13,7 +13,7 @@
 #include "engine/render/animation.h"
 #include "engine/runtime/component.h"
 #include "engine/runtime/object.h"
-#include "engine/ui/event_system.h"
+#include "engine/ui/pointer_router.h"
 #include "engine/ui/sprite_factory.h"
 #include "engine/ui/text.h"
 #include "game/screens/color_upgrade_progress.h"
@@ -110,11 +110,12 @@ class AlphaFollower : public engine::Script {
 };
 
 // Runs a callback when a press lands on this object's graphic (a play area).
-class PointerDownRelay : public engine::Script, public engine::IPointerDownHandler {
+class PointerDownRelay : public engine::Script, public engine::PointerHandler {
  public:
   std::function<void()> onDown;
   bool executeAlways() const override { return true; }
-  void OnPointerDown(engine::PointerEventData& e) override;
+  unsigned pointerHooks() const override { return engine::kPointerDown; }
+  void OnPointerDown(engine::PointerEvent& e) override;
 };
 
 // A looping clip that scales between 1 and `peak` over `period` seconds.

@@ -6,7 +6,7 @@
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/transform.h"
 #include "engine/ui/button.h"
-#include "engine/ui/canvas_group.h"
+#include "engine/ui/fade_group.h"
 #include "engine/ui/image.h"
 #include "game/content/screens/screen_layouts.h"
 #include "game/content/screens/ui_kit.h"
@@ -55,7 +55,7 @@ WinView* BuildWin(engine::Transform* parent) {
                              palette::kGold);
 
   SceneObject* rewardGroupGo = Node("Reward", pp, Anchor::At(0.5f, 0.5f), {0, -170}, {900, 200});
-  auto* rewardGroup = rewardGroupGo->Add<engine::CanvasGroup>();
+  auto* rewardGroup = rewardGroupGo->Add<engine::FadeGroup>();
   Box("RewardPill", rewardGroupGo->transform(), Anchor::Stretch(), {0, 0}, {0, 0}, palette::kCard, 100)->raycastTarget =
       false;
   IconImage("RewardCoin", rewardGroupGo->transform(), Anchor::At(0.5f, 0.5f), {-230, 0}, 140, Icon::Coin,

@@ -2,7 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/renderer.h"
-#include "engine/ui/canvas_group.h"
+#include "engine/ui/fade_group.h"
 #include "engine/ui/text.h"
 #include "engine/tween/transform_tweens.h"
 #include "engine/ui/layout.h"
@@ -32,12 +32,12 @@ TEST_F(CanvasTest, ScalerMatchesWidthOrHeightForPortraitAndLandscapePhones) {
     Runtime::Reset();
     Screen::SetResolution(static_cast<int>(c.screen.x), static_cast<int>(c.screen.y));
     Canvas* canvas = MakeCanvas();
-    auto* scaler = canvas->sceneObject()->Add<CanvasScaler>();
+    auto* scaler = canvas->sceneObject()->Add<CanvasScale>();
     scaler->uiScaleMode = ScaleMode::ScaleWithScreenSize;
     scaler->referenceResolution = reference;
     scaler->matchWidthOrHeight = c.match;
     EXPECT_NEAR(canvas->scaleFactor(), c.factor, 1e-4f) << c.screen.x << "x" << c.screen.y << " match " << c.match;
-    EXPECT_NEAR(CanvasScaler::MatchWidthOrHeightFactor(c.screen, reference, c.match), c.factor, 1e-4f);
+    EXPECT_NEAR(CanvasScale::MatchWidthOrHeightFactor(c.screen, reference, c.match), c.factor, 1e-4f);
 
     // The canvas covers the screen in canvas units, and a full-stretch child maps to all of it.
     UI::UpdateCanvases();
@@ -68,7 +68,7 @@ TEST_F(CanvasTest, ACanvasWithoutARectTransformSaysSo) {
 TEST_F(CanvasTest, OtherScaleModes) {
   Canvas* canvas = MakeCanvas();
   EXPECT_FLOAT_EQ(canvas->scaleFactor(), 1.0f) << "no scaler: one pixel per unit";
-  auto* scaler = canvas->sceneObject()->Add<CanvasScaler>();
+  auto* scaler = canvas->sceneObject()->Add<CanvasScale>();
   scaler->scaleFactor = 2.0f;
   EXPECT_FLOAT_EQ(canvas->scaleFactor(), 2.0f);
   scaler->uiScaleMode = ScaleMode::ScaleWithScreenSize;
@@ -109,16 +109,16 @@ TEST_F(CanvasTest, AnchorsPivotAndAnchoredPositionPlaceRects) {
 TEST_F(CanvasTest, GroupAlphaMultipliesDownTheTreeUnlessIgnored) {
   Canvas* canvas = MakeCanvas();
   SceneObject* outer = MakeRect("outer", canvas->transform(), 0, 0, 10, 10);
-  outer->Add<CanvasGroup>()->alpha = 0.5f;
+  outer->Add<FadeGroup>()->alpha = 0.5f;
   SceneObject* inner = MakeRect("inner", outer->transform(), 0, 0, 10, 10);
-  auto* innerGroup = inner->Add<CanvasGroup>();
+  auto* innerGroup = inner->Add<FadeGroup>();
   innerGroup->alpha = 0.4f;
   Image* img = MakeImage("img", inner->transform(), 0, 0, 10, 10);
-  EXPECT_NEAR(CanvasGroup::EffectiveAlpha(img->transform()), 0.2f, 1e-6f);
+  EXPECT_NEAR(FadeGroup::EffectiveAlpha(img->transform()), 0.2f, 1e-6f);
   innerGroup->ignoreParentGroups = true;
-  EXPECT_NEAR(CanvasGroup::EffectiveAlpha(img->transform()), 0.4f, 1e-6f);
+  EXPECT_NEAR(FadeGroup::EffectiveAlpha(img->transform()), 0.4f, 1e-6f);
   innerGroup->SetEnabled(false);
-  EXPECT_NEAR(CanvasGroup::EffectiveAlpha(img->transform()), 0.5f, 1e-6f);
+  EXPECT_NEAR(FadeGroup::EffectiveAlpha(img->transform()), 0.5f, 1e-6f);
 
   float seen = -1;
   UI::ForEachGraphic(canvas, [&](const UI::GraphicVisit& v) {
@@ -130,14 +130,14 @@ TEST_F(CanvasTest, GroupAlphaMultipliesDownTheTreeUnlessIgnored) {
 TEST_F(CanvasTest, DrawingSubmitsVisibleGraphicsInScreenPixelsAndOrder) {
   Canvas* top = MakeCanvas("top", 1);
   Canvas* bottom = MakeCanvas("bottom", 0);
-  auto* scaler = bottom->sceneObject()->Add<CanvasScaler>();
+  auto* scaler = bottom->sceneObject()->Add<CanvasScale>();
   scaler->scaleFactor = 2.0f;
   Image* over = MakeImage("over", top->transform(), 0, 0, 10, 10);
   over->color = Color::red();
   Image* under = MakeImage("under", bottom->transform(), 5, 5, 10, 10);  // 10..30 px after scaling
   under->color = Color::green();
   SceneObject* hidden = MakeRect("hidden", bottom->transform(), 0, 0, 10, 10);
-  hidden->Add<CanvasGroup>()->alpha = 0.0f;
+  hidden->Add<FadeGroup>()->alpha = 0.0f;
   MakeImage("ghost", hidden->transform(), 0, 0, 10, 10)->color = Color::blue();
   Text* label = MakeRect("label", bottom->transform(), 0, 100, 200, 40)->Add<Text>();
   label->text = "Hi";

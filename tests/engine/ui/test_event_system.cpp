@@ -2,9 +2,9 @@
 
 #include "engine/input/scripted_input.h"
 #include "engine/ui/button.h"
-#include "engine/ui/canvas_group.h"
-#include "engine/ui/event_system.h"
-#include "engine/ui/rect_mask.h"
+#include "engine/ui/fade_group.h"
+#include "engine/ui/pointer_router.h"
+#include "engine/ui/clip_rect.h"
 #include "engine/ui/text.h"
 #include "ui_fixture.h"
 
@@ -27,9 +27,9 @@ class EventRouting : public uitest::UiTest {
 };
 
 TEST_F(EventRouting, AClickOnAButtonFiresItsListenerOnce) {
-  EventSystem::Click(inside);
+  PointerRouter::Click(inside);
   EXPECT_EQ(clicks, 1);
-  EventSystem::Click({50, 50});  // beside it
+  PointerRouter::Click({50, 50});  // beside it
   EXPECT_EQ(clicks, 1);
 }
 
@@ -48,7 +48,7 @@ TEST_F(EventRouting, WhatLiesOnTopDecides) {
   };
   for (const Case& c : cases) {
     SceneObject* overlay = MakeRect("overlay", canvas->transform(), 0, 0, 1000, 800);
-    auto* group = overlay->Add<CanvasGroup>();
+    auto* group = overlay->Add<FadeGroup>();
     group->blocksRaycasts = c.blocksRaycasts;
     // The overlay's image is transparent: invisible panels still catch the pointer.
     Image* shade = MakeImage("shade", overlay->transform(), 0, 0, 1000, 800);
@@ -56,7 +56,7 @@ TEST_F(EventRouting, WhatLiesOnTopDecides) {
     shade->raycastTarget = c.overlayRaycastTarget;
     overlay->SetShown(c.overlayActive);
     clicks = 0;
-    EventSystem::Click(inside);
+    PointerRouter::Click(inside);
     EXPECT_EQ(clicks, c.expectedClicks) << c.name;
     Object::DestroyNow(overlay);
   }
@@ -72,30 +72,30 @@ TEST_F(EventRouting, AControlCollapsedToZeroScaleTakesNoPointer) {
   const Vector3 scales[] = {Vector3::zero(), {0, 1, 1}, {1, 0, 1}};
   for (const Vector3& s : scales) {
     pop->transform()->SetLocalScale(s);
-    EventSystem::Click(inside);
-    EventSystem::Click(onPop);
-    EventSystem::Click({700, 130});
+    PointerRouter::Click(inside);
+    PointerRouter::Click(onPop);
+    PointerRouter::Click({700, 130});
   }
   EXPECT_EQ(popClicks, 0);
   EXPECT_EQ(clicks, 3);
   pop->transform()->SetLocalScale({0.5f, 0.5f, 1});
-  EventSystem::Click(onPop);
+  PointerRouter::Click(onPop);
   EXPECT_EQ(popClicks, 1);
 }
 
 TEST_F(EventRouting, NonInteractableButtonsIgnoreClicks) {
   button->SetInteractable(false);
-  EventSystem::Click(inside);
+  PointerRouter::Click(inside);
   EXPECT_EQ(clicks, 0);
   EXPECT_EQ(button->currentSelectionState(), SelectionState::Disabled);
 
   button->SetInteractable(true);
-  auto* group = canvas->sceneObject()->Add<CanvasGroup>();
+  auto* group = canvas->sceneObject()->Add<FadeGroup>();
   group->interactable = false;
-  EventSystem::Click(inside);
+  PointerRouter::Click(inside);
   EXPECT_EQ(clicks, 0) << "a non-interactable group above disables the button";
   group->interactable = true;
-  EventSystem::Click(inside);
+  PointerRouter::Click(inside);
   EXPECT_EQ(clicks, 1);
 }
 
@@ -103,51 +103,51 @@ TEST_F(EventRouting, LaterSiblingsAndHigherCanvasesAreOnTop) {
   Button* second = MakeImage("second", canvas->transform(), 120, 110, 100, 50)->sceneObject()->Add<Button>();
   int secondClicks = 0;
   second->onClick.AddListener([&] { ++secondClicks; });
-  EventSystem::Click(inside);
+  PointerRouter::Click(inside);
   EXPECT_EQ(secondClicks, 1);
   EXPECT_EQ(clicks, 0);
 
   second->transform()->SetAsFirstSibling();
-  EventSystem::Click(inside);
+  PointerRouter::Click(inside);
   EXPECT_EQ(clicks, 1) << "moved below the first button";
 
   Canvas* popup = MakeCanvas("popup", 5);
   MakeImage("veil", popup->transform(), 0, 0, 1000, 800);
-  EventSystem::Click(inside);
+  PointerRouter::Click(inside);
   EXPECT_EQ(clicks, 1) << "a canvas with a higher sorting order covers everything";
   popup->sortingOrder = -1;
-  EventSystem::Click(inside);
+  PointerRouter::Click(inside);
   EXPECT_EQ(clicks, 2);
 }
 
 TEST_F(EventRouting, ReleasingElsewhereOrDraggingCancelsTheClick) {
-  EventSystem::PointerDown(inside);
-  EventSystem::PointerUp({900, 700});
+  PointerRouter::PointerDown(inside);
+  PointerRouter::PointerUp({900, 700});
   EXPECT_EQ(clicks, 0);
   EXPECT_EQ(button->currentSelectionState(), SelectionState::Normal);
 
-  EventSystem::PointerDown(inside);
+  PointerRouter::PointerDown(inside);
   EXPECT_EQ(button->currentSelectionState(), SelectionState::Pressed);
-  EventSystem::PointerMove(inside + Vector2{3, 0});  // below the drag threshold
-  EventSystem::PointerUp(inside + Vector2{3, 0});
+  PointerRouter::PointerMove(inside + Vector2{3, 0});  // below the drag threshold
+  PointerRouter::PointerUp(inside + Vector2{3, 0});
   EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(EventRouting, ClicksReachTheHandlerOnAParentOfTheHitGraphic) {
   Image* icon = MakeImage("icon", button->transform(), 10, 10, 40, 40);
   (void)icon;
-  EventSystem::Click({120, 120});
+  PointerRouter::Click({120, 120});
   EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(EventRouting, PressTintsTheTargetAndEnterExitFollowThePointer) {
   auto* img = button->sceneObject()->Get<Image>();
-  EventSystem::PointerDown(inside);
+  PointerRouter::PointerDown(inside);
   EXPECT_TRUE(button->isPointerInside());
   EXPECT_EQ(img->tint(), button->colors.pressedColor);
-  EventSystem::PointerMove({900, 700});
+  PointerRouter::PointerMove({900, 700});
   EXPECT_FALSE(button->isPointerInside());
-  EventSystem::PointerUp({900, 700});
+  PointerRouter::PointerUp({900, 700});
   EXPECT_EQ(img->tint(), button->colors.normalColor);
 }
 
@@ -162,15 +162,15 @@ TEST_F(EventRouting, AGraphicAddedAfterTheButtonBecomesItsTarget) {
 
 TEST_F(EventRouting, AClippingMaskHidesWhatLiesOutsideIt) {
   SceneObject* viewport = MakeRect("viewport", canvas->transform(), 400, 400, 100, 100);
-  viewport->Add<RectMask2D>();
+  viewport->Add<ClipRect>();
   Button* clipped = MakeImage("wide", viewport->transform(), 0, 0, 500, 100)->sceneObject()->Add<Button>();
   int n = 0;
   clipped->onClick.AddListener([&] { ++n; });
-  EventSystem::Click({450, 450});
-  EventSystem::Click({700, 450});  // on the image, but outside the mask
+  PointerRouter::Click({450, 450});
+  PointerRouter::Click({700, 450});  // on the image, but outside the mask
   EXPECT_EQ(n, 1);
-  EXPECT_TRUE(EventSystem::IsPointerOverUI({450, 450}));
-  EXPECT_FALSE(EventSystem::IsPointerOverUI({700, 450}));
+  EXPECT_TRUE(PointerRouter::IsPointerOverUI({450, 450}));
+  EXPECT_FALSE(PointerRouter::IsPointerOverUI({700, 450}));
 }
 
 TEST_F(EventRouting, TouchesFromInputDriveTheSameRouting) {
@@ -187,19 +187,19 @@ TEST_F(EventRouting, AListenerThatDestroysTheButtonIsSafe) {
     ++clicks;
     Object::DestroyNow(button->sceneObject());
   });
-  EventSystem::Click(inside);
+  PointerRouter::Click(inside);
   EXPECT_EQ(clicks, 1);
   Runtime::Step(0.02f);
-  EventSystem::Click(inside);
+  PointerRouter::Click(inside);
   EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(EventRouting, ClicksFindButtonsOnScaledCanvases) {
-  auto* scaler = canvas->sceneObject()->Add<CanvasScaler>();
+  auto* scaler = canvas->sceneObject()->Add<CanvasScale>();
   scaler->scaleFactor = 2.0f;
-  EventSystem::Click(inside);  // now at 200..600 x 200..360 pixels
+  PointerRouter::Click(inside);  // now at 200..600 x 200..360 pixels
   EXPECT_EQ(clicks, 0);
-  EventSystem::Click(inside * 2.0f);
+  PointerRouter::Click(inside * 2.0f);
   EXPECT_EQ(clicks, 1);
 }
 
@@ -208,20 +208,20 @@ TEST_F(EventRouting, ALabelAloneCanCarryAButton) {
   go->Add<Text>()->text = "Tap to continue";
   int n = 0;
   go->Add<Button>()->onClick.AddListener([&] { ++n; });
-  EventSystem::Click({600, 530});
+  PointerRouter::Click({600, 530});
   EXPECT_EQ(n, 1);
 }
 
 TEST_F(EventRouting, ListenersCanBeRemoved) {
   int other = 0;
   auto id = button->onClick.AddListener([&] { ++other; });
-  EventSystem::Click(inside);
+  PointerRouter::Click(inside);
   button->onClick.RemoveListener(id);
-  EventSystem::Click(inside);
+  PointerRouter::Click(inside);
   EXPECT_EQ(other, 1);
   EXPECT_EQ(clicks, 2);
   button->onClick.RemoveAllListeners();
-  EventSystem::Click(inside);
+  PointerRouter::Click(inside);
   EXPECT_EQ(clicks, 2);
 }
 

@@ -1,9 +1,9 @@
 #include <cmath>
 
 #include "engine/ui/button.h"
-#include "engine/ui/event_system.h"
-#include "engine/ui/rect_mask.h"
-#include "engine/ui/scroll_rect.h"
+#include "engine/ui/pointer_router.h"
+#include "engine/ui/clip_rect.h"
+#include "engine/ui/scroll_view.h"
 #include "ui_fixture.h"
 
 using namespace engine;
@@ -16,8 +16,8 @@ class Scrolling : public uitest::UiTest {
     UiTest::SetUp();
     Canvas* canvas = MakeCanvas();
     Image* view = MakeImage("viewport", canvas->transform(), 100, 100, 400, 200);
-    view->sceneObject()->Add<RectMask2D>();
-    scroll = view->sceneObject()->Add<ScrollRect>();
+    view->sceneObject()->Add<ClipRect>();
+    scroll = view->sceneObject()->Add<ScrollView>();
     scroll->vertical = false;
     content = MakeRect("content", view->transform(), 0, 0, 4000, 200)->rectTransform();
     scroll->content = content;
@@ -29,18 +29,18 @@ class Scrolling : public uitest::UiTest {
   // Drags by dx in `frames` equal steps, one frame each, optionally releasing at the end.
   void Drag(float dx, int frames, bool release = true) {
     Vector2 p{300, 200};
-    EventSystem::PointerDown(p);
+    PointerRouter::PointerDown(p);
     Runtime::Step(kDt);
     for (int i = 0; i < frames; ++i) {
       p.x += dx / static_cast<float>(frames);
-      EventSystem::PointerMove(p);
+      PointerRouter::PointerMove(p);
       Runtime::Step(kDt);
     }
-    if (release) EventSystem::PointerUp(p);
+    if (release) PointerRouter::PointerUp(p);
   }
 
   static constexpr float kDt = 1.0f / 60.0f;
-  ScrollRect* scroll = nullptr;
+  ScrollView* scroll = nullptr;
   RectTransform* content = nullptr;
   int begins = 0, ends = 0;
 };
@@ -50,7 +50,7 @@ TEST_F(Scrolling, AFlingGlidesOnAndDeceleratesToRest) {
   EXPECT_TRUE(scroll->dragging());
   EXPECT_LT(scroll->velocity().x, -500.0f) << "velocity is reported while the finger moves";
   const float released = content->anchoredPosition.x;
-  EventSystem::PointerUp({60, 200});
+  PointerRouter::PointerUp({60, 200});
   EXPECT_EQ(begins, 1);
   EXPECT_EQ(ends, 1);
 
@@ -116,7 +116,7 @@ TEST_F(Scrolling, MovementTypesAtTheEdge) {
     if (c.type == MovementType::Elastic) {
       EXPECT_LT(during, 60.0f) << "the rubber band gives less than the finger";
     }
-    EventSystem::PointerUp({450, 200});
+    PointerRouter::PointerUp({450, 200});
     Runtime::RunFor(2.0f, kDt);
     EXPECT_NEAR(content->anchoredPosition.x, c.restX, 0.5f) << static_cast<int>(c.type);
   }
@@ -142,7 +142,7 @@ TEST_F(Scrolling, ButtonsInsideTheContentClickOnTapsAndScrollOnDrags) {
   Button* item = MakeImage("item", content->transform(), 150, 50, 100, 100)->sceneObject()->Add<Button>();
   int clicks = 0;
   item->onClick.AddListener([&] { ++clicks; });
-  EventSystem::Click({300, 200});
+  PointerRouter::Click({300, 200});
   EXPECT_EQ(clicks, 1);
   Drag(-120, 4);
   EXPECT_EQ(clicks, 1) << "a drag that starts on an item scrolls instead of clicking";

@@ -5,7 +5,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/button.h"
-#include "engine/ui/raw_image.h"
+#include "engine/ui/texture_image.h"
 #include "engine/ui/sprite_factory.h"
 #include "engine/ui/text.h"
 #include "ui_fixture.h"
@@ -115,7 +115,7 @@ TEST_F(UiScreenshot, SamplePanelDrawsButtonRadialFillAndRichText) {
   EXPECT_GT(count(40, 190, 140, 250, white), 150) << "the bold word";
 }
 
-TEST_F(UiScreenshot, RenderTargetsShowInRawImages) {
+TEST_F(UiScreenshot, RenderTargetsShowInTextureImages) {
   Camera* cam = SceneObject::Create("camera")->Add<Camera>();
   cam->clearFlags = CameraClearFlags::SolidColor;
   cam->backgroundColor = Color::black();
@@ -129,7 +129,7 @@ TEST_F(UiScreenshot, RenderTargetsShowInRawImages) {
 
   SceneObject* canvasGo = SceneObject::CreateUI("canvas");
   canvasGo->Add<Canvas>();
-  RawImage* raw = uitest::UiTest::MakeRect("raw", canvasGo->transform(), 100, 100, 80, 60)->Add<RawImage>();
+  TextureImage* raw = uitest::UiTest::MakeRect("raw", canvasGo->transform(), 100, 100, 80, 60)->Add<TextureImage>();
   raw->texture = target;
   Runtime::Step(1.0f / 60.0f);
   Runtime::Step(1.0f / 60.0f);

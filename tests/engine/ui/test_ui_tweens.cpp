@@ -1,5 +1,5 @@
 #include "engine/tween/ease.h"
-#include "engine/ui/canvas_group.h"
+#include "engine/ui/fade_group.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_tweens.h"
 #include "ui_fixture.h"
@@ -21,7 +21,7 @@ class UiTweens : public uitest::UiTest {
 };
 
 TEST_F(UiTweens, FadesAndFillsReachTheirEndValues) {
-  auto* group = canvas->sceneObject()->Add<CanvasGroup>();
+  auto* group = canvas->sceneObject()->Add<FadeGroup>();
   Text* label = MakeRect("t", canvas->transform(), 0, 0, 10, 10)->Add<Text>();
   DoFade(image, 0.0f, 0.5f);
   DoFade(label, 0.25f, 0.5f);

@@ -1,6 +1,6 @@
 #include "engine/input/scripted_input.h"
 #include "engine/ui/button.h"
-#include "engine/ui/event_system.h"
+#include "engine/ui/pointer_router.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
@@ -28,16 +28,16 @@ TEST_F(Widgets, ToggleFlipsOnClickAndReportsChangesOnly) {
   toggle->onValueChanged.AddListener([&](bool on) { seen.push_back(on); });
 
   EXPECT_TRUE(toggle->isOn());
-  EventSystem::Click({25, 25});
+  PointerRouter::Click({25, 25});
   EXPECT_FALSE(toggle->isOn());
   EXPECT_EQ(check->tint().a, 0.0f) << "the check hides while off";
-  EventSystem::Click({25, 25});
+  PointerRouter::Click({25, 25});
   toggle->SetIsOn(true);  // same value: no event
   toggle->SetIsOnWithoutNotify(false);
   EXPECT_EQ(seen, (std::vector<bool>{false, true}));
 
   toggle->SetInteractable(false);
-  EventSystem::Click({25, 25});
+  PointerRouter::Click({25, 25});
   EXPECT_FALSE(toggle->isOn());
 }
 
@@ -62,7 +62,7 @@ class InputFieldTest : public Widgets {
 TEST_F(InputFieldTest, ClickFocusesAndKeysEdit) {
   field->InsertText("ignored");  // not focused yet
   EXPECT_EQ(field->text(), "");
-  EventSystem::Click({10, 10});
+  PointerRouter::Click({10, 10});
   ASSERT_TRUE(field->isFocused());
   struct Step {
     KeyCode key;
@@ -149,10 +149,10 @@ TEST_F(InputFieldTest, APressElsewhereEndsTheEditAndKeysComeFromInput) {
   auto script = std::make_unique<ScriptedInput>();
   script->Idle(1).Keys({KeyCode::LeftShift, KeyCode::O}).Keys({}).Keys({KeyCode::K}).Keys({});
   Input::SetBackend(std::move(script));
-  EventSystem::Click({10, 10});
+  PointerRouter::Click({10, 10});
   Runtime::RunFor(0.2f, 0.02f);
   EXPECT_EQ(field->text(), "Ok");
-  EventSystem::Click({510, 510});
+  PointerRouter::Click({510, 510});
   Runtime::Step(0.02f);
   EXPECT_FALSE(field->isFocused());
   EXPECT_EQ(ended, (std::vector<std::string>{"Ok"}));

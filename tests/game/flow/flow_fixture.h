@@ -24,7 +24,7 @@
 #include "engine/runtime/time.h"
 #include "engine/runtime/transform.h"
 #include "engine/ui/canvas.h"
-#include "engine/ui/canvas_group.h"
+#include "engine/ui/fade_group.h"
 #include "engine/ui/text.h"
 #include "game/audio/audio_manager.h"
 #include "game/audio/haptics_service.h"
@@ -268,7 +268,7 @@ class FlowTest : public ::testing::Test {
     s.finish = finish->transform();
     s.car = engine::SceneObject::Create("Car")->Add<FakeCar>();
     auto* stick = engine::SceneObject::Create("Joystick");
-    stick->Add<engine::CanvasGroup>();
+    stick->Add<engine::FadeGroup>();
     s.joystick = stick->Add<Joystick>();
     s.menu = opts.withMenu ? engine::SceneObject::Create("Menu")->Add<FakeMenu>() : nullptr;
     s.hud = opts.withHud ? engine::SceneObject::Create("Hud")->Add<FakeHud>() : nullptr;
@@ -296,7 +296,7 @@ class FlowTest : public ::testing::Test {
 
     auto* canvas = engine::SceneObject::CreateUI("Canvas");
     canvas->Add<engine::Canvas>();
-    canvas->Add<engine::CanvasScaler>();
+    canvas->Add<engine::CanvasScale>();
     auto* flow = canvas->Add<GameStateManager>();
     flow->PlayButton = engine::SceneObject::CreateUI("Play", canvas->transform());
     flow->NextLevelButton = engine::SceneObject::CreateUI("Next", canvas->transform());

@@ -46,7 +46,7 @@ TEST_F(LevelFlowTest, LinksAreFoundAndScreensHiddenBeforeTheMenu) {
   EXPECT_FALSE(scene.lose->sceneObject()->shownSelf());
   EXPECT_FALSE(scene.hud->sceneObject()->shownSelf());
   EXPECT_FALSE(scene.shop->sceneObject()->shownSelf());
-  EXPECT_FLOAT_EQ(scene.joystick->Get<engine::CanvasGroup>()->alpha, 0.0f);
+  EXPECT_FLOAT_EQ(scene.joystick->Get<engine::FadeGroup>()->alpha, 0.0f);
   auto* service = engine::Object::FindFirst<LevelService>();
   ASSERT_NE(service, nullptr);
   EXPECT_FLOAT_EQ(service->startDistance(), 100.0f);
@@ -69,7 +69,7 @@ TEST_F(LevelFlowTest, PlayStartsTheDriveWithTheHudJoystickAndMissionStart) {
   EXPECT_EQ(scene.hud->shows[0].money, UpgradesManager::Instance->Currency());
   EXPECT_TRUE(scene.hud->shows[0].steer);
   EXPECT_EQ(scene.car->hudPassed, scene.hud.get());
-  EXPECT_FLOAT_EQ(scene.joystick->Get<engine::CanvasGroup>()->alpha, 1.0f);
+  EXPECT_FLOAT_EQ(scene.joystick->Get<engine::FadeGroup>()->alpha, 1.0f);
   Runtime::RunFor(0.1f, kDt);
   EXPECT_EQ(scene.flow->state, GameStateManager::State::Play) << "play resets the scene flow";
   EXPECT_FALSE(scene.flow->PlayButton->shownSelf());

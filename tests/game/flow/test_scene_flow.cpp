@@ -15,7 +15,7 @@ class SceneFlowTest : public FlowTest {
     engine::ConstructionBatch batch;
     auto* canvas = engine::SceneObject::CreateUI("Canvas");
     canvas->Add<engine::Canvas>();
-    scaler = canvas->Add<engine::CanvasScaler>();
+    scaler = canvas->Add<engine::CanvasScale>();
     auto* flow = canvas->Add<GameStateManager>();
     flow->PlayButton = engine::SceneObject::CreateUI("Play", canvas->transform());
     flow->NextLevelButton = engine::SceneObject::CreateUI("Next", canvas->transform());
@@ -23,7 +23,7 @@ class SceneFlowTest : public FlowTest {
     flow->LevelText = engine::SceneObject::CreateUI("Caption", canvas->transform())->Add<engine::Text>();
     return flow;
   }
-  engine::CanvasScaler* scaler = nullptr;
+  engine::CanvasScale* scaler = nullptr;
 };
 
 TEST_F(SceneFlowTest, CanvasFitsPortraitAndLandscapeScreens) {

@@ -25,11 +25,11 @@ TEST_F(TouchAreaTest, HandlersSeeTheNewStateAndThePointerData) {
     seenTouching.push_back(area->IsTouching());
     seenX.push_back(a.Value.position.x);
   });
-  engine::PointerEventData down;
+  engine::PointerEvent down;
   down.position = {12, 34};
   area->OnPointerDown(down);
   EXPECT_TRUE(area->IsTouching());
-  engine::PointerEventData up;
+  engine::PointerEvent up;
   up.position = {56, 78};
   area->OnPointerUp(up);
   EXPECT_FALSE(area->IsTouching());

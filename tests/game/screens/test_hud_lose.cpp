@@ -2,7 +2,7 @@
 #include "engine/render/animation.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/button.h"
-#include "engine/ui/canvas_group.h"
+#include "engine/ui/fade_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/content/screens/screen_layouts.h"
@@ -21,7 +21,7 @@ class CanvasViewTest : public ScreensTest {
   CanvasView* MakeView(float alpha) {
     engine::ConstructionBatch batch;
     engine::SceneObject* go = engine::SceneObject::CreateUI("panel", Canvas());
-    engine::CanvasGroup* group = go->Add<engine::CanvasGroup>();
+    engine::FadeGroup* group = go->Add<engine::FadeGroup>();
     group->alpha = alpha;
     group->blocksRaycasts = alpha > 0;
     return go->Add<CanvasView>();

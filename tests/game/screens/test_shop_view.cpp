@@ -4,10 +4,10 @@
 #include "engine/runtime/template.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
-#include "engine/ui/scroll_rect.h"
+#include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
-#include "engine/ui/event_system.h"
+#include "engine/ui/pointer_router.h"
 #include "game/content/screens/screen_layouts.h"
 #include "game/screens/car_shop_item.h"
 #include "game/screens/car_shop_podium_view.h"
@@ -210,16 +210,16 @@ TEST_F(ShopTest, DraggingTheCarouselDrivesTheSnapAndBrowses) {
   Open();
   const engine::Rect view = engine::UI::ScreenRect(*shop->_scrollRect->sceneObject()->rectTransform());
   const engine::Vector2 from{view.x + view.width * 0.5f, view.y + view.height * 0.5f};
-  engine::EventSystem::PointerDown(from);
+  engine::PointerRouter::PointerDown(from);
   engine::Runtime::Step(kDt);
   for (int i = 1; i <= 10; ++i) {
-    engine::EventSystem::PointerMove({from.x - 29.0f * static_cast<float>(i), from.y});
+    engine::PointerRouter::PointerMove({from.x - 29.0f * static_cast<float>(i), from.y});
     engine::Runtime::Step(kDt);
   }
   EXPECT_TRUE(shop->_snaoScrolling->isScrolling) << "begin-drag reaches the carousel";
   EXPECT_EQ(shop->currentCarId(), 1) << "the carousel reports the nearest item while dragging";
   Run(0.5f);  // the finger rests, so the release throws nothing
-  engine::EventSystem::PointerUp({from.x - 290.0f, from.y});
+  engine::PointerRouter::PointerUp({from.x - 290.0f, from.y});
   engine::Runtime::Step(kDt);
   EXPECT_FALSE(shop->_snaoScrolling->isScrolling) << "end-drag reaches the carousel";
   Run(2.0f);

@@ -1,5 +1,5 @@
 // The snap-scrolling carousel: nearest-panel selection, damping, easing and code-driven moves.
-#include "engine/ui/scroll_rect.h"
+#include "engine/ui/scroll_view.h"
 #include "game/screens/snap_scrolling.h"
 #include "screens_fixture.h"
 
@@ -14,7 +14,7 @@ class SnapTest : public ScreensTest {
     engine::ConstructionBatch batch;
     engine::SceneObject* view = engine::SceneObject::CreateUI("view", Canvas());
     view->rectTransform()->sizeDelta = {1000, 300};
-    scroll = view->Add<engine::ScrollRect>();
+    scroll = view->Add<engine::ScrollView>();
     scroll->vertical = false;
     scroll->movementType = engine::MovementType::Unrestricted;
     engine::SceneObject* content = engine::SceneObject::CreateUI("content", view->transform());
@@ -35,7 +35,7 @@ class SnapTest : public ScreensTest {
   }
   float X() const { return content->anchoredPosition.x; }
 
-  engine::ScrollRect* scroll = nullptr;
+  engine::ScrollView* scroll = nullptr;
   engine::RectTransform* content = nullptr;
   SnapScrolling* snap = nullptr;
   std::vector<int> reports;

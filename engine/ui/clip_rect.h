@@ -1,11 +1,11 @@
 #pragma once
-// RectMask2D: clips the drawing and the pointer hits of everything below it to its rect
+// ClipRect: clips the drawing and the pointer hits of everything below it to its rect
 // (scroll view viewports).
 #include "engine/runtime/component.h"
 
 namespace engine {
 
-class RectMask2D : public Script {
+class ClipRect : public Script {
  public:
   bool executeAlways() const override { return true; }
 };

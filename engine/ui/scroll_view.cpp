@@ -1,4 +1,4 @@
-#include "engine/ui/scroll_rect.h"
+#include "engine/ui/scroll_view.h"
 
 #include <cmath>
 
@@ -20,19 +20,19 @@ float RubberDelta(float overStretch, float viewSize) {
 
 }  // namespace
 
-void ScrollRect::OnCreate() { UI::EnsureHooks(); }
+void ScrollView::OnCreate() { UI::EnsureHooks(); }
 
-void ScrollRect::OnDisabled() {
+void ScrollView::OnDisabled() {
   m_dragging = false;
   m_velocity = {0, 0};
 }
 
-RectTransform* ScrollRect::ViewRect() const {
+RectTransform* ScrollView::ViewRect() const {
   if (RectTransform* v = viewport.get()) return v;
   return sceneObject()->rectTransform();
 }
 
-void ScrollRect::Bounds(Vector2& vmin, Vector2& vmax, Vector2& cmin, Vector2& cmax) const {
+void ScrollView::Bounds(Vector2& vmin, Vector2& vmax, Vector2& cmin, Vector2& cmax) const {
   const RectTransform* view = ViewRect();
   const RectTransform* c = content.get();
   const Rect vr = view->rect();
@@ -58,7 +58,7 @@ void ScrollRect::Bounds(Vector2& vmin, Vector2& vmax, Vector2& cmin, Vector2& cm
   }
 }
 
-Vector2 ScrollRect::CalculateOffset(Vector2 delta) const {
+Vector2 ScrollView::CalculateOffset(Vector2 delta) const {
   Vector2 offset{0, 0};
   if (movementType == MovementType::Unrestricted || !content) return offset;
   Vector2 vmin, vmax, cmin, cmax;
@@ -73,7 +73,7 @@ Vector2 ScrollRect::CalculateOffset(Vector2 delta) const {
   return offset;
 }
 
-void ScrollRect::SetContentAnchoredPosition(Vector2 p) {
+void ScrollView::SetContentAnchoredPosition(Vector2 p) {
   RectTransform* c = content.get();
   if (!horizontal) p.x = c->anchoredPosition.x;
   if (!vertical) p.y = c->anchoredPosition.y;
@@ -83,9 +83,9 @@ void ScrollRect::SetContentAnchoredPosition(Vector2 p) {
   onValueChanged.Invoke(p);
 }
 
-void ScrollRect::OnInitializePotentialDrag(PointerEventData&) { m_velocity = {0, 0}; }
+void ScrollView::OnInitializePotentialDrag(PointerEvent&) { m_velocity = {0, 0}; }
 
-void ScrollRect::OnBeginDrag(PointerEventData& e) {
+void ScrollView::OnBeginDrag(PointerEvent& e) {
   if (!content || !isActiveAndEnabled()) return;
   m_pointerStart = UI::ScreenPointToLocalPoint(*ViewRect(), e.position);
   m_contentStart = content->anchoredPosition;
@@ -93,7 +93,7 @@ void ScrollRect::OnBeginDrag(PointerEventData& e) {
   onBeginDrag.Invoke();
 }
 
-void ScrollRect::OnDrag(PointerEventData& e) {
+void ScrollView::OnDrag(PointerEvent& e) {
   if (!m_dragging || !content || !isActiveAndEnabled()) return;
   const Vector2 cursor = UI::ScreenPointToLocalPoint(*ViewRect(), e.position);
   Vector2 position = m_contentStart + (cursor - m_pointerStart);
@@ -108,13 +108,13 @@ void ScrollRect::OnDrag(PointerEventData& e) {
   SetContentAnchoredPosition(position);
 }
 
-void ScrollRect::OnEndDrag(PointerEventData&) {
+void ScrollView::OnEndDrag(PointerEvent&) {
   if (!m_dragging) return;
   m_dragging = false;
   onEndDrag.Invoke();
 }
 
-void ScrollRect::OnLateFrame() {
+void ScrollView::OnLateFrame() {
   RectTransform* c = content.get();
   if (!c) return;
   // Real time: a paused game (time scale 0) still scrolls its menus.
@@ -149,7 +149,7 @@ void ScrollRect::OnLateFrame() {
   m_prevPosition = c->anchoredPosition;
 }
 
-float ScrollRect::horizontalNormalizedPosition() const {
+float ScrollView::horizontalNormalizedPosition() const {
   if (!content) return 0;
   Vector2 vmin, vmax, cmin, cmax;
   Bounds(vmin, vmax, cmin, cmax);
@@ -158,7 +158,7 @@ float ScrollRect::horizontalNormalizedPosition() const {
   return (vmin.x - cmin.x) / range;
 }
 
-void ScrollRect::SetHorizontalNormalizedPosition(float v) {
+void ScrollView::SetHorizontalNormalizedPosition(float v) {
   if (!content) return;
   Vector2 vmin, vmax, cmin, cmax;
   Bounds(vmin, vmax, cmin, cmax);

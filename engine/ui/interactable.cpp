@@ -1,47 +1,47 @@
-#include "engine/ui/selectable.h"
+#include "engine/ui/interactable.h"
 
 #include "engine/runtime/scene_object.h"
-#include "engine/ui/canvas_group.h"
+#include "engine/ui/fade_group.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_system.h"
 
 namespace engine {
 
-void Selectable::OnCreate() {
+void Interactable::OnCreate() {
   UI::EnsureHooks();
   if (!targetGraphic) targetGraphic = sceneObject()->Get<Graphic>();
 }
 
 // A graphic added after the widget on the same object becomes its target too.
-void Selectable::OnFirstFrame() {
+void Interactable::OnFirstFrame() {
   if (!targetGraphic) targetGraphic = sceneObject()->Get<Graphic>();
   ApplyTransition();
 }
 
-void Selectable::OnEnabled() { ApplyTransition(); }
+void Interactable::OnEnabled() { ApplyTransition(); }
 
-void Selectable::OnDisabled() {
+void Interactable::OnDisabled() {
   m_inside = m_down = false;
   ApplyTransition();
 }
 
-void Selectable::OnLateFrame() { ApplyTransition(); }
+void Interactable::OnLateFrame() { ApplyTransition(); }
 
-void Selectable::SetInteractable(bool v) {
+void Interactable::SetInteractable(bool v) {
   m_interactable = v;
   ApplyTransition();
 }
 
-bool Selectable::IsInteractable() const { return m_interactable && CanvasGroup::AllowsInteraction(transform()); }
+bool Interactable::IsInteractable() const { return m_interactable && FadeGroup::AllowsInteraction(transform()); }
 
-SelectionState Selectable::currentSelectionState() const {
+SelectionState Interactable::currentSelectionState() const {
   if (!IsInteractable()) return SelectionState::Disabled;
   if (m_down && m_inside) return SelectionState::Pressed;
   if (m_inside) return SelectionState::Highlighted;
   return SelectionState::Normal;
 }
 
-void Selectable::ApplyTransition() {
+void Interactable::ApplyTransition() {
   Graphic* g = targetGraphic.get();
   if (!g) return;
   if (transition == Transition::None) {
@@ -58,23 +58,23 @@ void Selectable::ApplyTransition() {
   g->SetTint(c * colors.colorMultiplier);
 }
 
-void Selectable::OnPointerDown(PointerEventData&) {
+void Interactable::OnPointerDown(PointerEvent&) {
   if (!IsInteractable()) return;
   m_down = true;
   ApplyTransition();
 }
 
-void Selectable::OnPointerUp(PointerEventData&) {
+void Interactable::OnPointerUp(PointerEvent&) {
   m_down = false;
   ApplyTransition();
 }
 
-void Selectable::OnPointerEnter(PointerEventData&) {
+void Interactable::OnPointerEnter(PointerEvent&) {
   m_inside = true;
   ApplyTransition();
 }
 
-void Selectable::OnPointerExit(PointerEventData&) {
+void Interactable::OnPointerExit(PointerEvent&) {
   m_inside = false;
   ApplyTransition();
 }

@@ -1,17 +1,17 @@
 #pragma once
-// Selectable: base of the interactive widgets. It tracks whether the pointer is over it and
+// Interactable: base of the interactive widgets. It tracks whether the pointer is over it and
 // pressing it, and tints its target graphic for the state: normal, highlighted, pressed or
 // disabled. It is interactable only when its own flag and every canvas group above allow it.
 #include "engine/core/color.h"
 #include "engine/runtime/object.h"
-#include "engine/ui/event_system.h"
+#include "engine/ui/pointer_router.h"
 #include "engine/runtime/component.h"
 
 namespace engine {
 
 class Graphic;
 
-struct ColorBlock {
+struct StateColors {
   Color normalColor = Color::white();
   Color highlightedColor = Color::FromBytes(245, 245, 245);
   Color pressedColor = Color::FromBytes(200, 200, 200);
@@ -22,14 +22,10 @@ struct ColorBlock {
 enum class Transition { None, ColorTint };
 enum class SelectionState { Normal, Highlighted, Pressed, Disabled };
 
-class Selectable : public Script,
-                   public IPointerDownHandler,
-                   public IPointerUpHandler,
-                   public IPointerEnterHandler,
-                   public IPointerExitHandler {
+class Interactable : public Script, public PointerHandler {
  public:
   Transition transition = Transition::ColorTint;
-  ColorBlock colors;
+  StateColors colors;
   Ref<Graphic> targetGraphic;
 
   bool executeAlways() const override { return true; }
@@ -47,10 +43,11 @@ class Selectable : public Script,
   void OnDisabled() override;
   void OnLateFrame() override;
 
-  void OnPointerDown(PointerEventData& e) override;
-  void OnPointerUp(PointerEventData& e) override;
-  void OnPointerEnter(PointerEventData& e) override;
-  void OnPointerExit(PointerEventData& e) override;
+  unsigned pointerHooks() const override { return kPointerDown | kPointerUp | kPointerEnter | kPointerExit; }
+  void OnPointerDown(PointerEvent& e) override;
+  void OnPointerUp(PointerEvent& e) override;
+  void OnPointerEnter(PointerEvent& e) override;
+  void OnPointerExit(PointerEvent& e) override;
 
   // Applies the tint for the current state now (the widget also does so every frame).
   void ApplyTransition();

@@ -1,5 +1,5 @@
 #pragma once
-// ScrollRect: drags a content rect inside a viewport. Released with speed, the content glides
+// ScrollView: drags a content rect inside a viewport. Released with speed, the content glides
 // on (inertia) and slows by decelerationRate per second; past the edges it springs back
 // (Elastic), stops hard (Clamped) or goes anywhere (Unrestricted). velocity is the content's
 // speed in canvas units per second, also while dragging. onBeginDrag and onEndDrag report the
@@ -7,7 +7,7 @@
 #include "engine/core/vector2.h"
 #include "engine/runtime/component.h"
 #include "engine/runtime/object.h"
-#include "engine/ui/event_system.h"
+#include "engine/ui/pointer_router.h"
 #include "engine/ui/ui_event.h"
 
 namespace engine {
@@ -16,11 +16,7 @@ class RectTransform;
 
 enum class MovementType { Unrestricted, Elastic, Clamped };
 
-class ScrollRect : public Script,
-                   public IInitializePotentialDragHandler,
-                   public IBeginDragHandler,
-                   public IDragHandler,
-                   public IEndDragHandler {
+class ScrollView : public Script, public PointerHandler {
  public:
   Ref<RectTransform> content;
   Ref<RectTransform> viewport;  // none: this object's rect
@@ -48,10 +44,11 @@ class ScrollRect : public Script,
   void OnDisabled() override;
   void OnLateFrame() override;
 
-  void OnInitializePotentialDrag(PointerEventData& e) override;
-  void OnBeginDrag(PointerEventData& e) override;
-  void OnDrag(PointerEventData& e) override;
-  void OnEndDrag(PointerEventData& e) override;
+  unsigned pointerHooks() const override { return kInitializePotentialDrag | kBeginDrag | kDrag | kEndDrag; }
+  void OnInitializePotentialDrag(PointerEvent& e) override;
+  void OnBeginDrag(PointerEvent& e) override;
+  void OnDrag(PointerEvent& e) override;
+  void OnEndDrag(PointerEvent& e) override;
 
  private:
   RectTransform* ViewRect() const;

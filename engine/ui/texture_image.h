@@ -1,5 +1,5 @@
 #pragma once
-// RawImage: any texture, render textures included (a camera's view shown in the UI), stretched
+// TextureImage: any texture, render textures included (a camera's view shown in the UI), stretched
 // over the rect with a uv rectangle.
 #include <memory>
 
@@ -8,7 +8,7 @@
 
 namespace engine {
 
-class RawImage : public Graphic {
+class TextureImage : public Graphic {
  public:
   std::shared_ptr<TextureBase> texture;
   Rect uvRect{0, 0, 1, 1};

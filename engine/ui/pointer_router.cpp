@@ -1,4 +1,4 @@
-#include "engine/ui/event_system.h"
+#include "engine/ui/pointer_router.h"
 
 #include <algorithm>
 #include <map>
@@ -8,7 +8,7 @@
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/time.h"
 #include "engine/ui/canvas.h"
-#include "engine/ui/canvas_group.h"
+#include "engine/ui/fade_group.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_system.h"
 
@@ -17,7 +17,7 @@ namespace engine {
 namespace {
 
 struct EventState {
-  std::map<int, PointerEventData> pointers;
+  std::map<int, PointerEvent> pointers;
   Ref<SceneObject> selected;
   bool hooked = false;
 };
@@ -32,40 +32,44 @@ bool Receives(Component* c) {
   return true;
 }
 
-// The first object from go upwards with an active component implementing I.
-template <class I>
-SceneObject* HandlerOf(SceneObject* go) {
+PointerHandler* AsHandler(Component* c, PointerHook hook) {
+  auto* h = dynamic_cast<PointerHandler*>(c);
+  return h && (h->pointerHooks() & hook) ? h : nullptr;
+}
+
+// The first object from go upwards with an active component that answers hook.
+SceneObject* HandlerOf(SceneObject* go, PointerHook hook) {
   for (Transform* t = go ? go->transform() : nullptr; t; t = t->parent()) {
     for (const auto& c : t->sceneObject()->components())
-      if (dynamic_cast<I*>(c.get()) && !c->isDestroying() && Receives(c.get())) return t->sceneObject();
+      if (AsHandler(c.get(), hook) && !c->isDestroying() && Receives(c.get())) return t->sceneObject();
   }
   return nullptr;
 }
 
 // Calls fn on every receiving component of go implementing I. Handlers may destroy objects or
 // add components, so the list is snapshotted as weak references first.
-template <class I, class F>
-void Execute(SceneObject* go, F fn) {
+template <class F>
+void Execute(SceneObject* go, PointerHook hook, F fn) {
   if (!go) return;
   std::vector<Ref<Component>> targets;
   for (const auto& c : go->components())
-    if (dynamic_cast<I*>(c.get())) targets.emplace_back(c.get());
+    if (AsHandler(c.get(), hook)) targets.emplace_back(c.get());
   for (const Ref<Component>& r : targets) {
     Component* c = r.get();
     if (!c || c->isDestroying() || !Receives(c)) continue;
-    fn(*dynamic_cast<I*>(c));
+    fn(*dynamic_cast<PointerHandler*>(c));
   }
 }
 
-template <class I, class F>
-SceneObject* ExecuteHierarchy(SceneObject* go, F fn) {
-  SceneObject* h = HandlerOf<I>(go);
-  Execute<I>(h, fn);
+template <class F>
+SceneObject* ExecuteHierarchy(SceneObject* go, PointerHook hook, F fn) {
+  SceneObject* h = HandlerOf(go, hook);
+  Execute(h, hook, fn);
   return h;
 }
 
 SceneObject* TopHit(Vector2 p) {
-  auto hits = EventSystem::RaycastAll(p);
+  auto hits = PointerRouter::RaycastAll(p);
   return hits.empty() ? nullptr : hits.front().sceneObject;
 }
 
@@ -77,7 +81,7 @@ bool IsAncestorOrSelf(SceneObject* a, SceneObject* b) {  // a contains b
 
 // Sends exit to the objects the pointer left and enter to the ones it entered, up to their
 // common ancestor (entering a child keeps the parent entered).
-void HandleEnterExit(PointerEventData& e, SceneObject* hit) {
+void HandleEnterExit(PointerEvent& e, SceneObject* hit) {
   SceneObject* old = e.pointerEnter.get();
   if (old == hit) return;
   SceneObject* common = nullptr;
@@ -92,13 +96,13 @@ void HandleEnterExit(PointerEventData& e, SceneObject* hit) {
   for (Transform* t = hit ? hit->transform() : nullptr; t && t->sceneObject() != common; t = t->parent())
     enters.emplace_back(t->sceneObject());
   e.pointerEnter = hit;
-  for (auto& r : exits) Execute<IPointerExitHandler>(r.get(), [&](IPointerExitHandler& h) { h.OnPointerExit(e); });
-  for (auto& r : enters) Execute<IPointerEnterHandler>(r.get(), [&](IPointerEnterHandler& h) { h.OnPointerEnter(e); });
+  for (auto& r : exits) Execute(r.get(), kPointerExit, [&](PointerHandler& h) { h.OnPointerExit(e); });
+  for (auto& r : enters) Execute(r.get(), kPointerEnter, [&](PointerHandler& h) { h.OnPointerEnter(e); });
 }
 
 }  // namespace
 
-std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 p) {
+std::vector<RaycastResult> PointerRouter::RaycastAll(Vector2 p) {
   std::vector<RaycastResult> hits;
   int depth = 0;
   for (Canvas* canvas : UI::SortedCanvases()) {
@@ -107,7 +111,7 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 p) {
       Graphic* g = v.graphic;
       if (!g->raycastTarget) return;
       if (v.clipped && !v.clip.Contains(p)) return;
-      if (!CanvasGroup::AllowsRaycasts(g->transform())) return;
+      if (!FadeGroup::AllowsRaycasts(g->transform())) return;
       if (!g->Raycast(p)) return;
       hits.push_back({g, g->sceneObject(), canvas->sortingOrder, depth});
     });
@@ -119,24 +123,24 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 p) {
   return hits;
 }
 
-bool EventSystem::IsPointerOverUI(Vector2 p) { return !RaycastAll(p).empty(); }
+bool PointerRouter::IsPointerOverUI(Vector2 p) { return !RaycastAll(p).empty(); }
 
-bool EventSystem::IsPointerOverSceneObject(int pointerId) {
+bool PointerRouter::IsPointerOverSceneObject(int pointerId) {
   auto it = S().pointers.find(pointerId);
   return it != S().pointers.end() && it->second.pointerEnter.get() != nullptr;
 }
 
-SceneObject* EventSystem::currentSelectedSceneObject() { return S().selected.get(); }
+SceneObject* PointerRouter::currentSelectedSceneObject() { return S().selected.get(); }
 
-void EventSystem::SetSelectedSceneObject(SceneObject* go) { S().selected = go; }
+void PointerRouter::SetSelectedSceneObject(SceneObject* go) { S().selected = go; }
 
-void EventSystem::PointerDown(Vector2 position, int pointerId) {
+void PointerRouter::PointerDown(Vector2 position, int pointerId) {
   EnsureHooks();
   if (!enabled) return;
   EventState& s = S();
   if (s.pointers.count(pointerId)) PointerUp(s.pointers[pointerId].position, pointerId);
-  PointerEventData& e = s.pointers[pointerId];
-  e = PointerEventData{};
+  PointerEvent& e = s.pointers[pointerId];
+  e = PointerEvent{};
   e.pointerId = pointerId;
   e.position = e.pressPosition = position;
   e.pressTime = Time::unscaledTime;
@@ -145,21 +149,20 @@ void EventSystem::PointerDown(Vector2 position, int pointerId) {
   HandleEnterExit(e, hit);
   e.eligibleForClick = true;
   e.rawPointerPress = hit;
-  SceneObject* pressed = ExecuteHierarchy<IPointerDownHandler>(hit, [&](IPointerDownHandler& h) { h.OnPointerDown(e); });
-  if (!pressed) pressed = HandlerOf<IPointerClickHandler>(hit);
+  SceneObject* pressed = ExecuteHierarchy(hit, kPointerDown, [&](PointerHandler& h) { h.OnPointerDown(e); });
+  if (!pressed) pressed = HandlerOf(hit, kPointerClick);
   e.pointerPress = pressed;
   s.selected = pressed;
-  e.pointerDrag = HandlerOf<IDragHandler>(hit);
-  Execute<IInitializePotentialDragHandler>(e.pointerDrag.get(),
-                                           [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(e); });
+  e.pointerDrag = HandlerOf(hit, kDrag);
+  Execute(e.pointerDrag.get(), kInitializePotentialDrag, [&](PointerHandler& h) { h.OnInitializePotentialDrag(e); });
 }
 
-void EventSystem::PointerMove(Vector2 position, int pointerId) {
+void PointerRouter::PointerMove(Vector2 position, int pointerId) {
   EnsureHooks();
   if (!enabled) return;
   auto it = S().pointers.find(pointerId);
   if (it == S().pointers.end()) return;
-  PointerEventData& e = it->second;
+  PointerEvent& e = it->second;
   e.delta = position - e.position;
   e.position = position;
   UI::UpdateCanvases();
@@ -168,36 +171,36 @@ void EventSystem::PointerMove(Vector2 position, int pointerId) {
   if (!drag) return;
   if (!e.dragging && Vector2::Distance(position, e.pressPosition) >= pixelDragThreshold) {
     e.dragging = true;
-    Execute<IBeginDragHandler>(drag, [&](IBeginDragHandler& h) { h.OnBeginDrag(e); });
+    Execute(drag, kBeginDrag, [&](PointerHandler& h) { h.OnBeginDrag(e); });
     // A drag ends the press: the pressed object gets its up now and no click follows.
     if (SceneObject* press = e.pointerPress.get(); press && press != drag)
-      Execute<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
+      Execute(press, kPointerUp, [&](PointerHandler& h) { h.OnPointerUp(e); });
     e.eligibleForClick = false;
     if (e.pointerPress.get() != drag) e.pointerPress = nullptr;
   }
   if (e.dragging && (drag = e.pointerDrag.get()))
-    Execute<IDragHandler>(drag, [&](IDragHandler& h) { h.OnDrag(e); });
+    Execute(drag, kDrag, [&](PointerHandler& h) { h.OnDrag(e); });
 }
 
-void EventSystem::PointerUp(Vector2 position, int pointerId) {
+void PointerRouter::PointerUp(Vector2 position, int pointerId) {
   EnsureHooks();
   auto it = S().pointers.find(pointerId);
   if (it == S().pointers.end()) return;
-  PointerEventData e = it->second;
+  PointerEvent e = it->second;
   S().pointers.erase(it);
   e.delta = position - e.position;
   e.position = position;
   UI::UpdateCanvases();
   SceneObject* hit = TopHit(position);
   if (SceneObject* press = e.pointerPress.get()) {
-    Execute<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
-    if (e.eligibleForClick && HandlerOf<IPointerClickHandler>(hit) == press) {
+    Execute(press, kPointerUp, [&](PointerHandler& h) { h.OnPointerUp(e); });
+    if (e.eligibleForClick && HandlerOf(hit, kPointerClick) == press) {
       ++e.clickCount;
-      Execute<IPointerClickHandler>(press, [&](IPointerClickHandler& h) { h.OnPointerClick(e); });
+      Execute(press, kPointerClick, [&](PointerHandler& h) { h.OnPointerClick(e); });
     }
   }
   if (e.dragging)
-    if (SceneObject* drag = e.pointerDrag.get()) Execute<IEndDragHandler>(drag, [&](IEndDragHandler& h) { h.OnEndDrag(e); });
+    if (SceneObject* drag = e.pointerDrag.get()) Execute(drag, kEndDrag, [&](PointerHandler& h) { h.OnEndDrag(e); });
   e.dragging = false;
   e.pointerPress = nullptr;
   e.pointerDrag = nullptr;
@@ -205,12 +208,12 @@ void EventSystem::PointerUp(Vector2 position, int pointerId) {
   HandleEnterExit(e, nullptr);
 }
 
-void EventSystem::Click(Vector2 position, int pointerId) {
+void PointerRouter::Click(Vector2 position, int pointerId) {
   PointerDown(position, pointerId);
   PointerUp(position, pointerId);
 }
 
-void EventSystem::ProcessInput() {
+void PointerRouter::ProcessInput() {
   if (!enabled) return;
   EventState& s = S();
   std::vector<int> seen;
@@ -239,17 +242,17 @@ void EventSystem::ProcessInput() {
   for (const auto& [id, pos] : lost) PointerUp(pos, id);
 }
 
-void EventSystem::EnsureHooks() {
+void PointerRouter::EnsureHooks() {
   EventState& s = S();
   if (s.hooked) return;
   s.hooked = true;
   Input::EnsureHooks();
-  Runtime::AddHook(FramePhase::InputPoll, [] { EventSystem::ProcessInput(); }, 100);
+  Runtime::AddHook(FramePhase::InputPoll, [] { PointerRouter::ProcessInput(); }, 100);
   Runtime::AddResetHook([](bool before) {
     if (before) return;
     S().pointers.clear();
     S().selected = nullptr;
-    EventSystem::enabled = true;
+    PointerRouter::enabled = true;
   });
   UI::EnsureHooks();
 }

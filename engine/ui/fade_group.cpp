@@ -1,4 +1,4 @@
-#include "engine/ui/canvas_group.h"
+#include "engine/ui/fade_group.h"
 
 #include <algorithm>
 
@@ -12,7 +12,7 @@ namespace {
 template <class F>
 void WalkGroups(const Transform* t, F fn) {
   for (; t; t = t->parent()) {
-    for (CanvasGroup* g : t->sceneObject()->GetAll<CanvasGroup>()) {
+    for (FadeGroup* g : t->sceneObject()->GetAll<FadeGroup>()) {
       if (!g->enabled()) continue;
       if (!fn(*g)) return;
       if (g->ignoreParentGroups) return;
@@ -22,24 +22,24 @@ void WalkGroups(const Transform* t, F fn) {
 
 }  // namespace
 
-float CanvasGroup::EffectiveAlpha(const Transform* t) {
+float FadeGroup::EffectiveAlpha(const Transform* t) {
   float a = 1.0f;
-  WalkGroups(t, [&](const CanvasGroup& g) {
+  WalkGroups(t, [&](const FadeGroup& g) {
     a *= std::clamp(g.alpha, 0.0f, 1.0f);
     return true;
   });
   return a;
 }
 
-bool CanvasGroup::AllowsInteraction(const Transform* t) {
+bool FadeGroup::AllowsInteraction(const Transform* t) {
   bool ok = true;
-  WalkGroups(t, [&](const CanvasGroup& g) { return ok = g.interactable; });
+  WalkGroups(t, [&](const FadeGroup& g) { return ok = g.interactable; });
   return ok;
 }
 
-bool CanvasGroup::AllowsRaycasts(const Transform* t) {
+bool FadeGroup::AllowsRaycasts(const Transform* t) {
   bool ok = true;
-  WalkGroups(t, [&](const CanvasGroup& g) { return ok = g.blocksRaycasts; });
+  WalkGroups(t, [&](const FadeGroup& g) { return ok = g.blocksRaycasts; });
   return ok;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// CanvasGroup: settings for a whole subtree. Alpha multiplies down the tree; a group that is not
+// FadeGroup: settings for a whole subtree. Alpha multiplies down the tree; a group that is not
 // interactable disables every selectable below it; a group that does not block raycasts lets the
 // pointer pass through its graphics to whatever lies beneath. ignoreParentGroups stops the
 // inheritance from groups further up.
@@ -9,7 +9,7 @@ namespace engine {
 
 class Transform;
 
-class CanvasGroup : public Script {
+class FadeGroup : public Script {
  public:
   float alpha = 1.0f;  // 0..1
   bool interactable = true;

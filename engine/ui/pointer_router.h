@@ -1,5 +1,5 @@
 #pragma once
-// EventSystem: routes pointer input to the UI. Each pointer press is raycast against every
+// PointerRouter: routes pointer input to the UI. Each pointer press is raycast against every
 // raycast-target graphic on the canvases; the topmost hit (highest canvas sortingOrder, then the
 // last in hierarchy order) receives the events, through the first component on it or a parent
 // that handles each kind. Canvas groups that do not block raycasts are invisible to the pointer.
@@ -16,7 +16,7 @@ namespace engine {
 class SceneObject;
 class Graphic;
 
-struct PointerEventData {
+struct PointerEvent {
   int pointerId = 0;
   Vector2 position;        // screen pixels
   Vector2 delta;           // since the previous event of this pointer
@@ -33,41 +33,34 @@ struct PointerEventData {
   void Use() { used = true; }
 };
 
-struct IPointerDownHandler {
-  virtual ~IPointerDownHandler() = default;
-  virtual void OnPointerDown(PointerEventData& e) = 0;
+// The pointer hooks a handler can answer, as bits of PointerHandler::pointerHooks().
+enum PointerHook : unsigned {
+  kPointerDown = 1u << 0,
+  kPointerUp = 1u << 1,
+  kPointerClick = 1u << 2,
+  kPointerEnter = 1u << 3,
+  kPointerExit = 1u << 4,
+  kInitializePotentialDrag = 1u << 5,
+  kBeginDrag = 1u << 6,
+  kDrag = 1u << 7,
+  kEndDrag = 1u << 8,
 };
-struct IPointerUpHandler {
-  virtual ~IPointerUpHandler() = default;
-  virtual void OnPointerUp(PointerEventData& e) = 0;
-};
-struct IPointerClickHandler {
-  virtual ~IPointerClickHandler() = default;
-  virtual void OnPointerClick(PointerEventData& e) = 0;
-};
-struct IPointerEnterHandler {
-  virtual ~IPointerEnterHandler() = default;
-  virtual void OnPointerEnter(PointerEventData& e) = 0;
-};
-struct IPointerExitHandler {
-  virtual ~IPointerExitHandler() = default;
-  virtual void OnPointerExit(PointerEventData& e) = 0;
-};
-struct IInitializePotentialDragHandler {
-  virtual ~IInitializePotentialDragHandler() = default;
-  virtual void OnInitializePotentialDrag(PointerEventData& e) = 0;
-};
-struct IBeginDragHandler {
-  virtual ~IBeginDragHandler() = default;
-  virtual void OnBeginDrag(PointerEventData& e) = 0;
-};
-struct IDragHandler {
-  virtual ~IDragHandler() = default;
-  virtual void OnDrag(PointerEventData& e) = 0;
-};
-struct IEndDragHandler {
-  virtual ~IEndDragHandler() = default;
-  virtual void OnEndDrag(PointerEventData& e) = 0;
+
+// A component that takes pointer events. It lists the hooks it answers: the router looks for the
+// nearest object (from the hit upwards) whose handler lists a hook, so a press that a child does
+// not want reaches its parent.
+struct PointerHandler {
+  virtual ~PointerHandler() = default;
+  virtual unsigned pointerHooks() const = 0;
+  virtual void OnPointerDown(PointerEvent&) {}
+  virtual void OnPointerUp(PointerEvent&) {}
+  virtual void OnPointerClick(PointerEvent&) {}
+  virtual void OnPointerEnter(PointerEvent&) {}
+  virtual void OnPointerExit(PointerEvent&) {}
+  virtual void OnInitializePotentialDrag(PointerEvent&) {}
+  virtual void OnBeginDrag(PointerEvent&) {}
+  virtual void OnDrag(PointerEvent&) {}
+  virtual void OnEndDrag(PointerEvent&) {}
 };
 
 struct RaycastResult {
@@ -77,7 +70,7 @@ struct RaycastResult {
   int depth = 0;  // position in drawing order; higher is on top
 };
 
-class EventSystem {
+class PointerRouter {
  public:
   // Pixels a press must move before it becomes a drag (and stops being a click).
   static inline float pixelDragThreshold = 10.0f;

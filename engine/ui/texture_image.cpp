@@ -1,10 +1,10 @@
-#include "engine/ui/raw_image.h"
+#include "engine/ui/texture_image.h"
 
 #include "engine/runtime/scene_object.h"
 
 namespace engine {
 
-void RawImage::PopulateMesh(std::vector<UIVertex>& out) const {
+void TextureImage::PopulateMesh(std::vector<UIVertex>& out) const {
   if (const RectTransform* rt = rectTransform()) uimesh::AddQuad(out, rt->rect(), uvRect, vertexColor());
 }
 
