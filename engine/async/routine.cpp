@@ -25,7 +25,7 @@ struct RoutineRunner {
   bool running = false;
   bool stopRequested = false;
   bool ended = false;
-  std::unique_ptr<TaskCompletionSource<>> completion;
+  std::unique_ptr<CompletionSource<>> completion;
 };
 
 namespace {
@@ -57,7 +57,7 @@ void End(RoutineRunner& r, bool finished) {
   r.waiting = {};
   Routine::Handle root = std::exchange(r.root, {});
   std::exception_ptr error = root ? root.promise().error : nullptr;
-  std::unique_ptr<TaskCompletionSource<>> completion = std::move(r.completion);
+  std::unique_ptr<CompletionSource<>> completion = std::move(r.completion);
   if (error) {
     std::string where = r.hosted && r.host ? " on '" + r.host->sceneObject()->name() + "'" : "";
     Log::Error("Unhandled exception in routine" + where + ": " + Log::Describe(error));
@@ -187,7 +187,7 @@ std::shared_ptr<RoutineRunner> Launch(Script* host, Routine routine, Task<>* tas
   r->hostKey = host;
   r->root = root;
   if (task) {
-    r->completion = std::make_unique<TaskCompletionSource<>>();
+    r->completion = std::make_unique<CompletionSource<>>();
     *task = r->completion->Task();
   }
   root.promise().runner = r.get();
@@ -244,7 +244,7 @@ Task<> AsTask(Routine routine) {
 Task<> AsTask(Script& host, Routine routine) {
   if (!host.isActiveAndEnabled() || host.isDestroying()) {
     Log::Warning("Routine could not be started because '" + host.sceneObject()->name() + "' is inactive or disabled");
-    TaskCompletionSource<> dropped;
+    CompletionSource<> dropped;
     return dropped.Task();
   }
   Task<> task;

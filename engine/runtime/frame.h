@@ -12,7 +12,7 @@
 //  3. OnFirstFrame            of scripts awoken, active and enabled but not started yet (components
 //                      added during this frame's OnFirstFrame pass start on the next frame).
 //  4. OnFrame           of every started, active and enabled script.
-//  5. Routines         timed routines resume (NextFrame, WaitForSeconds, WaitUntil, ...).
+//  5. Routines         timed routines resume (NextFrame, Wait, Until, ...).
 //  6. Continuations    continuations of awaited tasks run, in the order they were queued.
 //  7. Tweens           tweens advance.
 //  8. OnLateFrame       of every started, active and enabled script.

@@ -122,7 +122,7 @@ void AudioManager::PlayFinalAudio() {
 }
 
 engine::Routine AudioManager::LoopAfter(float seconds) {
-  co_await engine::WaitForSecondsRealtime{seconds};
+  co_await engine::WaitRealtime{seconds};
   PlayAudioLoop(AudioType::CrowdLoop);
 }
 

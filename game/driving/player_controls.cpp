@@ -91,7 +91,7 @@ void PlayerControls::OnDestroyed() {
 // --- drive -------------------------------------------------------------------------------------
 
 engine::Task<PlayerResult> PlayerControls::StartPlayerAsync(InGameView* ingameView) {
-  _taskPlayer = engine::TaskCompletionSource<PlayerResult>();
+  _taskPlayer = engine::CompletionSource<PlayerResult>();
   _inGameView = ingameView;
   _isStart = true;
   return _taskPlayer.Task();

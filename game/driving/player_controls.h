@@ -117,7 +117,7 @@ class PlayerControls : public engine::Script {
   bool Complete(PlayerResult result);
   void HapticFailure();
 
-  engine::TaskCompletionSource<PlayerResult> _taskPlayer;
+  engine::CompletionSource<PlayerResult> _taskPlayer;
   engine::Ref<InGameView> _inGameView;
   bool m_listening = false;
 };

@@ -71,7 +71,7 @@ void GameStateManager::PlayButtonPressed() {
 }
 
 engine::Routine GameStateManager::ResetAfter(float seconds) {
-  co_await engine::WaitForSeconds{seconds};
+  co_await engine::Wait{seconds};
   Reset();
 }
 

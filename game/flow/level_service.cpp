@@ -107,7 +107,7 @@ engine::Task<PlayerResult> LevelService::StartLevelAsync(int levelNumber, bool i
   }
   if (_playerControls) _playerControls->StopPlayer();
 
-  co_await Wait(kAfterDriveDelay);
+  co_await WaitSeconds(kAfterDriveDelay);
   EnsureAlive(self);
 
   if (result != PlayerResult::Finish) {
@@ -118,7 +118,7 @@ engine::Task<PlayerResult> LevelService::StartLevelAsync(int levelNumber, bool i
   }
 
   if (_playerControls) _playerControls->SetFinishCamera(true);
-  co_await Wait(kFinishCameraDelay);
+  co_await WaitSeconds(kFinishCameraDelay);
   EnsureAlive(self);
   if (_playerControls) _playerControls->PlayFinishParticles();
   if (AudioManager::Instance) AudioManager::Instance->PlayAudioOnce(AudioType::FireWorks);
@@ -186,9 +186,9 @@ void LevelService::CheckProgress() {
   _inGameView->SetProgress((_startDistance - d) / _startDistance);
 }
 
-engine::Routine LevelService::Delay(float time) { co_await engine::WaitForSeconds{time}; }
+engine::Routine LevelService::Delay(float time) { co_await engine::Wait{time}; }
 
-engine::Task<> LevelService::Wait(float seconds) { return engine::AsTask(*this, Delay(seconds)); }
+engine::Task<> LevelService::WaitSeconds(float seconds) { return engine::AsTask(*this, Delay(seconds)); }
 
 void LevelService::SetJoystickAlpha(float alpha) {
   if (!_joystick) return;

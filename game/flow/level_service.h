@@ -59,7 +59,7 @@ class LevelService : public engine::Script {
   void CheckPlayer();
   void CheckProgress();
   engine::Routine Delay(float time);
-  engine::Task<> Wait(float seconds);
+  engine::Task<> WaitSeconds(float seconds);
   void SetJoystickAlpha(float alpha);
   // Throws LevelAbandoned when this service is gone.
   static void EnsureAlive(const engine::Ref<LevelService>& self);

@@ -13,7 +13,7 @@ const char* LoseView::LoseText(PlayerResult result) {
 }
 
 engine::Task<> LoseView::ShowView(PlayerResult result) {
-  _task = engine::TaskCompletionSource<>();
+  _task = engine::CompletionSource<>();
   sceneObject()->SetShown(true);
   if (engine::Text* label = _loseText.get()) label->SetText(LoseText(result));
   if (engine::Button* button = _continueButton.get()) {

@@ -26,7 +26,7 @@ constexpr UpgradeType kOrder[] = {UpgradeType::Engine, UpgradeType::Suspension, 
 
 engine::Task<> MenuView::ShowView(ShopView* shop, bool isTutorial, bool isRestartLevel, int levelNumber) {
   _levelNumber = levelNumber;
-  _task = engine::TaskCompletionSource<>();
+  _task = engine::CompletionSource<>();
   _isRestartLevel = isRestartLevel;
   if (_moneyCounter) SetView();
   _shopView = shop;

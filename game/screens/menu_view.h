@@ -80,7 +80,7 @@ class MenuView : public CanvasView {
 
   const CarData* currentCar = nullptr;  // the car shown last (table records live for the run)
   bool _isChangedCar = false;
-  engine::TaskCompletionSource<> _task;
+  engine::CompletionSource<> _task;
   engine::Ref<ShopView> _shopView;
   bool _isTutorial = false;
   bool _isTutorialHelper = false;

@@ -84,7 +84,7 @@ void WinView::PrepareShow(int countMoney, int moneyLevel, int levelNumber) {
   _currentMoneyLevel = moneyLevel;
   Show(_nextCarPanel, false);
   Show(_carProgressPanel, true);
-  _winViewTask = engine::TaskCompletionSource<>();
+  _winViewTask = engine::CompletionSource<>();
   if (engine::Text* wallet = _countMoney.get()) wallet->SetText(std::to_string(countMoney));
   AttachContinue();
 }

@@ -89,7 +89,7 @@ class WinView : public CanvasView {
   void ResetNewCar();
   void DisableClaimButtons();
 
-  engine::TaskCompletionSource<> _winViewTask;
+  engine::CompletionSource<> _winViewTask;
   float _progressNewCar = 0.0f;
   int _currentMoneyLevel = 0;
   CarData* _nextCar = nullptr;  // a table record; tables live for the whole run

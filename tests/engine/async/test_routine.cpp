@@ -52,9 +52,9 @@ class Routines : public ::testing::Test {
 
 Routine WaitThenMark(float seconds, bool realtime, bool& done) {
   if (realtime) {
-    co_await WaitForSecondsRealtime{seconds};
+    co_await WaitRealtime{seconds};
   } else {
-    co_await WaitForSeconds{seconds};
+    co_await Wait{seconds};
   }
   done = true;
 }
@@ -84,7 +84,7 @@ TEST_F(Routines, TimedWaitsFollowTheirClock) {
   }
 }
 
-TEST_F(Routines, NextFrameAndWaitUntilResumeOnLaterFrames) {
+TEST_F(Routines, NextFrameAndUntilResumeOnLaterFrames) {
   struct Starter : Script {
     std::vector<int>* frames = nullptr;
     bool* flag = nullptr;
@@ -94,7 +94,7 @@ TEST_F(Routines, NextFrameAndWaitUntilResumeOnLaterFrames) {
         f->push_back(Time::frameCount);
         co_await NextFrame{};
         f->push_back(Time::frameCount);
-        co_await WaitUntil{[flag] { return *flag; }};
+        co_await Until{[flag] { return *flag; }};
         f->push_back(Time::frameCount);
       }(frames, flag));
     }
@@ -116,11 +116,11 @@ TEST_F(Routines, NextFrameAndWaitUntilResumeOnLaterFrames) {
   EXPECT_EQ(frames, (std::vector<int>{1, 2, 5}));
 }
 
-TEST_F(Routines, WaitForFixedUpdateResumesInsideTheFixedStep) {
+TEST_F(Routines, NextPhysicsStepResumesInsideTheFixedStep) {
   std::vector<bool> inFixed;
   host->StartRoutine([](std::vector<bool>& out) -> Routine {
     for (int i = 0; i < 3; ++i) {
-      co_await WaitForFixedUpdate{};
+      co_await NextPhysicsStep{};
       out.push_back(Time::inFixedTimeStep);
     }
   }(inFixed));
@@ -275,7 +275,7 @@ TEST_F(Routines, ExceptionLeavingARoutineIsLoggedAndEndsIt) {
   int destroyed = 0;
   RoutineHandle predicate = host->StartRoutine([](int* d) -> Routine {
     Guard g(d);
-    co_await WaitUntil{[]() -> bool { throw std::runtime_error("bad predicate"); }};
+    co_await Until{[]() -> bool { throw std::runtime_error("bad predicate"); }};
   }(&destroyed));
   Runtime::Step(kFrame);
   EXPECT_FALSE(body.IsRunning());

@@ -45,7 +45,7 @@ Task<int> Forward(Task<int> inner, std::vector<std::string>& log) {
 }
 
 TEST_F(Tasks, StartsEagerlyAndResumesOnlyFromTheContinuationQueue) {
-  TaskCompletionSource<int> source;
+  CompletionSource<int> source;
   std::vector<std::string> log;
   Task<int> task = Forward(source.Task(), log);
   EXPECT_EQ(log, (std::vector<std::string>{"forward starts"}));  // ran up to its first await
@@ -66,7 +66,7 @@ TEST_F(Tasks, StartsEagerlyAndResumesOnlyFromTheContinuationQueue) {
 TEST_F(Tasks, ContinuationRunsAfterTheCompletingHandlerReturns) {
   // A button handler completes a task and then does more work in the same call.
   struct Screen : Script {
-    TaskCompletionSource<> tcs;
+    CompletionSource<> tcs;
     std::vector<std::string>* log = nullptr;
     void OnFrame() override {
       if (Time::frameCount != 2) return;
@@ -89,7 +89,7 @@ TEST_F(Tasks, ContinuationRunsAfterTheCompletingHandlerReturns) {
 }
 
 TEST_F(Tasks, DroppedTaskKeepsRunningToCompletion) {
-  TaskCompletionSource<int> source;
+  CompletionSource<int> source;
   int seen = 0;
   int destroyed = 0;
   [](Task<int> in, int& out, int* d) -> Task<> {
@@ -105,7 +105,7 @@ TEST_F(Tasks, DroppedTaskKeepsRunningToCompletion) {
 }
 
 TEST_F(Tasks, ChainedAwaitsMoveOnWithinOneFrame) {
-  TaskCompletionSource<int> source;
+  CompletionSource<int> source;
   std::vector<std::string> log;
   Task<int> inner = Forward(source.Task(), log);
   Task<int> outer = Forward(inner, log);
@@ -116,7 +116,7 @@ TEST_F(Tasks, ChainedAwaitsMoveOnWithinOneFrame) {
 }
 
 TEST_F(Tasks, EveryAwaiterOfOneTaskResumesInOrder) {
-  TaskCompletionSource<int> source;
+  CompletionSource<int> source;
   std::vector<std::string> log;
   Task<int> shared = source.Task();
   Task<int> a = Forward(shared, log);
@@ -138,7 +138,7 @@ TEST_F(Tasks, AwaitingACompletedTaskDoesNotSuspend) {
 }
 
 TEST_F(Tasks, CompletionSourceCompletesOnce) {
-  TaskCompletionSource<std::string> s;
+  CompletionSource<std::string> s;
   EXPECT_FALSE(s.IsCompleted());
   EXPECT_THROW(s.Task().Result(), std::logic_error);
   EXPECT_TRUE(s.TrySetResult("first"));
@@ -146,7 +146,7 @@ TEST_F(Tasks, CompletionSourceCompletesOnce) {
   EXPECT_THROW(s.SetResult("third"), std::logic_error);
   EXPECT_EQ(s.Task().Result(), "first");
 
-  TaskCompletionSource<> v;
+  CompletionSource<> v;
   v.SetResult();
   EXPECT_FALSE(v.TrySetResult());
   EXPECT_THROW(v.SetResult(), std::logic_error);
@@ -154,7 +154,7 @@ TEST_F(Tasks, CompletionSourceCompletesOnce) {
 
 TEST_F(Tasks, ExceptionsReachTheAwaiterOrAreLoggedWhenNobodyAwaits) {
   LogCapture capture;
-  TaskCompletionSource<int> source;
+  CompletionSource<int> source;
   auto failing = [](Task<int> in) -> Task<int> {
     co_await in;
     throw std::runtime_error("boom");
@@ -177,7 +177,7 @@ TEST_F(Tasks, ExceptionsReachTheAwaiterOrAreLoggedWhenNobodyAwaits) {
 
 // A screen whose completion source goes with its scene, and the level flow that awaits it.
 struct Screen : Script {
-  TaskCompletionSource<bool> tcs;
+  CompletionSource<bool> tcs;
   Task<bool> ShowAsync() { return tcs.Task(); }
 };
 
@@ -238,7 +238,7 @@ TEST_F(Tasks, ResetDiscardsQueuedContinuationsAndReplacingASourceAbandonsIt) {
   int destroyed = 0;
   int resumed = 0;
   {
-    TaskCompletionSource<bool> s;
+    CompletionSource<bool> s;
     auto f = [](Task<bool> t, int* d, int* r) -> Task<> {
       Guard g(d);
       co_await t;
@@ -251,10 +251,10 @@ TEST_F(Tasks, ResetDiscardsQueuedContinuationsAndReplacingASourceAbandonsIt) {
     EXPECT_EQ(destroyed, 1);
     EXPECT_EQ(async::PendingContinuationCount(), 0);
 
-    TaskCompletionSource<bool> replaced;
+    CompletionSource<bool> replaced;
     Task<bool> old = replaced.Task();
     f(old, &destroyed, &resumed);
-    replaced = TaskCompletionSource<bool>();
+    replaced = CompletionSource<bool>();
     EXPECT_EQ(destroyed, 2);
     EXPECT_TRUE(old.IsAbandoned());
     // Awaiting a task that can never complete frees the awaiter at once.

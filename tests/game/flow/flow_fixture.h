@@ -57,11 +57,11 @@ class FakeMenu : public MenuView {
     size_t eventsBefore;  // analytics events recorded when the menu opened
   };
   std::vector<Call> calls;
-  engine::TaskCompletionSource<> done;
+  engine::CompletionSource<> done;
 
   engine::Task<> ShowView(ShopView* shop, bool isTutorial, bool isRestartLevel, int levelNumber) override {
     calls.push_back({shop, isTutorial, isRestartLevel, levelNumber, MGPCore::memorySink().size()});
-    done = engine::TaskCompletionSource<>();
+    done = engine::CompletionSource<>();
     return done.Task();
   }
   void PressPlay() {
@@ -75,12 +75,12 @@ class FakeCar : public PlayerControls {
   std::vector<bool> finishCamera;
   float finishCameraTime = -1, particlesTime = -1;
   InGameView* hudPassed = nullptr;
-  engine::TaskCompletionSource<PlayerResult> drive;
+  engine::CompletionSource<PlayerResult> drive;
 
   engine::Task<PlayerResult> StartPlayerAsync(InGameView* hud) override {
     ++starts;
     hudPassed = hud;
-    drive = engine::TaskCompletionSource<PlayerResult>();
+    drive = engine::CompletionSource<PlayerResult>();
     return drive.Task();
   }
   void StopPlayer() override { ++stops; }
@@ -119,11 +119,11 @@ class FakeLose : public LoseView {
  public:
   std::vector<PlayerResult> shown;
   float shownTime = -1;
-  engine::TaskCompletionSource<> done;
+  engine::CompletionSource<> done;
   engine::Task<> ShowView(PlayerResult r) override {
     shown.push_back(r);
     shownTime = engine::Time::time;
-    done = engine::TaskCompletionSource<>();
+    done = engine::CompletionSource<>();
     return done.Task();
   }
   void Leave() {
@@ -142,7 +142,7 @@ class FakeWin : public WinView {
   };
   std::vector<Call> calls;
   float shownTime = -1;
-  engine::TaskCompletionSource<> done;
+  engine::CompletionSource<> done;
 
   engine::Task<> ShowView(float pc, float pn, CarData* next, int count, int reward, int level) override {
     return Shown({true, pc, pn, next, count, reward, level});
@@ -159,7 +159,7 @@ class FakeWin : public WinView {
     calls.push_back(c);
     shownTime = engine::Time::time;
     if (GameManager::Instance) GameManager::Instance->LevelComplete();
-    done = engine::TaskCompletionSource<>();
+    done = engine::CompletionSource<>();
     return done.Task();
   }
 };

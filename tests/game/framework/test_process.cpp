@@ -18,7 +18,7 @@ class CoinDrop : public Process {
   void Initialize() override { ++initialized; }
   engine::Routine Step() override {
     engine::Log::Info("CoinDrop::step begins");
-    co_await engine::WaitForSeconds{0.5f};
+    co_await engine::Wait{0.5f};
     ++steps;
   }
 };
