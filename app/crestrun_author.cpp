@@ -11,7 +11,7 @@
 #include "engine/assets/assets.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
-#include "engine/path/path_creator.h"
+#include "engine/path/path_component.h"
 #include "engine/runtime/scene_object.h"
 #include "engine/reflect/enum_info.h"
 #include "engine/render/texture.h"
@@ -70,7 +70,7 @@ const std::vector<Command>& Commands() {
       {"delete-last-single-obstacle-list", [](TrackScene& s, const TrackLevel&) { s.placer->DeleteLastSingleObstacleList(); }},
       {"rebuild-placers", [](TrackScene& s, const TrackLevel& level) {
          // The props along the road need the road: build it when no earlier command did.
-         auto* creator = s.root->Get<engine::PathCreator>();
+         auto* creator = s.root->Get<engine::PathComponent>();
          if (creator && !creator->sharedPath()) s.pathGenerator->Init();
          Quorvel::Crestrun::PlacePropsAlongRoad(s, level);
          ObjectPlacerBase::RebuildAll();

@@ -190,6 +190,6 @@ void BuildDemo() {
 }
 }  // namespace
 
-void RegisterDemoScene() { SceneManager::Register("DemoScene", [] { BuildDemo(); }); }
+void RegisterDemoScene() { Scenes::Register("DemoScene", [] { BuildDemo(); }); }
 
 }  // namespace crestrun_app

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/animation_curve.h"
+#include "engine/core/curve.h"
 #include "engine/core/log.h"
-#include "engine/path/path_creator.h"
+#include "engine/path/path_component.h"
 #include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "game/terrain/node_noise_segment.h"
@@ -48,7 +48,7 @@ Track& TheTrack() {
     engine::Log::SetConsoleLevel(engine::LogLevel::Warning);
     engine::Runtime::Reset(true);
     engine::SceneObject* root = engine::SceneObject::Create("Track");
-    auto* creator = root->Add<engine::PathCreator>();
+    auto* creator = root->Add<engine::PathComponent>();
     auto* generator = root->Add<NodesPathGenerator>();
     engine::Transform* parent = engine::SceneObject::Create("Nodes", root->transform())->transform();
     generator->nodesParent = parent;
@@ -77,7 +77,7 @@ Track& TheTrack() {
     t.settings->pathResolution = 1000;
     t.settings->roadWidthMin = 0.02f;
     t.settings->roadWidthMax = 0.04f;
-    t.settings->falloffCurve = engine::AnimationCurve::EaseInOut(0, 1, 1, 0);
+    t.settings->falloffCurve = engine::Curve::EaseInOut(0, 1, 1, 0);
     return t;
   }();
   return track;

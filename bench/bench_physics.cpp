@@ -10,7 +10,7 @@
 #include "engine/core/random.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/primitive_shapes.h"
-#include "engine/physics/rigidBody.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/physics/terrain.h"
 #include "engine/physics/terrain_shape.h"
 #include "engine/runtime/scene_object.h"

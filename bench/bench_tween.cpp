@@ -71,7 +71,7 @@ void BM_FloatLoopReference(benchmark::State& state) {
 void BM_TransformMoves(benchmark::State& state) {
   Runtime::Reset();
   std::vector<Transform*> objects = MakeObjects();
-  for (Transform* t : objects) DoMove(t, Vector3{10, 0, 0}, 2.0f).SetLoops(-1, LoopType::Yoyo);
+  for (Transform* t : objects) MoveTo(t, Vector3{10, 0, 0}, 2.0f).SetLoops(-1, LoopType::Yoyo);
   Runtime::Step(kFrame);
   for (auto _ : state) Runtime::Step(kFrame);
   Runtime::Reset();

@@ -6,7 +6,7 @@
 
 namespace engine {
 
-Tween DoFade(SoundEmitter* source, float toVolume, float duration) {
+Tween FadeTo(SoundEmitter* source, float toVolume, float duration) {
   if (!source) return {};
   Ref<SoundEmitter> ref(source);
   return Tweens::To([ref] { return ref ? ref->volume : 0.0f; },

@@ -7,6 +7,6 @@ namespace engine {
 
 class SoundEmitter;
 
-Tween DoFade(SoundEmitter* source, float toVolume, float duration);
+Tween FadeTo(SoundEmitter* source, float toVolume, float duration);
 
 }  // namespace engine

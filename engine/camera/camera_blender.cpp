@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/camera/virtual_camera.h"
-#include "engine/core/mathf.h"
+#include "engine/core/math.h"
 #include "engine/render/camera.h"
 #include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
@@ -69,7 +69,7 @@ void CameraBlender::Tick(float dt) {
     if (t >= 1.0f) {
       m_blending = false;
     } else {
-      float eased = Mathf::SmoothStep(0.0f, 1.0f, t);
+      float eased = math::SmoothStep(0.0f, 1.0f, t);
       p = Vector3::LerpUnclamped(m_fromPosition, p, eased);
       r = Quaternion::SlerpUnclamped(m_fromRotation, r, eased);
       fov = m_fromFov + (fov - m_fromFov) * eased;

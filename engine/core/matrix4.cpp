@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/mathf.h"
+#include "engine/core/math.h"
 
 namespace engine {
 
@@ -55,7 +55,7 @@ Matrix4 Matrix4::TRS(const Vector3& t, const Quaternion& q, const Vector3& s) {
 
 Matrix4 Matrix4::Perspective(float fovYDeg, float aspect, float n, float f) {
   Matrix4 r = Zero();
-  float t = 1.0f / std::tan(fovYDeg * Mathf::Deg2Rad * 0.5f);
+  float t = 1.0f / std::tan(fovYDeg * math::Deg2Rad * 0.5f);
   r(0, 0) = t / aspect;
   r(1, 1) = t;
   r(2, 2) = (f + n) / (f - n);

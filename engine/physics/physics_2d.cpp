@@ -7,10 +7,10 @@
 #include <map>
 #include <utility>
 
-#include "engine/core/mathf.h"
+#include "engine/core/math.h"
 #include "engine/core/vector3.h"
 #include "engine/physics/collider_2d.h"
-#include "engine/physics/rigidBody_2d.h"
+#include "engine/physics/rigid_body_2d.h"
 #include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/time.h"
@@ -100,8 +100,8 @@ bool BoxBox(const Shape& a, const Shape& b) {
 
 Vector2 ClosestOnBox(const Shape& box, const Vector2& p) {
   const Vector2 d = p - box.centre;
-  const float x = Mathf::Clamp(Vector2::Dot(d, box.axisX), -box.half.x, box.half.x);
-  const float y = Mathf::Clamp(Vector2::Dot(d, box.axisY), -box.half.y, box.half.y);
+  const float x = math::Clamp(Vector2::Dot(d, box.axisX), -box.half.x, box.half.x);
+  const float y = math::Clamp(Vector2::Dot(d, box.axisY), -box.half.y, box.half.y);
   return box.centre + box.axisX * x + box.axisY * y;
 }
 

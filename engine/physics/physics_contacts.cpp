@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/physics/bullet_world.inc"
-#include "engine/physics/rigidBody.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/runtime/scene_object.h"
 
 namespace engine {

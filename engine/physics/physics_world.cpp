@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/core/mathf.h"
+#include "engine/core/math.h"
 #include "engine/physics/bullet_world.inc"
 #include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
@@ -67,7 +67,7 @@ World& World::Get() {
     // Never freed: objects destroyed during program exit still unregister from it.
     g_world = new World();
     Runtime::AddHook(FramePhase::FixedSimulate, [] {
-      if (Application::isPlaying) g_world->Simulate(Time::fixedDeltaTime);
+      if (App::isPlaying) g_world->Simulate(Time::fixedDeltaTime);
     });
     Runtime::AddHook(FramePhase::Routines, [] { g_world->Interpolate(); });
     Runtime::AddResetHook([](bool before) {
@@ -471,7 +471,7 @@ void World::BuildJoint(JointState* j) {
     if (m == AxisMotion::Locked)
       c->setLimit(axis, 0, 0);
     else if (m == AxisMotion::Limited)
-      c->setLimit(axis, std::min(lo, hi) * Mathf::Deg2Rad, std::max(lo, hi) * Mathf::Deg2Rad);
+      c->setLimit(axis, std::min(lo, hi) * math::Deg2Rad, std::max(lo, hi) * math::Deg2Rad);
     else
       c->setLimit(axis, 1, -1);
   };

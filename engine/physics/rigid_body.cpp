@@ -1,4 +1,4 @@
-#include "engine/physics/rigidBody.h"
+#include "engine/physics/rigid_body.h"
 
 #include <cmath>
 

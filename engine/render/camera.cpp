@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/mathf.h"
+#include "engine/core/math.h"
 #include "engine/input/screen.h"
 #include "engine/render/registry.h"
 #include "engine/render/renderer.h"

@@ -173,9 +173,9 @@ float WindowFramePacer::BeginFrame() {
 
 void WindowFramePacer::EndFrame() {
   Renderer::Present();
-  if (Application::targetFrameRate > 0)
+  if (App::targetFrameRate > 0)
     std::this_thread::sleep_until(m_frameStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                                     std::chrono::duration<double>(1.0 / Application::targetFrameRate)));
+                                                     std::chrono::duration<double>(1.0 / App::targetFrameRate)));
 }
 
 // ---------------------------------------------------------------- 2D layer

@@ -111,7 +111,7 @@ class Renderer {
 // The pacing of a loop that shows frames in a window. BeginFrame, before each Runtime::Step,
 // toggles full screen on F11 and returns the seconds since the last frame began, capped so that
 // a stall (a dragged window, a breakpoint) is not one huge step. EndFrame, after the step,
-// presents the frame and holds it to Application::targetFrameRate when one is set: without vsync
+// presents the frame and holds it to App::targetFrameRate when one is set: without vsync
 // the loop would spin.
 class WindowFramePacer {
  public:

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/mathf.h"
+#include "engine/core/math.h"
 #include "engine/physics/terrain.h"
 #include "engine/render/camera.h"
 #include "engine/render/frame_builder.h"
@@ -226,7 +226,7 @@ void TerrainRenderer::BuildLevel(Chunk& c, Level& level, const TerrainData& data
 float PixelsPerUnit(const Camera& camera, int viewportHeight) {
   float h = static_cast<float>(std::max(viewportHeight, 1));
   if (camera.orthographic) return h / (2 * std::max(camera.orthographicSize, 1e-4f));
-  float halfFov = std::clamp(camera.fieldOfView, 1e-2f, 179.0f) * 0.5f * Mathf::Deg2Rad;
+  float halfFov = std::clamp(camera.fieldOfView, 1e-2f, 179.0f) * 0.5f * math::Deg2Rad;
   return h / (2 * std::tan(halfFov));
 }
 

@@ -10,7 +10,7 @@ Transform* Component::transform() const { return m_sceneObject->transform(); }
 const std::string& Component::name() const { return m_sceneObject->name(); }
 const std::string& Component::tag() const { return m_sceneObject->tag(); }
 bool Component::HasTag(const std::string& t) const { return m_sceneObject->HasTag(t); }
-bool Component::HooksAllowed() const { return Application::isPlaying || executeAlways(); }
+bool Component::HooksAllowed() const { return App::isPlaying || executeAlways(); }
 bool Component::isActiveAndEnabled() const { return m_sceneObject && m_sceneObject->shownInTree(); }
 
 void Script::SetEnabled(bool value) { Runtime::SetScriptEnabled(this, value); }

@@ -27,7 +27,7 @@
 //  - OnFirstFrame once, in the OnFirstFrame pass before its first OnFrame.
 //  - OnDisabled when it or its object stops being active and enabled; OnEnabled when it comes back.
 //  - On destruction: OnDisabled (if it was enabled), then OnDestroyed (if it was awoken).
-//  - In authoring mode (Application::isPlaying false) only components whose executeAlways() is
+//  - In authoring mode (App::isPlaying false) only components whose executeAlways() is
 //    true receive these hooks; OnEdited and Reset are invoked by the authoring tools.
 
 namespace engine {

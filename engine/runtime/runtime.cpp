@@ -153,13 +153,13 @@ void DoSceneLoad(const std::string& name) {
   for (Transform* r : roots) Runtime::DestroyNow(r->sceneObject());
   auto scene = std::make_unique<Scene>();
   scene->m_name = name;
-  auto names = SceneManager::registeredScenes();
+  auto names = Scenes::registeredScenes();
   auto it = std::find(names.begin(), names.end(), name);
   scene->m_buildIndex = it == names.end() ? -1 : static_cast<int>(it - names.begin());
   s.active = std::move(scene);
   Runtime::TouchStructure();
   Runtime::BuildActiveScene(name);
-  SceneManager::sceneLoaded().Raise(*s.active);
+  Scenes::sceneLoaded().Raise(*s.active);
 }
 
 }  // namespace
@@ -518,7 +518,7 @@ bool Runtime::RunUntil(const std::function<bool()>& pred, float maxSeconds, floa
 
 void Runtime::BuildActiveScene(const std::string& name) {
   ConstructionBatch batch;
-  SceneManager::RunRecipe(name);
+  Scenes::RunRecipe(name);
 }
 
 void Runtime::Reset(bool authoring) {
@@ -543,9 +543,9 @@ void Runtime::Reset(bool authoring) {
   s.inFrame = false;
   ++s.structureVersion;
   Time::ResetClock();
-  Application::isPlaying = !authoring;
-  Application::targetFrameRate = -1;
-  Application::quitRequested = false;
+  App::isPlaying = !authoring;
+  App::targetFrameRate = -1;
+  App::quitRequested = false;
   LayerSet::ResetNames();
   for (auto& [id, fn] : std::vector(s.resetHooks)) fn(false);
 }

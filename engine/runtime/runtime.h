@@ -21,7 +21,7 @@ class Scene;
 class Runtime {
  public:
   // Destroys every object and scene, resets time, layers, and every module that registered a
-  // reset hook. With authoring = true the runtime runs in authoring mode (Application::isPlaying
+  // reset hook. With authoring = true the runtime runs in authoring mode (App::isPlaying
   // false). Tests call it in their fixtures.
   static void Reset(bool authoring = false);
 
@@ -50,7 +50,7 @@ class Runtime {
   static void BeginBatch();
   static void EndBatch();
 
-  // Internal entry points used by SceneObject, Transform, Object and SceneManager.
+  // Internal entry points used by SceneObject, Transform, Object and Scenes.
   static void Register(SceneObject* go, Transform* parent);
   static void Reparent(Transform* t, Transform* newParent);
   static void OnComponentAttached(Component* c);

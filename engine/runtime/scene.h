@@ -1,5 +1,5 @@
 #pragma once
-// Scene and SceneManager: scenes are built by registered recipes and loaded by name at the end of
+// Scene and Scenes: scenes are built by registered recipes and loaded by name at the end of
 // the frame; objects made persistent with KeepAcrossLoads survive loads.
 #include <functional>
 #include <string>
@@ -27,7 +27,7 @@ class Scene {
   std::vector<Transform*> m_roots;
 };
 
-class SceneManager {
+class Scenes {
  public:
   using Recipe = std::function<void()>;
   // Registers a recipe that builds the scene's objects (into the active scene).

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
-#include "engine/core/mathf.h"
+#include "engine/core/math.h"
 #include "engine/runtime/scene_object.h"
 #include "engine/ui/ui_system.h"
 
@@ -50,7 +50,7 @@ float CanvasScale::MatchWidthOrHeightFactor(Vector2 screen, Vector2 reference, f
   if (!(reference.x > 0) || !(reference.y > 0) || !(screen.x > 0) || !(screen.y > 0)) return 1.0f;
   const float logW = std::log2(screen.x / reference.x);
   const float logH = std::log2(screen.y / reference.y);
-  return std::pow(2.0f, Mathf::Lerp(logW, logH, match));
+  return std::pow(2.0f, math::Lerp(logW, logH, match));
 }
 
 float CanvasScale::ComputeScaleFactor(Vector2 screen) const {

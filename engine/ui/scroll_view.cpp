@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/mathf.h"
+#include "engine/core/math.h"
 #include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 #include "engine/ui/layout.h"
@@ -15,7 +15,7 @@ namespace {
 // Distance a rubber band gives for dragging `overStretch` past the edge of a view of viewSize.
 float RubberDelta(float overStretch, float viewSize) {
   if (viewSize <= 0) return 0;
-  return (1.0f - 1.0f / ((std::fabs(overStretch) * 0.55f / viewSize) + 1.0f)) * viewSize * Mathf::Sign(overStretch);
+  return (1.0f - 1.0f / ((std::fabs(overStretch) * 0.55f / viewSize) + 1.0f)) * viewSize * math::Sign(overStretch);
 }
 
 }  // namespace
@@ -40,8 +40,8 @@ void ScrollView::Bounds(Vector2& vmin, Vector2& vmax, Vector2& cmin, Vector2& cm
   vmax = vr.max();
   Vector3 corners[4];
   UI::GetWorldCorners(*c, corners);
-  cmin = {Mathf::Infinity, Mathf::Infinity};
-  cmax = {-Mathf::Infinity, -Mathf::Infinity};
+  cmin = {math::Infinity, math::Infinity};
+  cmax = {-math::Infinity, -math::Infinity};
   for (const Vector3& w : corners) {
     const Vector3 l = view->InverseTransformPoint(w);
     cmin = {std::min(cmin.x, l.x), std::min(cmin.y, l.y)};
@@ -126,7 +126,7 @@ void ScrollView::OnLateFrame() {
     for (int axis = 0; axis < 2; ++axis) {
       if (movementType == MovementType::Elastic && offset[axis] != 0) {
         float speed = m_velocity[axis];
-        position[axis] = Mathf::SmoothDamp(position[axis], position[axis] + offset[axis], speed, elasticity, dt);
+        position[axis] = math::SmoothDamp(position[axis], position[axis] + offset[axis], speed, elasticity, dt);
         if (std::fabs(speed) < 1) speed = 0;
         m_velocity[axis] = speed;
       } else if (inertia) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-#include "engine/core/mathf.h"
+#include "engine/core/math.h"
 #include "engine/render/texture.h"
 #include "engine/runtime/scene_object.h"
 #include "engine/ui/canvas.h"
@@ -70,7 +70,7 @@ TextLayout Text::LayoutIn(float scale, float wrapWidth, const Rect& rect, bool t
   const Color base = vertexColor();
   for (const TextRun& run : runs) {
     const float size = run.size ? *run.size : static_cast<float>(fontSize);
-    const int px = std::clamp(Mathf::RoundToInt(size * scale), 1, 512);
+    const int px = std::clamp(math::RoundToInt(size * scale), 1, 512);
     const bool bold = run.bold || fontStyle == FontStyle::Bold;
     FontFace* face = bold ? boldFace : regular;
     // A tagged colour replaces the label's, but fades (the label's alpha) and tints still apply.
@@ -120,7 +120,7 @@ TextLayout Text::LayoutIn(float scale, float wrapWidth, const Rect& rect, bool t
     lines.push_back({start, items.size()});
   }
 
-  const int basePx = std::clamp(Mathf::RoundToInt(static_cast<float>(fontSize) * scale), 1, 512);
+  const int basePx = std::clamp(math::RoundToInt(static_cast<float>(fontSize) * scale), 1, 512);
   struct Metrics {
     float height, ascent, width;
   };

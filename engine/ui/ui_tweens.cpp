@@ -10,7 +10,7 @@ namespace engine {
 // The setters check their Ref as well: the tween library kills tweens of destroyed targets, and
 // this keeps a stray step (a tween nested in a sequence, say) from touching freed memory.
 
-Tween DoFade(Graphic* g, float to, float duration) {
+Tween FadeTo(Graphic* g, float to, float duration) {
   if (!g) return {};
   Ref<Graphic> ref(g);
   return Tweens::To([ref] { return ref ? ref->color.a : 0.0f; },
@@ -21,7 +21,7 @@ Tween DoFade(Graphic* g, float to, float duration) {
       .SetTarget(g);
 }
 
-Tween DoFade(FadeGroup* g, float to, float duration) {
+Tween FadeTo(FadeGroup* g, float to, float duration) {
   if (!g) return {};
   Ref<FadeGroup> ref(g);
   return Tweens::To([ref] { return ref ? ref->alpha : 0.0f; },
@@ -43,7 +43,7 @@ Tween DoColor(Graphic* g, const Color& to, float duration) {
       .SetTarget(g);
 }
 
-Tween DoFillAmount(Image* image, float to, float duration) {
+Tween FillTo(Image* image, float to, float duration) {
   if (!image) return {};
   Ref<Image> ref(image);
   return Tweens::To([ref] { return ref ? ref->fillAmount() : 0.0f; },
@@ -54,7 +54,7 @@ Tween DoFillAmount(Image* image, float to, float duration) {
       .SetTarget(image);
 }
 
-Tween DoText(Text* label, std::string to, float duration, bool richText, ScrambleMode scramble,
+Tween RevealText(Text* label, std::string to, float duration, bool richText, ScrambleMode scramble,
              std::string scrambleChars) {
   if (!label) return {};
   Ref<Text> ref(label);

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "engine/core/log.h"
-#include "engine/core/mathf.h"
+#include "engine/core/math.h"
 #include "engine/physics/physics.h"
-#include "engine/physics/rigidBody.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/vehicle/wheel.h"
@@ -302,7 +302,7 @@ void VehicleController::Simulate(float dt) {
       m_spin[k] = std::clamp(spin, -topSpin, topSpin);
     }
     m_prevTravel[k] = travel;
-    m_spinAngle[k] = std::fmod(m_spinAngle[k] + m_spin[k] * dt * Mathf::Rad2Deg, 360.0f);
+    m_spinAngle[k] = std::fmod(m_spinAngle[k] + m_spin[k] * dt * math::Rad2Deg, 360.0f);
     w->SetState(grounded, wh, travel, m_spin[k], m_spinAngle[k], carRot);
     all = all && grounded;
     any = any || grounded;

@@ -4,7 +4,7 @@
 #include "engine/async/routine.h"
 #include "engine/audio/sound_emitter.h"
 #include "engine/core/log.h"
-#include "engine/prefs/player_prefs.h"
+#include "engine/prefs/preferences.h"
 #include "engine/runtime/scene_object.h"
 #include "engine/tween/tweens.h"
 #include "game/audio/game_clips.h"
@@ -52,7 +52,7 @@ void AudioManager::OnCreate() {
   }
 
   // An absent key means sound on, and stays absent until the player flips the switch.
-  if (engine::PlayerPrefs::HasKey(kMuteKey)) {
+  if (engine::Preferences::HasKey(kMuteKey)) {
     IsMute = MGPrefStore::GetInt(kMuteKey) != 0;
     MGPrefStore::SetBool(kMuteKey, IsMute);
   } else {

@@ -1,7 +1,7 @@
 #include "game/audio/haptics_service.h"
 
 #include "engine/haptics/haptics.h"
-#include "engine/prefs/player_prefs.h"
+#include "engine/prefs/preferences.h"
 #include "game/framework/pref_store.h"
 
 namespace {
@@ -16,7 +16,7 @@ void HapticsService::OnCreate() {
   Instance = this;
   engine::Haptics::Initialize();
   // An absent key means vibration on, and stays absent until the player flips the switch.
-  if (engine::PlayerPrefs::HasKey(kVibrationKey)) {
+  if (engine::Preferences::HasKey(kVibrationKey)) {
     IsEnableVibration = MGPrefStore::GetInt(kVibrationKey) != 0;
     MGPrefStore::SetBool(kVibrationKey, IsEnableVibration);
   } else {

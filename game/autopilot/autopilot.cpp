@@ -4,13 +4,13 @@
 #include <array>
 #include <cmath>
 
-#include "engine/core/mathf.h"
+#include "engine/core/math.h"
 #include "engine/core/random.h"
 #include "engine/input/screen.h"
 #include "engine/input/scripted_input.h"
-#include "engine/path/path_creator.h"
+#include "engine/path/path_component.h"
 #include "engine/path/vertex_path.h"
-#include "engine/physics/rigidBody.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 #include "engine/runtime/transform.h"
@@ -28,7 +28,7 @@
 #include "game/screens/shop_view.h"
 #include "game/screens/win_view.h"
 
-using engine::Mathf;
+namespace math = engine::math;
 using engine::Object;
 using engine::Vector2;
 using engine::Vector3;
@@ -248,7 +248,7 @@ void Autopilot::Drive(PlayerControls& car) {
 
   // Aim at the road ahead of the car.
   float desired = 0.0f;
-  engine::PathCreator* road = m_road.Get();
+  engine::PathComponent* road = m_road.Get();
   engine::Transform* t = car.transform();
   if (road && road->sharedPath()) {
     const engine::VertexPath& path = road->path();
@@ -260,12 +260,12 @@ void Autopilot::Drive(PlayerControls& car) {
         Vector3::Cross(Vector3::up(), path.GetDirectionAtDistance(ahead, engine::EndOfPathInstruction::Stop)).normalized();
     const Vector3 target = path.GetPointAtDistance(ahead, engine::EndOfPathInstruction::Stop) + aheadAcross * line;
     const Vector3 local = t->InverseTransformPoint(target);
-    const float angle = std::atan2(local.x, std::max(local.z, 0.1f)) * Mathf::Rad2Deg;
+    const float angle = std::atan2(local.x, std::max(local.z, 0.1f)) * math::Rad2Deg;
     // Off the middle of the road the aim moves back toward it.
     const Vector3 closest = path.GetPointAtDistance(along, engine::EndOfPathInstruction::Stop);
     const Vector3 across = Vector3::Cross(Vector3::up(), path.GetDirectionAtDistance(along, engine::EndOfPathInstruction::Stop));
     const float offset = Vector3::Dot(t->position() - closest, across.normalized()) - line;
-    desired = Mathf::Clamp(angle / m_options.fullLockAngle - offset * m_options.centreGain, -1.0f, 1.0f);
+    desired = math::Clamp(angle / m_options.fullLockAngle - offset * m_options.centreGain, -1.0f, 1.0f);
     // The faster the car, the gentler the hands: full lock at speed spins the car. (Lifting to
     // slow down is no help here: a lifted finger is the handbrake, which spins it too.)
     if (carSpeed > m_options.gentleSteeringSpeed) desired *= m_options.gentleSteeringSpeed / carSpeed;

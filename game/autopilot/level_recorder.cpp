@@ -24,12 +24,12 @@ std::string FormatRecord(const LevelRecord& r) {
 
 LevelRecorder::LevelRecorder() {
   m_coinId = LevelService::AddCurrency.Add([this](CashType t, int level, bool triple) { OnCoin(t, level, triple); });
-  m_sceneId = engine::SceneManager::sceneLoaded().Add([this](engine::Scene&) { OnSceneLoaded(); });
+  m_sceneId = engine::Scenes::sceneLoaded().Add([this](engine::Scene&) { OnSceneLoaded(); });
 }
 
 LevelRecorder::~LevelRecorder() {
   LevelService::AddCurrency.Remove(m_coinId);
-  engine::SceneManager::sceneLoaded().Remove(m_sceneId);
+  engine::Scenes::sceneLoaded().Remove(m_sceneId);
 }
 
 void LevelRecorder::OnCoin(CashType type, int, bool) {
@@ -54,7 +54,7 @@ void LevelRecorder::AfterFrame() {
   LevelService* service = m_service.Get();
   if (!m_open && service) {
     m_open.emplace();
-    m_open->record.scene = engine::SceneManager::GetActiveScene().name();
+    m_open->record.scene = engine::Scenes::GetActiveScene().name();
   }
   if (!m_open) return;
   if (!m_open->driving && service && service->isPlay()) {

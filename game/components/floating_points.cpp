@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "engine/core/mathf.h"
+#include "engine/core/math.h"
 #include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 #include "engine/ui/text.h"
 #include "game/components/object_pool.h"
 
-using engine::Mathf;
+namespace math = engine::math;
 using engine::Time;
 
 void FloatingPoints::OnCreate() {
@@ -38,7 +38,7 @@ void FloatingPoints::OnFrame() {
   transform()->SetPosition(transform()->position() + speed * Time::deltaTime);
   // A zero lifetime is over at once rather than a division by zero.
   const float age = Time::time - showPointTime;
-  SetAlpha(lifeTime > 0.0f ? 1.0f - Mathf::Clamp01(age / lifeTime) : 0.0f);
+  SetAlpha(lifeTime > 0.0f ? 1.0f - math::Clamp01(age / lifeTime) : 0.0f);
   if (alpha > 0.0f) return;
   SetAlpha(0.0f);
   points = 0;

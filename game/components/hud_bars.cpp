@@ -1,6 +1,6 @@
 #include <fmt/format.h>
 
-#include "engine/core/mathf.h"
+#include "engine/core/math.h"
 #include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 #include "engine/ui/image.h"
@@ -8,10 +8,10 @@
 #include "game/components/health_bar.h"
 #include "game/components/progress_display.h"
 
-using engine::Mathf;
+namespace math = engine::math;
 
 void HealthBar::OnFrame() {
-  Health = Mathf::Clamp01(Health);
+  Health = math::Clamp01(Health);
   if (engine::RectTransform* f = fill.get()) {
     engine::Vector3 s = f->localScale();
     f->SetLocalScale({Health, s.y, s.z});
@@ -36,15 +36,15 @@ void ProgressDisplay::OnCreate() {
 void ProgressDisplay::OnPhysicsStep() {
   if (engine::Image* i = FrontImage.get()) i->color = FrontCol;
   if (engine::Image* i = BackImage.get()) i->color = BackCol;
-  shownPercent = Mathf::Lerp(shownPercent, tarPercent, LerpFactor * engine::Time::fixedDeltaTime);
-  Score = static_cast<float>(Mathf::RoundToInt(shownPercent * 1000.0f)) / 10.0f;
+  shownPercent = math::Lerp(shownPercent, tarPercent, LerpFactor * engine::Time::fixedDeltaTime);
+  Score = static_cast<float>(math::RoundToInt(shownPercent * 1000.0f)) / 10.0f;
   engine::Text* label = text.get();
   if (label) label->SetText(fmt::format("{}", Score));
 
   HealthBar* front = FrontBar.get();
   HealthBar* change = ChangeBar.get();
   engine::Image* changeImage = ChangeImage.get();
-  if (Mathf::Abs(shownPercent - tarPercent) < MinDif) {
+  if (math::Abs(shownPercent - tarPercent) < MinDif) {
     shownPercent = tarPercent;
     if (front) front->Health = tarPercent;
     if (change) change->Health = tarPercent;

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "engine/core/mathf.h"
+#include "engine/core/math.h"
 #include "engine/input/screen.h"
-#include "engine/prefs/player_prefs.h"
+#include "engine/prefs/preferences.h"
 #include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 #include "engine/ui/image.h"
@@ -16,8 +16,8 @@
 #include "game/components/screen_helpers.h"
 #include "game/debug/data_holder.h"
 
-using engine::Mathf;
-using engine::PlayerPrefs;
+namespace math = engine::math;
+using engine::Preferences;
 
 // ---- ScoreHolder -------------------------------------------------------------------------------
 
@@ -32,16 +32,16 @@ void ScoreHolder::SetScore(int n) {
 }
 
 void ScoreHolder::UpdateBestScore(int n) {
-  if (PlayerPrefs::GetInt("Best", 0) < n) {
-    PlayerPrefs::SetInt("Best", n);
-    PlayerPrefs::Save();  // nothing else commits the store, and a best score is progress
+  if (Preferences::GetInt("Best", 0) < n) {
+    Preferences::SetInt("Best", n);
+    Preferences::Save();  // nothing else commits the store, and a best score is progress
   }
-  if (engine::Text* t = bestScoreText.get()) t->SetText("Best: " + std::to_string(PlayerPrefs::GetInt("Best", 0)));
+  if (engine::Text* t = bestScoreText.get()) t->SetText("Best: " + std::to_string(Preferences::GetInt("Best", 0)));
 }
 
 void ScoreHolder::ResetHighScore() {
-  PlayerPrefs::SetInt("Best", 0);
-  PlayerPrefs::Save();
+  Preferences::SetInt("Best", 0);
+  Preferences::Save();
 }
 
 // ---- PowerButton -------------------------------------------------------------------------------
@@ -60,7 +60,7 @@ void PowerButton::OnFirstFrame() {
 void PowerButton::UpgradePower() {
   // In float, as tuned: 2.5 × 1.4 comes out at exactly 3.5 and rounds to 4.
   const float raised = currentPower * (1.0f + PowerUpgradePercent);
-  currentPower = Mathf::Round(raised);
+  currentPower = math::Round(raised);
   ShowPower();
 }
 
@@ -130,7 +130,7 @@ void FPSCounter::OnLateFrame() { ShowFrameTime(Display, m_deltaTime); }
 // ---- screen helpers ----------------------------------------------------------------------------
 
 void VersionDisplay::OnFirstFrame() {
-  if (engine::Text* t = Display.get()) t->SetText(fmt::format("v{}", engine::Application::version));
+  if (engine::Text* t = Display.get()) t->SetText(fmt::format("v{}", engine::App::version));
 }
 
 void IphoneCanvasFixer::OnCreate() {
@@ -139,8 +139,8 @@ void IphoneCanvasFixer::OnCreate() {
   const engine::Rect area = engine::Screen::safeArea();
   const float w = static_cast<float>(engine::Screen::width());
   const float h = static_cast<float>(engine::Screen::height());
-  rt->anchorMin = {Mathf::Max(area.x / w, 0.0f), Mathf::Max(area.y / h, 0.0f)};
-  rt->anchorMax = {Mathf::Min((area.x + area.width) / w, 1.0f), Mathf::Min((area.y + area.height) / h, 1.0f)};
+  rt->anchorMin = {math::Max(area.x / w, 0.0f), math::Max(area.y / h, 0.0f)};
+  rt->anchorMax = {math::Min((area.x + area.width) / w, 1.0f), math::Min((area.y + area.height) / h, 1.0f)};
 }
 
-void FPSsetter::OnCreate() { engine::Application::targetFrameRate = targetFPS; }
+void FPSsetter::OnCreate() { engine::App::targetFrameRate = targetFPS; }

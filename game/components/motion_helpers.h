@@ -3,7 +3,7 @@
 // objects on at creation, and the slow-motion manager's placeholder.
 #include <vector>
 
-#include "engine/core/animation_curve.h"
+#include "engine/core/curve.h"
 #include "engine/core/vector3.h"
 #include "engine/runtime/component.h"
 #include "engine/runtime/object.h"
@@ -37,7 +37,7 @@ class TimeEffectManager : public engine::Script {
  public:
   static inline engine::Ref<TimeEffectManager> Inst;
   float slowMoActivationTime = 0.0f;  // seconds
-  engine::AnimationCurve SlowMoCurve;
+  engine::Curve SlowMoCurve;
 
   void OnCreate() override;
   void ActivateSlowMo() {}

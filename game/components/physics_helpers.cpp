@@ -1,11 +1,11 @@
 #include <cmath>
 
-#include "engine/core/mathf.h"
+#include "engine/core/math.h"
 #include "engine/core/quaternion.h"
 #include "engine/core/random.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/mesh_shape.h"
-#include "engine/physics/rigidBody.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 #include "game/components/physics_mat_interface.h"
@@ -15,7 +15,7 @@
 #include "game/driving/input_listener.h"
 
 using engine::ForceKind;
-using engine::Mathf;
+namespace math = engine::math;
 using engine::Quaternion;
 using engine::Random;
 using engine::RigidBody;
@@ -40,10 +40,10 @@ void RBInterface::OnPhysicsStep() {
 
   v = rb->velocity();
   float y = v.y;
-  if (std::fabs(y) > MaxVerVel) y = MaxVerVel * Mathf::Sign(v.y);
-  Vector3 h{v.x, 0, Mathf::Min(v.z, MaxForwardSpeed)};
+  if (std::fabs(y) > MaxVerVel) y = MaxVerVel * math::Sign(v.y);
+  Vector3 h{v.x, 0, math::Min(v.z, MaxForwardSpeed)};
   if (h.magnitude() > MaxHorVel) h = h.normalized() * MaxHorVel;
-  rb->SetVelocity({h.x, Mathf::Min(y, MaxClimbVel), Mathf::Max(h.z, MinForwardSpeed)});
+  rb->SetVelocity({h.x, math::Min(y, MaxClimbVel), math::Max(h.z, MinForwardSpeed)});
 }
 
 void RBInterface::SetAllMaxVels(float allMax) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/mathf.h"
+#include "engine/core/math.h"
 #include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 
@@ -17,7 +17,7 @@ Timer* Timer::AddTimer(engine::Transform* tar, const std::string& timerName) {
 float Timer::Ratio() const {
   if (duration == 0.0f || state == State::Stopped) return 0.0f;
   if (state == State::Paused) return pauseRatio;
-  return engine::Mathf::Clamp01((Time::time - startTime) / duration);
+  return engine::math::Clamp01((Time::time - startTime) / duration);
 }
 
 void Timer::Stop() {

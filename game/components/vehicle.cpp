@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "engine/core/mathf.h"
+#include "engine/core/math.h"
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
-#include "engine/physics/rigidBody.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/trail.h"
 #include "engine/runtime/scene_object.h"
@@ -14,7 +14,7 @@
 #include "game/components/physics_object.h"
 
 using engine::Input;
-using engine::Mathf;
+namespace math = engine::math;
 using engine::Quaternion;
 using engine::Time;
 using engine::Transform;
@@ -70,12 +70,12 @@ void Vehicle::ControlJump() {
 void Vehicle::OnFrame() {
   const float t = Time::deltaTime;
 
-  speedTarget = Mathf::SmoothStep(speedTarget, speed, t * 12.0f);
+  speedTarget = math::SmoothStep(speedTarget, speed, t * 12.0f);
   speed = 0.0f;
   if (Input::GetKey(accelerate)) ControlAccelerate();
   if (Input::GetKey(brake)) ControlBrake();
 
-  rotateTarget = Mathf::Lerp(rotateTarget, rotate, t * 4.0f);
+  rotateTarget = math::Lerp(rotateTarget, rotate, t * 4.0f);
   rotate = 0.0f;
   if (Input::GetKey(steerLeft)) ControlSteer(-1);
   if (Input::GetKey(steerRight)) ControlSteer(1);
@@ -95,7 +95,7 @@ void Vehicle::OnFrame() {
 
   const float lean = motorcycleTilt ? rotateTarget / -1.5f : 0.0f;
   if (Transform* c = container.get()) {
-    c->SetLocalPosition(containerBase + Vector3(0, Mathf::Abs(lean) / 2000.0f, 0));
+    c->SetLocalPosition(containerBase + Vector3(0, math::Abs(lean) / 2000.0f, 0));
     c->SetLocalRotation(
         Quaternion::Slerp(c->localRotation(), Quaternion::Euler(0, rotateTarget * 0.125f, lean), t * 10.0f));
   }
@@ -113,8 +113,8 @@ void Vehicle::OnFrame() {
   bool sliding = alwaysSmoke;
   if (!sliding && sphereSpeed > 0.0f) {
     const Vector3 facing = vehicleModel ? vehicleModel->forward() : self->forward();
-    const float cosAngle = Mathf::Clamp(Vector3::Dot(velocity / sphereSpeed, facing.normalized()), -1.0f, 1.0f);
-    sliding = std::acos(cosAngle) * Mathf::Rad2Deg > 30.0f;
+    const float cosAngle = math::Clamp(Vector3::Dot(velocity / sphereSpeed, facing.normalized()), -1.0f, 1.0f);
+    sliding = std::acos(cosAngle) * math::Rad2Deg > 30.0f;
   }
   m_smoking = onGround && sphereSpeed > acceleration * 0.25f && sliding;
   if (smokeSystem) smokeSystem->emission.enabled = m_smoking;

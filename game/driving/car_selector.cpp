@@ -12,12 +12,12 @@
 using engine::Log;
 
 void CarSelector::OnEnabled() {
-  m_sceneLoadedId = engine::SceneManager::sceneLoaded().Add([this](engine::Scene& s) { OnSceneLoaded(s); });
+  m_sceneLoadedId = engine::Scenes::sceneLoaded().Add([this](engine::Scene& s) { OnSceneLoaded(s); });
   UpgradesManager::CarSelected.Add(this, &CarSelector::ActivateSelectedCar);
 }
 
 void CarSelector::OnDisabled() {
-  engine::SceneManager::sceneLoaded().Remove(m_sceneLoadedId);
+  engine::Scenes::sceneLoaded().Remove(m_sceneLoadedId);
   UpgradesManager::CarSelected.Remove(this, &CarSelector::ActivateSelectedCar);
 }
 

@@ -25,16 +25,16 @@ void Coin::OnTriggerBegin(engine::Collider& other) {
   if (m_collider) m_collider->SetEnabled(false);
 
   engine::Transform* t = transform();
-  engine::DoRotate(t, {0, -720.0f, 0}, kCollectTime, engine::RotateMode::FastBeyond360)
+  engine::RotateTo(t, {0, -720.0f, 0}, kCollectTime, engine::RotateMode::FastBeyond360)
       .SetRelative()
       .SetEase(Ease::InSine);
-  engine::DoMove(t, Vector3::up() * 5.0f, kCollectTime).SetRelative().SetEase(Ease::Linear);
-  engine::DoScale(t, Vector3::zero(), kCollectTime).SetEase(Ease::Linear);
+  engine::MoveTo(t, Vector3::up() * 5.0f, kCollectTime).SetRelative().SetEase(Ease::Linear);
+  engine::ScaleTo(t, Vector3::zero(), kCollectTime).SetEase(Ease::Linear);
 
   if (auto action = CoinCollectAction) action();
 
   engine::Ref<engine::SceneObject> self = sceneObject();
-  engine::Tweens::DelayedCall(kDeactivateDelay, [self] {
+  engine::Tweens::After(kDeactivateDelay, [self] {
     if (self) self->SetShown(false);
   }, true).SetTarget(this);
 }

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/mathf.h"
+#include "engine/core/math.h"
 #include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 #include "engine/tween/tween.h"
@@ -15,7 +15,7 @@
 #include "game/driving/input_listener.h"
 #include "game/driving/tuning.h"
 
-using engine::Mathf;
+namespace math = engine::math;
 using engine::RectTransform;
 using engine::Vector2;
 using engine::Vector3;
@@ -78,7 +78,7 @@ void Joystick::ResetJoystickPos() { startPos = GetPoint(); }
 void Joystick::DisableJoystickVisuals() {
   for (RectTransform* t : {CenterBall.get(), Slider.get()}) {
     if (!t) continue;
-    if (auto* image = t->sceneObject()->Get<engine::Image>()) engine::DoFade(image, 0.0f, kFadeOutTime);
+    if (auto* image = t->sceneObject()->Get<engine::Image>()) engine::FadeTo(image, 0.0f, kFadeOutTime);
   }
 }
 
@@ -101,8 +101,8 @@ void Joystick::OnPhysicsStep() {
     Place(ball1, startPos);
     Place(ball2, p);
     MoveVecNormal = vec / R;
-    const float side = Mathf::Sign(MoveVecNormal.x);  // 0 counts as +1
-    targetX = Mathf::Lerp(WorldX(LeftMostAnchor), WorldX(RightMostAnchor), (side * vec.magnitude() / R + 1.0f) * 0.5f);
+    const float side = math::Sign(MoveVecNormal.x);  // 0 counts as +1
+    targetX = math::Lerp(WorldX(LeftMostAnchor), WorldX(RightMostAnchor), (side * vec.magnitude() / R + 1.0f) * 0.5f);
   } else {
     MoveVecNormal = Vector2::zero();
   }

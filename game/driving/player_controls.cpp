@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "engine/core/mathf.h"
+#include "engine/core/math.h"
 #include "engine/physics/collider.h"
-#include "engine/physics/rigidBody.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/physics/terrain.h"
 #include "engine/physics/terrain_shape.h"
 #include "engine/render/animator.h"
@@ -25,7 +25,7 @@
 #include "game/progression/tier_upgrades.h"
 #include "game/progression/upgrades_manager.h"
 
-using engine::Mathf;
+namespace math = engine::math;
 using engine::RigidBody;
 using engine::Vector3;
 
@@ -166,9 +166,9 @@ void PlayerControls::OnPhysicsStep() {
   if (InputListener::mouseDown) {
     Joystick* joystick = Joystick::Inst.get();
     const float h = joystick ? joystick->MoveChange.x : 0.0f;
-    if (Mathf::Abs(h) >= JoyDeadZone) {
+    if (math::Abs(h) >= JoyDeadZone) {
       tarSteer = h * Steering;
-      if (joystick && Mathf::Abs(joystick->MoveVecNormal.x) > 0.2f)
+      if (joystick && math::Abs(joystick->MoveVecNormal.x) > 0.2f)
         if (InGameView* view = _inGameView.get()) view->DisableSteerTutorial();
     } else {
       tarSteer = 0.0f;
@@ -178,8 +178,8 @@ void PlayerControls::OnPhysicsStep() {
     curBreak = 0.0f;
     curHandbreak = 1.0f;
   }
-  tarSteer = Mathf::Clamp(tarSteer, -1.0f, 1.0f);
-  curSteer = Mathf::Lerp(curSteer, tarSteer, SteerLerp * engine::Time::fixedDeltaTime);
+  tarSteer = math::Clamp(tarSteer, -1.0f, 1.0f);
+  curSteer = math::Lerp(curSteer, tarSteer, SteerLerp * engine::Time::fixedDeltaTime);
   WriteInputs();
 }
 
@@ -206,7 +206,7 @@ void PlayerControls::OnFrame() {
   const float above = v->engineRPM() - v->minEngineRPM;
   // Every 0.5 s at the lowest engine speed, every 0.25 s at the highest.
   const float denominator = span + above;
-  _timer = Mathf::Max(denominator > 0.0f ? 0.5f * span / denominator : 0.0f, 0.01f);
+  _timer = math::Max(denominator > 0.0f ? 0.5f * span / denominator : 0.0f, 0.01f);
   if (HapticsService* h = HapticsService::Instance.get()) h->LightImpact();
   _timer -= dt;
 }
@@ -279,7 +279,7 @@ void PlayerControls::RotateFinishCamera() {
   const engine::Quaternion target = rig->localRotation() * engine::Quaternion::AngleAxis(angle, Vector3::up());
   _isRightRotateFinishCamera = !_isRightRotateFinishCamera;
   engine::Ref<PlayerControls> self = this;
-  engine::DoLocalRotateQuaternion(rig, target, _timeToRotateFinishCamera)
+  engine::RotateLocalTo(rig, target, _timeToRotateFinishCamera)
       .SetEase(engine::Ease::InOutSine)
       .SetDelay(kSwingPause)
       .OnComplete([self] {

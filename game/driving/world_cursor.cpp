@@ -1,6 +1,6 @@
 #include "game/driving/world_cursor.h"
 
-#include "engine/core/mathf.h"
+#include "engine/core/math.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "engine/runtime/scene_object.h"
@@ -14,8 +14,8 @@ namespace {
 
 Vector3 ClampToMargin(Vector3 vp) {
   const float m = driving::GameTuning().EdgeMoveMargin;
-  vp.x = engine::Mathf::Clamp(vp.x, m, 1.0f - m);
-  vp.y = engine::Mathf::Clamp(vp.y, m, 1.0f - m);
+  vp.x = engine::math::Clamp(vp.x, m, 1.0f - m);
+  vp.y = engine::math::Clamp(vp.y, m, 1.0f - m);
   return vp;
 }
 

@@ -4,7 +4,7 @@
 #include <exception>
 
 #include "engine/core/log.h"
-#include "engine/prefs/player_prefs.h"
+#include "engine/prefs/preferences.h"
 #include "engine/runtime/scene_object.h"
 #include "engine/runtime/scene.h"
 #include "engine/runtime/time.h"
@@ -40,7 +40,7 @@ void GameManager::OnCreate() {
     Object::Destroy(sceneObject());
   }
   MGPCore::Setup();
-  engine::Application::targetFrameRate = kTargetFrameRate;
+  engine::App::targetFrameRate = kTargetFrameRate;
   Object::KeepAcrossLoads(sceneObject());
 }
 
@@ -86,12 +86,12 @@ void GameManager::LoadLevel() {
                  std::to_string(count) + "; using " + std::to_string(fixed));
     _indexLevel = fixed;
   }
-  engine::SceneManager::LoadScene(levels[static_cast<size_t>(_indexLevel)]);
+  engine::Scenes::LoadScene(levels[static_cast<size_t>(_indexLevel)]);
 }
 
 void GameManager::SetLevel(LevelService* level) {
   _currentLevel = level;
-  const std::string& active = engine::SceneManager::GetActiveScene().name();
+  const std::string& active = engine::Scenes::GetActiveScene().name();
   const std::vector<std::string> levels = ActiveLevels();
   for (size_t i = 0; i < levels.size(); ++i) {
     if (levels[i] == active) {
@@ -196,14 +196,14 @@ int GameManager::GetLevelNumber() {
 }
 
 void GameManager::CheckFirstLevelAnalyticLevelUp() {
-  if (engine::PlayerPrefs::HasKey(kLevelUpFirstKey)) return;
+  if (engine::Preferences::HasKey(kLevelUpFirstKey)) return;
   AnalyticLevelUp();
   MGPrefStore::SetInt(kLevelUpFirstKey, 1);
 }
 
 bool GameManager::CheckLevelRestart() {
   if (_levelNumber < 2) return false;
-  return engine::PlayerPrefs::HasKey(RestartKey(_levelNumber));
+  return engine::Preferences::HasKey(RestartKey(_levelNumber));
 }
 
 void GameManager::AnalyticLevelUp() { MGPGameProgression::LevelUp(_levelNumber, {}); }

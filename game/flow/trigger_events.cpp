@@ -1,7 +1,7 @@
 #include "game/flow/trigger_events.h"
 
 #include "engine/physics/collider.h"
-#include "engine/physics/rigidBody.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/runtime/scene_object.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include <cmath>
 
 #include "engine/core/log.h"
-#include "engine/core/mathf.h"
+#include "engine/core/math.h"
 #include "engine/physics/six_axis_joint.h"
-#include "engine/physics/rigidBody.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/runtime/scene_object.h"
 #include "game/components/utils.h"
 #include "game/components/utils_render.h"
@@ -13,7 +13,7 @@
 
 using engine::SixAxisJoint;
 using engine::SceneObject;
-using engine::Mathf;
+namespace math = engine::math;
 using engine::Quaternion;
 using engine::RigidBody;
 using engine::Vector3;
@@ -90,9 +90,9 @@ void SnakePlacer::SetTransformOnPath(engine::Transform* target, float r) {
   if (!target || jointTransformList.size() < 2) return;
   for (auto& entry : jointTransformList)
     if (!entry) return;
-  const float a = static_cast<float>(jointTransformList.size() - 1) * Mathf::Clamp01(r);
-  const int lo = Mathf::FloorToInt(a);
-  const int hi = Mathf::CeilToInt(a);
+  const float a = static_cast<float>(jointTransformList.size() - 1) * math::Clamp01(r);
+  const int lo = math::FloorToInt(a);
+  const int hi = math::CeilToInt(a);
   const float f = a - static_cast<float>(lo);
   engine::Transform* from = jointTransformList[static_cast<size_t>(lo)].get();
   engine::Transform* to = jointTransformList[static_cast<size_t>(hi)].get();

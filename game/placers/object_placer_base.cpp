@@ -4,10 +4,10 @@
 #include "engine/runtime/time.h"
 #include "game/framework/list_extensions.h"
 
-using engine::Application;
+using engine::App;
 
 void ObjectPlacerBase::OnCreate() {
-  if (Application::isPlaying) {
+  if (App::isPlaying) {
     if (PlaceOnStartGameplay) PlaceObjects();
     return;
   }
@@ -15,7 +15,7 @@ void ObjectPlacerBase::OnCreate() {
 }
 
 void ObjectPlacerBase::OnFrame() {
-  if (Application::isPlaying) return;
+  if (App::isPlaying) return;
   if (Active || AlwaysActive) {
     Active = false;
     PlaceObjects();

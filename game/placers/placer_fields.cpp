@@ -8,7 +8,7 @@
 #include <typeindex>
 
 #include "engine/core/vector2.h"
-#include "engine/physics/rigidBody.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/reflect/record.h"
 #include "engine/runtime/scene_object.h"
 #include "game/placers/line_placer.h"

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "engine/core/log.h"
-#include "engine/core/mathf.h"
+#include "engine/core/math.h"
 #include "engine/core/quaternion.h"
 #include "engine/core/random.h"
 #include "engine/runtime/scene_object.h"
@@ -13,7 +13,7 @@
 #include "game/placers/sphere_placer.h"
 
 using engine::SceneObject;
-using engine::Mathf;
+namespace math = engine::math;
 using engine::Quaternion;
 using engine::Random;
 using engine::Vector3;
@@ -31,7 +31,7 @@ int CountOf(float v, const std::string& who) {
     engine::Log::Warning(who + "::count capped at " + std::to_string(kMaxCount));
     return kMaxCount;
   }
-  return Mathf::FloorToInt(v);
+  return math::FloorToInt(v);
 }
 }  // namespace
 
@@ -118,7 +118,7 @@ void SpherePlacer::PlaceObjects() {
     const float s = 2.0f / static_cast<float>(d.Count);
     for (int i = 0; i < d.Count; ++i) {
       const float y = s * static_cast<float>(i) - 1.0f + s / 2.0f;
-      const float rho = std::sqrt(Mathf::Max(0.0f, 1.0f - y * y));
+      const float rho = std::sqrt(math::Max(0.0f, 1.0f - y * y));
       const float phi = static_cast<float>(i) * kGoldenAngle;
       points.push_back(Vector3{std::cos(phi) * rho, y, std::sin(phi) * rho} * d.Rad);
     }

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/animation_curve.h"
+#include "engine/core/curve.h"
 #include "engine/core/channel.h"
 #include "engine/core/vector2.h"
 #include "engine/runtime/component.h"
@@ -36,13 +36,13 @@ class UpgradesManager : public engine::Script {
   // Developer switch: set while running to unlock and purchase every car on the next frame.
   bool purchaseAllCars = false;
   // Shapes over the tiers, t = 0 at the first tier and 1 at the last.
-  engine::AnimationCurve m_torqueCurve;
-  engine::AnimationCurve m_maxSpeedCurve;
-  engine::AnimationCurve m_steeringCurve;
-  engine::AnimationCurve m_angleCurve;
-  engine::AnimationCurve m_springsCurve;  // the springs are fixed; kept for authoring only
-  engine::AnimationCurve m_stiffnessCurveFront;
-  engine::AnimationCurve m_stiffnessCurveSide;
+  engine::Curve m_torqueCurve;
+  engine::Curve m_maxSpeedCurve;
+  engine::Curve m_steeringCurve;
+  engine::Curve m_angleCurve;
+  engine::Curve m_springsCurve;  // the springs are fixed; kept for authoring only
+  engine::Curve m_stiffnessCurveFront;
+  engine::Curve m_stiffnessCurveSide;
   // Value ranges: x at curve output 0, y at curve output 1.
   engine::Vector2 m_torqueValues;          // newton-metres
   engine::Vector2 m_speedValues;           // km/h

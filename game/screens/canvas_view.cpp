@@ -13,7 +13,7 @@ void CanvasView::EnableCanvas() {
   FadeGroup* group = canvas.get();
   if (!group) return;
   engine::Ref<FadeGroup> ref = group;
-  engine::DoFade(group, 1.0f, timeAnimate).OnComplete([ref] {
+  engine::FadeTo(group, 1.0f, timeAnimate).OnComplete([ref] {
     if (FadeGroup* g = ref.get()) g->blocksRaycasts = true;
   });
 }
@@ -30,7 +30,7 @@ void CanvasView::DisableCanvas() {
   FadeGroup* group = canvas.get();
   if (!group) return;
   group->blocksRaycasts = false;
-  if (group->alpha != 0.0f) engine::DoFade(group, 0.0f, timeAnimate);
+  if (group->alpha != 0.0f) engine::FadeTo(group, 0.0f, timeAnimate);
 }
 
 void CanvasView::DisableCanvasWithOutAnimation() {

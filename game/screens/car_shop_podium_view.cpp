@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/mathf.h"
+#include "engine/core/math.h"
 #include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 #include "engine/runtime/transform.h"
@@ -26,6 +26,6 @@ void CarShopPodiumView::OnFrame() {
   if (dx == 0.0f && current == _target) return;
   // The fraction shrinks as the remaining distance grows, so the speed is constant; with no
   // horizontal distance left the factor is infinite and clamps to a landing.
-  const float factor = dx > 0.0f ? engine::Mathf::Clamp01(_maxDistance / dx * _speed * engine::Time::deltaTime) : 1.0f;
+  const float factor = dx > 0.0f ? engine::math::Clamp01(_maxDistance / dx * _speed * engine::Time::deltaTime) : 1.0f;
   transform()->SetPosition(engine::Vector3::Lerp(current, _target, factor));
 }

@@ -63,9 +63,9 @@ void InGameView::SetProgress(float progress) {
 void InGameView::DisableSteerTutorial() {
   if (_isAnimated) return;
   _isAnimated = true;
-  engine::DoFade(_steerTutorialText.get(), 0.0f, kHintFadeSeconds);
+  engine::FadeTo(_steerTutorialText.get(), 0.0f, kHintFadeSeconds);
   engine::Ref<engine::Animation> tutor = _tutor;
-  engine::DoFade(_steerTutorialImage.get(), 0.0f, kHintFadeSeconds).SetDelay(kHintImageDelay).OnStart([tutor] {
+  engine::FadeTo(_steerTutorialImage.get(), 0.0f, kHintFadeSeconds).SetDelay(kHintImageDelay).OnStart([tutor] {
     if (engine::Animation* a = tutor.get()) a->Stop();
   });
 }
@@ -74,8 +74,8 @@ void InGameView::DisableSteerTutorialEndLevel() {
   if (_isAnimated) return;
   _isAnimated = true;
   if (engine::Animation* tutor = _tutor.get()) tutor->Stop();
-  engine::DoFade(_steerTutorialImage.get(), 0.0f, kHintFadeSeconds);
-  engine::DoFade(_steerTutorialText.get(), 0.0f, kHintFadeSeconds);
+  engine::FadeTo(_steerTutorialImage.get(), 0.0f, kHintFadeSeconds);
+  engine::FadeTo(_steerTutorialText.get(), 0.0f, kHintFadeSeconds);
 }
 
 void InGameView::CloseView() { sceneObject()->SetShown(false); }

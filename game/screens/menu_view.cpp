@@ -186,7 +186,7 @@ void MenuView::ControlUpgradeView(int levelUpgrade, int countUpgrade, int minLev
     } else if (!(fill->color == band)) {
       fill->SetFillAmount(0.0f);
       fill->color = band;
-      engine::DoFillAmount(fill, 1.0f, kPipFillSeconds);
+      engine::FillTo(fill, 1.0f, kPipFillSeconds);
     }
   }
 }

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/core/mathf.h"
+#include "engine/core/math.h"
 #include "engine/runtime/time.h"
 #include "engine/runtime/transform.h"
 #include "engine/tween/tweens.h"
@@ -77,7 +77,7 @@ void SnapScrolling::OnFrame() {
   if (v > kSnapVelocity || isScrolling) return;
 
   // The fixed step rather than the frame time keeps the pull per frame the same at any rate.
-  const float eased = engine::Mathf::SmoothStep(x, m_pansPos[static_cast<size_t>(m_selectedPanID)].x,
+  const float eased = engine::math::SmoothStep(x, m_pansPos[static_cast<size_t>(m_selectedPanID)].x,
                                                 snapSpeed * engine::Time::fixedDeltaTime);
   m_contentVector.x = eased;
   content->anchoredPosition = Vector2{m_contentVector.x, m_contentVector.y};

@@ -120,15 +120,15 @@ engine::Task<> WinView::ShowView(float progressCar, float progressNextCar, CarDa
 void WinView::RewardStep(int levelMoney) {
   if (engine::FadeGroup* group = _moneylevelCanvas.get()) {
     group->sceneObject()->SetShown(true);
-    engine::DoFade(group, 1.0f, kStepSeconds);
+    engine::FadeTo(group, 1.0f, kStepSeconds);
   }
-  engine::DoFade(_moneyLevel.get(), 1.0f, kStepSeconds);
-  engine::DoText(_moneyLevel.get(), "+" + std::to_string(levelMoney), kStepSeconds, true, engine::ScrambleMode::None);
+  engine::FadeTo(_moneyLevel.get(), 1.0f, kStepSeconds);
+  engine::RevealText(_moneyLevel.get(), "+" + std::to_string(levelMoney), kStepSeconds, true, engine::ScrambleMode::None);
   engine::Ref<WinView> self = this;
-  engine::DoScale(ButtonTransform(_claimX3Button), Vector3::one(), kStepSeconds).OnComplete([self] {
+  engine::ScaleTo(ButtonTransform(_claimX3Button), Vector3::one(), kStepSeconds).OnComplete([self] {
     WinView* view = self.get();
     if (!view) return;
-    engine::DoScale(ButtonTransform(view->_continueButton), Vector3::one(), kStepSeconds)
+    engine::ScaleTo(ButtonTransform(view->_continueButton), Vector3::one(), kStepSeconds)
         .SetDelay(kContinueDelay)
         .OnComplete(StopLoop);
   });
@@ -136,27 +136,27 @@ void WinView::RewardStep(int levelMoney) {
 
 void WinView::AnimationWithoutCarPanel(int levelMoney) {
   engine::Ref<WinView> self = this;
-  engine::DoFade(_levelCleared.get(), 1.0f, kStepSeconds).SetDelay(kBannerDelay).OnComplete([self, levelMoney] {
+  engine::FadeTo(_levelCleared.get(), 1.0f, kStepSeconds).SetDelay(kBannerDelay).OnComplete([self, levelMoney] {
     if (WinView* view = self.get()) view->RewardStep(levelMoney);
   });
 }
 
 void WinView::AnimationProgressPanel(float progress, int levelMoney) {
   engine::Ref<WinView> self = this;
-  engine::DoFade(_levelCleared.get(), 1.0f, kStepSeconds).SetDelay(kBannerDelay).OnComplete([self, progress, levelMoney] {
+  engine::FadeTo(_levelCleared.get(), 1.0f, kStepSeconds).SetDelay(kBannerDelay).OnComplete([self, progress, levelMoney] {
     WinView* view = self.get();
     if (!view) return;
-    engine::DoFade(view->_backCarIcon.get(), 1.0f, kStepSeconds);
+    engine::FadeTo(view->_backCarIcon.get(), 1.0f, kStepSeconds);
     if (engine::Text* text = view->_progressToNextCarText.get()) {
       text->sceneObject()->SetShown(true);
-      engine::DoFade(text, 1.0f, kStepSeconds);
+      engine::FadeTo(text, 1.0f, kStepSeconds);
     }
-    engine::DoFade(view->_carIcon.get(), 1.0f, kStepSeconds).OnComplete([self, progress, levelMoney] {
+    engine::FadeTo(view->_carIcon.get(), 1.0f, kStepSeconds).OnComplete([self, progress, levelMoney] {
       WinView* v = self.get();
       if (!v) return;
-      engine::DoText(v->_progressToNextCarText.get(), PercentText(progress), kStepSeconds, true,
+      engine::RevealText(v->_progressToNextCarText.get(), PercentText(progress), kStepSeconds, true,
                      engine::ScrambleMode::Numerals);
-      engine::DoFillAmount(v->_carIcon.get(), progress, kStepSeconds).OnComplete([self, progress, levelMoney] {
+      engine::FillTo(v->_carIcon.get(), progress, kStepSeconds).OnComplete([self, progress, levelMoney] {
         WinView* w = self.get();
         if (!w) return;
         if (progress >= 1.0f && w->_nextCar) {
@@ -205,14 +205,14 @@ void WinView::MoneyAnimation(bool isClaimX3) {
     const float flight = engine::Random::Range(0.5f, 0.85f);
     const Vector3 p = icon->position();
     engine::Sequence seq = engine::Sequence::Create();
-    seq.Insert(0.0f, engine::DoMove(icon, p + Vector3{dx, dy, 0.0f}, 0.75f));
-    seq.Insert(0.0f, engine::DoPunchScale(icon, Vector3{0.75f, 0.75f, 0.75f}, 1.0f, 0, 0.0f));
-    seq.Insert(0.0f, engine::DoRotate(icon, Vector3{0.0f, 0.0f, 5.0f}, 0.65f, engine::RotateMode::Fast));
-    seq.Insert(1.0f, engine::DoMove(icon, target, flight));
-    seq.Insert(1.65f, engine::DoPunchScale(icon, Vector3{0.3f, 0.3f, 0.3f}, 0.5f, 0, 0.0f));
-    seq.Insert(2.05f, engine::DoScale(icon, 0.6f, 0.3f));
+    seq.Insert(0.0f, engine::MoveTo(icon, p + Vector3{dx, dy, 0.0f}, 0.75f));
+    seq.Insert(0.0f, engine::PunchScale(icon, Vector3{0.75f, 0.75f, 0.75f}, 1.0f, 0, 0.0f));
+    seq.Insert(0.0f, engine::RotateTo(icon, Vector3{0.0f, 0.0f, 5.0f}, 0.65f, engine::RotateMode::Fast));
+    seq.Insert(1.0f, engine::MoveTo(icon, target, flight));
+    seq.Insert(1.65f, engine::PunchScale(icon, Vector3{0.3f, 0.3f, 0.3f}, 0.5f, 0, 0.0f));
+    seq.Insert(2.05f, engine::ScaleTo(icon, 0.6f, 0.3f));
     if (i == 0 && _countMoney)
-      seq.Insert(1.0f, engine::DoText(_countMoney.get(), std::to_string(wallet), 0.65f, true,
+      seq.Insert(1.0f, engine::RevealText(_countMoney.get(), std::to_string(wallet), 0.65f, true,
                                       engine::ScrambleMode::Numerals));
     seq.AppendInterval(0.5f);
     seq.OnComplete([self] {
@@ -260,7 +260,7 @@ void WinView::SetNewCarPanel() {
     lose->onClick.AddListener([self] {
       if (WinView* view = self.get()) view->OnLoseItClick();
     });
-    engine::DoScale(lose->transform(), Vector3::one(), kStepSeconds).SetDelay(kLoseItDelay);
+    engine::ScaleTo(lose->transform(), Vector3::one(), kStepSeconds).SetDelay(kLoseItDelay);
   }
 }
 

@@ -5,7 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
-#include "engine/path/path_creator.h"
+#include "engine/path/path_component.h"
 #include "engine/physics/collider.h"
 #include "engine/runtime/scene_object.h"
 #include "engine/runtime/template.h"

@@ -16,7 +16,7 @@
 
 namespace engine {
 class SceneObject;
-class PathCreator;
+class PathComponent;
 class Transform;
 }  // namespace engine
 
@@ -38,7 +38,7 @@ class EnviromentPlacer : public engine::Script {
   engine::Ref<engine::Transform> CollidersHolder;
   engine::Ref<engine::Transform> MinorObstaclesHolder;
   engine::Ref<engine::Transform> OuterObstaclesHolder;
-  engine::Ref<engine::PathCreator> PathComponent;
+  engine::Ref<engine::PathComponent> PathComponent;
   engine::Ref<Quorvel::Crestrun::TerrainController> TerrainController;
   // "Flags"
   float Flags_PctStart = 0.0f;  // 0 … 1: flags stop here

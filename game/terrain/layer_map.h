@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/animation_curve.h"
+#include "engine/core/curve.h"
 #include "engine/core/vector2.h"
 #include "engine/core/vector3.h"
 #include "engine/runtime/object.h"
@@ -96,10 +96,10 @@ class LayerMap {
   // One round stamp of point p: calls cell(value&, weight) for every cell of its 2r × 2r square
   // that lies inside mapSize × mapSize, r = round(brushSize × 0.5 × scale).
   template <class CellRule>
-  void Stamp(FloatGrid& grid, const PaintPoint& p, const engine::AnimationCurve& falloff, CellRule cell) const;
+  void Stamp(FloatGrid& grid, const PaintPoint& p, const engine::Curve& falloff, CellRule cell) const;
 
   // The mask rule: every stamp blends 1 over the cell; `clampCells` keeps cells within 0 … 1.
-  void PaintMask(FloatGrid& grid, const std::vector<PaintPoint>& points, const engine::AnimationCurve& falloff,
+  void PaintMask(FloatGrid& grid, const std::vector<PaintPoint>& points, const engine::Curve& falloff,
                  bool clampCells) const;
 
   // lerp(x, y, w) = x + (y − x) × clamp(w, 0, 1).
@@ -125,7 +125,7 @@ class LayerMap {
 };
 
 template <class CellRule>
-void LayerMap::Stamp(FloatGrid& grid, const PaintPoint& p, const engine::AnimationCurve& falloff,
+void LayerMap::Stamp(FloatGrid& grid, const PaintPoint& p, const engine::Curve& falloff,
                      CellRule cell) const {
   int cr = 0, cc = 0, r = 0;
   StampFrame(p, cr, cc, r);

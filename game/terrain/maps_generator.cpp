@@ -1,7 +1,7 @@
 #include "game/terrain/maps_generator.h"
 
 #include "engine/core/log.h"
-#include "engine/path/path_creator.h"
+#include "engine/path/path_component.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_drawer.h"
 #include "engine/render/texture.h"

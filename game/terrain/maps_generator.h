@@ -15,7 +15,7 @@
 namespace engine {
 class Material;
 class MeshDrawer;
-class PathCreator;
+class PathComponent;
 class VertexPath;
 }  // namespace engine
 
@@ -38,7 +38,7 @@ class MapsGenerator : public engine::Script {
   ~MapsGenerator() override;
   bool executeAlways() const override { return true; }
 
-  engine::Ref<engine::PathCreator> pathComponent;
+  engine::Ref<engine::PathComponent> pathComponent;
   std::shared_ptr<engine::Material> brushRotationMaterial;  // kept for the authoring tools
   int mapsResolution = 0;                                   // cells per side of every layer
   engine::Vector3 regionSize;                               // world size the maps cover

@@ -4,14 +4,14 @@
 
 #include "engine/core/log.h"
 #include "engine/path/bezier_path.h"
-#include "engine/path/path_creator.h"
+#include "engine/path/path_component.h"
 #include "engine/runtime/scene_object.h"
 
 using engine::Log;
 using engine::Vector3;
 
 void NodesPathGenerator::Init() {
-  _pathComponent = Get<engine::PathCreator>();
+  _pathComponent = Get<engine::PathComponent>();
   GeneratePath();
 }
 
@@ -34,9 +34,9 @@ void NodesPathGenerator::GeneratePath() {
   anchors.reserve(static_cast<size_t>(nodesParent->childCount()));
   for (int i = 0; i < nodesParent->childCount(); ++i) anchors.push_back(nodesParent->GetChild(i)->position());
   _builtPath = std::make_shared<engine::BezierPath>(anchors, false);
-  if (!_pathComponent) _pathComponent = Get<engine::PathCreator>();
+  if (!_pathComponent) _pathComponent = Get<engine::PathComponent>();
   if (!_pathComponent) {
-    Log::Error("NodesPathGenerator: no PathCreator on '" + sceneObject()->name() + "'");
+    Log::Error("NodesPathGenerator: no PathComponent on '" + sceneObject()->name() + "'");
     return;
   }
   _pathComponent->SetBezierPath(_builtPath);
@@ -83,7 +83,7 @@ void NodesPathGenerator::ReconnectNodes() {
 }
 
 engine::BezierPath* NodesPathGenerator::CurrentPath() {
-  if (!_pathComponent) _pathComponent = Get<engine::PathCreator>();
+  if (!_pathComponent) _pathComponent = Get<engine::PathComponent>();
   return _pathComponent ? _pathComponent->bezierPath().get() : nullptr;
 }
 

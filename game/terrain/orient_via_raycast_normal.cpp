@@ -19,7 +19,7 @@ constexpr float kRayLength = 1000.0f;  // metres
 void OrientViaRaycastNormal::OnCreate() {
   transform()->SetPosition(transform()->position() + Vector3(0.0f, kLift, 0.0f));
   engine::Ref<OrientViaRaycastNormal> self(this);
-  engine::Tweens::DelayedCall(kSettleDelay, [self] {
+  engine::Tweens::After(kSettleDelay, [self] {
     if (OrientViaRaycastNormal* me = self.get()) me->Settle();
   }, true);
 }

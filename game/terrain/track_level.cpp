@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "engine/core/log.h"
-#include "engine/core/mathf.h"
-#include "engine/path/path_creator.h"
+#include "engine/core/math.h"
+#include "engine/path/path_component.h"
 #include "engine/path/vertex_path.h"
 #include "engine/physics/terrain.h"
 #include "engine/physics/terrain_shape.h"
-#include "engine/physics/rigidBody.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/template.h"
@@ -236,7 +236,7 @@ TrackScene BuildTrack(const TrackLevel& level, std::shared_ptr<TerrainHeightSave
   TrackScene scene;
   scene.root = SceneObject::Create(level.name.empty() ? "Track" : level.name);
   Transform* root = scene.root->transform();
-  auto* creator = scene.root->Add<engine::PathCreator>();
+  auto* creator = scene.root->Add<engine::PathComponent>();
   scene.pathGenerator = scene.root->Add<NodesPathGenerator>();
   scene.maps = scene.root->Add<MapsGenerator>();
   scene.placer = scene.root->Add<EnviromentPlacer>();
@@ -360,7 +360,7 @@ std::vector<PlacedObject> CollectPlacedObjects(const TrackScene& scene) {
 }
 
 int PlacePropsAlongRoad(TrackScene& scene, const TrackLevel& level) {
-  auto* creator = scene.root ? scene.root->Get<engine::PathCreator>() : nullptr;
+  auto* creator = scene.root ? scene.root->Get<engine::PathComponent>() : nullptr;
   const std::shared_ptr<const engine::VertexPath> path = creator ? creator->sharedPath() : nullptr;
   int moved = 0;
   for (size_t i = 0; i < scene.props.size() && i < level.props.size(); ++i) {
@@ -377,7 +377,7 @@ int PlacePropsAlongRoad(TrackScene& scene, const TrackLevel& level) {
     Vector3 at = path->GetPointAtDistance(d, engine::EndOfPathInstruction::Stop) + right * p.sideOffset;
     if (scene.terrain) at.y = scene.terrain->SampleHeight(at);
     at.y += p.lift;
-    const float heading = std::atan2(dir.x, dir.z) * engine::Mathf::Rad2Deg;
+    const float heading = std::atan2(dir.x, dir.z) * engine::math::Rad2Deg;
     group->transform()->SetPositionAndRotation(at, engine::Quaternion::Euler(0.0f, heading + p.yaw, 0.0f));
     ++moved;
   }

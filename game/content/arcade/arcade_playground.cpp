@@ -5,7 +5,7 @@
 
 #include "engine/physics/mesh_shape.h"
 #include "engine/physics/primitive_shapes.h"
-#include "engine/physics/rigidBody.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
@@ -177,6 +177,6 @@ void BuildArcadePlayground() {
       VehicleCamera::View::HalfRight);
 }
 
-void RegisterArcadeScene() { engine::SceneManager::Register(kSceneName, [] { BuildArcadePlayground(); }); }
+void RegisterArcadeScene() { engine::Scenes::Register(kSceneName, [] { BuildArcadePlayground(); }); }
 
 }  // namespace content::arcade

@@ -2,7 +2,7 @@
 
 #include "engine/camera/virtual_camera.h"
 #include "engine/physics/primitive_shapes.h"
-#include "engine/physics/rigidBody.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/render/animator.h"
 #include "engine/render/mesh_drawer.h"
 #include "engine/render/particle_system.h"

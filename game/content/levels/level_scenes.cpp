@@ -10,9 +10,9 @@
 #include "engine/camera/virtual_camera.h"
 #include "engine/core/color.h"
 #include "engine/core/log.h"
-#include "engine/core/mathf.h"
+#include "engine/core/math.h"
 #include "engine/core/quaternion.h"
-#include "engine/path/path_creator.h"
+#include "engine/path/path_component.h"
 #include "engine/path/vertex_path.h"
 #include "engine/physics/primitive_shapes.h"
 #include "engine/physics/terrain.h"
@@ -84,7 +84,7 @@ Vector3 OnGround(const engine::Terrain& ground, Vector3 p, float above) {
   return p;
 }
 
-float YawOf(const Vector3& direction) { return std::atan2(direction.x, direction.z) * engine::Mathf::Rad2Deg; }
+float YawOf(const Vector3& direction) { return std::atan2(direction.x, direction.z) * engine::math::Rad2Deg; }
 
 // One coin: a spinning gold disc with a trigger sphere, paid through its relay.
 void MakeCoin(Transform* parent, const Vector3& at, float yaw) {
@@ -333,7 +333,7 @@ bool BuildLevelScene(const fs::path& file, const LevelSceneOptions& options) {
   track.terrain->sceneObject()->Add<engine::TerrainRenderer>()->SetTerrainData(track.terrain->terrainData());
   track.terrain->sceneObject()->SetLayer(kGroundLayer);
   track.pathGenerator->Init();
-  auto* creator = track.root->Get<engine::PathCreator>();
+  auto* creator = track.root->Get<engine::PathComponent>();
   const std::shared_ptr<const engine::VertexPath> path = creator ? creator->sharedPath() : nullptr;
   if (!path || path->length() < 2.0f * kCarStartDistance) {
     Log::Error("Level '" + file.string() + "' cannot be played: its road is missing or too short");
@@ -385,7 +385,7 @@ bool BuildLevelScene(const fs::path& file, const LevelSceneOptions& options) {
 void RegisterLevelScenes(const std::vector<LevelEntry>& levels, const LevelSceneOptions& options) {
   for (const LevelEntry& entry : levels) {
     const fs::path file = entry.file;
-    engine::SceneManager::Register(entry.scene, [file, options] {
+    engine::Scenes::Register(entry.scene, [file, options] {
       if (!BuildLevelScene(file, options)) ++g_buildFailures;
     });
   }

@@ -84,7 +84,7 @@ engine::SceneObject* BuildLoaderContent(bool isLoaderScene) {
 
 void RegisterLoaderScene(std::vector<std::string> levelScenes) {
   Levels() = std::move(levelScenes);
-  engine::SceneManager::Register(kLoaderScene, [] { BuildLoaderContent(true); });
+  engine::Scenes::Register(kLoaderScene, [] { BuildLoaderContent(true); });
 }
 
 engine::Template GameManagerTemplate() {

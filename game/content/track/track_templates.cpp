@@ -5,7 +5,7 @@
 #include "engine/core/color.h"
 #include "engine/physics/six_axis_joint.h"
 #include "engine/physics/primitive_shapes.h"
-#include "engine/physics/rigidBody.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_drawer.h"
 #include "engine/runtime/scene_object.h"

@@ -215,12 +215,12 @@ TEST_F(Tasks, AbandonedFlowsAreFreedWithoutResuming) {
 }
 
 TEST_F(Tasks, RestartingALevelSceneAThousandTimesLeaksNothing) {
-  SceneManager::Register("Level", [] { SceneObject::Create("Screen")->Add<Screen>(); });
+  Scenes::Register("Level", [] { SceneObject::Create("Screen")->Add<Screen>(); });
   int destroyed = 0;
   int resumed = 0;
   const int restarts = 1000;
   for (int i = 0; i < restarts; ++i) {
-    SceneManager::LoadScene("Level");  // the previous level's scene, and its screen, go away
+    Scenes::LoadScene("Level");  // the previous level's scene, and its screen, go away
     ASSERT_EQ(async::LiveFrameCount(), 0) << "restart " << i;
     Screen* screen = Object::FindFirst<Screen>();
     ASSERT_NE(screen, nullptr);
@@ -228,7 +228,7 @@ TEST_F(Tasks, RestartingALevelSceneAThousandTimesLeaksNothing) {
     Runtime::Step(0.016f);
     ASSERT_EQ(async::LiveFrameCount(), 2);
   }
-  SceneManager::LoadScene("Level");
+  Scenes::LoadScene("Level");
   EXPECT_EQ(async::LiveFrameCount(), 0);
   EXPECT_EQ(destroyed, 2 * restarts);
   EXPECT_EQ(resumed, 0);

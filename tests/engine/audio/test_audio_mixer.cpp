@@ -172,7 +172,7 @@ TEST_F(AudioMixerTest, AFadeOutLowersTheMixThenStopCanFollow) {
   src->loop = true;
   src->Play();
   bool stopped = false;
-  DoFade(src, 0.0f, 0.5f).SetEase(Ease::Linear).OnComplete([&] {
+  FadeTo(src, 0.0f, 0.5f).SetEase(Ease::Linear).OnComplete([&] {
     src->Stop();
     stopped = true;
   });

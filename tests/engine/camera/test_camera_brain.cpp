@@ -3,7 +3,7 @@
 
 #include "engine/camera/camera_blender.h"
 #include "engine/camera/virtual_camera.h"
-#include "engine/core/mathf.h"
+#include "engine/core/math.h"
 #include "engine/render/camera.h"
 #include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
@@ -80,7 +80,7 @@ TEST_F(CameraBlenderTest, FirstCameraIsACutThenSwitchesBlendWithEaseInOut) {
   for (int i = 1; i <= 10; ++i) {
     Runtime::Step(kDt);
     float t = std::min(1.0f, i * kDt / brain->defaultBlendTime);
-    EXPECT_NEAR(CameraPosition().x, 10.0f * Mathf::SmoothStep(0, 1, t), 1e-3f) << "step " << i;
+    EXPECT_NEAR(CameraPosition().x, 10.0f * math::SmoothStep(0, 1, t), 1e-3f) << "step " << i;
     xs.push_back(CameraPosition().x);
   }
   // Ease in-out: slow, fast, slow.

@@ -2,29 +2,29 @@
 
 #include <memory>
 
-#include "engine/path/path_creator.h"
+#include "engine/path/path_component.h"
 #include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 
 using namespace engine;
 
-class PathCreatorTest : public ::testing::Test {
+class PathComponentTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Runtime::Reset();
-    creator = SceneObject::Create("path")->Add<PathCreator>();
+    creator = SceneObject::Create("path")->Add<PathComponent>();
   }
   void TearDown() override { Runtime::Reset(); }
 
-  PathCreator* creator = nullptr;
+  PathComponent* creator = nullptr;
 };
 
-TEST_F(PathCreatorTest, WithoutABezierPathTheVertexPathIsEmpty) {
+TEST_F(PathComponentTest, WithoutABezierPathTheVertexPathIsEmpty) {
   EXPECT_EQ(creator->bezierPath(), nullptr);
   EXPECT_EQ(creator->path().NumPoints(), 0);
 }
 
-TEST_F(PathCreatorTest, EditsOfTheBezierPathRebuildTheVertexPathOnceOnNextRead) {
+TEST_F(PathComponentTest, EditsOfTheBezierPathRebuildTheVertexPathOnceOnNextRead) {
   auto bezier = std::make_shared<BezierPath>(std::vector<Vector3>{{0, 0, 0}, {0, 0, 10}});
   int updates = 0;
   creator->pathUpdated().Add([&] { ++updates; });
@@ -40,7 +40,7 @@ TEST_F(PathCreatorTest, EditsOfTheBezierPathRebuildTheVertexPathOnceOnNextRead) 
   EXPECT_EQ(creator->rebuildCount(), rebuilds + 1);
 }
 
-TEST_F(PathCreatorTest, AReplacedOrOrphanedBezierPathNoLongerReachesTheComponent) {
+TEST_F(PathComponentTest, AReplacedOrOrphanedBezierPathNoLongerReachesTheComponent) {
   auto first = std::make_shared<BezierPath>(std::vector<Vector3>{{0, 0, 0}, {0, 0, 10}});
   auto second = std::make_shared<BezierPath>(std::vector<Vector3>{{0, 0, 0}, {5, 0, 0}});
   creator->SetBezierPath(first);

@@ -5,7 +5,7 @@
 #include "engine/core/quaternion.h"
 #include "engine/physics/collider_2d.h"
 #include "engine/physics/physics_2d.h"
-#include "engine/physics/rigidBody_2d.h"
+#include "engine/physics/rigid_body_2d.h"
 #include "tests/engine/physics/physics_fixture.h"
 
 using engine::BoxShape2D;

@@ -1,4 +1,4 @@
-// PlayerPrefs semantics independent of the file: types, defaults, pending changes and Save.
+// Preferences semantics independent of the file: types, defaults, pending changes and Save.
 #include <memory>
 
 #include "engine/core/log.h"
@@ -7,7 +7,7 @@
 namespace {
 
 using engine::MemoryPrefsBackend;
-using engine::PlayerPrefs;
+using engine::Preferences;
 using engine::PrefValue;
 using prefs_test::PrefsTest;
 
@@ -15,9 +15,9 @@ enum class Type { Int, Float, String };
 
 void SetAs(Type t, const char* key) {
   switch (t) {
-    case Type::Int: PlayerPrefs::SetInt(key, 7); break;
-    case Type::Float: PlayerPrefs::SetFloat(key, 2.5f); break;
-    case Type::String: PlayerPrefs::SetString(key, "seven"); break;
+    case Type::Int: Preferences::SetInt(key, 7); break;
+    case Type::Float: Preferences::SetFloat(key, 2.5f); break;
+    case Type::String: Preferences::SetString(key, "seven"); break;
   }
 }
 
@@ -35,15 +35,15 @@ TEST_P(PrefsTypeTest, LastSetterDecidesTypeAndOtherTypesReadDefault) {
   SetAs(c.second, "k");
   for (bool reopened : {false, true}) {
     SCOPED_TRACE(reopened ? "after save and reload" : "before save");
-    EXPECT_TRUE(PlayerPrefs::HasKey("k"));
-    EXPECT_EQ(PlayerPrefs::GetInt("k", -1), c.second == Type::Int ? 7 : -1);
-    EXPECT_EQ(PlayerPrefs::GetFloat("k", -1.0f), c.second == Type::Float ? 2.5f : -1.0f);
-    EXPECT_EQ(PlayerPrefs::GetString("k", "none"), c.second == Type::String ? "seven" : "none");
+    EXPECT_TRUE(Preferences::HasKey("k"));
+    EXPECT_EQ(Preferences::GetInt("k", -1), c.second == Type::Int ? 7 : -1);
+    EXPECT_EQ(Preferences::GetFloat("k", -1.0f), c.second == Type::Float ? 2.5f : -1.0f);
+    EXPECT_EQ(Preferences::GetString("k", "none"), c.second == Type::String ? "seven" : "none");
     if (!reopened) {
-      ASSERT_TRUE(PlayerPrefs::Save());
-      auto* mem = dynamic_cast<MemoryPrefsBackend*>(&PlayerPrefs::backend());
+      ASSERT_TRUE(Preferences::Save());
+      auto* mem = dynamic_cast<MemoryPrefsBackend*>(&Preferences::backend());
       ASSERT_NE(mem, nullptr);
-      PlayerPrefs::UseBackend(std::make_unique<MemoryPrefsBackend>(mem->committed()));
+      Preferences::UseBackend(std::make_unique<MemoryPrefsBackend>(mem->committed()));
     }
   }
 }
@@ -55,12 +55,12 @@ INSTANTIATE_TEST_SUITE_P(AllPairs, PrefsTypeTest,
                                            ReplaceCase{Type::Int, Type::Int}));
 
 TEST_F(PrefsTest, MissingKeysReadTheCallersDefault) {
-  EXPECT_FALSE(PlayerPrefs::HasKey("absent"));
-  EXPECT_EQ(PlayerPrefs::GetInt("absent"), 0);
-  EXPECT_EQ(PlayerPrefs::GetInt("absent", 42), 42);
-  EXPECT_EQ(PlayerPrefs::GetFloat("absent", 1.5f), 1.5f);
-  EXPECT_EQ(PlayerPrefs::GetString("absent"), "");
-  EXPECT_EQ(PlayerPrefs::GetString("absent", "d"), "d");
+  EXPECT_FALSE(Preferences::HasKey("absent"));
+  EXPECT_EQ(Preferences::GetInt("absent"), 0);
+  EXPECT_EQ(Preferences::GetInt("absent", 42), 42);
+  EXPECT_EQ(Preferences::GetFloat("absent", 1.5f), 1.5f);
+  EXPECT_EQ(Preferences::GetString("absent"), "");
+  EXPECT_EQ(Preferences::GetString("absent", "d"), "d");
 }
 
 class PendingChangesTest : public PrefsTest {
@@ -70,50 +70,50 @@ class PendingChangesTest : public PrefsTest {
     auto backend = std::make_unique<MemoryPrefsBackend>(
         std::map<std::string, PrefValue>{{"kept", 1}, {"gone", 2}, {"name", std::string("old")}});
     store = backend.get();
-    PlayerPrefs::UseBackend(std::move(backend));
+    Preferences::UseBackend(std::move(backend));
   }
   MemoryPrefsBackend* store = nullptr;
 };
 
 TEST_F(PendingChangesTest, WritesAndDeletesAreVisibleAtOnceButReachTheStoreOnlyAtSave) {
-  PlayerPrefs::SetInt("new", 5);
-  PlayerPrefs::SetString("name", "new");
-  PlayerPrefs::DeleteKey("gone");
-  EXPECT_EQ(PlayerPrefs::GetInt("new"), 5);
-  EXPECT_EQ(PlayerPrefs::GetString("name"), "new");
-  EXPECT_FALSE(PlayerPrefs::HasKey("gone"));
-  EXPECT_TRUE(PlayerPrefs::HasUnsavedChanges());
+  Preferences::SetInt("new", 5);
+  Preferences::SetString("name", "new");
+  Preferences::DeleteKey("gone");
+  EXPECT_EQ(Preferences::GetInt("new"), 5);
+  EXPECT_EQ(Preferences::GetString("name"), "new");
+  EXPECT_FALSE(Preferences::HasKey("gone"));
+  EXPECT_TRUE(Preferences::HasUnsavedChanges());
   EXPECT_EQ(store->committed().count("new"), 0u);
   EXPECT_EQ(store->committed().count("gone"), 1u);
 
-  ASSERT_TRUE(PlayerPrefs::Save());
-  EXPECT_FALSE(PlayerPrefs::HasUnsavedChanges());
+  ASSERT_TRUE(Preferences::Save());
+  EXPECT_FALSE(Preferences::HasUnsavedChanges());
   const auto expected = std::map<std::string, PrefValue>{{"kept", 1}, {"new", 5}, {"name", std::string("new")}};
   EXPECT_EQ(store->committed(), expected);
   EXPECT_EQ(store->commitCount(), 1);
 }
 
 TEST_F(PendingChangesTest, SaveWithoutChangesDoesNotCommit) {
-  ASSERT_TRUE(PlayerPrefs::Save());
-  PlayerPrefs::SetInt("kept", 1);
-  PlayerPrefs::DeleteKey("never-there");
-  ASSERT_TRUE(PlayerPrefs::Save());
-  ASSERT_TRUE(PlayerPrefs::Save());
+  ASSERT_TRUE(Preferences::Save());
+  Preferences::SetInt("kept", 1);
+  Preferences::DeleteKey("never-there");
+  ASSERT_TRUE(Preferences::Save());
+  ASSERT_TRUE(Preferences::Save());
   EXPECT_EQ(store->commitCount(), 1);  // only the SetInt made a change worth committing
 }
 
 TEST_F(PendingChangesTest, DeleteAllThenWritesCommitOnlyTheNewKeys) {
-  PlayerPrefs::DeleteAll();
-  EXPECT_FALSE(PlayerPrefs::HasKey("kept"));
-  PlayerPrefs::SetInt("after", 3);
-  ASSERT_TRUE(PlayerPrefs::Save());
+  Preferences::DeleteAll();
+  EXPECT_FALSE(Preferences::HasKey("kept"));
+  Preferences::SetInt("after", 3);
+  ASSERT_TRUE(Preferences::Save());
   EXPECT_EQ(store->committed(), (std::map<std::string, PrefValue>{{"after", 3}}));
 }
 
 TEST_F(PendingChangesTest, DeleteThenSetAgainKeepsTheNewValue) {
-  PlayerPrefs::DeleteKey("kept");
-  PlayerPrefs::SetFloat("kept", 0.25f);
-  ASSERT_TRUE(PlayerPrefs::Save());
+  Preferences::DeleteKey("kept");
+  Preferences::SetFloat("kept", 0.25f);
+  ASSERT_TRUE(Preferences::Save());
   EXPECT_EQ(store->committed().at("kept"), PrefValue(0.25f));
 }
 
@@ -121,25 +121,25 @@ TEST_F(PendingChangesTest, DeleteThenSetAgainKeepsTheNewValue) {
 TEST_F(PendingChangesTest, FailedSaveIsReportedAndRetriedByTheNextSave) {
   engine::LogCapture log;
   store->SetFailCommits(true);
-  PlayerPrefs::SetInt("Currency", 900);
-  PlayerPrefs::DeleteAll();
-  PlayerPrefs::SetInt("Currency", 1000);
-  EXPECT_FALSE(PlayerPrefs::Save());
+  Preferences::SetInt("Currency", 900);
+  Preferences::DeleteAll();
+  Preferences::SetInt("Currency", 1000);
+  EXPECT_FALSE(Preferences::Save());
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
-  EXPECT_TRUE(PlayerPrefs::HasUnsavedChanges());
-  EXPECT_EQ(PlayerPrefs::GetInt("Currency"), 1000);
+  EXPECT_TRUE(Preferences::HasUnsavedChanges());
+  EXPECT_EQ(Preferences::GetInt("Currency"), 1000);
 
   store->SetFailCommits(false);
-  EXPECT_TRUE(PlayerPrefs::Save());
+  EXPECT_TRUE(Preferences::Save());
   EXPECT_EQ(store->committed(), (std::map<std::string, PrefValue>{{"Currency", 1000}}));
 }
 
 TEST_F(PendingChangesTest, SwitchingBackendsDropsUnsavedChangesWithAWarning) {
   engine::LogCapture log;
-  PlayerPrefs::SetInt("unsaved", 1);
-  PlayerPrefs::UseMemory();
-  EXPECT_FALSE(PlayerPrefs::HasKey("unsaved"));
-  EXPECT_FALSE(PlayerPrefs::HasKey("kept"));
+  Preferences::SetInt("unsaved", 1);
+  Preferences::UseMemory();
+  EXPECT_FALSE(Preferences::HasKey("unsaved"));
+  EXPECT_FALSE(Preferences::HasKey("kept"));
   EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1);
 }
 
@@ -149,7 +149,7 @@ struct PathCase {
   const char* expected;
 };
 
-TEST(PlayerPrefsDefaultPath, FollowsXdgDataHomeThenHome) {
+TEST(PreferencesDefaultPath, FollowsXdgDataHomeThenHome) {
   const PathCase cases[] = {
       {"/data/xdg", "/home/p", "/data/xdg/crestrun/prefs.sqlite3"},
       {nullptr, "/home/p", "/home/p/.local/share/crestrun/prefs.sqlite3"},
@@ -162,7 +162,7 @@ TEST(PlayerPrefsDefaultPath, FollowsXdgDataHomeThenHome) {
     if (c.xdg) setenv("XDG_DATA_HOME", c.xdg, 1);
     else unsetenv("XDG_DATA_HOME");
     setenv("HOME", c.home, 1);
-    EXPECT_EQ(PlayerPrefs::DefaultPath(), c.expected) << (c.xdg ? c.xdg : "(unset)");
+    EXPECT_EQ(Preferences::DefaultPath(), c.expected) << (c.xdg ? c.xdg : "(unset)");
   }
   if (oldXdg) setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
   else unsetenv("XDG_DATA_HOME");

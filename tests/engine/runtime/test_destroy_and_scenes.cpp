@@ -77,15 +77,15 @@ TEST_F(DestroyAndScenes, DestroyingAComponentLeavesItsObject) {
 }
 
 TEST_F(DestroyAndScenes, SceneLoadKeepsPersistentObjectsAndAnnouncesAfterAwake) {
-  SceneManager::Register("Level A", [] { SceneObject::Create("thing A")->Add<Recorder>("a"); });
-  SceneManager::Register("Level B", [] { SceneObject::Create("thing B")->Add<Recorder>("b"); });
+  Scenes::Register("Level A", [] { SceneObject::Create("thing A")->Add<Recorder>("a"); });
+  Scenes::Register("Level B", [] { SceneObject::Create("thing B")->Add<Recorder>("b"); });
   std::vector<std::string> loaded;
-  auto sub = SceneManager::sceneLoaded().Add([&](Scene& s) {
+  auto sub = Scenes::sceneLoaded().Add([&](Scene& s) {
     loaded.push_back(s.name());
     Journal().push_back("loaded " + s.name());
   });
 
-  SceneManager::LoadScene("Level A");
+  Scenes::LoadScene("Level A");
   SceneObject* keeper = SceneObject::Create("keeper");
   Ref<Recorder> keeperRec = keeper->Add<Recorder>("keeper");
   Object::KeepAcrossLoads(keeper);
@@ -94,10 +94,10 @@ TEST_F(DestroyAndScenes, SceneLoadKeepsPersistentObjectsAndAnnouncesAfterAwake) 
 
   Journal().clear();
   // Requested during a frame, the load happens at the frame's end.
-  keeperRec->onUpdate = [](Recorder&) { SceneManager::LoadScene("Level B"); };
+  keeperRec->onUpdate = [](Recorder&) { Scenes::LoadScene("Level B"); };
   Runtime::Step(1 / 60.0f);
   keeperRec->onUpdate = nullptr;
-  EXPECT_EQ(SceneManager::GetActiveScene().name(), "Level B");
+  EXPECT_EQ(Scenes::GetActiveScene().name(), "Level B");
   EXPECT_FALSE(thingA);
   EXPECT_TRUE(keeperRec);
   EXPECT_NE(SceneObject::Find("thing B"), nullptr);
@@ -106,13 +106,13 @@ TEST_F(DestroyAndScenes, SceneLoadKeepsPersistentObjectsAndAnnouncesAfterAwake) 
   EXPECT_LT(pos("a.OnDestroyed"), pos("b.OnCreate"));
   EXPECT_LT(pos("b.OnEnabled"), pos("loaded Level B"));
   EXPECT_EQ(loaded, (std::vector<std::string>{"Level A", "Level B"}));
-  EXPECT_EQ(SceneManager::GetActiveScene().buildIndex(), 1);
+  EXPECT_EQ(Scenes::GetActiveScene().buildIndex(), 1);
 
   LogCapture log;
-  SceneManager::LoadScene("No Such Level");
+  Scenes::LoadScene("No Such Level");
   EXPECT_EQ(log.Count(LogLevel::Error), 1);
-  EXPECT_EQ(SceneManager::GetActiveScene().name(), "Level B");
-  SceneManager::sceneLoaded().Remove(sub);
+  EXPECT_EQ(Scenes::GetActiveScene().name(), "Level B");
+  Scenes::sceneLoaded().Remove(sub);
 }
 
 TEST_F(DestroyAndScenes, TemplatesBuildFreshCopiesWithRootValues) {

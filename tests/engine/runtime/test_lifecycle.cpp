@@ -167,14 +167,14 @@ TEST_F(Lifecycle, AuthoringModeRunsOnlyExecuteAlwaysComponents) {
     bool executeAlways() const override { return true; }
   };
   Runtime::Reset(/*authoring=*/true);
-  EXPECT_FALSE(Application::isPlaying);
+  EXPECT_FALSE(App::isPlaying);
   SceneObject* go = SceneObject::Create("a");
   go->Add<Recorder>("game");
   go->Add<Always>("tool");
   Runtime::Step(1 / 60.0f);
   EXPECT_EQ(Take(), (Lines{"tool.OnCreate", "tool.OnEnabled", "tool.OnFirstFrame", "tool.OnFrame", "tool.OnLateFrame"}));
   Runtime::Reset();
-  EXPECT_TRUE(Application::isPlaying);
+  EXPECT_TRUE(App::isPlaying);
 }
 
 TEST_F(Lifecycle, FindFirstSeesActiveEnabledComponentsInSceneOrder) {

@@ -37,12 +37,12 @@ struct IconFlight {
     float d = Random::Range(0.5f, 0.85f);
     Vector3 p = icon->position();
     seq = Sequence::Create();
-    seq.Insert(0.0f, DoMove(icon, p + Vector3{dx, dy, 0}, 0.75f));
-    seq.Insert(0.0f, DoPunchScale(icon, Vector3{0.75f, 0.75f, 0.75f}, 1.0f, 0, 0.0f));
-    seq.Insert(0.0f, DoRotate(icon, Vector3{0, 0, 5}, 0.65f));
-    seq.Insert(1.0f, DoMove(icon, counter, d));
-    seq.Insert(1.65f, DoPunchScale(icon, Vector3{0.3f, 0.3f, 0.3f}, 0.5f, 0, 0.0f));
-    seq.Insert(2.05f, DoScale(icon, 0.6f, 0.3f));
+    seq.Insert(0.0f, MoveTo(icon, p + Vector3{dx, dy, 0}, 0.75f));
+    seq.Insert(0.0f, PunchScale(icon, Vector3{0.75f, 0.75f, 0.75f}, 1.0f, 0, 0.0f));
+    seq.Insert(0.0f, RotateTo(icon, Vector3{0, 0, 5}, 0.65f));
+    seq.Insert(1.0f, MoveTo(icon, counter, d));
+    seq.Insert(1.65f, PunchScale(icon, Vector3{0.3f, 0.3f, 0.3f}, 0.5f, 0, 0.0f));
+    seq.Insert(2.05f, ScaleTo(icon, 0.6f, 0.3f));
     for (float at : {0.0f, 1.0f, 1.65f, 2.05f}) seq.InsertCallback(at, [this, at] { marks.push_back({at, Time::frameCount}); });
     seq.AppendInterval(0.5f);
     seq.OnComplete([this] { ++completes; });
@@ -139,7 +139,7 @@ TEST_F(Sequences, NestedTweensOfADestroyedTargetDropOutAndTheSequenceGoesOn) {
   Sequence::Create()
       .Append(DoMoveX(go->transform(), 5.0f, 1.0f))
       .Join(DoMoveX(keep, 5.0f, 1.0f))
-      .Append(DoScale(go->transform(), 2.0f, 1.0f))
+      .Append(ScaleTo(go->transform(), 2.0f, 1.0f))
       .OnComplete([&] { ++completes; });
   Frames(10);
   Object::Destroy(go);

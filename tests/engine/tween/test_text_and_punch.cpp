@@ -56,7 +56,7 @@ TEST_F(TextAndPunch, RevealTable) {
       {"the end is the end value exactly", "old", "<color=#ff0>new</color>", 1.0, true, "<color=#ff0>new</color>"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(tween_detail::RevealText(c.start, c.end, c.e, c.rich, ScrambleMode::None, ""), c.expected) << c.name;
+    EXPECT_EQ(tween_detail::RevealedText(c.start, c.end, c.e, c.rich, ScrambleMode::None, ""), c.expected) << c.name;
 }
 
 TEST_F(TextAndPunch, ScrambledPositionsShowOnlyCharactersOfTheirSet) {
@@ -106,7 +106,7 @@ TEST_F(TextAndPunch, PunchReturnsExactlyToTheStart) {
     Transform* t = SceneObject::Create("Icon")->transform();
     const Vector3 start{0.3f, 0.7f, 1.1f};
     t->SetLocalScale(start);
-    DoPunchScale(t, Vector3{0.75f, 0.75f, 0.75f}, 1.0f, c.vibrato, c.elasticity).SetEase(c.ease);
+    PunchScale(t, Vector3{0.75f, 0.75f, 0.75f}, 1.0f, c.vibrato, c.elasticity).SetEase(c.ease);
     float lowest = 10.0f, highest = 0.0f;
     for (int f = 0; f < 59; ++f) {
       Runtime::Step(kFrame);

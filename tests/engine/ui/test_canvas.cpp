@@ -176,7 +176,7 @@ TEST_F(CanvasTest, RectsMovedByPositionStayThroughLayout) {
   EXPECT_EQ(item->rectTransform()->anchoredPosition, (Vector2{200, 150}));
   EXPECT_EQ(UI::ScreenRect(*item->rectTransform()).position(), (Vector2{300, 250}));
 
-  DoMove(item->transform(), {150, 120, 0}, 0.2f);
+  MoveTo(item->transform(), {150, 120, 0}, 0.2f);
   Runtime::RunFor(0.3f, 1.0f / 60.0f);
   EXPECT_EQ(UI::ScreenRect(*item->rectTransform()).position(), (Vector2{150, 120}));
 

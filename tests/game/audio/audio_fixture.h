@@ -11,7 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/haptics/haptics.h"
-#include "engine/prefs/player_prefs.h"
+#include "engine/prefs/preferences.h"
 #include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/time.h"
@@ -26,7 +26,7 @@ class AudioTest : public ::testing::Test {
 
   void SetUp() override {
     engine::Runtime::Reset();
-    engine::PlayerPrefs::UseMemory();
+    engine::Preferences::UseMemory();
     engine::Random::InitState(5);
     engine::AudioMixer::UseNullBackend();
     haptics = &engine::Haptics::UseRecorder();
@@ -63,8 +63,8 @@ class AudioTest : public ::testing::Test {
     return peak;
   }
 
-  static bool Has(const std::string& key) { return engine::PlayerPrefs::HasKey(key); }
-  static int Stored(const std::string& key) { return engine::PlayerPrefs::GetInt(key, -1000); }
+  static bool Has(const std::string& key) { return engine::Preferences::HasKey(key); }
+  static int Stored(const std::string& key) { return engine::Preferences::GetInt(key, -1000); }
 
   engine::HapticsRecorder* haptics = nullptr;
 };

@@ -42,7 +42,7 @@ TEST_F(AudioTest, TheSoundSwitchMutesEverySourceAtOnceAndPersists) {
     EXPECT_TRUE(s->mute) << s->sceneObject()->name();
   EXPECT_FALSE(asleep->mute) << "an inactive source keeps its flag until the next check";
   EXPECT_EQ(Stored("ismute"), 1);
-  EXPECT_FALSE(engine::PlayerPrefs::HasUnsavedChanges()) << "saved at once";
+  EXPECT_FALSE(engine::Preferences::HasUnsavedChanges()) << "saved at once";
   EXPECT_EQ(PeakOver(0.2f), 0.0f);
 
   // The next run (a new manager) starts muted.

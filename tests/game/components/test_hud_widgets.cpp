@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "engine/input/screen.h"
-#include "engine/prefs/player_prefs.h"
+#include "engine/prefs/preferences.h"
 #include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/time.h"
@@ -25,7 +25,7 @@
 
 using engine::Color;
 using engine::SceneObject;
-using engine::PlayerPrefs;
+using engine::Preferences;
 using engine::Runtime;
 
 namespace {
@@ -34,12 +34,12 @@ class HudWidgetsTest : public ComponentsTest {
  protected:
   void SetUp() override {
     ComponentsTest::SetUp();
-    PlayerPrefs::UseMemory();
+    Preferences::UseMemory();
   }
   void TearDown() override {
     ComponentsTest::TearDown();
     ObjectPool::Clear();
-    PlayerPrefs::UseMemory();
+    Preferences::UseMemory();
   }
 
   static engine::Text* MakeText(const std::string& name, engine::Transform* parent = nullptr) {
@@ -213,7 +213,7 @@ TEST_F(ProgressDisplayTest, ScoreKeepsOneDecimal) {
 // ---- ScoreHolder -------------------------------------------------------------------------------
 
 TEST_F(HudWidgetsTest, ScoreHolderKeepsTheBestScoreInTheStore) {
-  PlayerPrefs::SetInt("Best", 7);
+  Preferences::SetInt("Best", 7);
   auto* holder = Make<ScoreHolder>("score", [](ScoreHolder& h) {
     h.scoreText = MakeText("score");
     h.bestScoreText = MakeText("best");
@@ -225,15 +225,15 @@ TEST_F(HudWidgetsTest, ScoreHolderKeepsTheBestScoreInTheStore) {
   EXPECT_EQ(holder->score, 5);
   EXPECT_EQ(holder->scoreText->text, "5");
   EXPECT_EQ(holder->bestScoreText->text, "Best: 7");
-  EXPECT_EQ(PlayerPrefs::GetInt("Best"), 7);
+  EXPECT_EQ(Preferences::GetInt("Best"), 7);
 
   holder->SetScore(9);
   EXPECT_EQ(holder->bestScoreText->text, "Best: 9");
-  EXPECT_EQ(PlayerPrefs::GetInt("Best"), 9);
-  EXPECT_FALSE(PlayerPrefs::HasUnsavedChanges()) << "a new best score is committed";
+  EXPECT_EQ(Preferences::GetInt("Best"), 9);
+  EXPECT_FALSE(Preferences::HasUnsavedChanges()) << "a new best score is committed";
 
   holder->ResetHighScore();
-  EXPECT_EQ(PlayerPrefs::GetInt("Best", -1), 0);
+  EXPECT_EQ(Preferences::GetInt("Best", -1), 0);
 }
 
 // ---- PowerButton and ReverseButton -------------------------------------------------------------
@@ -323,12 +323,12 @@ TEST_F(HudWidgetsTest, VersionDisplayAndFrameRateSetter) {
   auto* version = SceneObject::Create("version")->Add<VersionDisplay>();
   version->Display = MakeText("label");
   Runtime::Step(0.02f);
-  EXPECT_EQ(version->Display->text, "v" + engine::Application::version);
+  EXPECT_EQ(version->Display->text, "v" + engine::App::version);
 
   Make<FPSsetter>("fps", [](FPSsetter& f) { f.targetFPS = 30; });
-  EXPECT_EQ(engine::Application::targetFrameRate, 30);
+  EXPECT_EQ(engine::App::targetFrameRate, 30);
   SceneObject::Create("fps default")->Add<FPSsetter>();
-  EXPECT_EQ(engine::Application::targetFrameRate, 60);
+  EXPECT_EQ(engine::App::targetFrameRate, 60);
 }
 
 TEST_F(HudWidgetsTest, CanvasFixerAnchorsToTheSafeArea) {

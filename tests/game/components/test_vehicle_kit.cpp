@@ -11,7 +11,7 @@
 #include "engine/physics/mesh_shape.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/primitive_shapes.h"
-#include "engine/physics/rigidBody.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_drawer.h"

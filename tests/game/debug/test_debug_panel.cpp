@@ -9,7 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/input/input.h"
-#include "engine/prefs/player_prefs.h"
+#include "engine/prefs/preferences.h"
 #include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/ui/button.h"
@@ -26,7 +26,7 @@
 
 using engine::SceneObject;
 using engine::LogCapture;
-using engine::PlayerPrefs;
+using engine::Preferences;
 
 namespace {
 
@@ -36,7 +36,7 @@ class DebugPanelTest : public ::testing::Test {
     engine::Runtime::Reset();
     engine::Input::SetBackend(nullptr);
     engine::Random::InitState(16);
-    PlayerPrefs::UseMemory();
+    Preferences::UseMemory();
     general = std::make_shared<ScriptableGeneralData>();
     engine::ConstructionBatch batch;
     holder = SceneObject::Create("holder")->Add<DataHolder>();
@@ -45,7 +45,7 @@ class DebugPanelTest : public ::testing::Test {
   }
   void TearDown() override {
     engine::Runtime::Reset();
-    PlayerPrefs::UseMemory();
+    Preferences::UseMemory();
   }
 
   DebugManager* MakeManager() {
@@ -257,9 +257,9 @@ TEST_F(DebugPanelTest, SavingSetupTwoAndLoadingItRestoresEveryParameter) {
   LogCapture log;
   m->Save("2");
   EXPECT_TRUE(log.Contains("Saving param: MaxSpeed [Float] = 55"));
-  EXPECT_EQ(PlayerPrefs::GetString("Setup_2_MaxSpeed"), "55");
-  EXPECT_EQ(PlayerPrefs::GetString("Setup_2_ShowJoystick"), "True");
-  EXPECT_FALSE(PlayerPrefs::HasUnsavedChanges()) << "every setup write is committed";
+  EXPECT_EQ(Preferences::GetString("Setup_2_MaxSpeed"), "55");
+  EXPECT_EQ(Preferences::GetString("Setup_2_ShowJoystick"), "True");
+  EXPECT_FALSE(Preferences::HasUnsavedChanges()) << "every setup write is committed";
 
   m->SetParam("MaxSpeed", "1");
   m->SetParam("JoyFactor", "2");
@@ -286,12 +286,12 @@ TEST_F(DebugPanelTest, LoadingAnUnsavedSetupGivesEveryParameterItsInitialValue) 
   for (const auto& p : m->parameterList()) EXPECT_EQ(p->GetValue(), p->GetInitValue()) << p->id;
   EXPECT_FLOAT_EQ(general->MaxSpeed, 40.0f);
   EXPECT_FALSE(general->ShowJoystick);
-  EXPECT_FALSE(PlayerPrefs::HasKey("Setup_5_MaxSpeed")) << "loading stores nothing";
+  EXPECT_FALSE(Preferences::HasKey("Setup_5_MaxSpeed")) << "loading stores nothing";
 }
 
 TEST_F(DebugPanelTest, SetupZeroResetsWithoutReadingTheStore) {
   DebugManager* m = MakeManager();
-  PlayerPrefs::SetString("Setup_0_MaxSpeed", "77");
+  Preferences::SetString("Setup_0_MaxSpeed", "77");
   m->SetParam("MaxSpeed", "12");
   int calls = 0;
   m->RequestWatchParam("MaxSpeed", [&] { ++calls; });
@@ -309,7 +309,7 @@ TEST_F(DebugPanelTest, ADamagedStoredSetupLoadsNothing) {
   DebugManager* m = MakeManager();
   m->SetParam("MaxSpeed", "50");
   m->Save("3");
-  PlayerPrefs::SetString("Setup_3_ShowJoystick", "maybe");
+  Preferences::SetString("Setup_3_ShowJoystick", "maybe");
   m->SetParam("MaxSpeed", "20");
   int calls = 0;
   for (const auto& p : m->parameterList()) m->RequestWatchParam(p->id, [&] { ++calls; });
@@ -374,7 +374,7 @@ TEST_F(DebugPanelTest, SaveAndLoadControlsUseTheTypedSetupName) {
   name->SetText("7");
   panel.manager->SetParam("DownForce", "80");
   setups->Find("Save")->sceneObject()->Get<engine::Button>()->Press();
-  EXPECT_EQ(PlayerPrefs::GetString("Setup_7_DownForce"), "80");
+  EXPECT_EQ(Preferences::GetString("Setup_7_DownForce"), "80");
 
   panel.manager->SetParam("DownForce", "10");
   setups->Find("Load")->sceneObject()->Get<engine::Button>()->Press();

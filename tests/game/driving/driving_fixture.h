@@ -18,9 +18,9 @@
 #include "engine/input/screen.h"
 #include "engine/input/scripted_input.h"
 #include "engine/physics/primitive_shapes.h"
-#include "engine/physics/rigidBody.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/physics/terrain.h"
-#include "engine/prefs/player_prefs.h"
+#include "engine/prefs/preferences.h"
 #include "engine/render/camera.h"
 #include "engine/runtime/scene_object.h"
 #include "engine/runtime/layer_set.h"
@@ -44,7 +44,7 @@ class DrivingTest : public ::testing::Test {
   void SetUp() override {
     engine::Runtime::Reset();
     engine::Random::InitState(2024);
-    engine::PlayerPrefs::UseMemory();
+    engine::Preferences::UseMemory();
     auto input = std::make_unique<engine::ScriptedInput>();
     touches = input.get();
     engine::Input::SetBackend(std::move(input));

@@ -38,7 +38,7 @@ class CarSelectorTest : public DrivingTest {
       ASSERT_TRUE(data);
       manager->m_upgradeData = std::make_shared<UpgradeData>(std::move(*data));
     }
-    SceneManager::Register("Level", [] {
+    Scenes::Register("Level", [] {
       MakeTerrain();
       PlayerControls* placeholder = MakeCar(12.0f, 30.0f, 20.0f);
       placeholder->sceneObject()->SetName("Placeholder");
@@ -57,7 +57,7 @@ class CarSelectorTest : public DrivingTest {
 TEST_F(CarSelectorTest, ShowsTheSelectedCarAndReusesCarsWhereTheyWereLeft) {
   int shown = 0;
   const auto id = CarSelector::CarSelected.Add([&] { ++shown; });
-  SceneManager::LoadScene("Level");
+  Scenes::LoadScene("Level");
   Frames(1);
   auto* selector = Object::FindFirst<CarSelector>();
   ASSERT_TRUE(selector);
@@ -98,7 +98,7 @@ TEST_F(CarSelectorTest, ShowsTheSelectedCarAndReusesCarsWhereTheyWereLeft) {
 TEST_F(CarSelectorTest, ACarWithoutATemplateKeepsThePlaceholderOnTheRoad) {
   TemplateRegistry::Clear();
   LogCapture log;
-  SceneManager::LoadScene("Level");
+  Scenes::LoadScene("Level");
   Frames(1);
   auto* selector = Object::FindFirst<CarSelector>();
   ASSERT_TRUE(selector);
@@ -109,7 +109,7 @@ TEST_F(CarSelectorTest, ACarWithoutATemplateKeepsThePlaceholderOnTheRoad) {
 }
 
 TEST_F(CarSelectorTest, SelectedCarGetsItsTiersApplied) {
-  SceneManager::LoadScene("Level");
+  Scenes::LoadScene("Level");
   Frames(2);  // the new car's first frame asks for its tiers
   PlayerControls* car = Object::FindFirst<CarSelector>()->m_activeCar.get();
   const SteeringUpgrade* steering = manager->GetCurrentSteeringUpgradeData();

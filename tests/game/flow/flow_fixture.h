@@ -17,7 +17,7 @@
 #include "engine/core/random.h"
 #include "engine/haptics/haptics.h"
 #include "engine/input/screen.h"
-#include "engine/prefs/player_prefs.h"
+#include "engine/prefs/preferences.h"
 #include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/scene.h"
@@ -226,7 +226,7 @@ class FlowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Runtime::Reset();
-    engine::PlayerPrefs::UseMemory();
+    engine::Preferences::UseMemory();
     engine::Random::InitState(42);
     engine::AudioMixer::UseNullBackend();
     haptics = &engine::Haptics::UseRecorder();
@@ -249,7 +249,7 @@ class FlowTest : public ::testing::Test {
   // Registers level scenes named Level1..LevelN (or the given names) built from fakes.
   void RegisterLevels(const std::vector<std::string>& names, SceneOptions opts = {}) {
     for (const std::string& name : names)
-      engine::SceneManager::Register(name, [this, opts] { BuildLevel(opts); });
+      engine::Scenes::Register(name, [this, opts] { BuildLevel(opts); });
   }
 
   static std::vector<std::string> Names(int count) {
@@ -315,7 +315,7 @@ class FlowTest : public ::testing::Test {
 
   // The loader scene: the game manager and the upgrades manager, both kept across loads.
   void RegisterLoader(const std::vector<std::string>& levels) {
-    engine::SceneManager::Register("Loader", [levels] {
+    engine::Scenes::Register("Loader", [levels] {
       engine::ConstructionBatch batch;
       auto* go = engine::SceneObject::Create("GameManager");
       auto* gm = go->Add<GameManager>();
@@ -340,7 +340,7 @@ class FlowTest : public ::testing::Test {
   void Boot(int levelCount = 5, SceneOptions opts = {}) {
     RegisterLevels(Names(levelCount), opts);
     RegisterLoader(Names(levelCount));
-    engine::SceneManager::LoadScene("Loader");
+    engine::Scenes::LoadScene("Loader");
     ASSERT_TRUE(MenuOpenAfter(0)) << "the level's menu never opened";
   }
 
@@ -370,8 +370,8 @@ class FlowTest : public ::testing::Test {
       if (e.name == name) out.push_back(e);
     return out;
   }
-  static int Stored(const std::string& key, int absent = -1000) { return engine::PlayerPrefs::GetInt(key, absent); }
-  static std::string ActiveScene() { return engine::SceneManager::GetActiveScene().name(); }
+  static int Stored(const std::string& key, int absent = -1000) { return engine::Preferences::GetInt(key, absent); }
+  static std::string ActiveScene() { return engine::Scenes::GetActiveScene().name(); }
 
   LevelScene scene;
   engine::HapticsRecorder* haptics = nullptr;

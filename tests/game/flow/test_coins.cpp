@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "engine/physics/primitive_shapes.h"
-#include "engine/physics/rigidBody.h"
+#include "engine/physics/rigid_body.h"
 #include "flow_fixture.h"
 #include "game/flow/trigger_events.h"
 

@@ -12,7 +12,7 @@ class GameManagerTest : public FlowTest {
   // A manager over `count` empty level scenes whose loads are recorded.
   GameManager* Make(int count, bool oldStyle = true) {
     for (const std::string& name : Names(count))
-      engine::SceneManager::Register(name, [this, name] { loads.push_back(name); });
+      engine::Scenes::Register(name, [this, name] { loads.push_back(name); });
     engine::ConstructionBatch batch;
     auto* gm = engine::SceneObject::Create("GM")->Add<GameManager>();
     gm->UseOldStyleSceneHandling = oldStyle;
@@ -170,8 +170,8 @@ TEST_F(GameManagerTest, MissionLoseMarksTheRestartBeforeTheEvent) {
 }
 
 TEST_F(GameManagerTest, SetLevelTakesTheFirstPositionOfASceneListedTwice) {
-  engine::SceneManager::Register("Twice", [] {});
-  engine::SceneManager::LoadScene("Twice");
+  engine::Scenes::Register("Twice", [] {});
+  engine::Scenes::LoadScene("Twice");
   GameManager* gm = Make(0);
   gm->_levels = {Level{"A"}, Level{"Twice"}, Level{"B"}, Level{"Twice"}};
   auto* service = engine::SceneObject::Create("Service")->Add<LevelService>();

@@ -21,7 +21,7 @@ TEST_F(LevelFlowTest, FreshInstallStartsAtTheFirstEntryWithOneLevelUpBeforeTheMe
   EXPECT_FALSE(call.isRestartLevel);
   EXPECT_EQ(call.shop, scene.shop.get());
   EXPECT_EQ(GameManager::Instance->indexLevel(), 0);
-  EXPECT_EQ(engine::Application::targetFrameRate, 60);
+  EXPECT_EQ(engine::App::targetFrameRate, 60);
   EXPECT_TRUE(MGPCore::isSetUp());
 
   auto ups = Events("levelUp");
@@ -37,7 +37,7 @@ TEST_F(LevelFlowTest, FreshInstallStartsAtTheFirstEntryWithOneLevelUpBeforeTheMe
   GameManager::Instance->GoRestartLevel();
   ASSERT_TRUE(MenuOpenAfter(builds));
   EXPECT_EQ(CountEvents("levelUp"), 1);
-  EXPECT_FALSE(engine::PlayerPrefs::HasKey("restartLevel1")) << "level 1 is never marked as a restart";
+  EXPECT_FALSE(engine::Preferences::HasKey("restartLevel1")) << "level 1 is never marked as a restart";
 }
 
 TEST_F(LevelFlowTest, LinksAreFoundAndScreensHiddenBeforeTheMenu) {
@@ -221,7 +221,7 @@ TEST_F(LevelFlowTest, LosingMarksRestartsFromLevelTwoOn) {
     scene.car->End(PlayerResult::OffTrack);
     ASSERT_TRUE(Runtime::RunUntil([&] { return !scene.lose->shown.empty(); }, 2.0f, kDt));
     const std::string key = "restartLevel" + std::to_string(c.levelNumber);
-    EXPECT_EQ(engine::PlayerPrefs::HasKey(key), c.marked);
+    EXPECT_EQ(engine::Preferences::HasKey(key), c.marked);
     if (c.marked) {
       EXPECT_EQ(Stored(key), 1);
     }
@@ -308,7 +308,7 @@ TEST_F(LevelFlowTest, AbandonedScreensNeverResumeTheOldFlow) {
 
 TEST_F(LevelFlowTest, ALevelSceneOpenedDirectlyMakesItsOwnGameManager) {
   RegisterLevels({"Level2"});
-  engine::SceneManager::Register("Level2Direct", [this] {
+  engine::Scenes::Register("Level2Direct", [this] {
     BuildLevel({});
     auto* service = engine::SceneObject::Create("Service")->Add<LevelService>();
     service->_gameManagerTemplate = MakeTemplate("GameManager", [] {
@@ -322,7 +322,7 @@ TEST_F(LevelFlowTest, ALevelSceneOpenedDirectlyMakesItsOwnGameManager) {
     // This scene's service is the one above; the scene flow makes none.
     scene.flow->_levelServiceTemplate = {};
   });
-  engine::SceneManager::LoadScene("Level2Direct");
+  engine::Scenes::LoadScene("Level2Direct");
   ASSERT_TRUE(MenuOpenAfter(0));
   ASSERT_TRUE(GameManager::Instance);
   EXPECT_FALSE(GameManager::Instance->IsLoaderScene);
@@ -335,12 +335,12 @@ TEST_F(LevelFlowTest, ASceneWithoutItsMenuLogsAnErrorAndStays) {
   LogCapture log;
   RegisterLevels(Names(2), SceneOptions::WithoutMenu());
   RegisterLoader(Names(2));
-  engine::SceneManager::LoadScene("Loader");
+  engine::Scenes::LoadScene("Loader");
   Runtime::RunFor(1.0f, kDt);
   EXPECT_TRUE(log.ContainsFragment("LevelService: the scene has no MenuView")) << "a clear error names what is missing";
   EXPECT_EQ(ActiveScene(), "Level1");
   EXPECT_EQ(scene.builds, 1) << "no save and no load after a failed level";
-  EXPECT_FALSE(engine::PlayerPrefs::HasKey("indexLevel"));
+  EXPECT_FALSE(engine::Preferences::HasKey("indexLevel"));
 }
 
 TEST_F(LevelFlowTest, ALevelWithoutHudOrShopPlaysThrough) {

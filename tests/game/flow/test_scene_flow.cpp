@@ -106,13 +106,13 @@ TEST_F(SceneFlowTest, PlayResetsAfterAShortDelayOrAtOnce) {
 }
 
 TEST_F(SceneFlowTest, ASecondSceneKeeperDestroysItsOwnObject) {
-  engine::SceneManager::Register("A", [] { engine::SceneObject::Create("KeeperA")->Add<SceneKeeper>(); });
-  engine::SceneManager::Register("B", [] { engine::SceneObject::Create("KeeperB")->Add<SceneKeeper>(); });
-  engine::SceneManager::LoadScene("A");
+  engine::Scenes::Register("A", [] { engine::SceneObject::Create("KeeperA")->Add<SceneKeeper>(); });
+  engine::Scenes::Register("B", [] { engine::SceneObject::Create("KeeperB")->Add<SceneKeeper>(); });
+  engine::Scenes::LoadScene("A");
   Runtime::Step(kDt);
   engine::Ref<SceneKeeper> first = SceneKeeper::Inst;
   ASSERT_TRUE(first);
-  engine::SceneManager::LoadScene("B");
+  engine::Scenes::LoadScene("B");
   Runtime::Step(kDt);
   Runtime::Step(kDt);
   EXPECT_TRUE(first) << "the first keeper survives the load";

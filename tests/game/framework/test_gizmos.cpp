@@ -1,6 +1,6 @@
 #include "engine/physics/collider_2d.h"
 #include "engine/physics/primitive_shapes.h"
-#include "engine/physics/rigidBody.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/render/camera.h"
 #include "engine/render/debug_draw.h"
 #include "engine/runtime/scene_object.h"

@@ -6,7 +6,7 @@
 #include "engine/physics/six_axis_joint.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_drawer.h"
-#include "engine/physics/rigidBody.h"
+#include "engine/physics/rigid_body.h"
 #include "game/placers/rope_placer.h"
 #include "game/placers/snake_placer.h"
 #include "game/placers/snake_section.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/physics/rigidBody.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/reflect/record.h"
 #include "game/placers/line_placer.h"
 #include "game/placers/placer_cube.h"

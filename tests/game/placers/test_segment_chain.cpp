@@ -6,7 +6,7 @@
 #include <set>
 
 #include "engine/physics/mesh_shape.h"
-#include "engine/physics/rigidBody.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/render/mesh_drawer.h"
 #include "game/components/physics_object.h"
 #include "game/components/utils.h"

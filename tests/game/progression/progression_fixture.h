@@ -10,7 +10,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
-#include "engine/prefs/player_prefs.h"
+#include "engine/prefs/preferences.h"
 #include "engine/runtime/scene_object.h"
 #include "engine/runtime/layer_set.h"
 #include "engine/runtime/runtime.h"
@@ -115,7 +115,7 @@ class ProgressionTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Runtime::Reset();
-    engine::PlayerPrefs::UseMemory();
+    engine::Preferences::UseMemory();
     engine::Random::InitState(1234);
     engine::LayerSet::SetLayerName(8, "PerformanceTuning");
     m_announceId = UpgradesManager::AnnounceCurrentUpgradeState.Add(
@@ -129,7 +129,7 @@ class ProgressionTest : public ::testing::Test {
     UpgradesManager::AnnounceCurrentUpgradeState.Remove(m_announceId);
     UpgradesManager::CarSelected.Remove(m_carSelectedId);
     engine::Runtime::Reset();
-    engine::PlayerPrefs::UseMemory();
+    engine::Preferences::UseMemory();
   }
 
   // Creates the manager the way a scene recipe does: authored values first, then OnCreate.
@@ -149,7 +149,7 @@ class ProgressionTest : public ::testing::Test {
     return manager;
   }
 
-  static int Stored(const std::string& key, int absent = -1000) { return engine::PlayerPrefs::GetInt(key, absent); }
+  static int Stored(const std::string& key, int absent = -1000) { return engine::Preferences::GetInt(key, absent); }
   static void Store(const std::string& key, int value) { MGPrefStore::SetInt(key, value); }
 
   std::vector<Announced> announced;

@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "engine/physics/primitive_shapes.h"
-#include "engine/physics/rigidBody.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/runtime/time.h"
 #include "game/progression/performance_tune_area.h"
 #include "game/screens/menu_view.h"
@@ -60,7 +60,7 @@ TEST_F(TuneAreaTest, QualificationTable) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     engine::Runtime::Reset();
-    engine::PlayerPrefs::UseMemory();
+    engine::Preferences::UseMemory();
     engine::LayerSet::SetLayerName(8, "PerformanceTuning");
     announced.clear();
     auto* m = ManagerAt(c.levels[0], c.levels[1], c.levels[2]);
@@ -114,7 +114,7 @@ TEST_F(TuneAreaTest, TemporaryValues) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     engine::Runtime::Reset();
-    engine::PlayerPrefs::UseMemory();
+    engine::Preferences::UseMemory();
     engine::LayerSet::SetLayerName(8, "PerformanceTuning");
     announced.clear();
     ManagerAt(c.engineTier, 0, 0);

@@ -129,7 +129,7 @@ TEST_F(MenuTest, AnotherCarRebuildsThePipsEvenWithTheSameCount) {
   engine::Ref<engine::Transform> firstPip = menu->_parentProgressPower->GetChild(0);
   menu->ReturnFromShop();
   EXPECT_TRUE(firstPip) << "same car: the pips are reused";
-  engine::PlayerPrefs::SetInt(progression_keys::kCurrentCar, 1);
+  engine::Preferences::SetInt(progression_keys::kCurrentCar, 1);
   menu->ReturnFromShop();
   EXPECT_FALSE(firstPip) << "another car: the pips are rebuilt";
   EXPECT_EQ(menu->_parentProgressPower->childCount(), 4);
@@ -259,7 +259,7 @@ TEST_F(MenuTest, EachRefreshAsksTheManagerToReloadFirst) {
   int reloads = 0;
   const auto id = MenuView::UpdateUpgradesData.Add([&] { ++reloads; });
   (void)Show();
-  engine::PlayerPrefs::SetInt(progression_keys::kCurrency, 777);
+  engine::Preferences::SetInt(progression_keys::kCurrency, 777);
   menu->ReturnFromShop();
   MenuView::UpdateUpgradesData.Remove(id);
   EXPECT_EQ(reloads, 2);

@@ -26,7 +26,7 @@ class ShopTest : public ScreensTest {
   void SetUp() override {
     ScreensTest::SetUp();
     // Car 0 owned, car 1 for sale, cars 2 and 3 locked.
-    engine::PlayerPrefs::SetInt(car_keys::Unlocked(1), 1);
+    engine::Preferences::SetInt(car_keys::Unlocked(1), 1);
     manager = CreateManager(
         Tables({{"Rookie", 0, 0, 5}, {"Scout", 5, 1, 6}, {"Ranger", 12, 2, 7}, {"Raptor", 15, 2, 7}}), 1000);
     shop = content::screens::BuildShop(Canvas());

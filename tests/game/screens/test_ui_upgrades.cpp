@@ -66,7 +66,7 @@ TEST_F(DevPanelTest, AddMoneyStaysInItsRangeAndIsStored) {
       EXPECT_GE(manager->Currency(), 600);
       EXPECT_LE(manager->Currency(), 5099);
     }
-    EXPECT_EQ(engine::PlayerPrefs::GetInt(progression_keys::kCurrency, -1), manager->Currency());
+    EXPECT_EQ(engine::Preferences::GetInt(progression_keys::kCurrency, -1), manager->Currency());
     EXPECT_EQ(panel->m_currency->text, std::to_string(manager->Currency()));
   }
 }

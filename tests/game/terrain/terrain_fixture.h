@@ -1,12 +1,12 @@
 #pragma once
-// Shared set-up for the track toolset tests: a path object with a PathCreator and a
+// Shared set-up for the track toolset tests: a path object with a PathComponent and a
 // NodesPathGenerator, and a parent holding the nodes.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "engine/core/vector3.h"
-#include "engine/path/path_creator.h"
+#include "engine/path/path_component.h"
 #include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "game/terrain/nodes_path_generator.h"
@@ -17,7 +17,7 @@ class TrackFixture : public ::testing::Test {
   void SetUp() override {
     engine::Runtime::Reset();
     engine::SceneObject* root = engine::SceneObject::Create("Track");
-    creator = root->Add<engine::PathCreator>();
+    creator = root->Add<engine::PathComponent>();
     generator = root->Add<NodesPathGenerator>();
     nodesParent = engine::SceneObject::Create("Nodes", root->transform())->transform();
     generator->nodesParent = nodesParent;
@@ -34,7 +34,7 @@ class TrackFixture : public ::testing::Test {
   }
   engine::BezierPath& bezier() { return *creator->bezierPath(); }
 
-  engine::PathCreator* creator = nullptr;
+  engine::PathComponent* creator = nullptr;
   NodesPathGenerator* generator = nullptr;
   engine::Transform* nodesParent = nullptr;
 };

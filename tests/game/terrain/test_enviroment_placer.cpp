@@ -7,7 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
-#include "engine/path/path_creator.h"
+#include "engine/path/path_component.h"
 #include "engine/physics/primitive_shapes.h"
 #include "engine/physics/terrain_shape.h"
 #include "engine/runtime/scene_object.h"

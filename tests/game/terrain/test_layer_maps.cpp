@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/animation_curve.h"
+#include "engine/core/curve.h"
 #include "engine/core/log.h"
-#include "engine/core/mathf.h"
+#include "engine/core/math.h"
 #include "engine/path/bezier_path.h"
 #include "engine/path/vertex_path.h"
 #include "game/terrain/road_layer_map.h"
@@ -16,7 +16,7 @@
 #include "game/terrain/road_mask_layer_map.h"
 #include "game/terrain/road_noise_layer_map.h"
 
-using engine::AnimationCurve;
+using engine::Curve;
 using engine::Vector2;
 using engine::Vector3;
 using engine::VertexPath;
@@ -25,7 +25,7 @@ using PaintPoint = LayerMap::PaintPoint;
 
 namespace {
 
-std::shared_ptr<RoadSettings> Road(float widthMin, int resolution, AnimationCurve falloff = AnimationCurve::Constant(-2, 2, 0)) {
+std::shared_ptr<RoadSettings> Road(float widthMin, int resolution, Curve falloff = Curve::Constant(-2, 2, 0)) {
   auto s = std::make_shared<RoadSettings>();
   s->roadWidthMin = widthMin;
   s->roadWidthMax = widthMin * 2.0f;
@@ -71,7 +71,7 @@ TEST(RoadLayers, BrushSizesRoundHalvesToEven) {
     RoadLayerMap height(kRegion, c.mapSize, s, nullptr, nullptr);
     EXPECT_EQ(mask.brushSize(), c.brush) << c.widthMin << " at " << c.mapSize;
     EXPECT_EQ(height.brushSize(), c.brush);
-    EXPECT_EQ(mask.brushSizeMax(), engine::Mathf::RoundToInt(c.widthMin * 2.0f * static_cast<float>(c.mapSize)));
+    EXPECT_EQ(mask.brushSizeMax(), engine::math::RoundToInt(c.widthMin * 2.0f * static_cast<float>(c.mapSize)));
   }
 }
 
@@ -96,7 +96,7 @@ TEST(RoadLayers, AScaleOneStampCoversMinusFiveToFourAtWidthTwoPercentOf512) {
 
 TEST(RoadLayers, TheFalloffCurveIsReadAtOneMinusDistanceOverRadius) {
   // Weight = distance / radius: full value at the centre, nothing kept from the rim outwards.
-  RoadMaskLayerMap layer(kRegion, 64, Road(10.0f / 64.0f, 1, AnimationCurve::Linear(0, 1, 1, 0)), nullptr);
+  RoadMaskLayerMap layer(kRegion, 64, Road(10.0f / 64.0f, 1, Curve::Linear(0, 1, 1, 0)), nullptr);
   ASSERT_EQ(layer.brushSize(), 10);
   auto grid = layer.GenerateMap(64, {PaintPoint({0.5f, 0.5f}, 0.0f, 1.0f)}, *layer.settings(), nullptr);
   struct Case {
@@ -181,7 +181,7 @@ TEST(RoadLayers, TheMaskFollowsThePathAndItsAnchorScales) {
 }
 
 TEST(RoadLayers, InvertTwiceRestoresTheValuesInANewGrid) {
-  RoadMaskLayerMap layer(kRegion, 64, Road(0.1f, 50, AnimationCurve::Linear(0, 1, 1, 0)), Line({5, 0, 5}, {95, 0, 60}));
+  RoadMaskLayerMap layer(kRegion, 64, Road(0.1f, 50, Curve::Linear(0, 1, 1, 0)), Line({5, 0, 5}, {95, 0, 60}));
   auto original = layer.GenerateMap();
   FloatGrid values = *original;
   auto once = layer.InvertMap();

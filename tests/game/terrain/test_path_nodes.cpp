@@ -217,7 +217,7 @@ TEST_F(PathNodesTest, ANodeReportsMovesOnlyWhenItsPositionChanges) {
 TEST(PathNodesAuthoring, ThePathFollowsTheNodesInAuthoringMode) {
   Runtime::Reset(true);
   engine::SceneObject* root = engine::SceneObject::Create("Track");
-  auto* creator = root->Add<engine::PathCreator>();
+  auto* creator = root->Add<engine::PathComponent>();
   auto* generator = root->Add<NodesPathGenerator>();
   engine::Transform* parent = engine::SceneObject::Create("Nodes", root->transform())->transform();
   generator->nodesParent = parent;

@@ -6,8 +6,8 @@
 #include "engine/core/random.h"
 #include "engine/input/input.h"
 #include "engine/input/scripted_input.h"
-#include "engine/physics/rigidBody.h"
-#include "engine/prefs/player_prefs.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/prefs/preferences.h"
 #include "engine/render/camera.h"
 #include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
@@ -34,7 +34,7 @@ class ArcadePlaygroundTest : public ::testing::Test {
     Runtime::Reset();
     engine::Input::SetBackend(nullptr);
     engine::Random::InitState(5);
-    engine::PlayerPrefs::UseMemory();
+    engine::Preferences::UseMemory();
   }
   void TearDown() override {
     engine::Input::SetBackend(nullptr);
@@ -43,7 +43,7 @@ class ArcadePlaygroundTest : public ::testing::Test {
 
   void LoadPlayground() {
     content::arcade::RegisterArcadeScene();
-    engine::SceneManager::LoadScene(content::arcade::kSceneName);
+    engine::Scenes::LoadScene(content::arcade::kSceneName);
     Runtime::Step(kFrame);
     cars = engine::Object::FindAll<Vehicle>();
     ASSERT_EQ(cars.size(), 2u);
@@ -55,7 +55,7 @@ class ArcadePlaygroundTest : public ::testing::Test {
 
 TEST_F(ArcadePlaygroundTest, TwoCarsShareTheScreenSideBySide) {
   LoadPlayground();
-  EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "arcade");
+  EXPECT_EQ(engine::Scenes::GetActiveScene().name(), "arcade");
   const engine::Rect left = cars[0]->Get<VehicleCamera>()->vehicleCamera->rect;
   const engine::Rect right = cars[1]->Get<VehicleCamera>()->vehicleCamera->rect;
   EXPECT_EQ(left.x, 0.0f);

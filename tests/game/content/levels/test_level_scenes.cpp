@@ -16,14 +16,14 @@
 #include "engine/core/random.h"
 #include "engine/haptics/haptics.h"
 #include "engine/input/screen.h"
-#include "engine/path/path_creator.h"
-#include "engine/physics/rigidBody.h"
+#include "engine/path/path_component.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/render/animator.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/terrain.h"
 #include "engine/runtime/layer_set.h"
 #include "engine/path/vertex_path.h"
-#include "engine/prefs/player_prefs.h"
+#include "engine/prefs/preferences.h"
 #include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/scene.h"
@@ -76,7 +76,7 @@ class LevelScenesTest : public ::testing::Test {
   void SetUp() override {
     engine::Runtime::Reset();
     engine::Random::InitState(7);
-    engine::PlayerPrefs::UseMemory();
+    engine::Preferences::UseMemory();
     engine::AudioMixer::UseNullBackend();
     engine::Haptics::UseRecorder();
     engine::Screen::SetResolution(720, 1280);
@@ -97,8 +97,8 @@ class LevelScenesTest : public ::testing::Test {
     engine::Runtime::Reset();
     content::loader::RegisterLoaderScene({scene});
     content::loader::BuildLoaderContent(false);
-    engine::SceneManager::Register(scene, [file] { EXPECT_TRUE(content::levels::BuildLevelScene(file)); });
-    engine::SceneManager::LoadScene(scene);
+    engine::Scenes::Register(scene, [file] { EXPECT_TRUE(content::levels::BuildLevelScene(file)); });
+    engine::Scenes::LoadScene(scene);
     engine::Runtime::Step(kDt);
     engine::Runtime::Step(kDt);
   }
@@ -163,7 +163,7 @@ TEST_F(LevelScenesTest, EveryShippedLevelBuildsADrivableScene) {
     // The spawner swapped the placeholder for the selected car, on the middle of the road.
     PlayerControls* car = Object::FindFirst<PlayerControls>();
     ASSERT_TRUE(car);
-    auto* road = Object::FindFirst<engine::PathCreator>();
+    auto* road = Object::FindFirst<engine::PathComponent>();
     ASSERT_TRUE(road);
     const engine::Vector3 p = car->transform()->position();
     engine::Vector3 onRoad = road->path().GetClosestPointOnPath(p);
@@ -326,15 +326,15 @@ TEST_F(LevelScenesTest, LoaderOpensTheSavedLevelAndKeepsItsManagers) {
   ASSERT_GE(levels.size(), 3u);
   std::vector<std::string> names;
   for (const auto& l : levels) names.push_back(l.scene);
-  engine::PlayerPrefs::SetInt("indexLevel", 2);
-  engine::PlayerPrefs::SetInt("levelNumber", 3);
+  engine::Preferences::SetInt("indexLevel", 2);
+  engine::Preferences::SetInt("levelNumber", 3);
   content::loader::RegisterLoaderScene(names);
   content::levels::RegisterLevelScenes(levels);
-  engine::SceneManager::LoadScene(content::loader::kLoaderScene);
+  engine::Scenes::LoadScene(content::loader::kLoaderScene);
   ASSERT_TRUE(engine::Runtime::RunUntil(
       [] {
         MenuView* menu = Object::FindFirst<MenuView>();
-        return menu && menu->isActiveAndEnabled() && engine::SceneManager::GetActiveScene().name() == "level_03";
+        return menu && menu->isActiveAndEnabled() && engine::Scenes::GetActiveScene().name() == "level_03";
       },
       3.0f, kDt));
   ASSERT_TRUE(GameManager::Instance);

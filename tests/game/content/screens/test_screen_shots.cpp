@@ -11,7 +11,7 @@
 #include "engine/core/random.h"
 #include "engine/input/input.h"
 #include "engine/input/screen.h"
-#include "engine/prefs/player_prefs.h"
+#include "engine/prefs/preferences.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
@@ -69,17 +69,17 @@ class ScreenShots : public ::testing::TestWithParam<Vector2> {
  protected:
   void SetUp() override {
     Runtime::Reset();
-    PlayerPrefs::UseMemory();
+    Preferences::UseMemory();
     Input::SetBackend(nullptr);
     Random::InitState(11);
     const Vector2 size = GetParam();
     ASSERT_TRUE(Renderer::Initialize(RenderBackend::Offscreen, static_cast<int>(size.x), static_cast<int>(size.y)))
         << "surfaceless EGL did not start";
     Screen::SetResolution(static_cast<int>(size.x), static_cast<int>(size.y));
-    PlayerPrefs::SetInt(progression_keys::kCurrency, 480);
-    PlayerPrefs::SetInt(car_keys::UpgradeEngine(0), 3);
-    PlayerPrefs::SetInt(car_keys::UpgradeSuspension(0), 1);
-    PlayerPrefs::SetInt(car_keys::Unlocked(1), 1);
+    Preferences::SetInt(progression_keys::kCurrency, 480);
+    Preferences::SetInt(car_keys::UpgradeEngine(0), 3);
+    Preferences::SetInt(car_keys::UpgradeSuspension(0), 1);
+    Preferences::SetInt(car_keys::Unlocked(1), 1);
     std::string error;
     auto data = UpgradeData::Parse(Table().dump(), "screenshot tables", error);
     ASSERT_TRUE(data) << error;
@@ -103,7 +103,7 @@ class ScreenShots : public ::testing::TestWithParam<Vector2> {
   void TearDown() override {
     Renderer::Shutdown();
     Runtime::Reset();
-    PlayerPrefs::UseMemory();
+    Preferences::UseMemory();
   }
 
   std::string Name(const std::string& screen) const {
@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(Orientations, ScreenShots, ::testing::Values(Vector2{72
 
 TEST(ScreenTemplates, CarPicturesTakeThePaintOfTheModels) {
   Runtime::Reset();
-  PlayerPrefs::UseMemory();
+  Preferences::UseMemory();
   nlohmann::json table = Table();
   table["CarsData"][1]["CarTemplate"] = "Car_Scout";  // without a graphics device: drawn in its paint
   std::string error;

@@ -5,7 +5,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/primitive_shapes.h"
 #include "engine/physics/physics.h"
-#include "engine/physics/rigidBody.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/template.h"

@@ -1,4 +1,4 @@
-#include "engine/prefs/player_prefs.h"
+#include "engine/prefs/preferences.h"
 
 #include <cstdlib>
 #include <unordered_map>
@@ -30,7 +30,7 @@ State& S() {
 void Attach(std::unique_ptr<PrefsBackend> backend) {
   State& s = S();
   if (s.backend && (!s.dirty.empty() || s.cleared))
-    Log::Warning("PlayerPrefs: unsaved changes dropped when switching to " + backend->Describe());
+    Log::Warning("Preferences: unsaved changes dropped when switching to " + backend->Describe());
   s.values.clear();
   s.dirty.clear();
   s.cleared = false;
@@ -40,7 +40,7 @@ void Attach(std::unique_ptr<PrefsBackend> backend) {
 
 State& Active() {
   State& s = S();
-  if (!s.backend) Attach(OpenSqlitePrefs(PlayerPrefs::DefaultPath()));
+  if (!s.backend) Attach(OpenSqlitePrefs(Preferences::DefaultPath()));
   return s;
 }
 
@@ -61,31 +61,31 @@ void Put(std::string_view key, PrefValue value) {
 
 }  // namespace
 
-void PlayerPrefs::SetInt(std::string_view key, int value) { Put(key, value); }
-void PlayerPrefs::SetFloat(std::string_view key, float value) { Put(key, value); }
-void PlayerPrefs::SetString(std::string_view key, std::string_view value) { Put(key, std::string(value)); }
+void Preferences::SetInt(std::string_view key, int value) { Put(key, value); }
+void Preferences::SetFloat(std::string_view key, float value) { Put(key, value); }
+void Preferences::SetString(std::string_view key, std::string_view value) { Put(key, std::string(value)); }
 
-int PlayerPrefs::GetInt(std::string_view key, int defaultValue) {
+int Preferences::GetInt(std::string_view key, int defaultValue) {
   const int* v = Find<int>(key);
   return v ? *v : defaultValue;
 }
 
-float PlayerPrefs::GetFloat(std::string_view key, float defaultValue) {
+float Preferences::GetFloat(std::string_view key, float defaultValue) {
   const float* v = Find<float>(key);
   return v ? *v : defaultValue;
 }
 
-std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) {
+std::string Preferences::GetString(std::string_view key, std::string_view defaultValue) {
   const std::string* v = Find<std::string>(key);
   return v ? *v : std::string(defaultValue);
 }
 
-bool PlayerPrefs::HasKey(std::string_view key) {
+bool Preferences::HasKey(std::string_view key) {
   State& s = Active();
   return s.values.find(key) != s.values.end();
 }
 
-void PlayerPrefs::DeleteKey(std::string_view key) {
+void Preferences::DeleteKey(std::string_view key) {
   State& s = Active();
   auto it = s.values.find(key);
   if (it == s.values.end()) return;
@@ -93,14 +93,14 @@ void PlayerPrefs::DeleteKey(std::string_view key) {
   s.dirty[std::string(key)] = true;
 }
 
-void PlayerPrefs::DeleteAll() {
+void Preferences::DeleteAll() {
   State& s = Active();
   s.values.clear();
   s.dirty.clear();
   s.cleared = true;
 }
 
-bool PlayerPrefs::Save() {
+bool Preferences::Save() {
   State& s = Active();
   if (s.dirty.empty() && !s.cleared) return true;
   std::vector<PrefChange> changes;
@@ -110,7 +110,7 @@ bool PlayerPrefs::Save() {
     changes.push_back({key, it == s.values.end() ? std::nullopt : std::optional<PrefValue>(it->second)});
   }
   if (!s.backend->Commit(s.cleared, changes)) {
-    Log::Error("PlayerPrefs: could not save to " + s.backend->Describe() + "; changes kept for the next save");
+    Log::Error("Preferences: could not save to " + s.backend->Describe() + "; changes kept for the next save");
     return false;
   }
   s.dirty.clear();
@@ -118,20 +118,20 @@ bool PlayerPrefs::Save() {
   return true;
 }
 
-void PlayerPrefs::UseFile(const std::string& path) { Attach(OpenSqlitePrefs(path)); }
+void Preferences::UseFile(const std::string& path) { Attach(OpenSqlitePrefs(path)); }
 
-void PlayerPrefs::UseMemory() { Attach(std::make_unique<MemoryPrefsBackend>()); }
+void Preferences::UseMemory() { Attach(std::make_unique<MemoryPrefsBackend>()); }
 
-void PlayerPrefs::UseBackend(std::unique_ptr<PrefsBackend> backend) { Attach(std::move(backend)); }
+void Preferences::UseBackend(std::unique_ptr<PrefsBackend> backend) { Attach(std::move(backend)); }
 
-PrefsBackend& PlayerPrefs::backend() { return *Active().backend; }
+PrefsBackend& Preferences::backend() { return *Active().backend; }
 
-bool PlayerPrefs::HasUnsavedChanges() {
+bool Preferences::HasUnsavedChanges() {
   const State& s = Active();
   return !s.dirty.empty() || s.cleared;
 }
 
-std::string PlayerPrefs::DefaultPath() {
+std::string Preferences::DefaultPath() {
   const char* xdg = std::getenv("XDG_DATA_HOME");
   if (xdg && *xdg) return std::string(xdg) + "/crestrun/prefs.sqlite3";
   const char* home = std::getenv("HOME");

@@ -1,4 +1,4 @@
-#include "engine/core/animation_curve.h"
+#include "engine/core/curve.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,25 +53,25 @@ float Hermite(const Keyframe& a, const Keyframe& b, float t) {
 
 }  // namespace
 
-AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) : m_keys(std::move(keys)) { SortAndDedupe(m_keys); }
+Curve::Curve(std::vector<Keyframe> keys) : m_keys(std::move(keys)) { SortAndDedupe(m_keys); }
 
-AnimationCurve::AnimationCurve(std::initializer_list<Keyframe> keys) : m_keys(keys) { SortAndDedupe(m_keys); }
+Curve::Curve(std::initializer_list<Keyframe> keys) : m_keys(keys) { SortAndDedupe(m_keys); }
 
-AnimationCurve AnimationCurve::Linear(float timeStart, float valueStart, float timeEnd, float valueEnd) {
-  if (timeStart == timeEnd) return AnimationCurve({Keyframe(timeStart, valueStart)});
+Curve Curve::Linear(float timeStart, float valueStart, float timeEnd, float valueEnd) {
+  if (timeStart == timeEnd) return Curve({Keyframe(timeStart, valueStart)});
   const float slope = (valueEnd - valueStart) / (timeEnd - timeStart);
-  return AnimationCurve({Keyframe(timeStart, valueStart, slope, slope), Keyframe(timeEnd, valueEnd, slope, slope)});
+  return Curve({Keyframe(timeStart, valueStart, slope, slope), Keyframe(timeEnd, valueEnd, slope, slope)});
 }
 
-AnimationCurve AnimationCurve::Constant(float timeStart, float timeEnd, float value) {
-  return AnimationCurve({Keyframe(timeStart, value), Keyframe(timeEnd, value)});
+Curve Curve::Constant(float timeStart, float timeEnd, float value) {
+  return Curve({Keyframe(timeStart, value), Keyframe(timeEnd, value)});
 }
 
-AnimationCurve AnimationCurve::EaseInOut(float timeStart, float valueStart, float timeEnd, float valueEnd) {
-  return AnimationCurve({Keyframe(timeStart, valueStart), Keyframe(timeEnd, valueEnd)});
+Curve Curve::EaseInOut(float timeStart, float valueStart, float timeEnd, float valueEnd) {
+  return Curve({Keyframe(timeStart, valueStart), Keyframe(timeEnd, valueEnd)});
 }
 
-float AnimationCurve::Evaluate(float time) const {
+float Curve::Evaluate(float time) const {
   if (m_keys.empty()) return 0.0f;
   if (m_keys.size() == 1 || std::isnan(time)) return m_keys.front().value;
   const float first = m_keys.front().time, last = m_keys.back().time;
@@ -85,9 +85,9 @@ float AnimationCurve::Evaluate(float time) const {
   return Hermite(*(upper - 1), *upper, time);
 }
 
-int AnimationCurve::AddKey(float time, float value) { return AddKey(Keyframe(time, value)); }
+int Curve::AddKey(float time, float value) { return AddKey(Keyframe(time, value)); }
 
-int AnimationCurve::AddKey(const Keyframe& key) {
+int Curve::AddKey(const Keyframe& key) {
   auto it = std::lower_bound(m_keys.begin(), m_keys.end(), key.time,
                              [](const Keyframe& k, float t) { return k.time < t; });
   if (it != m_keys.end() && it->time == key.time) return -1;
@@ -95,7 +95,7 @@ int AnimationCurve::AddKey(const Keyframe& key) {
   return static_cast<int>(it - m_keys.begin());
 }
 
-int AnimationCurve::MoveKey(int index, const Keyframe& key) {
+int Curve::MoveKey(int index, const Keyframe& key) {
   if (index < 0 || index >= length()) return -1;
   m_keys.erase(m_keys.begin() + index);
   auto it = std::lower_bound(m_keys.begin(), m_keys.end(), key.time,
@@ -105,11 +105,11 @@ int AnimationCurve::MoveKey(int index, const Keyframe& key) {
   return static_cast<int>(it - m_keys.begin());
 }
 
-void AnimationCurve::RemoveKey(int index) {
+void Curve::RemoveKey(int index) {
   if (index >= 0 && index < length()) m_keys.erase(m_keys.begin() + index);
 }
 
-void AnimationCurve::SetKeys(std::vector<Keyframe> keys) {
+void Curve::SetKeys(std::vector<Keyframe> keys) {
   m_keys = std::move(keys);
   SortAndDedupe(m_keys);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// AnimationCurve: a 1D curve of keyframes with Hermite tangents, used for tuning values that vary
+// Curve: a 1D curve of keyframes with Hermite tangents, used for tuning values that vary
 // with time or speed (engine torque, easing, noise falloff). Outside its keys the curve repeats
 // according to its pre- and post-wrap modes.
 #include <cstddef>
@@ -29,19 +29,19 @@ struct Keyframe {
   bool operator==(const Keyframe&) const = default;
 };
 
-class AnimationCurve {
+class Curve {
  public:
-  AnimationCurve() = default;
+  Curve() = default;
   // Keys are sorted by time; of keys with equal times the last one given wins.
-  explicit AnimationCurve(std::vector<Keyframe> keys);
-  AnimationCurve(std::initializer_list<Keyframe> keys);
+  explicit Curve(std::vector<Keyframe> keys);
+  Curve(std::initializer_list<Keyframe> keys);
 
   // A straight line from (timeStart, valueStart) to (timeEnd, valueEnd).
-  static AnimationCurve Linear(float timeStart, float valueStart, float timeEnd, float valueEnd);
+  static Curve Linear(float timeStart, float valueStart, float timeEnd, float valueEnd);
   // A flat curve holding `value` between the two times.
-  static AnimationCurve Constant(float timeStart, float timeEnd, float value);
+  static Curve Constant(float timeStart, float timeEnd, float value);
   // An S-shaped curve with flat ends.
-  static AnimationCurve EaseInOut(float timeStart, float valueStart, float timeEnd, float valueEnd);
+  static Curve EaseInOut(float timeStart, float valueStart, float timeEnd, float valueEnd);
 
   // The curve's value at `time`; 0 for a curve without keys.
   float Evaluate(float time) const;
@@ -64,7 +64,7 @@ class AnimationCurve {
   void SetPreWrapMode(WrapMode mode) { m_preWrap = mode; }
   void SetPostWrapMode(WrapMode mode) { m_postWrap = mode; }
 
-  bool operator==(const AnimationCurve&) const = default;
+  bool operator==(const Curve&) const = default;
 
  private:
   std::vector<Keyframe> m_keys;

@@ -1,8 +1,8 @@
-#include "engine/core/mathf.h"
+#include "engine/core/math.h"
 
 namespace engine {
 
-float Mathf::SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime,
+float math::SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime,
                         float maxSpeed) {
   smoothTime = Max(0.0001f, smoothTime);
   float omega = 2.0f / smoothTime;
@@ -31,9 +31,9 @@ namespace engine {
 
 Vector3 Vector3::SmoothDamp(const Vector3& current, const Vector3& target, Vector3& velocity, float smoothTime,
                             float deltaTime) {
-  return {Mathf::SmoothDamp(current.x, target.x, velocity.x, smoothTime, deltaTime),
-          Mathf::SmoothDamp(current.y, target.y, velocity.y, smoothTime, deltaTime),
-          Mathf::SmoothDamp(current.z, target.z, velocity.z, smoothTime, deltaTime)};
+  return {math::SmoothDamp(current.x, target.x, velocity.x, smoothTime, deltaTime),
+          math::SmoothDamp(current.y, target.y, velocity.y, smoothTime, deltaTime),
+          math::SmoothDamp(current.z, target.z, velocity.z, smoothTime, deltaTime)};
 }
 
 }  // namespace engine

@@ -1,17 +1,17 @@
-#include "engine/path/path_creator.h"
+#include "engine/path/path_component.h"
 
 #include <utility>
 
 namespace engine {
 
-PathCreator::~PathCreator() { Detach(); }
+PathComponent::~PathComponent() { Detach(); }
 
-void PathCreator::Detach() {
+void PathComponent::Detach() {
   if (m_bezier && m_subscription != 0) m_bezier->changed().Remove(m_subscription);
   m_subscription = 0;
 }
 
-void PathCreator::SetBezierPath(std::shared_ptr<BezierPath> path) {
+void PathComponent::SetBezierPath(std::shared_ptr<BezierPath> path) {
   if (path == m_bezier) return;
   Detach();
   m_bezier = std::move(path);
@@ -19,12 +19,12 @@ void PathCreator::SetBezierPath(std::shared_ptr<BezierPath> path) {
   OnBezierChanged();
 }
 
-void PathCreator::OnBezierChanged() {
+void PathComponent::OnBezierChanged() {
   m_dirty = true;
   m_pathUpdated.Raise();
 }
 
-std::shared_ptr<const VertexPath> PathCreator::sharedPath() {
+std::shared_ptr<const VertexPath> PathComponent::sharedPath() {
   if (m_dirty || !m_vertexPath) {
     m_vertexPath = m_bezier ? std::make_shared<const VertexPath>(*m_bezier, m_maxAngleError, m_minVertexSpacing)
                             : std::make_shared<const VertexPath>();
@@ -34,12 +34,12 @@ std::shared_ptr<const VertexPath> PathCreator::sharedPath() {
   return m_vertexPath;
 }
 
-void PathCreator::SetMaxAngleError(float degrees) {
+void PathComponent::SetMaxAngleError(float degrees) {
   m_maxAngleError = degrees;
   OnBezierChanged();
 }
 
-void PathCreator::SetMinVertexSpacing(float units) {
+void PathComponent::SetMinVertexSpacing(float units) {
   m_minVertexSpacing = units;
   OnBezierChanged();
 }

@@ -1,5 +1,5 @@
 #pragma once
-// PathCreator: the component that holds a Bézier path and the vertex path sampled from it. The
+// PathComponent: the component that holds a Bézier path and the vertex path sampled from it. The
 // vertex path is rebuilt on the next read after any change of the Bézier path, so a burst of
 // edits costs one rebuild. Positions are used as they are: the path is not moved with the
 // object's transform.
@@ -12,10 +12,10 @@
 
 namespace engine {
 
-class PathCreator : public Script {
+class PathComponent : public Script {
  public:
-  PathCreator() = default;
-  ~PathCreator() override;
+  PathComponent() = default;
+  ~PathComponent() override;
 
   bool executeAlways() const override { return true; }
 

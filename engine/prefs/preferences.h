@@ -1,5 +1,5 @@
 #pragma once
-// PlayerPrefs: the persistent key-value store of integers, reals and strings that holds all of
+// Preferences: the persistent key-value store of integers, reals and strings that holds all of
 // the player's progress. Reads come from memory; writes are visible at once and reach the
 // backend, in one atomic commit, at Save.
 //
@@ -17,7 +17,7 @@
 
 namespace engine {
 
-class PlayerPrefs {
+class Preferences {
  public:
   static void SetInt(std::string_view key, int value);
   static int GetInt(std::string_view key, int defaultValue = 0);
