@@ -220,7 +220,7 @@ int async::RunningRoutineCount() {
 }
 
 RoutineHandle Script::StartRoutine(Routine routine) {
-  if (!isActiveAndEnabled() || isDestroying()) {
+  if (!isRunning() || isDestroying()) {
     Log::Warning("Routine could not be started because '" + (sceneObject() ? sceneObject()->name() : name()) +
                  "' is inactive or disabled");
     return {};
@@ -242,7 +242,7 @@ Task<> AsTask(Routine routine) {
 }
 
 Task<> AsTask(Script& host, Routine routine) {
-  if (!host.isActiveAndEnabled() || host.isDestroying()) {
+  if (!host.isRunning() || host.isDestroying()) {
     Log::Warning("Routine could not be started because '" + host.sceneObject()->name() + "' is inactive or disabled");
     CompletionSource<> dropped;
     return dropped.Task();

@@ -12,12 +12,12 @@ void SoundEmitter::OnEnabled() {
 
 void SoundEmitter::Play() {
   AudioMixer::StopVoices(this, true);
-  if (!isActiveAndEnabled()) return;
+  if (!isRunning()) return;
   AudioMixer::StartVoice(this, clip, 1.0f, false);
 }
 
 void SoundEmitter::PlayOneShot(const SoundPtr& oneShot, float volumeScale) {
-  if (!isActiveAndEnabled()) return;
+  if (!isRunning()) return;
   AudioMixer::StartVoice(this, oneShot, volumeScale, true);
 }
 

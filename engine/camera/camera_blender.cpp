@@ -16,7 +16,7 @@ std::vector<VirtualCamera*>& VirtualCameraRegistry();
 VirtualCamera* CameraBlender::ChooseLive() {
   VirtualCamera* best = nullptr;
   for (VirtualCamera* v : VirtualCameraRegistry()) {
-    if (v->isDestroying() || !v->isActiveAndEnabled()) continue;
+    if (v->isDestroying() || !v->isRunning()) continue;
     if (!best || v->priority > best->priority ||
         (v->priority == best->priority && v->activationOrder() > best->activationOrder()))
       best = v;
@@ -33,7 +33,7 @@ void CameraBlender::OnLateFrame() { Tick(ignoreTimeScale ? Time::unscaledDeltaTi
 
 void CameraBlender::Tick(float dt) {
   for (VirtualCamera* v : VirtualCameraRegistry())
-    if (!v->isDestroying() && v->isActiveAndEnabled()) v->UpdateState(dt);
+    if (!v->isDestroying() && v->isRunning()) v->UpdateState(dt);
 
   Camera* cam = Get<Camera>();
   VirtualCamera* chosen = ChooseLive();

@@ -47,7 +47,7 @@ struct RayHits : btCollisionWorld::RayResultCallback {
 };
 
 std::vector<RayHit> Cast(const Vector3& origin, const Vector3& direction, float maxDistance, int32_t layers,
-                             QueryTriggerInteraction triggers, const RigidBody* ignore, bool firstOnly) {
+                             TriggerQuery triggers, const RigidBody* ignore, bool firstOnly) {
   World& w = World::Get();
   std::vector<RayHit> out;
   Vector3 dir = direction.normalized();
@@ -58,8 +58,8 @@ std::vector<RayHit> Cast(const Vector3& origin, const Vector3& direction, float 
   RayHits cb;
   cb.world = &w;
   cb.mask = layers;
-  cb.hitTriggers = triggers == QueryTriggerInteraction::Collide ||
-                   (triggers == QueryTriggerInteraction::UseGlobal && w.queriesHitTriggers && !ignore);
+  cb.hitTriggers = triggers == TriggerQuery::Collide ||
+                   (triggers == TriggerQuery::UseGlobal && w.queriesHitTriggers && !ignore);
   cb.ignore = ignore;
   w.world()->rayTest(from, to, cb);
   std::sort(cb.hits.begin(), cb.hits.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -80,7 +80,7 @@ bool Physics::queriesHitTriggers() { return World::Get().queriesHitTriggers; }
 void Physics::SetQueriesHitTriggers(bool value) { World::Get().queriesHitTriggers = value; }
 
 bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RayHit& hit, float maxDistance,
-                      int32_t layers, QueryTriggerInteraction triggers) {
+                      int32_t layers, TriggerQuery triggers) {
   auto hits = Cast(origin, direction, maxDistance, layers, triggers, nullptr, true);
   if (hits.empty()) return false;
   hit = hits.front();
@@ -88,26 +88,26 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RayHit& h
 }
 
 bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int32_t layers,
-                      QueryTriggerInteraction triggers) {
+                      TriggerQuery triggers) {
   RayHit hit;
   return Raycast(origin, direction, hit, maxDistance, layers, triggers);
 }
 
 std::vector<RayHit> Physics::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
-                                            int32_t layers, QueryTriggerInteraction triggers) {
+                                            int32_t layers, TriggerQuery triggers) {
   return Cast(origin, direction, maxDistance, layers, triggers, nullptr, false);
 }
 
 bool Physics::RaycastIgnoring(const Vector3& origin, const Vector3& direction, RayHit& hit, float maxDistance,
                               int32_t layers, const RigidBody* ignore) {
-  auto hits = Cast(origin, direction, maxDistance, layers, QueryTriggerInteraction::Ignore, ignore, true);
+  auto hits = Cast(origin, direction, maxDistance, layers, TriggerQuery::Ignore, ignore, true);
   if (hits.empty()) return false;
   hit = hits.front();
   return true;
 }
 
 std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radius, int32_t layers,
-                                              QueryTriggerInteraction triggers) {
+                                              TriggerQuery triggers) {
   World& w = World::Get();
   std::vector<Collider*> out;
   if (!(radius > 0.0f)) return out;
@@ -116,8 +116,8 @@ std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radiu
   btCollisionObject probe;
   probe.setCollisionShape(&sphere);
   probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
-  bool hitTriggers = triggers == QueryTriggerInteraction::Collide ||
-                     (triggers == QueryTriggerInteraction::UseGlobal && w.queriesHitTriggers);
+  bool hitTriggers = triggers == TriggerQuery::Collide ||
+                     (triggers == TriggerQuery::UseGlobal && w.queriesHitTriggers);
   struct Cb : btCollisionWorld::ContactResultCallback {
     World* w;
     std::vector<Collider*>* out;

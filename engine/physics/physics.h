@@ -18,7 +18,7 @@ class Collider;
 class RigidBody;
 class Transform;
 
-enum class QueryTriggerInteraction { UseGlobal, Ignore, Collide };
+enum class TriggerQuery { UseGlobal, Ignore, Collide };
 
 struct RayHit {
   Vector3 point;          // world space, metres
@@ -48,19 +48,19 @@ class Physics {
   // First hit along the ray within maxDistance on layers in layers; false when nothing is hit.
   static bool Raycast(const Vector3& origin, const Vector3& direction, RayHit& hit,
                       float maxDistance = Infinity, int32_t layers = DefaultRaycastLayers,
-                      QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+                      TriggerQuery triggers = TriggerQuery::UseGlobal);
   static bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance = Infinity,
                       int32_t layers = DefaultRaycastLayers,
-                      QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+                      TriggerQuery triggers = TriggerQuery::UseGlobal);
   // Every hit along the ray, nearest first.
   static std::vector<RayHit> RaycastAll(const Vector3& origin, const Vector3& direction,
                                             float maxDistance = Infinity,
                                             int32_t layers = DefaultRaycastLayers,
-                                            QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+                                            TriggerQuery triggers = TriggerQuery::UseGlobal);
   // Colliders whose shapes overlap the sphere.
   static std::vector<Collider*> OverlapSphere(const Vector3& center, float radius,
                                               int32_t layers = AllLayers,
-                                              QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+                                              TriggerQuery triggers = TriggerQuery::UseGlobal);
 
   // The layer collision matrix: colliders on layers a and b neither collide nor trigger each
   // other while ignored. Symmetric; everything collides by default.

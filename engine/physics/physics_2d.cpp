@@ -112,7 +112,7 @@ bool ShapesOverlap(const Shape& a, const Shape& b) {
   return BoxBox(a, b);
 }
 
-bool Live(const Collider2D* c) { return c && !c->isDestroying() && c->isActiveAndEnabled(); }
+bool Live(const Collider2D* c) { return c && !c->isDestroying() && c->isRunning(); }
 
 enum class Phase { Enter, Stay, Exit };
 
@@ -136,7 +136,7 @@ void DeliverTo(Collider2D* self, Collider2D* other, bool trigger, Phase phase) {
     for (const auto& c : go->components()) receivers.emplace_back(c.get());
     for (const Ref<Component>& r : receivers) {
       Component* c = r.get();
-      if (!c || c->isDestroying() || !c->isActiveAndEnabled() || !c->HooksAllowed()) continue;
+      if (!c || c->isDestroying() || !c->isRunning() || !c->HooksAllowed()) continue;
       if (!otherRef) return;  // a receiver destroyed the other collider at once
       if (trigger) {
         if (phase == Phase::Enter) c->OnTriggerEnter2D(*other);

@@ -57,7 +57,7 @@ void Deliver(const Event& e) {
     for (const auto& c : go->components()) receivers.emplace_back(c.get());
     for (const Ref<Component>& r : receivers) {
       Component* c = r.get();
-      if (!c || c->isDestroying() || !c->isActiveAndEnabled() || !c->HooksAllowed()) continue;
+      if (!c || c->isDestroying() || !c->isRunning() || !c->HooksAllowed()) continue;
       if (!e.other) return;  // a receiver destroyed the other collider at once
       if (e.trigger) {
         if (e.phase == Phase::Enter) c->OnTriggerBegin(*other);

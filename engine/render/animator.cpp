@@ -26,7 +26,7 @@ bool Animator::ConsumeTrigger(const std::string& name) { return m_triggers.erase
 
 void ProceduralAnimation::OnFrame() {
   Animator* a = Get<Animator>();
-  if (!a || !a->isActiveAndEnabled()) return;
+  if (!a || !a->isRunning()) return;
   Animate(*a, Time::deltaTime * a->speed);
 }
 

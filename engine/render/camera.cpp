@@ -36,7 +36,7 @@ Camera::~Camera() { RenderRegistry<Camera>::Remove(this); }
 Camera* Camera::main() {
   std::vector<Camera*> tagged;
   for (Camera* c : RenderRegistry<Camera>::all())
-    if (!c->isDestroying() && c->isActiveAndEnabled() && c->HasTag("MainCamera")) tagged.push_back(c);
+    if (!c->isDestroying() && c->isRunning() && c->HasTag("MainCamera")) tagged.push_back(c);
   if (tagged.empty()) return nullptr;
   return InSceneOrder(tagged).front();
 }
@@ -44,7 +44,7 @@ Camera* Camera::main() {
 std::vector<Camera*> Camera::allCameras() {
   std::vector<Camera*> live;
   for (Camera* c : RenderRegistry<Camera>::all())
-    if (!c->isDestroying() && c->isActiveAndEnabled()) live.push_back(c);
+    if (!c->isDestroying() && c->isRunning()) live.push_back(c);
   live = InSceneOrder(live);
   std::stable_sort(live.begin(), live.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
   return live;

@@ -97,7 +97,7 @@ class ParticleSystem : public Script, public ImmediateSource {
   void OnFrame() override;
 
   void AppendGeometry(const Camera& camera, CameraPass& pass, RenderStats& stats) override;
-  bool drawsNow() const override { return !isDestroying() && isActiveAndEnabled() && !m_particles.empty(); }
+  bool drawsNow() const override { return !isDestroying() && isRunning() && !m_particles.empty(); }
   int layerOfSource() const override;
 
  private:

@@ -22,7 +22,7 @@ class SpriteDrawer : public Script, public ImmediateSource {
   int sortingOrder = 0;
 
   void AppendGeometry(const Camera& camera, CameraPass& pass, RenderStats& stats) override;
-  bool drawsNow() const override { return !isDestroying() && isActiveAndEnabled() && sprite && sprite->texture; }
+  bool drawsNow() const override { return !isDestroying() && isRunning() && sprite && sprite->texture; }
   int layerOfSource() const override;
 };
 

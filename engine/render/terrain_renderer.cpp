@@ -234,7 +234,7 @@ void AppendTerrain(const Camera& camera, const Frustum& frustum, CameraPass& pas
   const float pixelsPerUnit = PixelsPerUnit(camera, pass.viewportH);
   const float nearest = std::max(camera.nearClipPlane, 1e-3f);
   for (TerrainRenderer* tr : RenderRegistry<TerrainRenderer>::all()) {
-    if (tr->isDestroying() || !tr->isActiveAndEnabled()) continue;
+    if (tr->isDestroying() || !tr->isRunning()) continue;
     int layer = tr->sceneObject()->layer();
     if (layer < 0 || layer >= 32 || !(camera.cullingMask & (1 << layer))) continue;
     Matrix4 model = Matrix4::Translate(tr->transform()->position());

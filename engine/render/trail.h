@@ -32,7 +32,7 @@ class Trail : public Script, public ImmediateSource {
   void OnEnabled() override;
   void OnLateFrame() override;
   void AppendGeometry(const Camera& camera, CameraPass& pass, RenderStats& stats) override;
-  bool drawsNow() const override { return !isDestroying() && isActiveAndEnabled() && m_points.size() >= 2; }
+  bool drawsNow() const override { return !isDestroying() && isRunning() && m_points.size() >= 2; }
   int layerOfSource() const override;
 
  private:

@@ -11,9 +11,9 @@ const std::string& Component::name() const { return m_sceneObject->name(); }
 const std::string& Component::tag() const { return m_sceneObject->tag(); }
 bool Component::HasTag(const std::string& t) const { return m_sceneObject->HasTag(t); }
 bool Component::HooksAllowed() const { return App::isPlaying || executeAlways(); }
-bool Component::isActiveAndEnabled() const { return m_sceneObject && m_sceneObject->shownInTree(); }
+bool Component::isRunning() const { return m_sceneObject && m_sceneObject->shownInTree(); }
 
 void Script::SetEnabled(bool value) { Runtime::SetScriptEnabled(this, value); }
-bool Script::isActiveAndEnabled() const { return m_enabled && m_sceneObject && m_sceneObject->shownInTree(); }
+bool Script::isRunning() const { return m_enabled && m_sceneObject && m_sceneObject->shownInTree(); }
 
 }  // namespace engine

@@ -66,7 +66,7 @@ class Component : public Object {
 
   // Whether hooks of this component may run now (authoring mode filters non-executeAlways ones).
   bool HooksAllowed() const;
-  virtual bool isActiveAndEnabled() const;
+  virtual bool isRunning() const;
   bool awoken() const { return m_awoken; }
 
  protected:
@@ -81,7 +81,7 @@ class Script : public Component {
  public:
   bool enabled() const { return m_enabled; }
   void SetEnabled(bool value);
-  bool isActiveAndEnabled() const override;
+  bool isRunning() const override;
   bool executeAlways() const override { return false; }
   bool started() const { return m_started; }
 

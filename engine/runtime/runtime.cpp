@@ -109,7 +109,7 @@ void Runtime::OnAwake(Component* c) {
 }
 
 void Runtime::OnEnableIfNeeded(Component* c) {
-  if (c->m_enableCalled || !c->isActiveAndEnabled() || !c->HooksAllowed()) return;
+  if (c->m_enableCalled || !c->isRunning() || !c->HooksAllowed()) return;
   c->m_enableCalled = true;
   c->OnEnabled();
 }
@@ -421,7 +421,7 @@ void ForEachRunnable(F&& f) {
   State& s = S();
   for (size_t i = 0; i < s.scripts.size(); ++i) {
     Script* b = s.scripts[i];
-    if (!b || !b->started() || b->isDestroying() || !b->isActiveAndEnabled() || !b->HooksAllowed()) continue;
+    if (!b || !b->started() || b->isDestroying() || !b->isRunning() || !b->HooksAllowed()) continue;
     f(b);
   }
 }
@@ -438,7 +438,7 @@ void Runtime::RunStartPass() {
   for (auto& ref : pending) {
     Script* b = ref.get();
     if (!b || b->m_started) continue;
-    if (b->m_awoken && b->isActiveAndEnabled() && b->HooksAllowed() && !b->isDestroying()) {
+    if (b->m_awoken && b->isRunning() && b->HooksAllowed() && !b->isDestroying()) {
       b->m_started = true;
       b->OnFirstFrame();
     } else {

@@ -168,7 +168,7 @@ std::vector<T*> Object::FindAll(bool includeInactive) {
       for (const auto& c : go->components()) {
         auto* t = dynamic_cast<T*>(c.get());
         if (!t || c->isDestroying()) continue;
-        if (!includeInactive && !c->isActiveAndEnabled()) continue;
+        if (!includeInactive && !c->isRunning()) continue;
         out.push_back(t);
       }
       return true;
@@ -186,7 +186,7 @@ T* Object::FindFirst(bool includeInactive) {
       for (const auto& c : go->components()) {
         auto* t = dynamic_cast<T*>(c.get());
         if (!t || c->isDestroying()) continue;
-        if (!includeInactive && !c->isActiveAndEnabled()) continue;
+        if (!includeInactive && !c->isRunning()) continue;
         found = t;
         return false;
       }

@@ -1,5 +1,5 @@
 #pragma once
-// Template: a named factory that builds an object tree (the runtime's prefabs). Spawn builds
+// Template: a named factory that builds an object tree. Spawn builds
 // a fresh copy; root values such as the local scale can be read without instantiating.
 #include <functional>
 #include <string>

@@ -5,7 +5,7 @@ namespace engine {
 void Button::OnPointerClick(PointerEvent&) { Press(); }
 
 void Button::Press() {
-  if (!isActiveAndEnabled() || !IsInteractable()) return;
+  if (!isRunning() || !IsInteractable()) return;
   onClick.Invoke();
 }
 

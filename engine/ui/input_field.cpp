@@ -129,7 +129,7 @@ void InputField::ProcessKey(KeyCode key, bool shift) {
 }
 
 void InputField::ActivateInputField() {
-  if (!isActiveAndEnabled() || !IsInteractable()) return;
+  if (!isRunning() || !IsInteractable()) return;
   m_focused = true;
   m_caret = m_text.size();
   PointerRouter::SetSelectedSceneObject(sceneObject());

@@ -28,7 +28,7 @@ EventState& S() {
 }
 
 bool Receives(Component* c) {
-  if (auto* b = dynamic_cast<Script*>(c)) return b->isActiveAndEnabled();
+  if (auto* b = dynamic_cast<Script*>(c)) return b->isRunning();
   return true;
 }
 
@@ -102,8 +102,8 @@ void HandleEnterExit(PointerEvent& e, SceneObject* hit) {
 
 }  // namespace
 
-std::vector<RaycastResult> PointerRouter::RaycastAll(Vector2 p) {
-  std::vector<RaycastResult> hits;
+std::vector<PointerHit> PointerRouter::RaycastAll(Vector2 p) {
+  std::vector<PointerHit> hits;
   int depth = 0;
   for (Canvas* canvas : UI::SortedCanvases()) {
     UI::ForEachGraphic(canvas, [&](const UI::GraphicVisit& v) {
@@ -116,7 +116,7 @@ std::vector<RaycastResult> PointerRouter::RaycastAll(Vector2 p) {
       hits.push_back({g, g->sceneObject(), canvas->sortingOrder, depth});
     });
   }
-  std::stable_sort(hits.begin(), hits.end(), [](const RaycastResult& a, const RaycastResult& b) {
+  std::stable_sort(hits.begin(), hits.end(), [](const PointerHit& a, const PointerHit& b) {
     if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
     return a.depth > b.depth;
   });

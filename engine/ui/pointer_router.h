@@ -63,7 +63,7 @@ struct PointerHandler {
   virtual void OnEndDrag(PointerEvent&) {}
 };
 
-struct RaycastResult {
+struct PointerHit {
   Graphic* graphic = nullptr;
   SceneObject* sceneObject = nullptr;
   int sortingOrder = 0;
@@ -78,7 +78,7 @@ class PointerRouter {
   static inline bool enabled = true;
 
   // Hits under a screen point, topmost first.
-  static std::vector<RaycastResult> RaycastAll(Vector2 screenPoint);
+  static std::vector<PointerHit> RaycastAll(Vector2 screenPoint);
   // True when a raycast target of the UI is under the point.
   static bool IsPointerOverUI(Vector2 screenPoint);
   // True when the given pointer (touch finger id) is over the UI now.

@@ -86,7 +86,7 @@ void ScrollView::SetContentAnchoredPosition(Vector2 p) {
 void ScrollView::OnInitializePotentialDrag(PointerEvent&) { m_velocity = {0, 0}; }
 
 void ScrollView::OnBeginDrag(PointerEvent& e) {
-  if (!content || !isActiveAndEnabled()) return;
+  if (!content || !isRunning()) return;
   m_pointerStart = UI::ScreenPointToLocalPoint(*ViewRect(), e.position);
   m_contentStart = content->anchoredPosition;
   m_dragging = true;
@@ -94,7 +94,7 @@ void ScrollView::OnBeginDrag(PointerEvent& e) {
 }
 
 void ScrollView::OnDrag(PointerEvent& e) {
-  if (!m_dragging || !content || !isActiveAndEnabled()) return;
+  if (!m_dragging || !content || !isRunning()) return;
   const Vector2 cursor = UI::ScreenPointToLocalPoint(*ViewRect(), e.position);
   Vector2 position = m_contentStart + (cursor - m_pointerStart);
   const Vector2 offset = CalculateOffset(position - content->anchoredPosition);

@@ -22,7 +22,7 @@ void Toggle::OnEnabled() {
 }
 
 void Toggle::OnPointerClick(PointerEvent&) {
-  if (!isActiveAndEnabled() || !IsInteractable()) return;
+  if (!isRunning() || !IsInteractable()) return;
   SetIsOn(!m_isOn);
 }
 

@@ -58,7 +58,7 @@ Rect UI::safeArea() { return Screen::safeArea(); }
 std::vector<Canvas*> UI::SortedCanvases() {
   std::vector<Canvas*> out;
   for (Canvas* c : Object::FindAll<Canvas>())
-    if (c->isActiveAndEnabled() && c->isRootCanvas() && c->rectTransform()) out.push_back(c);
+    if (c->isRunning() && c->isRootCanvas() && c->rectTransform()) out.push_back(c);
   std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
     if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
     return a->creationOrder() < b->creationOrder();

@@ -33,7 +33,7 @@ std::vector<Ref<VehicleController>>& Active() {
 void StepAll(float dt) {
   auto list = Active();
   for (const Ref<VehicleController>& v : list)
-    if (VehicleController* c = v.get(); c && c->isActiveAndEnabled()) c->Simulate(dt);
+    if (VehicleController* c = v.get(); c && c->isRunning()) c->Simulate(dt);
 }
 
 void EnsureHooks() {

@@ -118,7 +118,7 @@ void AudioManager::PlayFinalAudio() {
   _audioSourceOnce->clip = clip;
   _audioSourceOnce->volume = entry->Volume;
   _audioSourceOnce->Play();
-  if (isActiveAndEnabled()) StartRoutine(LoopAfter(clip->length()));
+  if (isRunning()) StartRoutine(LoopAfter(clip->length()));
 }
 
 engine::Routine AudioManager::LoopAfter(float seconds) {

@@ -44,9 +44,9 @@ constexpr float kEdgeMargin = 0.06f;     // fraction of the screen width kept cl
 constexpr float kDriveFingerY = 0.25f;   // fraction of the screen height from the bottom
 constexpr float kStuckSpeed = 0.5f;      // metres per second: below this a car is not getting anywhere
 
-bool Shown(const engine::Script* b) { return b && b->isActiveAndEnabled(); }
+bool Shown(const engine::Script* b) { return b && b->isRunning(); }
 
-bool Tappable(const engine::Button* b) { return b && b->isActiveAndEnabled() && b->interactable(); }
+bool Tappable(const engine::Button* b) { return b && b->isRunning() && b->interactable(); }
 
 Vector2 Centre(const engine::Button& b) {
   const engine::Rect r = engine::UI::ScreenRect(*b.sceneObject()->rectTransform());

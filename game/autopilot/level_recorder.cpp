@@ -74,10 +74,10 @@ void LevelRecorder::AfterFrame() {
   if (m_open->ended && !m_open->resultKnown) {
     WinView* win = m_win.Get();
     LoseView* lose = m_lose.Get();
-    if (win && win->isActiveAndEnabled()) {
+    if (win && win->isRunning()) {
       m_open->record.result = PlayerResult::Finish;
       m_open->resultKnown = true;
-    } else if (lose && lose->isActiveAndEnabled()) {
+    } else if (lose && lose->isRunning()) {
       const engine::Text* reason = lose->_loseText.get();
       const bool offTrack = reason && reason->text == LoseView::LoseText(PlayerResult::OffTrack);
       m_open->record.result = offTrack ? PlayerResult::OffTrack : PlayerResult::Crash;

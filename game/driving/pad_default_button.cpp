@@ -29,9 +29,9 @@ engine::Button* PadDefaultButton::Shown() {
   auto& enabled = Enabled();
   for (auto it = enabled.rbegin(); it != enabled.rend(); ++it) {
     PadDefaultButton* mark = it->get();
-    if (!mark || !mark->isActiveAndEnabled()) continue;
+    if (!mark || !mark->isRunning()) continue;
     engine::Button* button = mark->Get<engine::Button>();
-    if (!button || !button->isActiveAndEnabled() || !button->IsInteractable()) continue;
+    if (!button || !button->isRunning() || !button->IsInteractable()) continue;
     const engine::Vector3 s = mark->transform()->worldScale();
     if (std::min(s.x, s.y) < kShownScale) continue;
     return button;

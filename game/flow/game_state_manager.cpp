@@ -63,7 +63,7 @@ void GameStateManager::SetLevelNumber(int number) {
 }
 
 void GameStateManager::PlayButtonPressed() {
-  if (ReloadSceneOnReset && isActiveAndEnabled()) {
+  if (ReloadSceneOnReset && isRunning()) {
     StartRoutine(ResetAfter(kResetDelay));
   } else {
     Reset();

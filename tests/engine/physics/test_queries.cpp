@@ -25,18 +25,18 @@ TEST_F(Queries, RaycastHonoursLayerSetAndMaximumDistance) {
     const char* name;
     float maxDistance;
     int32_t mask;
-    QueryTriggerInteraction triggers;
+    TriggerQuery triggers;
     const char* expected;  // null = no hit
     float distance;
   };
   const int32_t all = Physics::AllLayers, notNear = ~(1 << 8);
   const Case cases[] = {
-      {"nearest solid", 100, all, QueryTriggerInteraction::Ignore, "Near", 4.5f},
-      {"trigger hit by default", 100, all, QueryTriggerInteraction::UseGlobal, "Trigger", 1.5f},
-      {"mask skips a layer", 100, notNear, QueryTriggerInteraction::Ignore, "Far", 9.5f},
-      {"too short", 4.4f, all, QueryTriggerInteraction::Ignore, nullptr, 0},
-      {"just long enough", 4.6f, all, QueryTriggerInteraction::Ignore, "Near", 4.5f},
-      {"empty mask", 100, 0, QueryTriggerInteraction::Collide, nullptr, 0},
+      {"nearest solid", 100, all, TriggerQuery::Ignore, "Near", 4.5f},
+      {"trigger hit by default", 100, all, TriggerQuery::UseGlobal, "Trigger", 1.5f},
+      {"mask skips a layer", 100, notNear, TriggerQuery::Ignore, "Far", 9.5f},
+      {"too short", 4.4f, all, TriggerQuery::Ignore, nullptr, 0},
+      {"just long enough", 4.6f, all, TriggerQuery::Ignore, "Near", 4.5f},
+      {"empty mask", 100, 0, TriggerQuery::Collide, nullptr, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -50,7 +50,7 @@ TEST_F(Queries, RaycastHonoursLayerSetAndMaximumDistance) {
     EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
   }
 
-  auto all3 = Physics::RaycastAll({0, 0, 0}, {0, 0, 1}, 100, all, QueryTriggerInteraction::Collide);
+  auto all3 = Physics::RaycastAll({0, 0, 0}, {0, 0, 1}, 100, all, TriggerQuery::Collide);
   ASSERT_EQ(all3.size(), 3u);
   EXPECT_EQ(all3[0].collider->sceneObject()->name(), "Trigger");
   EXPECT_EQ(all3[2].collider->sceneObject()->name(), "Far");

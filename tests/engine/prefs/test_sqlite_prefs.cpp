@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <fstream>
@@ -280,3 +281,23 @@ TEST_F(SqlitePrefsTest, UnwritableLocationFallsBackToMemory) {
 }
 
 }  // namespace
+
+// A store the game wrote in December 2026 (two levels played, then closed) still reads as the
+// player left it: renaming code never renames what is on the player's disk.
+TEST_F(SqlitePrefsTest, AStoreWrittenByAnEarlierVersionReadsAsItWasLeft) {
+  const char* assets = std::getenv("CRESTRUN_ASSETS");
+  ASSERT_TRUE(assets && *assets) << "ctest sets CRESTRUN_ASSETS to the repository's assets folder";
+  const fs::path fixture = fs::path(assets).parent_path() / "tests/engine/prefs/data/store_2026_12.sqlite3";
+  ASSERT_TRUE(fs::exists(fixture)) << fixture;
+  fs::copy_file(fixture, path, fs::copy_options::overwrite_existing);
+  Reopen();
+  const std::vector<std::pair<std::string, int>> expected = {
+      {"Car_0_Purchased", 1}, {"Car_0_Unlocked", 1}, {"Car_0_Upgrade_Engine", 3}, {"Car_0_Upgrade_Steering", 2},
+      {"Car_0_Upgrade_Suspension", 2}, {"Currency", 199}, {"Current_Car", 0}, {"Next_Car_To_Unlock", 1},
+      {"Upgrades_FirstRunDone", 1}, {"indexLevel", 2}, {"levelNumber", 3}, {"levelUpFirst", 1}};
+  for (const auto& [key, value] : expected) {
+    EXPECT_TRUE(Preferences::HasKey(key)) << key;
+    EXPECT_EQ(Preferences::GetInt(key, -1), value) << key;
+  }
+  EXPECT_TRUE(AsideFiles().empty());
+}

@@ -334,7 +334,7 @@ TEST_F(LevelScenesTest, LoaderOpensTheSavedLevelAndKeepsItsManagers) {
   ASSERT_TRUE(engine::Runtime::RunUntil(
       [] {
         MenuView* menu = Object::FindFirst<MenuView>();
-        return menu && menu->isActiveAndEnabled() && engine::Scenes::GetActiveScene().name() == "level_03";
+        return menu && menu->isRunning() && engine::Scenes::GetActiveScene().name() == "level_03";
       },
       3.0f, kDt));
   ASSERT_TRUE(GameManager::Instance);
