@@ -101,8 +101,8 @@ void MakeCoin(Transform* parent, const Vector3& at, float yaw) {
   auto* coin = go->Add<Coin>();
   coin->m_collider = sphere;
   auto* relay = go->Add<TriggerEvents>();
-  // The car templates carry no tag of their own; the props that share it never reach a coin row.
-  relay->tagMask = {"Player", "Untagged"};
+  // Only the car pays: its templates carry this tag, loose props never do.
+  relay->tagMask = {"Player"};
 }
 
 void PlaceCoins(Transform* parent, const engine::Terrain& ground, const engine::VertexPath& path, float from, float to) {
