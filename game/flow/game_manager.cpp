@@ -9,6 +9,7 @@
 #include "engine/runtime/scene_object.h"
 #include "engine/runtime/scene.h"
 #include "engine/runtime/time.h"
+#include "game/flow/game_state_manager.h"
 #include "game/flow/level_service.h"
 #include "game/framework/pref_store.h"
 #include "sdk/publisher/mgp.h"
@@ -84,6 +85,8 @@ std::vector<std::string> GameManager::ActiveLevels() const {
 }
 
 void GameManager::LoadLevel() {
+  // Whatever leaves the level (restart, next level, home, a debug jump) resumes time first.
+  GameStateManager::LeavePause();
   const std::vector<std::string> levels = ActiveLevels();
   if (levels.empty()) {
     Log::Error("GameManager: the level list is empty; no level scene to load");

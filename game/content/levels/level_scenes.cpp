@@ -30,6 +30,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/audio/settings_view.h"
 #include "game/content/cars/car_templates.h"
 #include "game/content/loader/loader_scene.h"
 #include "game/content/screens/screen_templates.h"
@@ -102,8 +103,8 @@ void MakeCoin(Transform* parent, const Vector3& at, float yaw) {
   auto* coin = go->Add<Coin>();
   coin->m_collider = sphere;
   auto* relay = go->Add<TriggerEvents>();
-  // The car templates carry no tag of their own; the props that share it never reach a coin row.
-  relay->tagMask = {"Player", "Untagged"};
+  // Only the car pays: its templates carry this tag, loose props never do.
+  relay->tagMask = {"Player"};
 }
 
 void PlaceCoins(Transform* parent, const engine::Terrain& ground, const engine::VertexPath& path, float from, float to) {
@@ -230,7 +231,7 @@ void MakeCameraRig(const Vector3& start, float yaw) {
   fixer->m_followZoomCam = makeCam("FollowZoomCam", 15, {0, 6.0f, -13.0f}, 65.0f);
 }
 
-void MakeCanvas() {
+void MakeCanvas(const content::screens::LevelScreens& screens) {
   SceneObject* canvas = SceneObject::CreateUI("LevelCanvas");
   canvas->Add<engine::Canvas>();
   auto* scaler = canvas->Add<engine::CanvasScale>();
@@ -263,23 +264,9 @@ void MakeCanvas() {
   };
   flow->_levelServiceTemplate = service;
 
-  // Shown while the game is paused (Escape in a window).
-  SceneObject* pause = SceneObject::CreateUI("PauseOverlay", canvas->transform());
-  auto* prt = pause->rectTransform();
-  prt->anchorMin = {0, 0};
-  prt->anchorMax = {1, 1};
-  prt->sizeDelta = {0, 0};
-  auto* dim = pause->Add<engine::Image>();
-  dim->color = Color{0, 0, 0, 0.55f};
-  SceneObject* pausedLabel = SceneObject::CreateUI("Caption", pause->transform());
-  pausedLabel->rectTransform()->sizeDelta = {900, 240};
-  auto* paused = pausedLabel->Add<engine::Text>();
-  paused->raycastTarget = false;
-  paused->fontSize = 96;
-  paused->alignment = engine::TextAnchor::MiddleCenter;
-  paused->SetText("PAUSED");
-  pause->SetShown(false);
-  flow->PauseOverlayScreen = pause;
+  // The pause panel and the settings panel of the screens' overlay canvas.
+  flow->PauseOverlayScreen = screens.pause;
+  flow->SettingsPanel = screens.settings;
 
   Joystick::Create(canvas->transform());
 }
@@ -382,7 +369,7 @@ bool BuildLevelScene(const fs::path& file, const LevelSceneOptions& options) {
                                   static_cast<engine::Script*>(screens.hud), static_cast<engine::Script*>(screens.shop)})
     if (view) view->sceneObject()->SetShown(true);
   MakeCameraRig(OnGround(ground, start, 0.0f), yaw);
-  MakeCanvas();
+  MakeCanvas(screens);
   return true;
 }
 
