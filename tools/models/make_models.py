@@ -659,16 +659,15 @@ def rock(seed):
 
 def coin():
     """A gold coin facing z, centred on its origin, with a raised rim and a star-like boss."""
-    gold = hex_rgb("#FFC928")
-    m = cylinder("z", (0, 0, 0), 0.4, 0.03, 16, gold, cap_rgb=hex_rgb("#F2B01E"))
+    gold = hex_rgb("#FFD23A")
+    m = cylinder("z", (0, 0, 0), 0.4, 0.03, 16, gold, cap_rgb=hex_rgb("#FFDD55"))
     for s in (-1, 1):
-        m.extend(cylinder("z", (0, 0, s * 0.035), 0.4, 0.01, 16, hex_rgb("#FFE07A"), radius_end=0.4))
-        rim_in = cylinder("z", (0, 0, s * 0.045), 0.18, 0.012, 6, hex_rgb("#FFE07A"))
-        m.extend(rim_in)
-    # The rim: a ring of blocks round the edge.
+        m.extend(cylinder("z", (0, 0, s * 0.035), 0.33, 0.012, 16, hex_rgb("#FFE37A")))
+        m.extend(cylinder("z", (0, 0, s * 0.05), 0.16, 0.012, 6, hex_rgb("#FFF3B0")))
+    # The rim: a raised ring of blocks round the edge.
     for k in range(16):
         a = 2 * math.pi * (k + 0.5) / 16
-        m.extend(box((math.cos(a) * 0.38, math.sin(a) * 0.38, 0), (0.07, 0.07, 0.1), hex_rgb("#E9A81C")))
+        m.extend(box((math.cos(a) * 0.375, math.sin(a) * 0.375, 0), (0.08, 0.06, 0.12), hex_rgb("#F6B82A")))
     return Node("Coin", None, children=[Node("Disc", m)])
 
 
