@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/assets/assets.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -139,7 +140,10 @@ SessionReport RunSession(const SessionOptions& o, std::ostream& out) {
 
   const std::vector<content::levels::LevelEntry> levels = content::levels::FindLevelFiles(o.levelsFolder);
   if (levels.empty()) {
-    fail("no level files (level_*.json) in '" + o.levelsFolder.string() + "'");
+    std::string why = "no level files (level_*.json) in '" + o.levelsFolder.string() + "'";
+    std::error_code ec;
+    if (!std::filesystem::is_directory(engine::Assets::Root(), ec)) why += ": " + engine::Assets::SearchReport();
+    fail(why);
     return report;
   }
   std::vector<std::string> names;
