@@ -5,6 +5,7 @@
 
 #include "engine/input/input.h"
 #include "engine/input/screen.h"
+#include "engine/prefs/prefs_transaction.h"
 #include "engine/runtime/scene_object.h"
 #include "engine/runtime/transform.h"
 #include "engine/ui/button.h"
@@ -184,6 +185,7 @@ void ShopView::OnUseButton() {
 }
 
 void ShopView::OnPurchaseButton() {
+  engine::PrefsTransaction purchase;  // seen and paid for: one save
   CheckCar.Raise(_currentCarId);
   ShowPurchasedView();
 }

@@ -54,6 +54,7 @@
 #include "game/screens/win_view.h"
 #include "game/terrain/nodes_path_generator.h"
 #include "game/terrain/track_level.h"
+#include "game/terrain/track_level_limits.h"
 
 using engine::Color;
 using engine::SceneObject;
@@ -301,12 +302,15 @@ bool BuildLevelScene(const fs::path& file, const LevelSceneOptions& options) {
   auto heights = std::make_shared<Quorvel::Crestrun::TerrainHeightSaveFile>();
   try {
     level = engine::Assets::Load<TrackLevel>(file.string());
-    const std::string problem = Quorvel::Crestrun::ValidateTrackLevel(level);
+    std::string problem = Quorvel::Crestrun::ValidateTrackLevel(level);
+    if (problem.empty()) problem = Quorvel::Crestrun::CheckTrackLimits(level);
     if (!problem.empty()) throw std::runtime_error(problem);
     const fs::path heightsPath = Quorvel::Crestrun::HeightsFilePath(file, level);
     if (heightsPath.empty()) throw std::runtime_error("the level has no usable height save file name");
     *heights = engine::Assets::Load<Quorvel::Crestrun::TerrainHeightSaveFile>(heightsPath.string());
     if (heights->heights.empty()) throw std::runtime_error("the height save file holds no heights; bake the level");
+    if (std::string misfit = Quorvel::Crestrun::CheckHeightsFit(level, *heights); !misfit.empty())
+      throw std::runtime_error(heightsPath.filename().string() + ": " + misfit);
   } catch (const std::exception& e) {
     Log::Error("Level '" + file.string() + "' cannot be played: " + e.what());
     return false;
