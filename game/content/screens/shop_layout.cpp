@@ -171,6 +171,9 @@ ShopView* BuildShop(engine::Transform* parent) {
   engine::Button* purchase = MakeButton("Purchase", col, Anchor::At(0.5f, 0), actionPos, actionSize, palette::kAccent,
                                         "", 10);
   Label("Caption", purchase->transform(), Anchor::At(0.5f, 0.5f), {-150, 0}, {400, 200}, "BUY", 96);
+  // A dark pill under the price keeps the warning colour readable on the button.
+  Box("PricePill", purchase->transform(), Anchor::At(0.5f, 0.5f), {180, 0}, {330, 140}, palette::kNight, 70)
+      ->raycastTarget = false;
   IconImage("Coin", purchase->transform(), Anchor::At(0.5f, 0.5f), {80, 0}, 90, Icon::Coin, palette::kGold);
   Text* price = Label("Price", purchase->transform(), Anchor::At(0.5f, 0.5f), {240, 0}, {260, 200}, "0", 88,
                       palette::kWhite, engine::TextAnchor::MiddleLeft);
