@@ -111,6 +111,11 @@ int main(int argc, char** argv) {
   app.add_flag("--demo-scene", demoScene, "Show the rendered demo scene");
   app.add_option("--screenshots", demo.screenshots, "Render offscreen and write PNG screenshots into DIR")
       ->type_name("DIR");
+  std::string tour;
+  app.add_option("--screen-tour", tour,
+                 "Write pictures of the settings, garage, refused purchase, pause and lose screens into DIR "
+                 "(a fresh store in memory; the player's progress is not touched)")
+      ->type_name("DIR");
   app.add_flag("--headless", demo.headless, "Run without a window");
   app.add_flag("--autoplay", game.autoplay, "Let the built-in driver play");
   app.add_option("--levels", game.levels, "Stop after N finished levels (headless default 1)")
@@ -140,6 +145,12 @@ int main(int argc, char** argv) {
   heightGiven = h->count() > 0;
   Random::InitState(demo.seed);
   const bool levelScene = demo.scene.rfind("level_", 0) == 0;
+  if (!tour.empty()) {
+    const autopilot::SessionReport report = autopilot::RunScreenTour(tour, Assets::Root() / "levels", 720, 1280);
+    for (const std::string& shot : report.screenshots) std::printf("wrote %s\n", shot.c_str());
+    MGPCore::Shutdown();
+    return report.exitCode;
+  }
   if (demoScene || (!demo.scene.empty() && !levelScene)) return RunDemoScene(demo);
 
   // The game keeps its progress in the preference store; the analytics log lives beside it.

@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/assets/assets.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -32,6 +33,11 @@
 #include "game/content/screens/screen_templates.h"
 #include "game/driving/player_controls.h"
 #include "game/flow/game_state_manager.h"
+#include "game/audio/settings_view.h"
+#include "game/screens/lose_view.h"
+#include "game/screens/menu_view.h"
+#include "game/screens/shop_view.h"
+#include "engine/ui/text.h"
 #include "game/progression/upgrade_data.h"
 #include "sdk/publisher/mgp.h"
 
@@ -140,7 +146,10 @@ SessionReport RunSession(const SessionOptions& o, std::ostream& out) {
 
   const std::vector<content::levels::LevelEntry> levels = content::levels::FindLevelFiles(o.levelsFolder);
   if (levels.empty()) {
-    fail("no level files (level_*.json) in '" + o.levelsFolder.string() + "'");
+    std::string why = "no level files (level_*.json) in '" + o.levelsFolder.string() + "'";
+    std::error_code ec;
+    if (!std::filesystem::is_directory(engine::Assets::Root(), ec)) why += ": " + engine::Assets::SearchReport();
+    fail(why);
     return report;
   }
   std::vector<std::string> names;
@@ -254,6 +263,107 @@ SessionReport RunSession(const SessionOptions& o, std::ostream& out) {
       fail(fmt::format("no level ended in {:.0f} s of game time in scene '{}' ({})", o.stallSeconds,
                        engine::Scenes::GetActiveScene().name(), DescribeStall(*driver)));
   }
+
+  engine::Input::SetBackend(nullptr);
+  engine::Runtime::Reset();
+  engine::Renderer::Shutdown();
+  return report;
+}
+
+SessionReport RunScreenTour(const std::string& folder, const fs::path& levelsFolder, int width, int height) {
+  SessionReport report;
+  auto fail = [&](const std::string& why) {
+    Log::Error("crestrun: screen tour: " + why);
+    if (report.failure.empty()) report.failure = why;
+    report.exitCode = 1;
+  };
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (ec) {
+    fail("cannot create the screenshot folder '" + folder + "': " + ec.message());
+    return report;
+  }
+  // A fresh install in memory, with the second car for sale and an empty wallet: the refused
+  // purchase has something to refuse.
+  engine::Preferences::UseMemory();
+  engine::Preferences::SetInt("Upgrades_FirstRunDone", 1);
+  engine::Preferences::SetInt("Car_0_Unlocked", 1);
+  engine::Preferences::SetInt("Car_0_Purchased", 1);
+  engine::Preferences::SetInt("Car_1_Unlocked", 1);
+  engine::AudioMixer::UseNullBackend();
+  engine::Haptics::UseRecorder();
+  MGPCore::SetLogPath("");
+  if (!engine::Renderer::Initialize(engine::RenderBackend::Offscreen, width, height)) {
+    fail("no graphics device; screenshots cannot be written");
+    return report;
+  }
+  engine::ScriptedInput* input = OpenFirstLevel(levelsFolder, width, height);
+  if (!input) {
+    fail("no level files (level_*.json) in '" + levelsFolder.string() + "'");
+    engine::Renderer::Shutdown();
+    return report;
+  }
+  auto frames = [&](float seconds) {
+    const int n = static_cast<int>(seconds / kHeadlessFrame);
+    input->Idle(n);
+    for (int i = 0; i < n; ++i) engine::Runtime::Step(kHeadlessFrame);
+  };
+  auto shoot = [&](const char* screen, bool reached) {
+    if (!reached) return fail(std::string("the ") + screen + " was not reached");
+    const std::string file = (fs::path(folder) / fmt::format("session_{}.png", screen)).string();
+    if (engine::Renderer::Screenshot(file))
+      report.screenshots.push_back(file);
+    else
+      fail("cannot write " + file);
+  };
+  frames(1.5f);
+  MenuView* menu = engine::Object::FindFirst<MenuView>();
+  if (!menu || !menu->isRunning()) {
+    fail("the level's menu did not open");
+    engine::Input::SetBackend(nullptr);
+    engine::Runtime::Reset();
+    engine::Renderer::Shutdown();
+    return report;
+  }
+  SettingsView* settings = menu->_settingsView.get();
+  menu->OpenSettings();
+  frames(0.3f);
+  shoot("settings", settings && settings->sceneObject()->shownInTree());
+  if (settings) settings->Close();
+
+  menu->OpenShopView();
+  frames(1.0f);
+  ShopView* shop = engine::Object::FindFirst<ShopView>();
+  shoot("garage", shop && shop->isRunning());
+  if (shop) {
+    shop->OnClickCarItem(1);
+    frames(0.8f);
+    shop->OnPurchaseButton();
+    frames(0.15f);
+    engine::Text* note = shop->_refusedText.get();
+    shoot("refused", note && note->sceneObject()->shownInTree());
+    shop->CloseView();
+  }
+  frames(0.5f);
+
+  // Hold to drive, then pause three seconds into the drive.
+  input->Press({width * 0.5f, height * 0.55f}).Hold(150);
+  for (int i = 0; i < 150; ++i) engine::Runtime::Step(kHeadlessFrame);
+  GameStateManager* flow = GameStateManager::Inst.get();
+  if (flow) flow->PauseButtonPressed();
+  frames(0.3f);
+  shoot("pause", GameStateManager::IsPaused());
+  if (flow) flow->ResumeButtonPressed();
+  input->Release();
+  frames(0.1f);
+
+  // Off the course: the car is put into one of the lose colliders beside the road.
+  PlayerControls* car = engine::Object::FindFirst<PlayerControls>();
+  engine::SceneObject* edge = engine::SceneObject::FindWithTag("Lose");
+  if (car && edge) car->transform()->SetPosition(edge->transform()->position());
+  frames(2.5f);
+  LoseView* lose = engine::Object::FindFirst<LoseView>();
+  shoot("lose", lose && lose->isRunning());
 
   engine::Input::SetBackend(nullptr);
   engine::Runtime::Reset();

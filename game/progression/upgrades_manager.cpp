@@ -249,7 +249,8 @@ void UpgradesManager::AddCurrency(CashType type, int levelNo, bool withMultiplie
   }
   SetCurrency(m_currency + gain);
   Prefs::SetInt(kCurrency, m_currency);
-  LogUpgradeData();
+  // No state lines here: a coin is picked up every second or so, and the lines would bury
+  // everything else a session logs.
 }
 
 int UpgradesManager::GetLevelFinishRewardInfo(int levelNo) const {

@@ -11,6 +11,7 @@
 #include "game/content/screens/screen_layouts.h"
 #include "game/content/screens/ui_kit.h"
 #include "game/screens/menu_view.h"
+#include "game/screens/wallet_label.h"
 
 using engine::SceneObject;
 using engine::Icon;
@@ -95,6 +96,7 @@ MenuView* BuildMenu(engine::Transform* parent) {
 
   engine::Transform* col = ScreenColumn(root);
   Text* money = MakeWalletPill(col).money;
+  money->sceneObject()->Add<WalletLabel>();
 
   // A dark pill behind the prompt keeps it readable over a light car or sky.
   Image* holdPill = Box("HoldToDrivePill", col, Anchor::At(0.5f, 0.5f), {0, -120}, {1040, 170},
