@@ -52,8 +52,8 @@ bool IsSourceFile(const fs::path& path) {
 // The publisher layer keeps its own analytics log in SQLite.
 bool EngineOnlyLibrary(const std::string& target, const std::string& fromModule) {
   static const std::vector<std::string> kPrefixes = {
-      "SDL", "bullet/", "btBullet", "LinearMath/", "BulletCollision/", "BulletDynamics/",
-      "epoxy/", "EGL/", "GL/", "GLES", "sqlite3.h"};
+      "SDL",    "bullet/", "btBullet", "LinearMath/", "BulletCollision/", "BulletDynamics/",
+      "epoxy/", "EGL/",    "GL/",      "GLES",        "sqlite3.h"};
   for (const auto& prefix : kPrefixes) {
     if (target.rfind(prefix, 0) != 0) continue;
     return !(prefix == "sqlite3.h" && fromModule == "sdk");
@@ -115,8 +115,10 @@ ModuleOrder ParseModuleOrder(const std::string& readme, std::vector<std::string>
     auto& uses = order.mayUse[module.front()];
     for (const auto& name : BacktickedNames(cells.back())) uses.insert(name);
   }
-  if (!inSection) errors.push_back("no \"## Module order\" section");
-  else if (order.mayUse.empty()) errors.push_back("the module order table has no rows");
+  if (!inSection)
+    errors.push_back("no \"## Module order\" section");
+  else if (order.mayUse.empty())
+    errors.push_back("the module order table has no rows");
 
   for (const auto& [module, uses] : order.mayUse) {
     for (const auto& used : uses) {
@@ -193,9 +195,7 @@ std::vector<std::string> Check(const ModuleOrder& order, const std::vector<Inclu
       return [](const std::string& to) { return to == "engine" ? "" : "engine may use only engine"; };
     }
     if (from == "sdk") {
-      return [](const std::string& to) {
-        return IsLayer(to) ? "" : "sdk may use only engine and sdk";
-      };
+      return [](const std::string& to) { return IsLayer(to) ? "" : "sdk may use only engine and sdk"; };
     }
     if (from == "app") return [](const std::string&) { return std::string(); };
     if (!closures.count(from)) closures[from] = Closure(order, from);
@@ -236,8 +236,8 @@ std::vector<std::string> Check(const ModuleOrder& order, const std::vector<Inclu
       }
     }
     if (!tolerated) {
-      problems.push_back(include.file + ":" + std::to_string(include.line) + ": includes " +
-                         include.target + ", but " + why);
+      problems.push_back(include.file + ":" + std::to_string(include.line) + ": includes " + include.target + ", but " +
+                         why);
     }
   }
   for (std::size_t i = 0; i < allowed.size(); ++i) {

@@ -22,7 +22,7 @@ struct ModuleOrder {
 ModuleOrder ParseModuleOrder(const std::string& readme, std::vector<std::string>& errors);
 
 struct Include {
-  std::string file;    // repository-relative path of the including file
+  std::string file;  // repository-relative path of the including file
   int line = 0;
   std::string target;  // as written between the quotes or angle brackets
   bool angle = false;

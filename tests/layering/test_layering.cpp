@@ -67,8 +67,8 @@ TEST(Layering, EveryIncludeFollowsTheModuleOrder) {
 class LayeringCheck : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = test_out::FreshFolder(fs::path("layering") /
-                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root_ =
+        test_out::FreshFolder(fs::path("layering") / ::testing::UnitTest::GetInstance()->current_test_info()->name());
     Write("game/README.md",
           "# game\n\n## Module order\n\n"
           "| module | owns | may use |\n|---|---|---|\n"
@@ -120,8 +120,7 @@ TEST_F(LayeringCheck, ReportsEachIncludeAgainstTheOrderByFileAndLine) {
        "sdk/publisher/mgp.cpp:1: includes game/flow/level.h, but sdk may use only engine and sdk"},
       {"game/flow/window.cpp", "#include <SDL2/SDL.h>\n",
        "game/flow/window.cpp:1: includes SDL2/SDL.h, but only the engine talks to this library"},
-      {"game/framework/store.cpp", "#include <sqlite3.h>\n",
-       "game/framework/store.cpp:1: includes sqlite3.h"},
+      {"game/framework/store.cpp", "#include <sqlite3.h>\n", "game/framework/store.cpp:1: includes sqlite3.h"},
       {"app/main.cpp", "#include <bullet/btBulletDynamicsCommon.h>\n",
        "app/main.cpp:1: includes bullet/btBulletDynamicsCommon.h, but only the engine"},
       {"game/flow/fixture.cpp", "#include \"tests/test_out.h\"\n",
@@ -150,8 +149,8 @@ TEST_F(LayeringCheck, AllowListToleratesItsEntriesAndReportsStaleOnes) {
   Write("game/progression/buy.cpp", "#include \"game/flow/level.h\"\n");
   EXPECT_TRUE(Problems({{"game/progression/buy.cpp", "game/flow/level.h"}}).empty());
 
-  const auto stale = Problems({{"game/progression/buy.cpp", "game/flow/level.h"},
-                               {"game/progression/wallet.h", "game/flow/level.h"}});
+  const auto stale =
+      Problems({{"game/progression/buy.cpp", "game/flow/level.h"}, {"game/progression/wallet.h", "game/flow/level.h"}});
   ASSERT_EQ(stale.size(), 1u) << Lines(stale);
   EXPECT_EQ(stale.front(),
             "allow-list entry game/progression/wallet.h -> game/flow/level.h matches no upward "
@@ -173,8 +172,7 @@ TEST(LayeringOrder, RejectsTablesThatCannotOrderAnything) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<std::string> errors;
-    layering::ParseModuleOrder(std::string("## Module order\n\n| module | owns | may use |\n|---|---|---|\n") +
-                                   c.table,
+    layering::ParseModuleOrder(std::string("## Module order\n\n| module | owns | may use |\n|---|---|---|\n") + c.table,
                                errors);
     ASSERT_FALSE(errors.empty());
     EXPECT_EQ(errors.front().rfind(c.expected, 0), 0u) << errors.front();
@@ -186,10 +184,13 @@ TEST(LayeringOrder, RejectsTablesThatCannotOrderAnything) {
 
 TEST(LayeringModules, NamesTheModuleOfAPath) {
   const std::pair<const char*, const char*> cases[] = {
-      {"engine/ui/text.cpp", "engine"},           {"sdk/publisher/mgp.h", "sdk"},
-      {"app/crestrun_main.cpp", "app"},           {"game/flow/level_service.h", "flow"},
+      {"engine/ui/text.cpp", "engine"},
+      {"sdk/publisher/mgp.h", "sdk"},
+      {"app/crestrun_main.cpp", "app"},
+      {"game/flow/level_service.h", "flow"},
       {"game/content/levels/level_scenes.cpp", "content/levels"},
-      {"game/shared_types.h", "shared_types"},    {"tests/app/test_game_session.cpp", ""},
+      {"game/shared_types.h", "shared_types"},
+      {"tests/app/test_game_session.cpp", ""},
   };
   for (const auto& [path, module] : cases) EXPECT_EQ(layering::ModuleOf(path), module) << path;
 }
