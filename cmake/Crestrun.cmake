@@ -8,16 +8,21 @@ function(crestrun_module name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# crestrun_test(NAME LABEL label SOURCES... DEPS libs...) builds one GoogleTest executable and
-# registers each of its cases with ctest as NAME.Suite.Case under the given label (e.g.
-# engine.runtime, game.flow), so `ctest -N -L game.flow` lists them and `ctest -R` reruns one.
+# crestrun_test(NAME LABEL label [TIMEOUT seconds] SOURCES... DEPS libs...) builds one GoogleTest
+# executable and registers each of its cases with ctest as NAME.Suite.Case under the given label
+# (e.g. engine.runtime, game.flow), each with TIMEOUT when given, so `ctest -N -L game.flow`
+# lists them and `ctest -R` reruns one.
 # The cases are listed when ctest runs, not at build time, so a build never runs a test binary.
 include(GoogleTest)
 function(crestrun_test name)
-  cmake_parse_arguments(ARG "" "LABEL" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  set(timeout)
+  if(ARG_TIMEOUT)
+    set(timeout TIMEOUT ${ARG_TIMEOUT})
+  endif()
   gtest_discover_tests(${name}
     TEST_PREFIX "${name}."
     TEST_LIST ${name}_CASES
@@ -25,7 +30,7 @@ function(crestrun_test name)
     EXTRA_ARGS --gtest_brief=1
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${ARG_LABEL}")
+    PROPERTIES LABELS "${ARG_LABEL}" ${timeout})
   # The environment is a list, which does not survive the discovery's own property lists; a
   # script that ctest reads after the discovered cases sets it on all of them at once.
   set(env_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
