@@ -43,6 +43,12 @@ const std::vector<Allowed> kKnownUpwardIncludes = {
     {"game/progression/upgrades_manager.cpp", "game/screens/shop_view.h"},
     {"game/progression/upgrades_manager.cpp", "game/screens/ui_upgrades.h"},
     {"game/progression/upgrades_manager.cpp", "game/screens/win_view.h"},
+    // The touch listener and the screens ask the scene flow whether the game is paused, and the
+    // HUD's pause button reaches it.
+    {"game/driving/input_listener.cpp", "game/flow/game_state_manager.h"},
+    {"game/screens/in_game_view.cpp", "game/flow/game_state_manager.h"},
+    {"game/screens/menu_view.cpp", "game/flow/game_state_manager.h"},
+    {"game/screens/shop_view.cpp", "game/flow/game_state_manager.h"},
     // Screens that reach the game manager and the tutorial schedule.
     {"game/screens/in_game_view.cpp", "game/flow/game_manager.h"},
     {"game/screens/menu_view.cpp", "game/flow/tutorial_manager.h"},
