@@ -36,6 +36,7 @@
 #include "game/content/levels/road_surface.h"
 #include "game/content/loader/loader_scene.h"
 #include "game/content/screens/screen_templates.h"
+#include "game/content/screens/ui_kit.h"
 #include "game/content/track/track_templates.h"
 #include "game/driving/cam_fixer.h"
 #include "game/driving/car_selector.h"
@@ -249,7 +250,10 @@ void MakeCameraRig(const Vector3& start, float yaw) {
     return cam;
   };
   auto* fixer = SceneObject::Create("CamFixer")->Add<CamFixer>();
-  fixer->m_startCam = makeCam("StartCam", 20, {3.5f, 2.5f, -6.5f}, 55.0f);
+  // The menu's view: the whole car, turned a little to show its side, in the upper half of the
+  // screen above the upgrade cards (aimed below the car, which lifts it in the picture).
+  fixer->m_startCam = makeCam("StartCam", 20, {4.6f, 3.0f, -9.6f}, 50.0f);
+  fixer->m_startCam->lookAtOffset = {0.0f, -1.6f, 0.0f};
   fixer->m_followCam = makeCam("FollowCam", 10, {0, 3.5f, -8.5f}, 60.0f);
   fixer->m_followZoomCam = makeCam("FollowZoomCam", 15, {0, 6.0f, -13.0f}, 65.0f);
 }
@@ -262,18 +266,13 @@ void MakeCanvas() {
   auto* flow = canvas->Add<GameStateManager>();
   flow->ReloadSceneOnReset = true;
 
-  SceneObject* caption = SceneObject::CreateUI("LevelCaption", canvas->transform());
-  auto* rt = caption->rectTransform();
-  rt->anchorMin = {0.0f, 1.0f};
-  rt->anchorMax = {1.0f, 1.0f};
-  rt->pivot = {0.5f, 1.0f};
-  rt->sizeDelta = {0.0f, 60.0f};
-  // In the row of the menu's top buttons; while driving, the HUD's top bar with its own level
-  // label covers it.
-  rt->anchoredPosition = {0.0f, -110.0f};
-  auto* text = caption->Add<engine::Text>();
-  text->fontSize = 40;
-  text->alignment = engine::TextAnchor::MiddleCenter;
+  // The level's title in a bold pill, readable over sky, grass and road alike. It sits in the row
+  // of the menu's top buttons; while driving, the HUD's top bar with its own level label covers it.
+  namespace ui = content::screens;
+  engine::Image* pill = ui::Box("LevelCaption", canvas->transform(), ui::Anchor::At(0.5f, 1.0f), {0.0f, -72.0f},
+                                {260.0f, 66.0f}, Color{0.08f, 0.10f, 0.20f, 0.88f}, 33);
+  pill->raycastTarget = false;
+  engine::Text* text = ui::Label("Title", pill->transform(), ui::Anchor::Stretch(), {0, 0}, {0, 0}, "", 36);
   text->raycastTarget = false;
   // The level service writes the player's level number into it when the level starts.
   flow->LevelText = text;
