@@ -269,10 +269,10 @@ void MakeCanvas() {
   // The level's title in a bold pill, readable over sky, grass and road alike. It sits in the row
   // of the menu's top buttons; while driving, the HUD's top bar with its own level label covers it.
   namespace ui = content::screens;
-  engine::Image* pill = ui::Box("LevelCaption", canvas->transform(), ui::Anchor::At(0.5f, 1.0f), {0.0f, -72.0f},
-                                {260.0f, 66.0f}, Color{0.08f, 0.10f, 0.20f, 0.88f}, 33);
+  engine::Image* pill = ui::Box("LevelCaption", canvas->transform(), ui::Anchor::At(0.5f, 1.0f), {0.0f, -150.0f},
+                                {420.0f, 108.0f}, Color{0.08f, 0.10f, 0.20f, 0.9f}, 54);
   pill->raycastTarget = false;
-  engine::Text* text = ui::Label("Title", pill->transform(), ui::Anchor::Stretch(), {0, 0}, {0, 0}, "", 36);
+  engine::Text* text = ui::Label("Title", pill->transform(), ui::Anchor::Stretch(), {0, 0}, {0, 0}, "", 64);
   text->raycastTarget = false;
   // The level service writes the player's level number into it when the level starts.
   flow->LevelText = text;
