@@ -53,6 +53,7 @@
 #include "game/progression/performance_tune_area.h"
 #include "game/screens/in_game_view.h"
 #include "game/screens/lose_view.h"
+#include "game/screens/menu_view.h"
 #include "game/screens/shop_view.h"
 #include "game/screens/win_view.h"
 #include "game/terrain/nodes_path_generator.h"
@@ -258,6 +259,25 @@ void MakeCameraRig(const Vector3& start, float yaw) {
   fixer->m_followZoomCam = makeCam("FollowZoomCam", 15, {0, 6.0f, -13.0f}, 65.0f);
 }
 
+// The level's title pill shows with the menu only: while driving the HUD's own level label takes
+// its place, and the two would not line up.
+class TitleWithMenu : public engine::Script {
+ public:
+  engine::Ref<engine::Image> pill;
+  engine::Ref<engine::Text> title;
+
+  void OnLateFrame() override {
+    if (!m_menu) m_menu = FindFirst<MenuView>();
+    MenuView* menu = m_menu.get();
+    const bool show = menu && menu->sceneObject()->shownInTree();
+    if (engine::Image* p = pill.get()) p->SetEnabled(show);
+    if (engine::Text* t = title.get()) t->SetEnabled(show);
+  }
+
+ private:
+  engine::Ref<MenuView> m_menu;
+};
+
 void MakeCanvas() {
   SceneObject* canvas = SceneObject::CreateUI("LevelCanvas");
   canvas->Add<engine::Canvas>();
@@ -274,6 +294,9 @@ void MakeCanvas() {
   pill->raycastTarget = false;
   engine::Text* text = ui::Label("Title", pill->transform(), ui::Anchor::Stretch(), {0, 0}, {0, 0}, "", 64);
   text->raycastTarget = false;
+  auto* follow = pill->sceneObject()->Add<TitleWithMenu>();
+  follow->pill = pill;
+  follow->title = text;
   // The level service writes the player's level number into it when the level starts.
   flow->LevelText = text;
 
