@@ -12,6 +12,7 @@
 #include <iostream>
 #include <string>
 
+#include "app/contact_sheet.h"
 #include "app/demo_scene.h"
 #include "engine/assets/assets.h"
 #include "engine/prefs/preferences.h"
@@ -136,6 +137,11 @@ int main(int argc, char** argv) {
   app.add_option("--seed", demo.seed, "Seed of the random numbers");
   app.add_option("--scene", demo.scene, "Open a named scene: a level (level_01 ...) or arcade");
   app.add_flag("--dev", demo.dev, "Developer mode: the tuning panel and a frame-rate readout");
+  std::string sheet;
+  app.add_option("--contact-sheet", sheet,
+                 "Play the first levels (--levels, default 3) in portrait and landscape and write every screenshot "
+                 "on one PNG")
+      ->type_name("FILE");
   std::string quality = "high";
   app.add_option("--quality", quality, "Graphics quality: high (shadows, multisampling) or low (neither)")
       ->check(CLI::IsMember({"high", "low"}));
@@ -144,6 +150,11 @@ int main(int argc, char** argv) {
   widthGiven = w->count() > 0;
   heightGiven = h->count() > 0;
   Random::InitState(demo.seed);
+  if (!sheet.empty()) {
+    const int rc = contact_sheet::Write(sheet, game.levels > 0 ? game.levels : 3);
+    MGPCore::Shutdown();
+    return rc;
+  }
   const bool levelScene = demo.scene.rfind("level_", 0) == 0;
   if (!tour.empty()) {
     const autopilot::SessionReport report = autopilot::RunScreenTour(tour, Assets::Root() / "levels", 720, 1280);

@@ -29,7 +29,7 @@ struct MeshVertex {
   float normal[3];  // zero: none (the shader derives the face's)
 };
 
-constexpr int kShadowMapSizeHigh = 2048;
+constexpr int kShadowMapSizeHigh = 1024;
 constexpr int kMsaaSamples = 4;
 
 // Where the screen's frame is drawn when multisampled: renderbuffers resolved into the screen

@@ -66,7 +66,8 @@ std::string DescribeStall(const Autopilot& driver) {
 
 constexpr float kHeadlessFrame = 0.02f;   // seconds: one physics step per frame
 constexpr float kDriveShotAfter = 3.0f;   // seconds into a drive
-constexpr float kScreenShotAfter = 1.6f;  // seconds after a result screen opened
+constexpr float kScreenShotAfter = 1.6f;  // seconds after a result screen opened, at the earliest
+constexpr float kScreenShotLatest = 6.0f; // seconds: taken then even if its buttons never settle
 constexpr float kMenuShotAfter = 0.8f;    // seconds after the menu opened: faded in, before the driver taps
 
 // Screenshots of one level: the menu once it has faded in, a moment of the drive, the result.
@@ -74,7 +75,7 @@ class Photographer {
  public:
   Photographer(std::string folder, SessionReport& report) : m_folder(std::move(folder)), m_report(report) {}
 
-  void AfterFrame(Autopilot::Phase phase, int levelIndex) {
+  void AfterFrame(Autopilot::Phase phase, int levelIndex, bool resultSettled) {
     if (m_folder.empty()) return;
     if (phase != m_phase) {
       m_phase = phase;
@@ -87,7 +88,9 @@ class Photographer {
     if (phase == Autopilot::Phase::Menu && m_since >= kMenuShotAfter) what = "menu";
     if (phase == Autopilot::Phase::Shop && m_since >= kMenuShotAfter) what = "shop";
     if (phase == Autopilot::Phase::Driving && m_since >= kDriveShotAfter) what = "drive";
-    if (phase == Autopilot::Phase::Result && m_since >= kScreenShotAfter) what = "result";
+    // The result once its buttons have grown in: the picture shows what the player can press.
+    if (phase == Autopilot::Phase::Result && m_since >= kScreenShotAfter && (resultSettled || m_since >= kScreenShotLatest))
+      what = "result";
     if (!what) return;
     m_taken = true;
     // One picture of each kind per level: the menu shows again after the shop closes.
@@ -231,7 +234,8 @@ SessionReport RunSession(const SessionOptions& o, std::ostream& out) {
     if (driver) driver->BeforeFrame();
     engine::Runtime::Step(dt);
     recorder.AfterFrame();
-    photographer.AfterFrame(driver ? driver->phase() : Autopilot::Phase::Waiting, finished + 1);
+    photographer.AfterFrame(driver ? driver->phase() : Autopilot::Phase::Waiting, finished + 1,
+                            driver && driver->resultSettled());
     if (windowed) pacer.EndFrame();
 
     for (; printed < recorder.records().size(); ++printed) {

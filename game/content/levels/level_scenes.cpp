@@ -37,6 +37,7 @@
 #include "game/content/levels/road_surface.h"
 #include "game/content/loader/loader_scene.h"
 #include "game/content/screens/screen_templates.h"
+#include "game/content/screens/ui_kit.h"
 #include "game/content/track/track_templates.h"
 #include "game/driving/cam_fixer.h"
 #include "game/driving/car_selector.h"
@@ -53,6 +54,7 @@
 #include "game/progression/performance_tune_area.h"
 #include "game/screens/in_game_view.h"
 #include "game/screens/lose_view.h"
+#include "game/screens/menu_view.h"
 #include "game/screens/shop_view.h"
 #include "game/screens/win_view.h"
 #include "game/terrain/nodes_path_generator.h"
@@ -251,10 +253,32 @@ void MakeCameraRig(const Vector3& start, float yaw) {
     return cam;
   };
   auto* fixer = SceneObject::Create("CamFixer")->Add<CamFixer>();
-  fixer->m_startCam = makeCam("StartCam", 20, {3.5f, 2.5f, -6.5f}, 55.0f);
+  // The menu's view: the whole car, turned a little to show its side, in the upper half of the
+  // screen above the upgrade cards (aimed below the car, which lifts it in the picture).
+  fixer->m_startCam = makeCam("StartCam", 20, {4.6f, 3.0f, -9.6f}, 50.0f);
+  fixer->m_startCam->lookAtOffset = {0.0f, -1.6f, 0.0f};
   fixer->m_followCam = makeCam("FollowCam", 10, {0, 3.5f, -8.5f}, 60.0f);
   fixer->m_followZoomCam = makeCam("FollowZoomCam", 15, {0, 6.0f, -13.0f}, 65.0f);
 }
+
+// The level's title pill shows with the menu only: while driving the HUD's own level label takes
+// its place, and the two would not line up.
+class TitleWithMenu : public engine::Script {
+ public:
+  engine::Ref<engine::Image> pill;
+  engine::Ref<engine::Text> title;
+
+  void OnLateFrame() override {
+    if (!m_menu) m_menu = FindFirst<MenuView>();
+    MenuView* menu = m_menu.get();
+    const bool show = menu && menu->sceneObject()->shownInTree();
+    if (engine::Image* p = pill.get()) p->SetEnabled(show);
+    if (engine::Text* t = title.get()) t->SetEnabled(show);
+  }
+
+ private:
+  engine::Ref<MenuView> m_menu;
+};
 
 void MakeCanvas(const content::screens::LevelScreens& screens) {
   SceneObject* canvas = SceneObject::CreateUI("LevelCanvas");
@@ -264,19 +288,17 @@ void MakeCanvas(const content::screens::LevelScreens& screens) {
   auto* flow = canvas->Add<GameStateManager>();
   flow->ReloadSceneOnReset = true;
 
-  SceneObject* caption = SceneObject::CreateUI("LevelCaption", canvas->transform());
-  auto* rt = caption->rectTransform();
-  rt->anchorMin = {0.0f, 1.0f};
-  rt->anchorMax = {1.0f, 1.0f};
-  rt->pivot = {0.5f, 1.0f};
-  rt->sizeDelta = {0.0f, 60.0f};
-  // In the row of the menu's top buttons; while driving, the HUD's top bar with its own level
-  // label covers it.
-  rt->anchoredPosition = {0.0f, -110.0f};
-  auto* text = caption->Add<engine::Text>();
-  text->fontSize = 40;
-  text->alignment = engine::TextAnchor::MiddleCenter;
+  // The level's title in a bold pill, readable over sky, grass and road alike. It sits in the row
+  // of the menu's top buttons; while driving, the HUD's top bar with its own level label covers it.
+  namespace ui = content::screens;
+  engine::Image* pill = ui::Box("LevelCaption", canvas->transform(), ui::Anchor::At(0.5f, 1.0f), {0.0f, -150.0f},
+                                {420.0f, 108.0f}, Color{0.08f, 0.10f, 0.20f, 0.9f}, 54);
+  pill->raycastTarget = false;
+  engine::Text* text = ui::Label("Title", pill->transform(), ui::Anchor::Stretch(), {0, 0}, {0, 0}, "", 64);
   text->raycastTarget = false;
+  auto* follow = pill->sceneObject()->Add<TitleWithMenu>();
+  follow->pill = pill;
+  follow->title = text;
   // The level service writes the player's level number into it when the level starts.
   flow->LevelText = text;
 
