@@ -233,6 +233,7 @@ SessionReport RunSession(const SessionOptions& o, std::ostream& out) {
     }
     if (driver) driver->BeforeFrame();
     engine::Runtime::Step(dt);
+    report.gameSeconds += dt;
     recorder.AfterFrame();
     photographer.AfterFrame(driver ? driver->phase() : Autopilot::Phase::Waiting, finished + 1,
                             driver && driver->resultSettled());

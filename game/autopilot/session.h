@@ -41,6 +41,7 @@ struct SessionReport {
   std::vector<LevelRecord> records;
   std::vector<std::string> screenshots;  // paths written
   std::string failure;                   // why the run failed; empty when it did not
+  double gameSeconds = 0.0;              // game time the run played, menus and loads included
 };
 
 SessionReport RunSession(const SessionOptions& options, std::ostream& out);

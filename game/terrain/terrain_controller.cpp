@@ -1,6 +1,9 @@
 #include "game/terrain/terrain_controller.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/physics/terrain.h"
@@ -67,17 +70,20 @@ std::shared_ptr<FloatGrid> TerrainController::ReadHeights(engine::TerrainData& d
                "; run SetTerrain first");
     return nullptr;
   }
-  engine::FloatGrid block = data.GetHeights(0, 0, n, n);
+  // Straight from the terrain's own rows: the block a GetHeights call would copy first is the
+  // grid's leading n × n corner.
   auto grid = std::make_shared<FloatGrid>(n, n);
+  const std::vector<float>& raw = data.rawHeights();
+  const size_t stride = static_cast<size_t>(data.heightmapResolution());
   for (int i = 0; i < n; ++i)
-    for (int j = 0; j < n; ++j) (*grid)(i, j) = block(i, j);
+    std::copy_n(raw.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(i) * stride), n,
+                grid->data() + static_cast<size_t>(i) * static_cast<size_t>(n));
   return grid;
 }
 
 void TerrainController::WriteHeights(engine::TerrainData& data, const FloatGrid& grid) {
   engine::FloatGrid block(grid.rows(), grid.cols());
-  for (int i = 0; i < grid.rows(); ++i)
-    for (int j = 0; j < grid.cols(); ++j) block(i, j) = grid(i, j);
+  std::copy(grid.values().begin(), grid.values().end(), block.values().begin());
   data.SetHeights(0, 0, block);
 }
 
@@ -108,10 +114,14 @@ void TerrainController::ApplyRoadHeights() {
   if (!maps || !previous || !maps->roadHeightMap() || !maps->roadHeightMap()->map()) return;
   const FloatGrid& painted = *maps->roadHeightMap()->map();
   // Cells the road layer does not cover, the last row and column among them, keep their heights.
-  FloatGrid next = *previous;
-  for (int i = 0; i < mapsResolution; ++i)
-    for (int j = 0; j < mapsResolution; ++j)
-      if (painted.Contains(i, j) && painted(i, j) > 0.01f) next(i, j) = painted(i, j);
+  FloatGrid& next = *previous;
+  const int rows = std::min(mapsResolution, painted.rows()), cols = std::min(mapsResolution, painted.cols());
+  for (int i = 0; i < rows; ++i) {
+    const float* from = painted.data() + static_cast<size_t>(i) * static_cast<size_t>(painted.cols());
+    float* to = next.data() + static_cast<size_t>(i) * static_cast<size_t>(next.cols());
+    for (int j = 0; j < cols; ++j)
+      if (from[j] > 0.01f) to[j] = from[j];
+  }
   WriteHeights(*data, next);
 }
 

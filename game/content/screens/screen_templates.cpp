@@ -79,11 +79,20 @@ void RegisterCarPictures() {
                                                          {&car->Icon_Filled_Bar(), false},
                                                          {&car->Icon_CarShopLocked(), true},
                                                          {&car->Icon_Empty_Bar(), true}};
+    // A picture drawn in code is drawn when a screen first shows it: a level build would
+    // otherwise draw every car of the roster. The paths of one car share its two pictures.
+    auto drawn = std::make_shared<CarModelPictures>();
     for (const auto& [path, locked] : paths) {
       if (path->empty() || ScreenSprites::Has(*path)) continue;
-      std::shared_ptr<engine::Sprite>& picture = locked ? pictures.silhouette : pictures.painted;
-      if (!picture) picture = CarPicture(body, cabin, locked);
-      ScreenSprites::Register(*path, picture);
+      if (std::shared_ptr<engine::Sprite>& picture = locked ? pictures.silhouette : pictures.painted) {
+        ScreenSprites::Register(*path, picture);
+        continue;
+      }
+      ScreenSprites::RegisterMaker(*path, [drawn, body, cabin, locked = locked] {
+        std::shared_ptr<engine::Sprite>& picture = locked ? drawn->silhouette : drawn->painted;
+        if (!picture) picture = CarPicture(body, cabin, locked);
+        return picture;
+      });
     }
   }
 }
