@@ -3,7 +3,7 @@
 'use strict';
 
 (function () {
-  const canvas = document.getElementById('game');
+  const canvas = document.getElementById('canvas');
   const loading = document.getElementById('loading');
   const fill = loading.querySelector('.fill');
   const status = loading.querySelector('.status');

@@ -154,7 +154,7 @@ async function main() {
 
     const first = await openGame(page, url, log);
     check(true, `the game reaches the menu (${(first.menuMs / 1000).toFixed(1)} s after the page was opened)`);
-    const box = await (await page.$('#game')).boundingBox();
+    const box = await (await page.$('#canvas')).boundingBox();
     check(box && box.height >= box.width && box.height > VIEW.height * 0.9, 'the canvas fills the screen in portrait');
     const loadingShown = await page.$eval('#loading', (e) => !e.hidden);
     check(!loadingShown, 'the loading bar is gone once the game runs');
