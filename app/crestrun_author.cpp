@@ -11,8 +11,8 @@
 #include "engine/assets/assets.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
-#include "engine/path/path_creator.h"
-#include "engine/runtime/game_object.h"
+#include "engine/path/path_component.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/reflect/enum_info.h"
 #include "engine/render/texture.h"
 #include "engine/runtime/runtime.h"
@@ -70,7 +70,7 @@ const std::vector<Command>& Commands() {
       {"delete-last-single-obstacle-list", [](TrackScene& s, const TrackLevel&) { s.placer->DeleteLastSingleObstacleList(); }},
       {"rebuild-placers", [](TrackScene& s, const TrackLevel& level) {
          // The props along the road need the road: build it when no earlier command did.
-         auto* creator = s.root->GetComponent<engine::PathCreator>();
+         auto* creator = s.root->Get<engine::PathComponent>();
          if (creator && !creator->sharedPath()) s.pathGenerator->Init();
          Quorvel::Crestrun::PlacePropsAlongRoad(s, level);
          ObjectPlacerBase::RebuildAll();
@@ -198,7 +198,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     if (failed("command '" + c->name + "'")) return 1;
   }
 
-  std::shared_ptr<engine::Texture2D> previewTexture;
+  std::shared_ptr<engine::Texture> previewTexture;
   if (previewLayer) {
     scene.maps->displayLayer = *previewLayer;
     const Quorvel::Crestrun::LayerMap* layer = scene.maps->SelectedLayer();

@@ -14,7 +14,7 @@
 
 #include "app/demo_scene.h"
 #include "engine/assets/assets.h"
-#include "engine/prefs/player_prefs.h"
+#include "engine/prefs/preferences.h"
 #include "game/autopilot/session.h"
 #include "sdk/publisher/mgp.h"
 #include "engine/core/log.h"
@@ -22,7 +22,7 @@
 #include "engine/input/input.h"
 #include "engine/input/sdl_input.h"
 #include "engine/render/renderer.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/scene.h"
 #include "engine/runtime/time.h"
@@ -57,17 +57,17 @@ int RunDemoScene(const DemoOptions& o) {
   const bool windowed = Renderer::backend() == RenderBackend::Window;
   if (windowed) Input::SetBackend(std::make_unique<SdlInput>());
 
-  Application::targetFrameRate = 60;
+  App::targetFrameRate = 60;
   crestrun_app::RegisterDemoScene();
   content::arcade::RegisterArcadeScene();
   const std::string sceneName = o.scene.empty() ? "DemoScene" : o.scene;
-  if (!SceneManager::IsRegistered(sceneName)) {
+  if (!Scenes::IsRegistered(sceneName)) {
     Log::Error("crestrun: no scene named '" + sceneName + "' (try arcade)");
     Input::SetBackend(nullptr);
     Renderer::Shutdown();
     return 2;
   }
-  SceneManager::LoadScene(sceneName);
+  Scenes::LoadScene(sceneName);
   if (o.dev) {
     Runtime::Step(0.0f);  // the scene is in place, so the overlay is not unloaded with the old one
     content::dev::AddDevOverlay();
@@ -75,7 +75,7 @@ int RunDemoScene(const DemoOptions& o) {
   const float dt = 1.0f / 60.0f;
   if (windowed) {
     WindowFramePacer pacer;
-    while (!Input::quitRequested() && !Application::quitRequested && !Input::GetKeyDown(KeyCode::Escape)) {
+    while (!Input::quitRequested() && !App::quitRequested && !Input::GetKeyDown(KeyCode::Escape)) {
       Runtime::Step(pacer.BeginFrame());
       pacer.EndFrame();
     }
@@ -139,10 +139,10 @@ int main(int argc, char** argv) {
   if (demoScene || (!demo.scene.empty() && !levelScene)) return RunDemoScene(demo);
 
   // The game keeps its progress in the preference store; the analytics log lives beside it.
-  const std::filesystem::path store = std::filesystem::path(prefs.empty() ? PlayerPrefs::DefaultPath() : prefs);
+  const std::filesystem::path store = std::filesystem::path(prefs.empty() ? Preferences::DefaultPath() : prefs);
   std::error_code ec;
   if (store.has_parent_path()) std::filesystem::create_directories(store.parent_path(), ec);
-  PlayerPrefs::UseFile(store.string());
+  Preferences::UseFile(store.string());
   std::filesystem::path log = store;
   log.replace_extension(".analytics.sqlite3");
   MGPCore::SetLogPath(log.string());
@@ -159,7 +159,7 @@ int main(int argc, char** argv) {
   game.driver.restartsPerMinute = game.driver.strayTouchesPerSecond;
   const autopilot::SessionReport report = autopilot::RunSession(game, std::cout);
   for (const std::string& shot : report.screenshots) std::printf("wrote %s\n", shot.c_str());
-  PlayerPrefs::Save();
+  Preferences::Save();
   MGPCore::Shutdown();
   return report.exitCode;
 }

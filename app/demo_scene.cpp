@@ -3,20 +3,20 @@
 #include <cmath>
 #include <memory>
 
-#include "engine/camera/camera_brain.h"
+#include "engine/camera/camera_blender.h"
 #include "engine/camera/virtual_camera.h"
 #include "engine/core/random.h"
 #include "engine/input/screen.h"
 #include "engine/physics/terrain_data.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
-#include "engine/render/mesh_renderer.h"
+#include "engine/render/mesh_drawer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/renderer.h"
 #include "engine/render/terrain_renderer.h"
-#include "engine/render/trail_renderer.h"
-#include "engine/runtime/game_object.h"
+#include "engine/render/trail.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/scene.h"
 #include "engine/runtime/time.h"
 
@@ -40,10 +40,10 @@ float HillHeight(float x, float z) {
 
 std::shared_ptr<Material> Lit(Color c) { return Material::Create(ShaderKind::Lit, c); }
 
-GameObject* Part(PrimitiveType t, const std::shared_ptr<Material>& m, Transform* parent, Vector3 pos, Vector3 scale,
+SceneObject* Part(PrimitiveType t, const std::shared_ptr<Material>& m, Transform* parent, Vector3 pos, Vector3 scale,
                  Vector3 euler = {}) {
-  GameObject* go = CreatePrimitive(t, Color::white(), "", parent);
-  go->GetComponent<MeshRenderer>()->SetSharedMaterial(m);
+  SceneObject* go = CreatePrimitive(t, Color::white(), "", parent);
+  go->Get<MeshDrawer>()->SetSharedMaterial(m);
   go->transform()->SetLocalPosition(pos);
   go->transform()->SetLocalScale(scale);
   go->transform()->SetLocalEulerAngles(euler);
@@ -51,14 +51,14 @@ GameObject* Part(PrimitiveType t, const std::shared_ptr<Material>& m, Transform*
 }
 
 // Drives its object round the loop.
-class LoopDriver : public Behaviour {
+class LoopDriver : public Script {
  public:
   float speed = 0.35f;  // radians per second
   Vector3 centre;
   float radius = kLoopRadius;
   std::shared_ptr<TerrainData> ground;
   Vector3 groundOrigin;
-  void Update() override {
+  void OnFrame() override {
     m_angle += speed * Time::deltaTime;
     Vector3 p = centre + Vector3{std::cos(m_angle) * radius, 0, std::sin(m_angle) * radius};
     p.y = groundOrigin.y + ground->SampleHeightLocal(p.x - groundOrigin.x, p.z - groundOrigin.z) + 0.45f;
@@ -69,9 +69,9 @@ class LoopDriver : public Behaviour {
 };
 
 // A small overlay through the renderer's 2D layer: a progress bar in the safe area.
-class OverlayBar : public Behaviour {
+class OverlayBar : public Script {
  public:
-  void LateUpdate() override {
+  void OnLateFrame() override {
     Rect safe = Screen::safeArea();
     float w = safe.width * 0.5f, h = safe.height * 0.025f;
     float x = safe.x + (safe.width - w) / 2, y = safe.yMax() - h * 2.5f;
@@ -86,9 +86,9 @@ void BuildDemo() {
   rs.fogStartDistance = 70;
   rs.fogEndDistance = 260;
 
-  GameObject* sun = GameObject::Create("Sun");
+  SceneObject* sun = SceneObject::Create("Sun");
   sun->transform()->SetEulerAngles({50, -35, 0});
-  sun->AddComponent<Light>();
+  sun->Add<Light>();
 
   auto data = std::make_shared<TerrainData>();
   data->SetHeightmapResolution(kResolution);
@@ -99,9 +99,9 @@ void BuildDemo() {
     for (int c = 0; c < kResolution; ++c) grid(r, c) = HillHeight(static_cast<float>(c) * step, static_cast<float>(r) * step);
   data->SetHeights(0, 0, grid);
   Vector3 origin{-kSize / 2, -6, -kSize / 2};
-  GameObject* terrain = GameObject::Create("Terrain");
+  SceneObject* terrain = SceneObject::Create("Terrain");
   terrain->transform()->SetPosition(origin);
-  terrain->AddComponent<TerrainRenderer>()->SetTerrainData(data);
+  terrain->Add<TerrainRenderer>()->SetTerrainData(data);
   auto groundAt = [&](float x, float z) { return origin.y + data->SampleHeightLocal(x - origin.x, z - origin.z); };
 
   auto trunk = Lit(Color::FromBytes(120, 84, 56));
@@ -113,7 +113,7 @@ void BuildDemo() {
     float a = Random::Range(0.0f, 6.2831f), d = Random::Range(kLoopRadius + 9.0f, 100.0f);
     if (i % 3 == 0) d = Random::Range(2.0f, kLoopRadius - 10.0f);
     float x = std::cos(a) * d, z = std::sin(a) * d;
-    GameObject* tree = GameObject::Create("Tree");
+    SceneObject* tree = SceneObject::Create("Tree");
     tree->transform()->SetPosition({x, groundAt(x, z), z});
     float s = Random::Range(0.8f, 1.6f);
     Part(PrimitiveType::Cylinder, trunk, tree->transform(), {0, 0.8f * s, 0}, {0.35f * s, 0.8f * s, 0.35f * s});
@@ -138,17 +138,17 @@ void BuildDemo() {
     float a = 2.2f;
     Vector3 c{std::cos(a) * kLoopRadius, 0, std::sin(a) * kLoopRadius};
     c.y = groundAt(c.x, c.z);
-    GameObject* arch = GameObject::Create("Finish");
+    SceneObject* arch = SceneObject::Create("Finish");
     arch->transform()->SetPosition(c);
     arch->transform()->SetEulerAngles({0, -a * 57.2958f, 0});
     Part(PrimitiveType::Cube, red, arch->transform(), {-5, 2.5f, 0}, {0.6f, 5, 0.6f});
     Part(PrimitiveType::Cube, red, arch->transform(), {5, 2.5f, 0}, {0.6f, 5, 0.6f});
     Part(PrimitiveType::Cube, white, arch->transform(), {0, 5.2f, 0}, {10.6f, 1.0f, 0.6f});
     for (float side : {-5.0f, 5.0f}) {
-      GameObject* fx = GameObject::Create("Confetti", arch->transform());
+      SceneObject* fx = SceneObject::Create("Confetti", arch->transform());
       fx->transform()->SetLocalPosition({side, 5.5f, 0});
       fx->transform()->SetLocalEulerAngles({-90, 0, 0});
-      ParticleSystem* ps = fx->AddComponent<ParticleSystem>();
+      ParticleSystem* ps = fx->Add<ParticleSystem>();
       ps->main.startColor = side < 0 ? Color::FromBytes(255, 90, 90) : Color::FromBytes(90, 200, 255);
       ps->main.startSpeed = {4, 7};
       ps->main.gravityModifier = 0.4f;
@@ -160,7 +160,7 @@ void BuildDemo() {
   }
 
   // The car.
-  GameObject* car = GameObject::Create("Car");
+  SceneObject* car = SceneObject::Create("Car");
   auto body = Lit(Color::FromBytes(0, 122, 204));
   auto glass = Lit(Color::FromBytes(40, 50, 70));
   auto tyre = Lit(Color::FromBytes(30, 30, 30));
@@ -168,28 +168,28 @@ void BuildDemo() {
   Part(PrimitiveType::Cube, glass, car->transform(), {0, 0.9f, -0.3f}, {1.5f, 0.45f, 1.8f});
   for (float x : {-0.95f, 0.95f})
     for (float z : {-1.2f, 1.2f}) Part(PrimitiveType::Cylinder, tyre, car->transform(), {x, 0.35f, z}, {0.7f, 0.12f, 0.7f}, {0, 0, 90});
-  LoopDriver* driver = car->AddComponent<LoopDriver>();
+  LoopDriver* driver = car->Add<LoopDriver>();
   driver->ground = data;
   driver->groundOrigin = origin;
-  car->AddComponent<TrailRenderer>()->startColor = Color(1, 1, 1, 0.5f);
+  car->Add<Trail>()->startColor = Color(1, 1, 1, 0.5f);
 
-  GameObject* camGo = GameObject::Create("Main Camera");
+  SceneObject* camGo = SceneObject::Create("Main Camera");
   camGo->SetTag("MainCamera");
-  Camera* cam = camGo->AddComponent<Camera>();
+  Camera* cam = camGo->Add<Camera>();
   cam->farClipPlane = 600;
-  camGo->AddComponent<CameraBrain>();
-  GameObject* vcamGo = GameObject::Create("Follow Camera");
-  VirtualCamera* vcam = vcamGo->AddComponent<VirtualCamera>();
+  camGo->Add<CameraBlender>();
+  SceneObject* vcamGo = SceneObject::Create("Follow Camera");
+  VirtualCamera* vcam = vcamGo->Add<VirtualCamera>();
   vcam->SetFollow(car->transform());
   vcam->SetLookAt(car->transform());
   vcam->followOffset = {0, 4.5f, -10};
   vcam->lookAtOffset = {0, 1, 0};
   vcam->fieldOfView = 55;
 
-  GameObject::Create("Overlay")->AddComponent<OverlayBar>();
+  SceneObject::Create("Overlay")->Add<OverlayBar>();
 }
 }  // namespace
 
-void RegisterDemoScene() { SceneManager::Register("DemoScene", [] { BuildDemo(); }); }
+void RegisterDemoScene() { Scenes::Register("DemoScene", [] { BuildDemo(); }); }
 
 }  // namespace crestrun_app

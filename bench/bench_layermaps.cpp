@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/animation_curve.h"
+#include "engine/core/curve.h"
 #include "engine/core/log.h"
-#include "engine/path/path_creator.h"
-#include "engine/runtime/game_object.h"
+#include "engine/path/path_component.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "game/terrain/node_noise_segment.h"
 #include "game/terrain/nodes_path_generator.h"
@@ -47,24 +47,24 @@ Track& TheTrack() {
   static Track track = [] {
     engine::Log::SetConsoleLevel(engine::LogLevel::Warning);
     engine::Runtime::Reset(true);
-    engine::GameObject* root = engine::GameObject::Create("Track");
-    auto* creator = root->AddComponent<engine::PathCreator>();
-    auto* generator = root->AddComponent<NodesPathGenerator>();
-    engine::Transform* parent = engine::GameObject::Create("Nodes", root->transform())->transform();
+    engine::SceneObject* root = engine::SceneObject::Create("Track");
+    auto* creator = root->Add<engine::PathComponent>();
+    auto* generator = root->Add<NodesPathGenerator>();
+    engine::Transform* parent = engine::SceneObject::Create("Nodes", root->transform())->transform();
     generator->nodesParent = parent;
     const Vector3 points[] = {{80, 10, 80},   {300, 20, 150}, {500, 30, 120}, {700, 25, 300},
                               {820, 40, 520}, {650, 35, 700}, {400, 30, 820}, {200, 20, 900}};
     for (const Vector3& p : points) {
-      engine::GameObject* node = engine::GameObject::Create("Node", parent);
+      engine::SceneObject* node = engine::SceneObject::Create("Node", parent);
       node->transform()->SetPosition(p);
-      node->AddComponent<PathNode>();
+      node->Add<PathNode>();
     }
     generator->Init();
     Track t;
     t.path = creator->sharedPath();
     t.nodes = generator->GetNodes();
     for (int k : {1, 4}) {
-      auto* segment = parent->GetChild(k)->gameObject()->AddComponent<NodeNoiseSegment>();
+      auto* segment = parent->GetChild(k)->sceneObject()->Add<NodeNoiseSegment>();
       segment->noiseSettings->seed = k;
       segment->noiseSettings->baseScale = 0.02f;
       segment->noiseSettings->scale = 2.0f;
@@ -77,7 +77,7 @@ Track& TheTrack() {
     t.settings->pathResolution = 1000;
     t.settings->roadWidthMin = 0.02f;
     t.settings->roadWidthMax = 0.04f;
-    t.settings->falloffCurve = engine::AnimationCurve::EaseInOut(0, 1, 1, 0);
+    t.settings->falloffCurve = engine::Curve::EaseInOut(0, 1, 1, 0);
     return t;
   }();
   return track;

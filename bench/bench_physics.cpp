@@ -9,15 +9,15 @@
 
 #include "engine/core/random.h"
 #include "engine/physics/physics.h"
-#include "engine/physics/primitive_colliders.h"
-#include "engine/physics/rigidbody.h"
+#include "engine/physics/primitive_shapes.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/physics/terrain.h"
-#include "engine/physics/terrain_collider.h"
-#include "engine/runtime/game_object.h"
+#include "engine/physics/terrain_shape.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/time.h"
 #include "engine/vehicle/vehicle_controller.h"
-#include "engine/vehicle/wheel_collider.h"
+#include "engine/vehicle/wheel.h"
 
 using namespace engine;
 
@@ -37,29 +37,29 @@ void BuildTerrain() {
     for (int c = 0; c < 513; ++c)
       grid(r, c) = 0.5f + 0.06f * std::sin(c * 6.2831853f / 70.0f) * std::cos(r * 6.2831853f / 90.0f);
   data->SetHeights(0, 0, grid);
-  auto* go = GameObject::Create("Terrain");
+  auto* go = SceneObject::Create("Terrain");
   go->transform()->SetPosition({-kSize / 2, 0, -kSize / 2});
-  g_terrain = go->AddComponent<Terrain>();
+  g_terrain = go->Add<Terrain>();
   g_terrain->SetTerrainData(data);
-  go->AddComponent<TerrainCollider>()->SetTerrainData(data);
+  go->Add<TerrainShape>()->SetTerrainData(data);
 }
 
 VehicleController* BuildCar() {
   const float z = -200.0f;
-  auto* car = GameObject::Create("Car");
+  auto* car = SceneObject::Create("Car");
   car->transform()->SetPosition({0, g_terrain->SampleHeight({0, 0, z}) + 0.55f, z});
-  auto* rb = car->AddComponent<Rigidbody>();
+  auto* rb = car->Add<RigidBody>();
   rb->SetMass(1200.0f);
   rb->SetCenterOfMass({0, -0.1f, 0});
-  auto* body = car->AddComponent<BoxCollider>();
+  auto* body = car->Add<BoxShape>();
   body->SetSize({1.8f, 0.6f, 4.0f});
   body->SetCenter({0, 0.25f, 0});
   for (Vector3 m : {Vector3{-0.8f, 0, 1.3f}, Vector3{0.8f, 0, 1.3f}, Vector3{-0.8f, 0, -1.3f}, Vector3{0.8f, 0, -1.3f}}) {
-    auto* w = GameObject::Create("Wheel", car->transform());
+    auto* w = SceneObject::Create("Wheel", car->transform());
     w->transform()->SetLocalPosition(m);
-    w->AddComponent<WheelCollider>();
+    w->Add<Wheel>();
   }
-  auto* v = car->AddComponent<VehicleController>();
+  auto* v = car->Add<VehicleController>();
   v->throttleInput = 1.0f;
   return v;
 }
@@ -68,10 +68,10 @@ VehicleController* BuildCar() {
 void BuildBoxes(int count) {
   for (int i = 0; i < count; ++i) {
     float x = Random::Range(-12.0f, 12.0f), z = Random::Range(-190.0f, 100.0f);
-    auto* go = GameObject::Create("Crate");
+    auto* go = SceneObject::Create("Crate");
     go->transform()->SetPosition({x, g_terrain->SampleHeight({x, 0, z}) + 1.0f, z});
-    go->AddComponent<BoxCollider>();
-    go->AddComponent<Rigidbody>()->SetMass(20.0f);
+    go->Add<BoxShape>();
+    go->Add<RigidBody>()->SetMass(20.0f);
   }
 }
 

@@ -1,4 +1,4 @@
-// Latency of one saved preference write: PlayerPrefs::SetInt + Save on the SQLite store, against
+// Latency of one saved preference write: Preferences::SetInt + Save on the SQLite store, against
 // the naive store that rewrites a whole JSON file with fsync and rename, for stores of 10, 100
 // and 1,000 keys. Prints one line per store size with both medians and their ratio.
 #include <benchmark/benchmark.h>
@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
-#include "engine/prefs/player_prefs.h"
+#include "engine/prefs/preferences.h"
 
 namespace {
 
@@ -48,15 +48,15 @@ std::string Key(int i) { return "Car_" + std::to_string(i) + "_Upgrade_Engine"; 
 void BM_SqliteSetIntSave(benchmark::State& state) {
   const int keys = static_cast<int>(state.range(0));
   const fs::path path = WorkDir() / "prefs.sqlite3";
-  engine::PlayerPrefs::UseFile(path.string());
-  for (int i = 0; i < keys; ++i) engine::PlayerPrefs::SetInt(Key(i), i);
-  engine::PlayerPrefs::Save();
+  engine::Preferences::UseFile(path.string());
+  for (int i = 0; i < keys; ++i) engine::Preferences::SetInt(Key(i), i);
+  engine::Preferences::Save();
   std::vector<double> samples;
   int n = 0;
   for (auto _ : state) {
     const auto start = Clock::now();
-    engine::PlayerPrefs::SetInt(Key(n % keys), n);
-    const bool ok = engine::PlayerPrefs::Save();
+    engine::Preferences::SetInt(Key(n % keys), n);
+    const bool ok = engine::Preferences::Save();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     if (!ok) state.SkipWithError("save failed");
     state.SetIterationTime(seconds);
@@ -64,7 +64,7 @@ void BM_SqliteSetIntSave(benchmark::State& state) {
     ++n;
   }
   Medians()[{"sqlite", keys}] = Median(samples);
-  engine::PlayerPrefs::UseMemory();
+  engine::Preferences::UseMemory();
 }
 
 // The naive store: every write serialises every key and replaces the file atomically.

@@ -13,11 +13,11 @@
 #include "engine/physics/terrain_data.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
-#include "engine/render/mesh_renderer.h"
+#include "engine/render/mesh_drawer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/renderer.h"
 #include "engine/render/terrain_renderer.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 
 using namespace engine;
@@ -39,36 +39,36 @@ TerrainRenderer* BuildScene() {
       g(r, c) = 0.4f + 0.25f * std::sin(static_cast<float>(c) * 0.037f) * std::cos(static_cast<float>(r) * 0.029f) +
                 0.1f * std::sin(static_cast<float>(c + r) * 0.11f);
   data->SetHeights(0, 0, g);
-  GameObject* terrain = GameObject::Create("Terrain");
+  SceneObject* terrain = SceneObject::Create("Terrain");
   terrain->transform()->SetPosition({-kSize / 2, -30, -kSize / 2});
-  TerrainRenderer* tr = terrain->AddComponent<TerrainRenderer>();
+  TerrainRenderer* tr = terrain->Add<TerrainRenderer>();
   tr->SetTerrainData(data);
 
-  GameObject::Create("Sun")->AddComponent<Light>()->transform()->SetEulerAngles({50, -30, 0});
+  SceneObject::Create("Sun")->Add<Light>()->transform()->SetEulerAngles({50, -30, 0});
   const PrimitiveType kinds[] = {PrimitiveType::Cube, PrimitiveType::Sphere, PrimitiveType::Cylinder, PrimitiveType::Cone,
                                  PrimitiveType::Capsule};
   for (int i = 0; i < 300; ++i) {
     Color c = Color::FromBytes(Random::Range(40, 255), Random::Range(40, 255), Random::Range(40, 255));
-    GameObject* p = CreatePrimitive(kinds[i % 5], c);
+    SceneObject* p = CreatePrimitive(kinds[i % 5], c);
     float x = Random::Range(-120.0f, 120.0f), z = Random::Range(-20.0f, 300.0f);
     float y = -30 + data->SampleHeightLocal(x + kSize / 2, z + kSize / 2) + 1;
     p->transform()->SetPosition({x, y, z});
     p->transform()->SetLocalScale(Vector3::one() * Random::Range(1.0f, 3.0f));
   }
   for (int i = 0; i < 2; ++i) {
-    GameObject* fx = GameObject::Create("FX");
+    SceneObject* fx = SceneObject::Create("FX");
     fx->transform()->SetPosition({i ? 8.0f : -8.0f, 5, 40});
     fx->transform()->SetEulerAngles({-90, 0, 0});
-    ParticleSystem* ps = fx->AddComponent<ParticleSystem>();
+    ParticleSystem* ps = fx->Add<ParticleSystem>();
     ps->emission.rateOverTime = 200;
     ps->main.startLifetime = 2.0f;
     ps->main.gravityModifier = 0.3f;
   }
-  GameObject* cam = GameObject::Create("Main Camera");
+  SceneObject* cam = SceneObject::Create("Main Camera");
   cam->SetTag("MainCamera");
   cam->transform()->SetPosition({0, 25, -30});
   cam->transform()->SetEulerAngles({12, 0, 0});
-  cam->AddComponent<Camera>()->farClipPlane = 1500;
+  cam->Add<Camera>()->farClipPlane = 1500;
   for (int i = 0; i < 30; ++i) Runtime::Step(1 / 60.0f);  // fills the particle systems, uploads meshes
   Renderer::WaitForDevice();
   return tr;

@@ -1,7 +1,7 @@
 // Cost of one frame over many updating objects, and of a type query over them.
 #include <benchmark/benchmark.h>
 
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/time.h"
 
@@ -9,22 +9,22 @@ using namespace engine;
 
 namespace {
 
-class Drifter : public Behaviour {
+class Drifter : public Script {
  public:
-  void Update() override { m_phase += Time::deltaTime; }
+  void OnFrame() override { m_phase += Time::deltaTime; }
   float m_phase = 0;
 };
 
-class Marker : public Behaviour {};
+class Marker : public Script {};
 
 void Populate(int count) {
   Runtime::Reset();
   for (int i = 0; i < count; ++i) {
-    GameObject* go = GameObject::Create("obj");
+    SceneObject* go = SceneObject::Create("obj");
     go->transform()->SetPosition({static_cast<float>(i % 100), 0, static_cast<float>(i / 100)});
-    go->AddComponent<Drifter>();
+    go->Add<Drifter>();
   }
-  Runtime::Step(1 / 60.0f);  // starts every behaviour
+  Runtime::Step(1 / 60.0f);  // starts every script
 }
 
 void BM_FrameOverObjects(benchmark::State& state) {
@@ -37,13 +37,13 @@ void BM_FrameOverObjects(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameOverObjects)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-void BM_FindObjectOfTypeLastOfMany(benchmark::State& state) {
+void BM_FindFirstLastOfMany(benchmark::State& state) {
   Populate(static_cast<int>(state.range(0)));
-  GameObject::Create("target")->AddComponent<Marker>();
-  for (auto _ : state) benchmark::DoNotOptimize(Object::FindObjectOfType<Marker>());
+  SceneObject::Create("target")->Add<Marker>();
+  for (auto _ : state) benchmark::DoNotOptimize(Object::FindFirst<Marker>());
   Runtime::Reset();
 }
-BENCHMARK(BM_FindObjectOfTypeLastOfMany)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FindFirstLastOfMany)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/time.h"
 #include "engine/runtime/transform.h"
@@ -31,7 +31,7 @@ std::vector<float>& Values() {
 std::vector<Transform*> MakeObjects() {
   std::vector<Transform*> out;
   out.reserve(kTweens);
-  for (int i = 0; i < kTweens; ++i) out.push_back(GameObject::Create("obj")->transform());
+  for (int i = 0; i < kTweens; ++i) out.push_back(SceneObject::Create("obj")->transform());
   return out;
 }
 
@@ -71,7 +71,7 @@ void BM_FloatLoopReference(benchmark::State& state) {
 void BM_TransformMoves(benchmark::State& state) {
   Runtime::Reset();
   std::vector<Transform*> objects = MakeObjects();
-  for (Transform* t : objects) DoMove(t, Vector3{10, 0, 0}, 2.0f).SetLoops(-1, LoopType::Yoyo);
+  for (Transform* t : objects) MoveTo(t, Vector3{10, 0, 0}, 2.0f).SetLoops(-1, LoopType::Yoyo);
   Runtime::Step(kFrame);
   for (auto _ : state) Runtime::Step(kFrame);
   Runtime::Reset();

@@ -89,17 +89,17 @@ WrapMode ReadWrap(const Reader& r, const Json& j, const std::string& pointer) {
   r.Error(pointer, "expected wrap mode Clamp, Loop or PingPong, found " + Found(j));
 }
 
-AnimationCurve ReadCurve(const Reader& r, const Json& j, const std::string& pointer) {
+Curve ReadCurve(const Reader& r, const Json& j, const std::string& pointer) {
   const Json* keys = &j;
   std::string keysPointer = pointer;
   if (j.is_object()) {
     auto it = j.find("keys");
-    if (it == j.end()) r.Error(pointer, "expected AnimationCurve with \"keys\", found " + Found(j));
+    if (it == j.end()) r.Error(pointer, "expected Curve with \"keys\", found " + Found(j));
     keys = &*it;
     keysPointer = Child(pointer, "keys");
     for (auto m = j.begin(); m != j.end(); ++m)
       if (m.key() != "keys" && m.key() != "preWrapMode" && m.key() != "postWrapMode")
-        r.Error(Child(pointer, m.key()), "unknown AnimationCurve member");
+        r.Error(Child(pointer, m.key()), "unknown Curve member");
   }
   if (!keys->is_array()) r.Error(keysPointer, "expected array of keys, found " + Found(*keys));
   std::vector<Keyframe> frames;
@@ -118,7 +118,7 @@ AnimationCurve ReadCurve(const Reader& r, const Json& j, const std::string& poin
     }
     frames.push_back(f);
   }
-  AnimationCurve curve(std::move(frames));
+  Curve curve(std::move(frames));
   if (j.is_object()) {
     if (auto it = j.find("preWrapMode"); it != j.end()) curve.SetPreWrapMode(ReadWrap(r, *it, Child(pointer, "preWrapMode")));
     if (auto it = j.find("postWrapMode"); it != j.end())
@@ -314,7 +314,7 @@ Json WriteScalar(const TypeInfo& type, const FieldValue& v) {
       return Json{{"r", c.r}, {"g", c.g}, {"b", c.b}, {"a", c.a}};
     }
     case FieldKind::Curve: {
-      const auto& c = std::get<AnimationCurve>(v);
+      const auto& c = std::get<Curve>(v);
       Json keys = Json::array();
       for (const Keyframe& k : c.keys())
         keys.push_back(Json{{"time", k.time}, {"value", k.value}, {"inTangent", k.inTangent}, {"outTangent", k.outTangent}});

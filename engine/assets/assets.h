@@ -6,7 +6,7 @@
 // members keep the constructor's defaults; unknown members are logged as warnings. Ints, floats,
 // bools and strings are JSON scalars; enums are their names (a number naming a value is also
 // accepted); Vector2/Vector3 are {"x":..,"y":..[,"z":..]} or [x, y(, z)]; Color is
-// {"r","g","b"[,"a"]}, [r,g,b(,a)] or "#RRGGBB[AA]"; AnimationCurve is
+// {"r","g","b"[,"a"]}, [r,g,b(,a)] or "#RRGGBB[AA]"; Curve is
 // {"keys":[{"time","value","inTangent","outTangent"}...], "preWrapMode", "postWrapMode"};
 // lists are arrays; references are the target's name (or null for none).
 //

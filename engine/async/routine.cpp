@@ -6,7 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/runtime/component.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/time.h"
 
@@ -14,8 +14,8 @@ namespace engine {
 namespace async::detail {
 
 struct RoutineRunner {
-  Ref<Behaviour> host;
-  const Behaviour* hostKey = nullptr;  // identity only; never dereferenced
+  Ref<Script> host;
+  const Script* hostKey = nullptr;  // identity only; never dereferenced
   bool hosted = false;
   Routine::Handle root;
   Routine::Handle waiting;  // innermost suspended frame, null while running or ended
@@ -25,7 +25,7 @@ struct RoutineRunner {
   bool running = false;
   bool stopRequested = false;
   bool ended = false;
-  std::unique_ptr<TaskCompletionSource<>> completion;
+  std::unique_ptr<CompletionSource<>> completion;
 };
 
 namespace {
@@ -57,9 +57,9 @@ void End(RoutineRunner& r, bool finished) {
   r.waiting = {};
   Routine::Handle root = std::exchange(r.root, {});
   std::exception_ptr error = root ? root.promise().error : nullptr;
-  std::unique_ptr<TaskCompletionSource<>> completion = std::move(r.completion);
+  std::unique_ptr<CompletionSource<>> completion = std::move(r.completion);
   if (error) {
-    std::string where = r.hosted && r.host ? " on '" + r.host->gameObject()->name() + "'" : "";
+    std::string where = r.hosted && r.host ? " on '" + r.host->sceneObject()->name() + "'" : "";
     Log::Error("Unhandled exception in routine" + where + ": " + Log::Describe(error));
   }
   if (root) root.destroy();
@@ -147,7 +147,7 @@ void FixedPass() {
   Compact();
 }
 
-void StopHostedBy(const Behaviour* host) {
+void StopHostedBy(const Script* host) {
   std::vector<std::shared_ptr<RoutineRunner>> snapshot = R().runners;
   for (const auto& r : snapshot)
     if (r->hosted && r->hostKey == host) Stop(*r);
@@ -174,10 +174,10 @@ void EnsureHooks() {
   Runtime::AddHook(FramePhase::Routines, RoutinePass);
   Runtime::AddHook(FramePhase::FixedAfter, FixedPass);
   Runtime::AddResetHook([](bool) { StopEverything(); });
-  Runtime::behaviourStopped().Add([](Behaviour* b) { StopHostedBy(b); });
+  Runtime::scriptStopped().Add([](Script* b) { StopHostedBy(b); });
 }
 
-std::shared_ptr<RoutineRunner> Start(Behaviour* host, Routine routine, Task<>* task) {
+std::shared_ptr<RoutineRunner> Launch(Script* host, Routine routine, Task<>* task) {
   EnsureHooks();
   Routine::Handle root = routine.Release();
   if (!root) return nullptr;
@@ -187,7 +187,7 @@ std::shared_ptr<RoutineRunner> Start(Behaviour* host, Routine routine, Task<>* t
   r->hostKey = host;
   r->root = root;
   if (task) {
-    r->completion = std::make_unique<TaskCompletionSource<>>();
+    r->completion = std::make_unique<CompletionSource<>>();
     *task = r->completion->Task();
   }
   root.promise().runner = r.get();
@@ -219,36 +219,36 @@ int async::RunningRoutineCount() {
   return n;
 }
 
-RoutineHandle Behaviour::StartRoutine(Routine routine) {
-  if (!isActiveAndEnabled() || isDestroying()) {
-    Log::Warning("Routine could not be started because '" + (gameObject() ? gameObject()->name() : name()) +
+RoutineHandle Script::StartRoutine(Routine routine) {
+  if (!isRunning() || isDestroying()) {
+    Log::Warning("Routine could not be started because '" + (sceneObject() ? sceneObject()->name() : name()) +
                  "' is inactive or disabled");
     return {};
   }
-  return RoutineHandle(async::detail::Start(this, std::move(routine), nullptr));
+  return RoutineHandle(async::detail::Launch(this, std::move(routine), nullptr));
 }
 
-void Behaviour::StopRoutine(const RoutineHandle& handle) {
+void Script::StopRoutine(const RoutineHandle& handle) {
   auto r = handle.runner().lock();
   if (r && r->hosted && r->hostKey == this) async::detail::Stop(*r);
 }
 
-void Behaviour::StopAllRoutines() { async::detail::StopHostedBy(this); }
+void Script::StopAllRoutines() { async::detail::StopHostedBy(this); }
 
 Task<> AsTask(Routine routine) {
   Task<> task;
-  if (!async::detail::Start(nullptr, std::move(routine), &task)) return Task<>::CompletedTask();
+  if (!async::detail::Launch(nullptr, std::move(routine), &task)) return Task<>::CompletedTask();
   return task;
 }
 
-Task<> AsTask(Behaviour& host, Routine routine) {
-  if (!host.isActiveAndEnabled() || host.isDestroying()) {
-    Log::Warning("Routine could not be started because '" + host.gameObject()->name() + "' is inactive or disabled");
-    TaskCompletionSource<> dropped;
+Task<> AsTask(Script& host, Routine routine) {
+  if (!host.isRunning() || host.isDestroying()) {
+    Log::Warning("Routine could not be started because '" + host.sceneObject()->name() + "' is inactive or disabled");
+    CompletionSource<> dropped;
     return dropped.Task();
   }
   Task<> task;
-  if (!async::detail::Start(&host, std::move(routine), &task)) return Task<>::CompletedTask();
+  if (!async::detail::Launch(&host, std::move(routine), &task)) return Task<>::CompletedTask();
   return task;
 }
 

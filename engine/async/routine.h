@@ -1,11 +1,11 @@
 #pragma once
-// Routine: a timed coroutine run by the runtime on a host Behaviour (or on no host through
+// Routine: a timed coroutine run by the runtime on a host Script (or on no host through
 // AsTask). A routine awaits one of
 //   NextFrame{}                 the routine pass of the next frame;
-//   WaitForSeconds{s}           s seconds of scaled game time (never while timeScale is 0);
-//   WaitForSecondsRealtime{s}   s seconds of real time (also while paused);
-//   WaitForFixedUpdate{}        the end of the next fixed step;
-//   WaitUntil{pred}             the first routine pass, from the next frame on, where pred() holds;
+//   Wait{s}           s seconds of scaled game time (never while timeScale is 0);
+//   WaitRealtime{s}   s seconds of real time (also while paused);
+//   NextPhysicsStep{}        the end of the next fixed step;
+//   Until{pred}             the first routine pass, from the next frame on, where pred() holds;
 //   a Routine                   a nested routine, started at once; the caller goes on when it ends;
 //   a RoutineHandle             another started routine, until it ends or is stopped.
 // Waits are first checked on the frame after the one they were issued in. A hosted routine stops
@@ -21,17 +21,17 @@
 
 namespace engine {
 
-class Behaviour;
+class Script;
 
 struct NextFrame {};
-struct WaitForSeconds {
+struct Wait {
   float seconds = 0.0f;  // seconds of game time
 };
-struct WaitForSecondsRealtime {
+struct WaitRealtime {
   float seconds = 0.0f;  // seconds of real time
 };
-struct WaitForFixedUpdate {};
-struct WaitUntil {
+struct NextPhysicsStep {};
+struct Until {
   std::function<bool()> predicate;
 };
 
@@ -136,12 +136,12 @@ class RoutinePromise {
   void unhandled_exception() { error = std::current_exception(); }
 
   WaitAwaiter await_transform(NextFrame) { return {WaitRequest{WaitKind::NextFrame, 0.0, {}, {}}}; }
-  WaitAwaiter await_transform(WaitForSeconds w) { return {WaitRequest{WaitKind::Seconds, w.seconds, {}, {}}}; }
-  WaitAwaiter await_transform(WaitForSecondsRealtime w) {
+  WaitAwaiter await_transform(Wait w) { return {WaitRequest{WaitKind::Seconds, w.seconds, {}, {}}}; }
+  WaitAwaiter await_transform(WaitRealtime w) {
     return {WaitRequest{WaitKind::Realtime, w.seconds, {}, {}}};
   }
-  WaitAwaiter await_transform(WaitForFixedUpdate) { return {WaitRequest{WaitKind::Fixed, 0.0, {}, {}}}; }
-  WaitAwaiter await_transform(WaitUntil w) { return {WaitRequest{WaitKind::Until, 0.0, std::move(w.predicate), {}}}; }
+  WaitAwaiter await_transform(NextPhysicsStep) { return {WaitRequest{WaitKind::Fixed, 0.0, {}, {}}}; }
+  WaitAwaiter await_transform(Until w) { return {WaitRequest{WaitKind::Until, 0.0, std::move(w.predicate), {}}}; }
 
   struct OtherAwaiter {
     RoutineHandle other;
@@ -181,7 +181,7 @@ Task<> AsTask(Routine routine);
 // Runs a routine on `host`; when the host stops it, the task is abandoned (never completes, and
 // its awaiters are destroyed) like any flow whose scene went away. A host that is inactive or
 // disabled at the call gives an abandoned task at once, with a warning.
-Task<> AsTask(Behaviour& host, Routine routine);
+Task<> AsTask(Script& host, Routine routine);
 
 namespace async {
 // Routines started and not yet ended, hosted or not.

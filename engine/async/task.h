@@ -1,5 +1,5 @@
 #pragma once
-// Task<T> and TaskCompletionSource<T>: the awaitable results of the game's long flows.
+// Task<T> and CompletionSource<T>: the awaitable results of the game's long flows.
 //
 // A Task coroutine starts eagerly and runs until its first suspension. A coroutine that awaits
 // an unfinished task is resumed later from the continuation queue (FramePhase::Continuations),
@@ -242,11 +242,11 @@ class CompletionSourceBase {
 // The producer side of a Task: complete it exactly once with SetResult (throws when already
 // completed) or TrySetResult (returns false instead). Destroying it uncompleted abandons the task.
 template <class T = void>
-class TaskCompletionSource : public async::detail::CompletionSourceBase<T> {
+class CompletionSource : public async::detail::CompletionSourceBase<T> {
  public:
-  TaskCompletionSource() = default;
-  TaskCompletionSource(TaskCompletionSource&&) noexcept = default;
-  TaskCompletionSource& operator=(TaskCompletionSource&&) noexcept = default;
+  CompletionSource() = default;
+  CompletionSource(CompletionSource&&) noexcept = default;
+  CompletionSource& operator=(CompletionSource&&) noexcept = default;
 
   bool TrySetResult(T value) {
     if (!this->m_state || this->m_state->settled()) return false;
@@ -260,11 +260,11 @@ class TaskCompletionSource : public async::detail::CompletionSourceBase<T> {
 };
 
 template <>
-class TaskCompletionSource<void> : public async::detail::CompletionSourceBase<void> {
+class CompletionSource<void> : public async::detail::CompletionSourceBase<void> {
  public:
-  TaskCompletionSource() = default;
-  TaskCompletionSource(TaskCompletionSource&&) noexcept = default;
-  TaskCompletionSource& operator=(TaskCompletionSource&&) noexcept = default;
+  CompletionSource() = default;
+  CompletionSource(CompletionSource&&) noexcept = default;
+  CompletionSource& operator=(CompletionSource&&) noexcept = default;
 
   bool TrySetResult() {
     if (!m_state || m_state->settled()) return false;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/audio/audio_source.h"
+#include "engine/audio/sound_emitter.h"
 #include "engine/core/log.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/time.h"
 
@@ -27,9 +27,9 @@ class NullAudioBackend final : public AudioBackend {
 };
 
 struct Voice {
-  Ref<AudioSource> source;
-  const AudioSource* key;
-  AudioClipPtr clip;
+  Ref<SoundEmitter> source;
+  const SoundEmitter* key;
+  SoundPtr clip;
   double position = 0;  // clip frames
   float volumeScale = 1;
   bool oneShot = false;
@@ -127,12 +127,12 @@ void AudioMixer::Mix(int frames) {
   MixerState& s = S();
   s.block.assign(static_cast<size_t>(frames) * kChannels, 0.0f);
   for (Voice& v : s.voices) {
-    AudioSource* src = v.source.get();
+    SoundEmitter* src = v.source.get();
     if (!src || !v.clip || v.clip->samples() == 0) {
       v.clip = nullptr;
       continue;
     }
-    const AudioClip& clip = *v.clip;
+    const Sound& clip = *v.clip;
     const double step = static_cast<double>(clip.frequency()) / kSampleRate;
     const bool looping = !v.oneShot && src->loop;
     const float gain = src->mute ? 0.0f : std::clamp(src->volume, 0.0f, 1.0f) * v.volumeScale;
@@ -158,23 +158,23 @@ void AudioMixer::Mix(int frames) {
   s.backend->Submit(s.block.data(), frames);
 }
 
-void AudioMixer::StartVoice(AudioSource* source, AudioClipPtr clip, float volumeScale, bool oneShot) {
+void AudioMixer::StartVoice(SoundEmitter* source, SoundPtr clip, float volumeScale, bool oneShot) {
   EnsureHooked();
   if (!clip) return;
-  S().voices.push_back({Ref<AudioSource>(source), source, std::move(clip), 0.0, volumeScale, oneShot});
+  S().voices.push_back({Ref<SoundEmitter>(source), source, std::move(clip), 0.0, volumeScale, oneShot});
 }
 
-void AudioMixer::StopVoices(AudioSource* source, bool mainOnly) {
+void AudioMixer::StopVoices(SoundEmitter* source, bool mainOnly) {
   std::erase_if(S().voices, [&](const Voice& v) { return v.key == source && (!mainOnly || !v.oneShot); });
 }
 
-bool AudioMixer::HasVoice(const AudioSource* source) {
+bool AudioMixer::HasVoice(const SoundEmitter* source) {
   for (const Voice& v : S().voices)
     if (v.key == source) return true;
   return false;
 }
 
-double AudioMixer::MainVoicePosition(const AudioSource* source) {
+double AudioMixer::MainVoicePosition(const SoundEmitter* source) {
   for (const Voice& v : S().voices)
     if (v.key == source && !v.oneShot && v.clip) return v.position / v.clip->frequency();
   return 0.0;

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/audio_clip.h"
+#include "engine/audio/sound.h"
 
 namespace engine {
 
-class AudioSource;
+class SoundEmitter;
 
 class AudioBackend {
  public:
@@ -46,11 +46,11 @@ class AudioMixer {
 
   static int voiceCount();
 
-  // Used by AudioSource.
-  static void StartVoice(AudioSource* source, AudioClipPtr clip, float volumeScale, bool oneShot);
-  static void StopVoices(AudioSource* source, bool mainOnly);
-  static bool HasVoice(const AudioSource* source);
-  static double MainVoicePosition(const AudioSource* source);  // seconds
+  // Used by SoundEmitter.
+  static void StartVoice(SoundEmitter* source, SoundPtr clip, float volumeScale, bool oneShot);
+  static void StopVoices(SoundEmitter* source, bool mainOnly);
+  static bool HasVoice(const SoundEmitter* source);
+  static double MainVoicePosition(const SoundEmitter* source);  // seconds
   static void EnsureHooked();
 };
 

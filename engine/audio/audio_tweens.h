@@ -5,8 +5,8 @@
 
 namespace engine {
 
-class AudioSource;
+class SoundEmitter;
 
-Tween DoFade(AudioSource* source, float toVolume, float duration);
+Tween FadeTo(SoundEmitter* source, float toVolume, float duration);
 
 }  // namespace engine

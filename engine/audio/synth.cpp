@@ -122,10 +122,10 @@ SynthBuffer& SynthBuffer::MakeLoopable(float seconds) {
   return *this;
 }
 
-AudioClipPtr SynthBuffer::ToClip(std::string name) const {
+SoundPtr SynthBuffer::ToClip(std::string name) const {
   std::vector<float> data(m_samples.size());
   std::transform(m_samples.begin(), m_samples.end(), data.begin(), [](float x) { return std::clamp(x, -1.0f, 1.0f); });
-  return AudioClip::Create(std::move(name), kRate, 1, std::move(data));
+  return Sound::Create(std::move(name), kRate, 1, std::move(data));
 }
 
 }  // namespace engine

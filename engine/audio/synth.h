@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/audio_clip.h"
+#include "engine/audio/sound.h"
 
 namespace engine {
 
@@ -47,7 +47,7 @@ class SynthBuffer {
   // Cross-fades the end into the start over `seconds`, so the clip loops without a click.
   SynthBuffer& MakeLoopable(float seconds);
 
-  AudioClipPtr ToClip(std::string name) const;
+  SoundPtr ToClip(std::string name) const;
 
  private:
   std::pair<size_t, size_t> Span(float start, float duration) const;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 
 namespace engine {
@@ -25,7 +25,7 @@ VirtualCamera::~VirtualCamera() {
   v.erase(std::remove(v.begin(), v.end(), this), v.end());
 }
 
-void VirtualCamera::OnEnable() { m_activation = ++g_activationCounter; }
+void VirtualCamera::OnEnabled() { m_activation = ++g_activationCounter; }
 
 Vector3 VirtualCamera::statePosition() const { return transform()->position(); }
 Quaternion VirtualCamera::stateRotation() const { return transform()->rotation(); }

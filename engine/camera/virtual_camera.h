@@ -1,5 +1,5 @@
 #pragma once
-// VirtualCamera: a camera pose the CameraBrain can show. It places itself at its follow target
+// VirtualCamera: a camera pose the CameraBlender can show. It places itself at its follow target
 // plus an offset (in the target's frame, or in world axes) and turns to its look-at target, each
 // with damping; without targets it keeps its own transform. The brain shows the enabled virtual
 // camera with the highest priority; among equals, the one enabled last.
@@ -19,7 +19,7 @@ enum class FollowSpace {
   TargetLocal,   // followOffset in the target's full rotation
 };
 
-class VirtualCamera : public Behaviour {
+class VirtualCamera : public Script {
  public:
   VirtualCamera();
   ~VirtualCamera() override;
@@ -52,7 +52,7 @@ class VirtualCamera : public Behaviour {
   // Order of the last enable; the brain breaks priority ties with it.
   uint64_t activationOrder() const { return m_activation; }
 
-  void OnEnable() override;
+  void OnEnabled() override;
 
  private:
   Vector3 WantedPosition() const;

@@ -39,7 +39,7 @@ std::string Color::ToHex() const {
   return buf;
 }
 
-Color32 Color::ToColor32() const { return {ToByte(r), ToByte(g), ToByte(b), ToByte(a)}; }
+Rgba8 Color::ToRgba8() const { return {ToByte(r), ToByte(g), ToByte(b), ToByte(a)}; }
 
 bool Color::operator==(const Color& o) const {
   Color d = *this - o;

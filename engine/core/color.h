@@ -1,5 +1,5 @@
 #pragma once
-// Color: linear RGBA in 0..1 floats; Color32 is the 8-bit form used by textures.
+// Color: linear RGBA in 0..1 floats; Rgba8 is the 8-bit form used by textures.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -7,9 +7,9 @@
 
 namespace engine {
 
-struct Color32 {
+struct Rgba8 {
   uint8_t r = 0, g = 0, b = 0, a = 255;
-  bool operator==(const Color32&) const = default;
+  bool operator==(const Rgba8&) const = default;
 };
 
 struct Color {
@@ -45,7 +45,7 @@ struct Color {
   static std::optional<Color> FromHex(std::string_view hex);
   // "#RRGGBB" (alpha appended when below 1).
   std::string ToHex() const;
-  Color32 ToColor32() const;
+  Rgba8 ToRgba8() const;
 
   constexpr Color operator*(const Color& o) const { return {r * o.r, g * o.g, b * o.b, a * o.a}; }
   constexpr Color operator*(float s) const { return {r * s, g * s, b * s, a * s}; }

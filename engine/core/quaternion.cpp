@@ -2,20 +2,20 @@
 
 #include <cmath>
 
-#include "engine/core/mathf.h"
+#include "engine/core/math.h"
 
 namespace engine {
 
 Quaternion Quaternion::AngleAxis(float angleDeg, const Vector3& axis) {
   Vector3 n = axis.normalized();
-  float half = angleDeg * Mathf::Deg2Rad * 0.5f;
+  float half = angleDeg * math::Deg2Rad * 0.5f;
   float s = std::sin(half);
   return {n.x * s, n.y * s, n.z * s, std::cos(half)};
 }
 
 Quaternion Quaternion::Euler(float xDeg, float yDeg, float zDeg) {
   // z first, then x, then y: q = qy * qx * qz.
-  const float hx = xDeg * Mathf::Deg2Rad * 0.5f, hy = yDeg * Mathf::Deg2Rad * 0.5f, hz = zDeg * Mathf::Deg2Rad * 0.5f;
+  const float hx = xDeg * math::Deg2Rad * 0.5f, hy = yDeg * math::Deg2Rad * 0.5f, hz = zDeg * math::Deg2Rad * 0.5f;
   Quaternion qx{std::sin(hx), 0, 0, std::cos(hx)};
   Quaternion qy{0, std::sin(hy), 0, std::cos(hy)};
   Quaternion qz{0, 0, std::sin(hz), std::cos(hz)};
@@ -50,15 +50,15 @@ Vector3 Quaternion::eulerAngles() const {
   if (sx >= 0.99999f || sx <= -0.99999f) {
     // Gimbal lock: x at +-90; fold z into y.
     ex = sx > 0 ? 90.0f : -90.0f;
-    ey = std::atan2(-m20, m00) * Mathf::Rad2Deg;
+    ey = std::atan2(-m20, m00) * math::Rad2Deg;
     ez = 0.0f;
   } else {
-    ex = std::asin(sx) * Mathf::Rad2Deg;
-    ey = std::atan2(m02, m22) * Mathf::Rad2Deg;
-    ez = std::atan2(m10, m11) * Mathf::Rad2Deg;
+    ex = std::asin(sx) * math::Rad2Deg;
+    ey = std::atan2(m02, m22) * math::Rad2Deg;
+    ez = std::atan2(m10, m11) * math::Rad2Deg;
   }
   auto wrap = [](float a) {
-    float r = Mathf::Repeat(a, 360.0f);
+    float r = math::Repeat(a, 360.0f);
     return r >= 359.9995f ? 0.0f : r;
   };
   return {wrap(ex), wrap(ey), wrap(ez)};
@@ -67,7 +67,7 @@ Vector3 Quaternion::eulerAngles() const {
 void Quaternion::ToAngleAxis(float& angleDeg, Vector3& axis) const {
   Quaternion q = Normalize(*this);
   if (q.w < 0) q = {-q.x, -q.y, -q.z, -q.w};
-  angleDeg = 2.0f * std::acos(Mathf::Clamp(q.w, -1.0f, 1.0f)) * Mathf::Rad2Deg;
+  angleDeg = 2.0f * std::acos(math::Clamp(q.w, -1.0f, 1.0f)) * math::Rad2Deg;
   float s = std::sqrt(1 - q.w * q.w);
   axis = s < 1e-6f ? Vector3::right() : Vector3{q.x / s, q.y / s, q.z / s};
 }
@@ -120,7 +120,7 @@ Quaternion Quaternion::FromToRotation(const Vector3& from, const Vector3& to) {
 float Quaternion::Angle(const Quaternion& a, const Quaternion& b) {
   float d = std::fabs(Dot(Normalize(a), Normalize(b)));
   d = d > 1 ? 1 : d;
-  return d > 0.999999f ? 0.0f : 2.0f * std::acos(d) * Mathf::Rad2Deg;
+  return d > 0.999999f ? 0.0f : 2.0f * std::acos(d) * math::Rad2Deg;
 }
 
 Quaternion Quaternion::SlerpUnclamped(const Quaternion& a, const Quaternion& bIn, float t) {
@@ -144,11 +144,11 @@ Quaternion Quaternion::SlerpUnclamped(const Quaternion& a, const Quaternion& bIn
 }
 
 Quaternion Quaternion::Slerp(const Quaternion& a, const Quaternion& b, float t) {
-  return SlerpUnclamped(a, b, Mathf::Clamp01(t));
+  return SlerpUnclamped(a, b, math::Clamp01(t));
 }
 
 Quaternion Quaternion::Lerp(const Quaternion& a, const Quaternion& bIn, float t) {
-  t = Mathf::Clamp01(t);
+  t = math::Clamp01(t);
   Quaternion b = Dot(a, bIn) < 0 ? Quaternion{-bIn.x, -bIn.y, -bIn.z, -bIn.w} : bIn;
   return Normalize({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t});
 }
@@ -156,7 +156,7 @@ Quaternion Quaternion::Lerp(const Quaternion& a, const Quaternion& bIn, float t)
 Quaternion Quaternion::RotateTowards(const Quaternion& from, const Quaternion& to, float maxDegrees) {
   float angle = Angle(from, to);
   if (angle == 0.0f) return to;
-  return SlerpUnclamped(from, to, Mathf::Min(1.0f, maxDegrees / angle));
+  return SlerpUnclamped(from, to, math::Min(1.0f, maxDegrees / angle));
 }
 
 }  // namespace engine

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/mathf.h"
+#include "engine/core/math.h"
 
 namespace engine {
 
@@ -45,17 +45,17 @@ int Random::Range(int a, int b) {
   return static_cast<int>(a + static_cast<int64_t>(NextUInt() % span));
 }
 
-Vector3 Random::onUnitSphere() {
+Vector3 Random::PointOnSphere() {
   float z = Range(-1.0f, 1.0f);
-  float t = Range(0.0f, 2.0f * Mathf::PI);
-  float r = std::sqrt(Mathf::Max(0.0f, 1.0f - z * z));
+  float t = Range(0.0f, 2.0f * math::PI);
+  float r = std::sqrt(math::Max(0.0f, 1.0f - z * z));
   return {r * std::cos(t), r * std::sin(t), z};
 }
 
-Vector3 Random::insideUnitSphere() { return onUnitSphere() * std::cbrt(value()); }
+Vector3 Random::PointInSphere() { return PointOnSphere() * std::cbrt(value()); }
 
 Vector2 Random::insideUnitCircle() {
-  float t = Range(0.0f, 2.0f * Mathf::PI);
+  float t = Range(0.0f, 2.0f * math::PI);
   float r = std::sqrt(value());
   return {r * std::cos(t), r * std::sin(t)};
 }

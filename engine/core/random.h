@@ -23,8 +23,8 @@ class Random {
   static float value();
   static float Range(float minInclusive, float maxInclusive);
   static int Range(int minInclusive, int maxExclusive);
-  static Vector3 insideUnitSphere();
-  static Vector3 onUnitSphere();
+  static Vector3 PointInSphere();
+  static Vector3 PointOnSphere();
   static Vector2 insideUnitCircle();
   static Quaternion rotation();
 

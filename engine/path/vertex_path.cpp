@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/mathf.h"
+#include "engine/core/math.h"
 #include "engine/core/quaternion.h"
 #include "engine/path/bezier_path.h"
 
@@ -99,8 +99,8 @@ VertexPath::VertexPath(const BezierPath& bezier, float maxAngleError, float minV
     int count = lastIndex - first;
     for (int v = first; v <= lastIndex; ++v) {
       float f = count > 0 ? static_cast<float>(v - first) / static_cast<float>(count) : 0.0f;
-      angles[static_cast<size_t>(v)] = Mathf::LerpUnclamped(angle0, angle1, f);
-      m_scales[static_cast<size_t>(v)] = Mathf::LerpUnclamped(scale0, scale1, f);
+      angles[static_cast<size_t>(v)] = math::LerpUnclamped(angle0, angle1, f);
+      m_scales[static_cast<size_t>(v)] = math::LerpUnclamped(scale0, scale1, f);
     }
   }
 
@@ -151,10 +151,10 @@ VertexPath::Span VertexPath::SpanAtTime(float t, EndOfPathInstruction end) const
       t -= std::floor(t);
       break;
     case EndOfPathInstruction::Reverse:
-      t = Mathf::PingPong(t, 1.0f);
+      t = math::PingPong(t, 1.0f);
       break;
     case EndOfPathInstruction::Stop:
-      t = Mathf::Clamp01(t);
+      t = math::Clamp01(t);
       break;
   }
   Span span;
@@ -169,7 +169,7 @@ VertexPath::Span VertexPath::SpanAtTime(float t, EndOfPathInstruction end) const
   span.previous = std::max(next - 1, 0);
   span.next = next;
   float t0 = m_times[static_cast<size_t>(span.previous)], t1 = m_times[static_cast<size_t>(span.next)];
-  span.percent = t1 > t0 ? Mathf::Clamp01((t - t0) / (t1 - t0)) : 0.0f;
+  span.percent = t1 > t0 ? math::Clamp01((t - t0) / (t1 - t0)) : 0.0f;
   return span;
 }
 
@@ -199,7 +199,7 @@ Vector3 VertexPath::GetNormal(float t, EndOfPathInstruction end) const {
 float VertexPath::GetScaleAtTime(float t, EndOfPathInstruction end) const {
   if (m_points.empty()) return 1.0f;
   Span s = SpanAtTime(t, end);
-  return Mathf::LerpUnclamped(m_scales[static_cast<size_t>(s.previous)], m_scales[static_cast<size_t>(s.next)],
+  return math::LerpUnclamped(m_scales[static_cast<size_t>(s.previous)], m_scales[static_cast<size_t>(s.next)],
                               s.percent);
 }
 
@@ -216,7 +216,7 @@ VertexPath::Closest VertexPath::FindClosest(const Vector3& p) const {
   for (size_t i = 0; i + 1 < m_points.size(); ++i) {
     Vector3 a = m_points[i], ab = m_points[i + 1] - a;
     float len2 = Vector3::Dot(ab, ab);
-    float f = len2 > 0.0f ? Mathf::Clamp01(Vector3::Dot(p - a, ab) / len2) : 0.0f;
+    float f = len2 > 0.0f ? math::Clamp01(Vector3::Dot(p - a, ab) / len2) : 0.0f;
     Vector3 q = a + ab * f;
     float dist = Vector3::SqrDistance(p, q);
     if (dist < bestDistance) {
@@ -238,7 +238,7 @@ float VertexPath::GetClosestDistanceAlongPath(const Vector3& p) const {
 }
 
 float VertexPath::GetClosestTimeOnPath(const Vector3& p) const {
-  return m_length > 0.0f ? Mathf::Clamp01(GetClosestDistanceAlongPath(p) / m_length) : 0.0f;
+  return m_length > 0.0f ? math::Clamp01(GetClosestDistanceAlongPath(p) / m_length) : 0.0f;
 }
 
 }  // namespace engine

@@ -3,7 +3,7 @@
 // it runs straight. Each vertex has a position, a unit tangent, a unit normal (a rotation-
 // minimising frame turned by the interpolated anchor normal angle) and the interpolated anchor
 // scale. Queries take a time (fraction of the length) or a distance (world units) and decide by
-// their end behaviour what happens outside 0 … 1.
+// their end script what happens outside 0 … 1.
 #include <vector>
 
 #include "engine/core/vector3.h"

@@ -3,21 +3,21 @@
 #include <algorithm>
 
 #include "engine/physics/bullet_world.inc"
-#include "engine/physics/mesh_collider.h"
-#include "engine/physics/primitive_colliders.h"
-#include "engine/runtime/game_object.h"
+#include "engine/physics/mesh_shape.h"
+#include "engine/physics/primitive_shapes.h"
+#include "engine/runtime/scene_object.h"
 
 namespace engine {
 
-float PhysicMaterial::Combine(float a, PhysicMaterialCombine modeA, float b, PhysicMaterialCombine modeB) {
+float SurfaceMaterial::Combine(float a, SurfaceMaterialCombine modeA, float b, SurfaceMaterialCombine modeB) {
   switch (std::max(modeA, modeB)) {
-    case PhysicMaterialCombine::Maximum:
+    case SurfaceMaterialCombine::Maximum:
       return std::max(a, b);
-    case PhysicMaterialCombine::Multiply:
+    case SurfaceMaterialCombine::Multiply:
       return a * b;
-    case PhysicMaterialCombine::Minimum:
+    case SurfaceMaterialCombine::Minimum:
       return std::min(a, b);
-    case PhysicMaterialCombine::Average:
+    case SurfaceMaterialCombine::Average:
       break;
   }
   return (a + b) * 0.5f;
@@ -35,19 +35,19 @@ void Collider::SetIsTrigger(bool value) {
   if (m_state->registered) World::Get().MarkShapeDirty(m_state.get());
 }
 
-void Collider::SetSharedMaterial(std::shared_ptr<PhysicMaterial> material) { m_material = std::move(material); }
+void Collider::SetSharedMaterial(std::shared_ptr<SurfaceMaterial> material) { m_material = std::move(material); }
 
-PhysicMaterial& Collider::material() {
+SurfaceMaterial& Collider::material() {
   if (!m_material) {
-    m_material = std::make_shared<PhysicMaterial>();
+    m_material = std::make_shared<SurfaceMaterial>();
   } else if (m_material.use_count() > 1) {
-    m_material = std::make_shared<PhysicMaterial>(*m_material);
+    m_material = std::make_shared<SurfaceMaterial>(*m_material);
   }
   return *m_material;
 }
 
-Rigidbody* Collider::attachedRigidbody() const {
-  return gameObject() ? gameObject()->GetComponentInParent<Rigidbody>() : nullptr;
+RigidBody* Collider::attachedRigidBody() const {
+  return sceneObject() ? sceneObject()->FindInParents<RigidBody>() : nullptr;
 }
 
 Bounds Collider::bounds() const {
@@ -67,11 +67,11 @@ void Collider::RebuildShape() {
   if (m_state->registered) World::Get().MarkShapeDirty(m_state.get());
 }
 
-void Collider::OnEnable() { World::Get().AddCollider(m_state.get()); }
-void Collider::OnDisable() { World::Get().RemoveCollider(m_state.get()); }
-void Collider::OnDestroy() { World::Get().RemoveCollider(m_state.get()); }
+void Collider::OnEnabled() { World::Get().AddCollider(m_state.get()); }
+void Collider::OnDisabled() { World::Get().RemoveCollider(m_state.get()); }
+void Collider::OnDestroyed() { World::Get().RemoveCollider(m_state.get()); }
 
-ShapeDesc BoxCollider::Describe() const {
+ShapeDesc BoxShape::Describe() const {
   ShapeDesc d;
   d.kind = ShapeDesc::Kind::Box;
   d.center = m_center;
@@ -79,7 +79,7 @@ ShapeDesc BoxCollider::Describe() const {
   return d;
 }
 
-ShapeDesc SphereCollider::Describe() const {
+ShapeDesc SphereShape::Describe() const {
   ShapeDesc d;
   d.kind = ShapeDesc::Kind::Sphere;
   d.center = m_center;
@@ -87,7 +87,7 @@ ShapeDesc SphereCollider::Describe() const {
   return d;
 }
 
-ShapeDesc CapsuleCollider::Describe() const {
+ShapeDesc CapsuleShape::Describe() const {
   ShapeDesc d;
   d.kind = ShapeDesc::Kind::Capsule;
   d.center = m_center;
@@ -97,7 +97,7 @@ ShapeDesc CapsuleCollider::Describe() const {
   return d;
 }
 
-ShapeDesc MeshCollider::Describe() const {
+ShapeDesc MeshShape::Describe() const {
   ShapeDesc d;
   d.kind = m_convex ? ShapeDesc::Kind::ConvexMesh : ShapeDesc::Kind::TriangleMesh;
   d.mesh = m_mesh;

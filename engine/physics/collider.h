@@ -1,19 +1,19 @@
 #pragma once
 // Collider: the shape of an object for collisions, triggers and ray casts. A collider on an object
-// with a Rigidbody (or under one) moves with that body; a collider without one is static. A
-// trigger collider reports overlaps (OnTriggerEnter/Stay/Exit) instead of colliding.
+// with a RigidBody (or under one) moves with that body; a collider without one is static. A
+// trigger collider reports overlaps (OnTriggerBegin/Stay/Exit) instead of colliding.
 // Subclasses describe their shape; the physics world builds it and rebuilds it on every change.
 #include <memory>
 #include <vector>
 
 #include "engine/core/bounds.h"
 #include "engine/core/vector3.h"
-#include "engine/physics/physic_material.h"
+#include "engine/physics/surface_material.h"
 #include "engine/runtime/component.h"
 
 namespace engine {
 
-class Rigidbody;
+class RigidBody;
 class TerrainData;
 struct ColliderState;  // physics-world state, private to the physics module
 
@@ -38,7 +38,7 @@ struct ShapeDesc {
   std::shared_ptr<TerrainData> terrain;
 };
 
-class Collider : public Behaviour {
+class Collider : public Script {
  public:
   Collider();
   ~Collider() override;
@@ -49,14 +49,14 @@ class Collider : public Behaviour {
   void SetIsTrigger(bool value);
 
   // The material shared with other colliders (null = the default material).
-  const std::shared_ptr<PhysicMaterial>& sharedMaterial() const { return m_material; }
-  void SetSharedMaterial(std::shared_ptr<PhysicMaterial> material);
+  const std::shared_ptr<SurfaceMaterial>& sharedMaterial() const { return m_material; }
+  void SetSharedMaterial(std::shared_ptr<SurfaceMaterial> material);
   // This collider's own material: the first call replaces a shared material by a private copy, so
   // that changing it affects this collider only.
-  PhysicMaterial& material();
+  SurfaceMaterial& material();
 
-  // The body this collider moves with: the nearest Rigidbody on its object or a parent.
-  Rigidbody* attachedRigidbody() const;
+  // The body this collider moves with: the nearest RigidBody on its object or a parent.
+  RigidBody* attachedRigidBody() const;
   // World-space bounds of the shape.
   Bounds bounds() const;
 
@@ -64,15 +64,15 @@ class Collider : public Behaviour {
   // Rebuilds the shape after a change of its parameters or of the object's scale.
   void RebuildShape();
 
-  void OnEnable() override;
-  void OnDisable() override;
-  void OnDestroy() override;
+  void OnEnabled() override;
+  void OnDisabled() override;
+  void OnDestroyed() override;
 
   ColliderState* state() const { return m_state.get(); }
 
  private:
   bool m_isTrigger = false;
-  std::shared_ptr<PhysicMaterial> m_material;
+  std::shared_ptr<SurfaceMaterial> m_material;
   std::unique_ptr<ColliderState> m_state;
 };
 
@@ -85,11 +85,11 @@ struct ContactPoint {
   Collider* otherCollider = nullptr;
 };
 
-// What OnCollisionEnter/Stay/Exit receive, seen from the receiving object.
+// What OnContactBegin/Stay/Exit receive, seen from the receiving object.
 struct Collision {
   Collider* collider = nullptr;    // the other collider
-  Rigidbody* rigidbody = nullptr;  // the other collider's body (null when static)
-  GameObject* gameObject = nullptr;
+  RigidBody* rigidBody = nullptr;  // the other collider's body (null when static)
+  SceneObject* sceneObject = nullptr;
   Transform* transform = nullptr;
   std::vector<ContactPoint> contacts;
   Vector3 relativeVelocity;        // metres per second, other minus this

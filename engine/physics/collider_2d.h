@@ -1,8 +1,8 @@
 #pragma once
 // 2D colliders: box and circle shapes in the x-y plane of their object (its position, z turn and
 // scale). They report overlaps as 2D trigger and collision callbacks (OnTriggerEnter2D/Stay2D/
-// Exit2D, OnCollisionEnter2D/Exit2D) to the behaviours on their object and on their body's
-// object. A pair is reported only when at least one side has a Rigidbody2D; a trigger on either
+// Exit2D, OnCollisionEnter2D/Exit2D) to the scripts on their object and on their body's
+// object. A pair is reported only when at least one side has a RigidBody2D; a trigger on either
 // side makes it a trigger contact. The 2D world detects contacts only; it does not push bodies
 // apart.
 #include "engine/core/vector2.h"
@@ -10,11 +10,11 @@
 
 namespace engine {
 
-class GameObject;
-class Rigidbody2D;
+class SceneObject;
+class RigidBody2D;
 class Transform;
 
-class Collider2D : public Behaviour {
+class Collider2D : public Script {
  public:
   bool executeAlways() const override { return true; }
 
@@ -24,18 +24,18 @@ class Collider2D : public Behaviour {
   const Vector2& offset() const { return m_offset; }
   void SetOffset(const Vector2& o) { m_offset = o; }
 
-  // The nearest Rigidbody2D on its object or a parent.
-  Rigidbody2D* attachedRigidbody() const;
+  // The nearest RigidBody2D on its object or a parent.
+  RigidBody2D* attachedRigidBody() const;
 
-  void OnEnable() override;
-  void OnDisable() override;
+  void OnEnabled() override;
+  void OnDisabled() override;
 
  private:
   bool m_isTrigger = false;
   Vector2 m_offset;
 };
 
-class BoxCollider2D : public Collider2D {
+class BoxShape2D : public Collider2D {
  public:
   const Vector2& size() const { return m_size; }  // edge lengths, metres, before scale
   void SetSize(const Vector2& s) { m_size = s; }
@@ -44,7 +44,7 @@ class BoxCollider2D : public Collider2D {
   Vector2 m_size{1, 1};
 };
 
-class CircleCollider2D : public Collider2D {
+class CircleShape2D : public Collider2D {
  public:
   float radius() const { return m_radius; }  // metres, scaled by the larger of x and y scale
   void SetRadius(float r) { m_radius = r; }
@@ -57,8 +57,8 @@ class CircleCollider2D : public Collider2D {
 struct Collision2D {
   Collider2D* collider = nullptr;       // the other collider
   Collider2D* otherCollider = nullptr;  // the receiving side's collider
-  Rigidbody2D* rigidbody = nullptr;     // the other collider's body (null when static)
-  GameObject* gameObject = nullptr;     // the other collider's object
+  RigidBody2D* rigidBody = nullptr;     // the other collider's body (null when static)
+  SceneObject* sceneObject = nullptr;     // the other collider's object
   Transform* transform = nullptr;
   Vector2 relativeVelocity;             // metres per second, other minus this
 };

@@ -4,14 +4,14 @@
 #include <cmath>
 
 #include "engine/physics/bullet_world.inc"
-#include "engine/physics/mesh_collider.h"
-#include "engine/runtime/game_object.h"
-#include "engine/runtime/layer_mask.h"
+#include "engine/physics/mesh_shape.h"
+#include "engine/runtime/scene_object.h"
+#include "engine/runtime/layer_set.h"
 
 namespace engine {
 
-Rigidbody* RaycastHit::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
-Transform* RaycastHit::transform() const { return collider ? collider->transform() : nullptr; }
+RigidBody* RayHit::rigidBody() const { return collider ? collider->attachedRigidBody() : nullptr; }
+Transform* RayHit::transform() const { return collider ? collider->transform() : nullptr; }
 
 namespace {
 
@@ -21,8 +21,8 @@ struct RayHits : btCollisionWorld::RayResultCallback {
   const World* world;
   int32_t mask;
   bool hitTriggers;
-  const Rigidbody* ignore = nullptr;
-  std::vector<std::pair<float, RaycastHit>> hits;  // (fraction, hit)
+  const RigidBody* ignore = nullptr;
+  std::vector<std::pair<float, RayHit>> hits;  // (fraction, hit)
 
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
     int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -31,25 +31,25 @@ struct RayHits : btCollisionWorld::RayResultCallback {
     Collider* c = world->ColliderOf(r.m_collisionObject, tag->body ? index : -1);
     if (!c) return m_closestHitFraction;
     if (tag->body && tag->body->members.empty()) return m_closestHitFraction;
-    if (!LayerMask::Contains(mask, c->gameObject()->layer())) return m_closestHitFraction;
+    if (!LayerSet::Contains(mask, c->sceneObject()->layer())) return m_closestHitFraction;
     if (c->isTrigger() && !hitTriggers) return m_closestHitFraction;
-    if (ignore && c->attachedRigidbody() == ignore) return m_closestHitFraction;
-    RaycastHit h;
+    if (ignore && c->attachedRigidBody() == ignore) return m_closestHitFraction;
+    RayHit h;
     h.collider = c;
     btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
                                      : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     h.normal = FromBt(n.fuzzyZero() ? n : n.normalized());
-    auto* mesh = dynamic_cast<MeshCollider*>(c);
+    auto* mesh = dynamic_cast<MeshShape*>(c);
     h.triangleIndex = (!tag->body && mesh && !mesh->convex()) ? index : -1;
     hits.emplace_back(r.m_hitFraction, h);
     return m_closestHitFraction;
   }
 };
 
-std::vector<RaycastHit> Cast(const Vector3& origin, const Vector3& direction, float maxDistance, int32_t layerMask,
-                             QueryTriggerInteraction triggers, const Rigidbody* ignore, bool firstOnly) {
+std::vector<RayHit> Cast(const Vector3& origin, const Vector3& direction, float maxDistance, int32_t layers,
+                             TriggerQuery triggers, const RigidBody* ignore, bool firstOnly) {
   World& w = World::Get();
-  std::vector<RaycastHit> out;
+  std::vector<RayHit> out;
   Vector3 dir = direction.normalized();
   if (dir.sqrMagnitude() < 0.5f || !(maxDistance > 0.0f) || !std::isfinite(origin.x + origin.y + origin.z)) return out;
   if (!w.inPreStep) w.Prepare();
@@ -57,9 +57,9 @@ std::vector<RaycastHit> Cast(const Vector3& origin, const Vector3& direction, fl
   btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
   RayHits cb;
   cb.world = &w;
-  cb.mask = layerMask;
-  cb.hitTriggers = triggers == QueryTriggerInteraction::Collide ||
-                   (triggers == QueryTriggerInteraction::UseGlobal && w.queriesHitTriggers && !ignore);
+  cb.mask = layers;
+  cb.hitTriggers = triggers == TriggerQuery::Collide ||
+                   (triggers == TriggerQuery::UseGlobal && w.queriesHitTriggers && !ignore);
   cb.ignore = ignore;
   w.world()->rayTest(from, to, cb);
   std::sort(cb.hits.begin(), cb.hits.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -79,35 +79,35 @@ void Physics::SetGravity(const Vector3& g) { World::Get().gravity = g; }
 bool Physics::queriesHitTriggers() { return World::Get().queriesHitTriggers; }
 void Physics::SetQueriesHitTriggers(bool value) { World::Get().queriesHitTriggers = value; }
 
-bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
-                      int32_t layerMask, QueryTriggerInteraction triggers) {
-  auto hits = Cast(origin, direction, maxDistance, layerMask, triggers, nullptr, true);
+bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RayHit& hit, float maxDistance,
+                      int32_t layers, TriggerQuery triggers) {
+  auto hits = Cast(origin, direction, maxDistance, layers, triggers, nullptr, true);
   if (hits.empty()) return false;
   hit = hits.front();
   return true;
 }
 
-bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int32_t layerMask,
-                      QueryTriggerInteraction triggers) {
-  RaycastHit hit;
-  return Raycast(origin, direction, hit, maxDistance, layerMask, triggers);
+bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int32_t layers,
+                      TriggerQuery triggers) {
+  RayHit hit;
+  return Raycast(origin, direction, hit, maxDistance, layers, triggers);
 }
 
-std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
-                                            int32_t layerMask, QueryTriggerInteraction triggers) {
-  return Cast(origin, direction, maxDistance, layerMask, triggers, nullptr, false);
+std::vector<RayHit> Physics::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
+                                            int32_t layers, TriggerQuery triggers) {
+  return Cast(origin, direction, maxDistance, layers, triggers, nullptr, false);
 }
 
-bool Physics::RaycastIgnoring(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
-                              int32_t layerMask, const Rigidbody* ignore) {
-  auto hits = Cast(origin, direction, maxDistance, layerMask, QueryTriggerInteraction::Ignore, ignore, true);
+bool Physics::RaycastIgnoring(const Vector3& origin, const Vector3& direction, RayHit& hit, float maxDistance,
+                              int32_t layers, const RigidBody* ignore) {
+  auto hits = Cast(origin, direction, maxDistance, layers, TriggerQuery::Ignore, ignore, true);
   if (hits.empty()) return false;
   hit = hits.front();
   return true;
 }
 
-std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radius, int32_t layerMask,
-                                              QueryTriggerInteraction triggers) {
+std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radius, int32_t layers,
+                                              TriggerQuery triggers) {
   World& w = World::Get();
   std::vector<Collider*> out;
   if (!(radius > 0.0f)) return out;
@@ -116,8 +116,8 @@ std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radiu
   btCollisionObject probe;
   probe.setCollisionShape(&sphere);
   probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
-  bool hitTriggers = triggers == QueryTriggerInteraction::Collide ||
-                     (triggers == QueryTriggerInteraction::UseGlobal && w.queriesHitTriggers);
+  bool hitTriggers = triggers == TriggerQuery::Collide ||
+                     (triggers == TriggerQuery::UseGlobal && w.queriesHitTriggers);
   struct Cb : btCollisionWorld::ContactResultCallback {
     World* w;
     std::vector<Collider*>* out;
@@ -130,7 +130,7 @@ std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radiu
       int index = probeIsA ? indexB : indexA;
       if (cp.getDistance() > 0) return 0;
       Collider* c = w->ColliderOf(other->getCollisionObject(), index);
-      if (!c || !LayerMask::Contains(mask, c->gameObject()->layer())) return 0;
+      if (!c || !LayerSet::Contains(mask, c->sceneObject()->layer())) return 0;
       if (c->isTrigger() && !hitTriggers) return 0;
       if (std::find(out->begin(), out->end(), c) == out->end()) out->push_back(c);
       return 0;
@@ -138,7 +138,7 @@ std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radiu
   } cb;
   cb.w = &w;
   cb.out = &out;
-  cb.mask = layerMask;
+  cb.mask = layers;
   cb.hitTriggers = hitTriggers;
   w.world()->contactTest(&probe, cb);
   return out;

@@ -1,11 +1,11 @@
 #pragma once
 // Physics: the world settings and queries. The world steps once per fixed step (after every
-// FixedUpdate) and then delivers trigger and collision callbacks, each pair once per step, to
-// the enabled behaviours on each collider's object and, when different, on its body's object.
+// OnPhysicsStep) and then delivers trigger and collision callbacks, each pair once per step, to
+// the enabled scripts on each collider's object and, when different, on its body's object.
 // A pair needs a rigid body: a trigger fires against any body, a collision needs a non-kinematic
 // one. Stay callbacks pause while every body of the pair sleeps. When a collider is disabled,
 // deactivated or destroyed mid-contact, the collider that remains receives the exit; the one
-// leaving does not, since its behaviours are stopping.
+// leaving does not, since its scripts are stopping.
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -15,19 +15,19 @@
 namespace engine {
 
 class Collider;
-class Rigidbody;
+class RigidBody;
 class Transform;
 
-enum class QueryTriggerInteraction { UseGlobal, Ignore, Collide };
+enum class TriggerQuery { UseGlobal, Ignore, Collide };
 
-struct RaycastHit {
+struct RayHit {
   Vector3 point;          // world space, metres
   Vector3 normal;         // world space, unit
   float distance = 0.0f;  // metres from the ray's origin
   Collider* collider = nullptr;
   int triangleIndex = -1;  // triangle of a non-convex mesh collider, else -1
   Vector2 barycentricCoordinate;
-  Rigidbody* rigidbody() const;
+  RigidBody* rigidBody() const;
   Transform* transform() const;
 };
 
@@ -45,22 +45,22 @@ class Physics {
   static bool queriesHitTriggers();
   static void SetQueriesHitTriggers(bool value);
 
-  // First hit along the ray within maxDistance on layers in layerMask; false when nothing is hit.
-  static bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
-                      float maxDistance = Infinity, int32_t layerMask = DefaultRaycastLayers,
-                      QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  // First hit along the ray within maxDistance on layers in layers; false when nothing is hit.
+  static bool Raycast(const Vector3& origin, const Vector3& direction, RayHit& hit,
+                      float maxDistance = Infinity, int32_t layers = DefaultRaycastLayers,
+                      TriggerQuery triggers = TriggerQuery::UseGlobal);
   static bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance = Infinity,
-                      int32_t layerMask = DefaultRaycastLayers,
-                      QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+                      int32_t layers = DefaultRaycastLayers,
+                      TriggerQuery triggers = TriggerQuery::UseGlobal);
   // Every hit along the ray, nearest first.
-  static std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction,
+  static std::vector<RayHit> RaycastAll(const Vector3& origin, const Vector3& direction,
                                             float maxDistance = Infinity,
-                                            int32_t layerMask = DefaultRaycastLayers,
-                                            QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+                                            int32_t layers = DefaultRaycastLayers,
+                                            TriggerQuery triggers = TriggerQuery::UseGlobal);
   // Colliders whose shapes overlap the sphere.
   static std::vector<Collider*> OverlapSphere(const Vector3& center, float radius,
-                                              int32_t layerMask = AllLayers,
-                                              QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+                                              int32_t layers = AllLayers,
+                                              TriggerQuery triggers = TriggerQuery::UseGlobal);
 
   // The layer collision matrix: colliders on layers a and b neither collide nor trigger each
   // other while ignored. Symmetric; everything collides by default.
@@ -78,8 +78,8 @@ class Physics {
   static int bodyCount();
 
   // Like Raycast, but skips every collider of `ignore` (a vehicle's own body) and all triggers.
-  static bool RaycastIgnoring(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
-                              float maxDistance, int32_t layerMask, const Rigidbody* ignore);
+  static bool RaycastIgnoring(const Vector3& origin, const Vector3& direction, RayHit& hit,
+                              float maxDistance, int32_t layers, const RigidBody* ignore);
   // Runs fn(dt) inside every step, after the world took the transforms' changes and before it
   // integrates: the place for modules (vehicles) that apply forces from their own queries.
   // Hooks survive Runtime::Reset.

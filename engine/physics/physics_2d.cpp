@@ -1,5 +1,5 @@
 // The 2D contact world: registries of 2D colliders and bodies, shape overlap tests in the x-y
-// plane, and per-pair Enter/Stay/Exit tracking with delivery to the objects' behaviours.
+// plane, and per-pair Enter/Stay/Exit tracking with delivery to the objects' scripts.
 #include "engine/physics/physics_2d.h"
 
 #include <algorithm>
@@ -7,11 +7,11 @@
 #include <map>
 #include <utility>
 
-#include "engine/core/mathf.h"
+#include "engine/core/math.h"
 #include "engine/core/vector3.h"
 #include "engine/physics/collider_2d.h"
-#include "engine/physics/rigidbody_2d.h"
-#include "engine/runtime/game_object.h"
+#include "engine/physics/rigid_body_2d.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/time.h"
 
@@ -27,7 +27,7 @@ struct PairState {
 
 struct World2D {
   std::vector<Ref<Collider2D>> colliders;
-  std::vector<Ref<Rigidbody2D>> bodies;
+  std::vector<Ref<RigidBody2D>> bodies;
   std::map<std::pair<uint64_t, uint64_t>, PairState> pairs;
   bool hooked = false;
 };
@@ -72,13 +72,13 @@ Shape WorldShape(const Collider2D& c) {
   Shape s;
   const Vector3 centre = t->TransformPoint(Vector3{c.offset().x, c.offset().y, 0});
   s.centre = {centre.x, centre.y};
-  const Vector3 scale = t->lossyScale();
-  if (const auto* circle = dynamic_cast<const CircleCollider2D*>(&c)) {
+  const Vector3 scale = t->worldScale();
+  if (const auto* circle = dynamic_cast<const CircleShape2D*>(&c)) {
     s.circle = true;
     s.radius = circle->radius() * std::max(std::fabs(scale.x), std::fabs(scale.y));
     return s;
   }
-  const auto* box = static_cast<const BoxCollider2D*>(&c);
+  const auto* box = static_cast<const BoxShape2D*>(&c);
   s.half = {std::fabs(box->size().x * scale.x) / 2, std::fabs(box->size().y * scale.y) / 2};
   const Vector3 ax = t->TransformDirection(Vector3::right());
   const Vector3 ay = t->TransformDirection(Vector3::up());
@@ -100,8 +100,8 @@ bool BoxBox(const Shape& a, const Shape& b) {
 
 Vector2 ClosestOnBox(const Shape& box, const Vector2& p) {
   const Vector2 d = p - box.centre;
-  const float x = Mathf::Clamp(Vector2::Dot(d, box.axisX), -box.half.x, box.half.x);
-  const float y = Mathf::Clamp(Vector2::Dot(d, box.axisY), -box.half.y, box.half.y);
+  const float x = math::Clamp(Vector2::Dot(d, box.axisX), -box.half.x, box.half.x);
+  const float y = math::Clamp(Vector2::Dot(d, box.axisY), -box.half.y, box.half.y);
   return box.centre + box.axisX * x + box.axisY * y;
 }
 
@@ -112,31 +112,31 @@ bool ShapesOverlap(const Shape& a, const Shape& b) {
   return BoxBox(a, b);
 }
 
-bool Live(const Collider2D* c) { return c && !c->isDestroying() && c->isActiveAndEnabled(); }
+bool Live(const Collider2D* c) { return c && !c->isDestroying() && c->isRunning(); }
 
 enum class Phase { Enter, Stay, Exit };
 
 void DeliverTo(Collider2D* self, Collider2D* other, bool trigger, Phase phase) {
   if (!self || !other || self->isDestroying()) return;
-  Rigidbody2D* ownBody = self->attachedRigidbody();
-  Rigidbody2D* otherBody = other->attachedRigidbody();
-  GameObject* targets[2] = {self->gameObject(), nullptr};
-  if (ownBody && ownBody->gameObject() != self->gameObject()) targets[1] = ownBody->gameObject();
+  RigidBody2D* ownBody = self->attachedRigidBody();
+  RigidBody2D* otherBody = other->attachedRigidBody();
+  SceneObject* targets[2] = {self->sceneObject(), nullptr};
+  if (ownBody && ownBody->sceneObject() != self->sceneObject()) targets[1] = ownBody->sceneObject();
   Collision2D collision;
   collision.collider = other;
   collision.otherCollider = self;
-  collision.rigidbody = otherBody;
-  collision.gameObject = other->gameObject();
+  collision.rigidBody = otherBody;
+  collision.sceneObject = other->sceneObject();
   collision.transform = other->transform();
   collision.relativeVelocity = (otherBody ? otherBody->velocity() : Vector2{}) - (ownBody ? ownBody->velocity() : Vector2{});
   Ref<Collider2D> otherRef = other;
-  for (GameObject* go : targets) {
-    if (!go || go->isDestroying() || !go->activeInHierarchy()) continue;
+  for (SceneObject* go : targets) {
+    if (!go || go->isDestroying() || !go->shownInTree()) continue;
     std::vector<Ref<Component>> receivers;
     for (const auto& c : go->components()) receivers.emplace_back(c.get());
     for (const Ref<Component>& r : receivers) {
       Component* c = r.get();
-      if (!c || c->isDestroying() || !c->isActiveAndEnabled() || !c->HooksAllowed()) continue;
+      if (!c || c->isDestroying() || !c->isRunning() || !c->HooksAllowed()) continue;
       if (!otherRef) return;  // a receiver destroyed the other collider at once
       if (trigger) {
         if (phase == Phase::Enter) c->OnTriggerEnter2D(*other);
@@ -159,40 +159,40 @@ void Deliver(PairState& pair, Phase phase) {
 
 }  // namespace
 
-Rigidbody2D* Collider2D::attachedRigidbody() const {
-  return gameObject() ? gameObject()->GetComponentInParent<Rigidbody2D>() : nullptr;
+RigidBody2D* Collider2D::attachedRigidBody() const {
+  return sceneObject() ? sceneObject()->FindInParents<RigidBody2D>() : nullptr;
 }
 
-void Collider2D::OnEnable() {
+void Collider2D::OnEnabled() {
   EnsureHooks();
   auto& list = World().colliders;
   if (std::none_of(list.begin(), list.end(), [this](const Ref<Collider2D>& r) { return r.get() == this; }))
     list.emplace_back(this);
 }
 
-void Collider2D::OnDisable() {
+void Collider2D::OnDisabled() {
   auto& list = World().colliders;
   list.erase(std::remove_if(list.begin(), list.end(), [this](const Ref<Collider2D>& r) { return r.get() == this; }),
              list.end());
 }
 
-Vector2 Rigidbody2D::position() const {
+Vector2 RigidBody2D::position() const {
   const Vector3 p = transform()->position();
   return {p.x, p.y};
 }
 
-void Rigidbody2D::Awake() {
+void RigidBody2D::OnCreate() {
   EnsureHooks();
   World().bodies.emplace_back(this);
 }
 
-void Rigidbody2D::OnDestroy() {
+void RigidBody2D::OnDestroyed() {
   auto& list = World().bodies;
-  list.erase(std::remove_if(list.begin(), list.end(), [this](const Ref<Rigidbody2D>& r) { return r.get() == this; }),
+  list.erase(std::remove_if(list.begin(), list.end(), [this](const Ref<RigidBody2D>& r) { return r.get() == this; }),
              list.end());
 }
 
-void Rigidbody2D::Integrate(float dt) {
+void RigidBody2D::Integrate(float dt) {
   Transform* t = transform();
   const Vector3 p = t->position();
   Vector2 next = m_target ? *m_target : Vector2{p.x, p.y} + m_velocity * dt;
@@ -204,8 +204,8 @@ void Physics2D::Simulate(float dt) {
   World2D& w = World();
   Prune(w.bodies);
   Prune(w.colliders);
-  for (const Ref<Rigidbody2D>& body : std::vector<Ref<Rigidbody2D>>(w.bodies))
-    if (Rigidbody2D* rb = body.get(); rb && rb->gameObject()->activeInHierarchy()) rb->Integrate(dt);
+  for (const Ref<RigidBody2D>& body : std::vector<Ref<RigidBody2D>>(w.bodies))
+    if (RigidBody2D* rb = body.get(); rb && rb->sceneObject()->shownInTree()) rb->Integrate(dt);
 
   for (auto& [key, pair] : w.pairs) pair.seen = false;
   std::vector<std::pair<uint64_t, uint64_t>> entered;
@@ -216,11 +216,11 @@ void Physics2D::Simulate(float dt) {
   for (size_t i = 0; i < colliders.size(); ++i) {
     Collider2D* a = colliders[i].get();
     if (!Live(a)) continue;
-    Rigidbody2D* bodyA = a->attachedRigidbody();
+    RigidBody2D* bodyA = a->attachedRigidBody();
     for (size_t j = i + 1; j < colliders.size(); ++j) {
       Collider2D* b = colliders[j].get();
       if (!Live(b)) continue;
-      Rigidbody2D* bodyB = b->attachedRigidbody();
+      RigidBody2D* bodyB = b->attachedRigidBody();
       if (!bodyA && !bodyB) continue;  // two static colliders never meet
       if (bodyA && bodyA == bodyB) continue;
       if (!ShapesOverlap(shapes[i], shapes[j])) continue;

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/physics/bullet_world.inc"
-#include "engine/physics/rigidbody.h"
-#include "engine/runtime/game_object.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/runtime/scene_object.h"
 
 namespace engine {
 
@@ -23,13 +23,13 @@ struct Event {
 
 // Velocity before the step, so that a collision reports how fast the bodies met rather than what
 // the solver left of it.
-Rigidbody* BodyOf(Collider* c) {
+RigidBody* BodyOf(Collider* c) {
   BodyState* b = c->state() ? c->state()->body : nullptr;
-  return b ? b->owner : c->attachedRigidbody();
+  return b ? b->owner : c->attachedRigidBody();
 }
 
 Vector3 BodyVelocity(Collider* c) {
-  Rigidbody* rb = BodyOf(c);
+  RigidBody* rb = BodyOf(c);
   return rb && rb->state() ? rb->state()->velocityBeforeStep : Vector3{};
 }
 
@@ -37,36 +37,36 @@ void Deliver(const Event& e) {
   Collider* self = e.self.get();
   Collider* other = e.other.get();
   if (!self || !other || self->isDestroying()) return;
-  GameObject* targets[2] = {self->gameObject(), nullptr};
-  if (Rigidbody* rb = BodyOf(self); rb && rb->gameObject() != self->gameObject()) targets[1] = rb->gameObject();
+  SceneObject* targets[2] = {self->sceneObject(), nullptr};
+  if (RigidBody* rb = BodyOf(self); rb && rb->sceneObject() != self->sceneObject()) targets[1] = rb->sceneObject();
   Collision collision;
   if (!e.trigger) {
     collision.collider = other;
-    collision.rigidbody = BodyOf(other);
-    collision.gameObject = other->gameObject();
+    collision.rigidBody = BodyOf(other);
+    collision.sceneObject = other->sceneObject();
     collision.transform = other->transform();
     collision.contacts = e.contacts;
     collision.relativeVelocity = BodyVelocity(other) - BodyVelocity(self);
     collision.impulse = e.impulse;
   }
-  for (GameObject* go : targets) {
-    if (!go || go->isDestroying() || !go->activeInHierarchy()) continue;
+  for (SceneObject* go : targets) {
+    if (!go || go->isDestroying() || !go->shownInTree()) continue;
     // Every component has the hooks (no-ops by default), so no cast is needed to find receivers.
     std::vector<Ref<Component>> receivers;
     receivers.reserve(go->components().size());
     for (const auto& c : go->components()) receivers.emplace_back(c.get());
     for (const Ref<Component>& r : receivers) {
       Component* c = r.get();
-      if (!c || c->isDestroying() || !c->isActiveAndEnabled() || !c->HooksAllowed()) continue;
+      if (!c || c->isDestroying() || !c->isRunning() || !c->HooksAllowed()) continue;
       if (!e.other) return;  // a receiver destroyed the other collider at once
       if (e.trigger) {
-        if (e.phase == Phase::Enter) c->OnTriggerEnter(*other);
-        else if (e.phase == Phase::Stay) c->OnTriggerStay(*other);
-        else c->OnTriggerExit(*other);
+        if (e.phase == Phase::Enter) c->OnTriggerBegin(*other);
+        else if (e.phase == Phase::Stay) c->OnTriggerHold(*other);
+        else c->OnTriggerEnd(*other);
       } else {
-        if (e.phase == Phase::Enter) c->OnCollisionEnter(collision);
-        else if (e.phase == Phase::Stay) c->OnCollisionStay(collision);
-        else c->OnCollisionExit(collision);
+        if (e.phase == Phase::Enter) c->OnContactBegin(collision);
+        else if (e.phase == Phase::Stay) c->OnContactHold(collision);
+        else c->OnContactEnd(collision);
       }
     }
   }
@@ -178,7 +178,7 @@ void World::DropPairsOf(Collider* c, bool notify) {
     }
     Pair& pair = it->second;
     // Only the collider that stays hears of the end of the contact; the one leaving is being
-    // switched off or destroyed and its behaviours no longer run.
+    // switched off or destroyed and its scripts no longer run.
     if (pair.active && notify && !m_tearingDown) {
       Ref<Collider> other = it->first.first == id ? pair.b : pair.a;
       events.push_back({other, c, Phase::Exit, pair.trigger, {}, {}});

@@ -8,7 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/physics/bullet_world.inc"
 #include "engine/physics/terrain_data.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 
 namespace engine {
 
@@ -35,11 +35,11 @@ void World::BuildShape(ColliderState* c) {
   c->hasShape = false;
   c->shapeDirty = false;
   ShapeDesc d = c->owner->Describe();
-  Vector3 s = AbsVec(c->owner->transform()->lossyScale());
+  Vector3 s = AbsVec(c->owner->transform()->worldScale());
   c->builtScale = s;
   auto positive = [](float v) { return std::isfinite(v) ? std::max(v, 1e-4f) : 1e-4f; };
   c->shapeOffset = Vector3::Scale(d.center, s);
-  const Rigidbody* rb = c->owner->attachedRigidbody();
+  const RigidBody* rb = c->owner->attachedRigidBody();
   bool dynamicBody = rb && !rb->isKinematic() && !c->owner->isTrigger();
   switch (d.kind) {
     case ShapeDesc::Kind::Box: {
@@ -68,7 +68,7 @@ void World::BuildShape(ColliderState* c) {
       if (!d.mesh || d.mesh->vertices.empty()) return;
       bool convex = d.kind == ShapeDesc::Kind::ConvexMesh;
       if (!convex && dynamicBody) {
-        Log::Warning("MeshCollider '" + c->owner->gameObject()->name() +
+        Log::Warning("MeshShape '" + c->owner->sceneObject()->name() +
                      "': a non-convex mesh cannot move with a non-kinematic body; using its convex hull");
         convex = true;
       }
@@ -96,7 +96,7 @@ void World::BuildShape(ColliderState* c) {
         c->meshIndices.insert(c->meshIndices.end(), {tri[i], tri[i + 1], tri[i + 2]});
       }
       if (dropped)
-        Log::Warning("MeshCollider '" + c->owner->gameObject()->name() + "': triangles with vertex indices out of range were left out");
+        Log::Warning("MeshShape '" + c->owner->sceneObject()->name() + "': triangles with vertex indices out of range were left out");
       if (c->meshIndices.empty()) return;
       c->meshArray = std::make_unique<btTriangleIndexVertexArray>(
           static_cast<int>(c->meshIndices.size() / 3), c->meshIndices.data(), 3 * static_cast<int>(sizeof(int)), nv,

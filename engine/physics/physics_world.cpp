@@ -7,9 +7,9 @@
 #include <cmath>
 #include <string>
 
-#include "engine/core/mathf.h"
+#include "engine/core/math.h"
 #include "engine/physics/bullet_world.inc"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/time.h"
 
@@ -35,18 +35,18 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
   btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
-const PhysicMaterial& MaterialOf(const Collider* c) {
-  static const PhysicMaterial kDefault;
+const SurfaceMaterial& MaterialOf(const Collider* c) {
+  static const SurfaceMaterial kDefault;
   return c && c->sharedMaterial() ? *c->sharedMaterial() : kDefault;
 }
 
 void CombineMaterials(btManifoldPoint& cp, const Collider* c0, const Collider* c1) {
-  const PhysicMaterial& m0 = MaterialOf(c0);
-  const PhysicMaterial& m1 = MaterialOf(c1);
-  cp.m_combinedFriction = PhysicMaterial::Combine(m0.dynamicFriction, m0.frictionCombine, m1.dynamicFriction,
+  const SurfaceMaterial& m0 = MaterialOf(c0);
+  const SurfaceMaterial& m1 = MaterialOf(c1);
+  cp.m_combinedFriction = SurfaceMaterial::Combine(m0.dynamicFriction, m0.frictionCombine, m1.dynamicFriction,
                                                   m1.frictionCombine);
   cp.m_combinedRestitution =
-      PhysicMaterial::Combine(m0.bounciness, m0.bounceCombine, m1.bounciness, m1.bounceCombine);
+      SurfaceMaterial::Combine(m0.bounciness, m0.bounceCombine, m1.bounciness, m1.bounceCombine);
 }
 
 bool ContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
@@ -67,7 +67,7 @@ World& World::Get() {
     // Never freed: objects destroyed during program exit still unregister from it.
     g_world = new World();
     Runtime::AddHook(FramePhase::FixedSimulate, [] {
-      if (Application::isPlaying) g_world->Simulate(Time::fixedDeltaTime);
+      if (App::isPlaying) g_world->Simulate(Time::fixedDeltaTime);
     });
     Runtime::AddHook(FramePhase::Routines, [] { g_world->Interpolate(); });
     Runtime::AddResetHook([](bool before) {
@@ -140,11 +140,11 @@ bool World::LayersCollide(int a, int b) const {
 int World::LayerOf(const btCollisionObject* obj) const {
   const ObjectTag* t = TagOf(obj);
   if (!t) return 0;
-  if (t->collider) return t->collider->owner->gameObject()->layer();
+  if (t->collider) return t->collider->owner->sceneObject()->layer();
   if (t->body) {
     // A body's compound is filtered as a whole, by the layer of its first solid collider.
-    if (!t->body->members.empty()) return t->body->members.front()->owner->gameObject()->layer();
-    return t->body->owner->gameObject()->layer();
+    if (!t->body->members.empty()) return t->body->members.front()->owner->sceneObject()->layer();
+    return t->body->owner->sceneObject()->layer();
   }
   return 0;
 }
@@ -219,7 +219,7 @@ void World::MarkShapeDirty(ColliderState* c) {
 
 void World::AttachCollider(ColliderState* c) {
   if (c->shapeDirty || !c->shape) BuildShape(c);
-  Rigidbody* rb = c->owner->attachedRigidbody();
+  RigidBody* rb = c->owner->attachedRigidBody();
   BodyState* bs = rb && rb->state() && rb->state()->registered ? rb->state() : nullptr;
   c->body = bs;
   c->synced = false;
@@ -316,7 +316,7 @@ void World::UpdateBodyFlags(BodyState* b) {
 
 void World::RebuildBody(BodyState* b) {
   if (!b->registered) return;
-  Rigidbody* rb = b->owner;
+  RigidBody* rb = b->owner;
   btRigidBody* body = b->body.get();
   btVector3 linVel = body->getLinearVelocity(), angVel = body->getAngularVelocity();
   if (b->inWorld) m_world->removeRigidBody(body);
@@ -429,10 +429,10 @@ void World::TearDownJoint(JointState* j) {
 }
 
 void World::BuildJoint(JointState* j) {
-  ConfigurableJoint* joint = j->owner;
-  Rigidbody* rbA = joint->gameObject()->GetComponent<Rigidbody>();
+  SixAxisJoint* joint = j->owner;
+  RigidBody* rbA = joint->sceneObject()->Get<RigidBody>();
   if (!rbA || !rbA->state()->inWorld) return;
-  Rigidbody* rbB = joint->connectedBody();
+  RigidBody* rbB = joint->connectedBody();
   if (rbB && !rbB->state()->inWorld) return;
   BodyState* a = rbA->state();
   BodyState* b = rbB ? rbB->state() : nullptr;
@@ -456,10 +456,10 @@ void World::BuildJoint(JointState* j) {
     bodyB = &btTypedConstraint::getFixedBody();
   }
   auto c = std::make_unique<btGeneric6DofSpring2Constraint>(*a->body, *bodyB, frameA, frameB);
-  auto linear = [&](ConfigurableJointMotion m, int axis) {
-    if (m == ConfigurableJointMotion::Locked)
+  auto linear = [&](AxisMotion m, int axis) {
+    if (m == AxisMotion::Locked)
       c->setLimit(axis, 0, 0);
-    else if (m == ConfigurableJointMotion::Limited)
+    else if (m == AxisMotion::Limited)
       c->setLimit(axis, -std::fabs(joint->linearLimit), std::fabs(joint->linearLimit));
     else
       c->setLimit(axis, 1, -1);
@@ -467,11 +467,11 @@ void World::BuildJoint(JointState* j) {
   linear(joint->xMotion, 0);
   linear(joint->yMotion, 1);
   linear(joint->zMotion, 2);
-  auto angular = [&](ConfigurableJointMotion m, int axis, float lo, float hi) {
-    if (m == ConfigurableJointMotion::Locked)
+  auto angular = [&](AxisMotion m, int axis, float lo, float hi) {
+    if (m == AxisMotion::Locked)
       c->setLimit(axis, 0, 0);
-    else if (m == ConfigurableJointMotion::Limited)
-      c->setLimit(axis, std::min(lo, hi) * Mathf::Deg2Rad, std::max(lo, hi) * Mathf::Deg2Rad);
+    else if (m == AxisMotion::Limited)
+      c->setLimit(axis, std::min(lo, hi) * math::Deg2Rad, std::max(lo, hi) * math::Deg2Rad);
     else
       c->setLimit(axis, 1, -1);
   };
@@ -496,7 +496,7 @@ void World::Prepare(float dt) {
     m_structureDirty = false;
     for (ColliderState* c : std::vector<ColliderState*>(m_colliders)) {
       if (!c->registered) continue;
-      Rigidbody* rb = c->owner->attachedRigidbody();
+      RigidBody* rb = c->owner->attachedRigidBody();
       BodyState* want = rb && rb->state() && rb->state()->registered ? rb->state() : nullptr;
       bool wantMember = want && !c->owner->isTrigger();
       bool isMember = c->body && !c->object && c->hasShape;
@@ -564,7 +564,7 @@ void World::SyncFromTransforms(float dt) {
   for (ColliderState* c : m_colliders) {
     if (!c->hasShape) continue;
     Transform* t = c->owner->transform();
-    if (!(AbsVec(t->lossyScale()) == c->builtScale)) {
+    if (!(AbsVec(t->worldScale()) == c->builtScale)) {
       MarkShapeDirty(c);
       continue;
     }
@@ -651,11 +651,11 @@ void World::Interpolate() {
   float alpha = std::clamp(since / Time::fixedDeltaTime, 0.0f, 1.0f);
   for (BodyState* b : m_bodies) {
     if (!b->inWorld || b->owner->isKinematic()) continue;
-    RigidbodyInterpolation mode = b->owner->interpolation();
-    if (mode == RigidbodyInterpolation::None) continue;
+    RigidBodyInterpolation mode = b->owner->interpolation();
+    if (mode == RigidBodyInterpolation::None) continue;
     Vector3 pos;
     Quaternion rot;
-    if (mode == RigidbodyInterpolation::Interpolate) {
+    if (mode == RigidBodyInterpolation::Interpolate) {
       pos = Vector3::Lerp(b->prevPos, b->curPos, alpha);
       rot = Quaternion::Slerp(b->prevRot, b->curRot, alpha);
     } else {

@@ -1,8 +1,8 @@
 #include "engine/physics/terrain.h"
 
 #include "engine/physics/bullet_world.inc"
-#include "engine/physics/terrain_collider.h"
-#include "engine/runtime/game_object.h"
+#include "engine/physics/terrain_shape.h"
+#include "engine/runtime/scene_object.h"
 
 namespace engine {
 
@@ -14,13 +14,13 @@ float Terrain::SampleHeight(const Vector3& worldPosition) const {
 
 Vector3 Terrain::GetPosition() const { return transform()->position(); }
 
-Terrain* Terrain::activeTerrain() { return Object::FindObjectOfType<Terrain>(); }
+Terrain* Terrain::activeTerrain() { return Object::FindFirst<Terrain>(); }
 
-TerrainCollider::~TerrainCollider() {
+TerrainShape::~TerrainShape() {
   if (m_data && m_listener) m_data->RemoveChangeListener(m_listener);
 }
 
-void TerrainCollider::SetTerrainData(std::shared_ptr<TerrainData> data) {
+void TerrainShape::SetTerrainData(std::shared_ptr<TerrainData> data) {
   if (m_data && m_listener) m_data->RemoveChangeListener(m_listener);
   m_listener = 0;
   m_data = std::move(data);
@@ -32,13 +32,13 @@ void TerrainCollider::SetTerrainData(std::shared_ptr<TerrainData> data) {
   RebuildShape();
 }
 
-void TerrainCollider::SyncWithData() {
+void TerrainShape::SyncWithData() {
   if (!m_dirty) return;
   m_dirty = false;
   World::Get().Prepare();
 }
 
-ShapeDesc TerrainCollider::Describe() const {
+ShapeDesc TerrainShape::Describe() const {
   ShapeDesc d;
   d.kind = ShapeDesc::Kind::Heightfield;
   d.terrain = m_data;

@@ -1,6 +1,6 @@
 #pragma once
 // Terrain: a heightmap terrain whose origin corner sits at its object's position. It holds the
-// TerrainData shared with its TerrainCollider and the renderer.
+// TerrainData shared with its TerrainShape and the renderer.
 #include <memory>
 
 #include "engine/core/vector3.h"
@@ -9,7 +9,7 @@
 
 namespace engine {
 
-class Terrain : public Behaviour {
+class Terrain : public Script {
  public:
   bool executeAlways() const override { return true; }
 

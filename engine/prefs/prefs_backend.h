@@ -1,5 +1,5 @@
 #pragma once
-// PrefsBackend: where PlayerPrefs keeps its keys between runs. PlayerPrefs serves every read from
+// PrefsBackend: where Preferences keeps its keys between runs. Preferences serves every read from
 // its own cache; a backend only loads everything once and commits batches of changes.
 #include <map>
 #include <memory>

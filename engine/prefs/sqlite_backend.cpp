@@ -195,7 +195,7 @@ class SqlitePrefsBackend final : public PrefsBackend {
         m_loaded[key] = std::string(t, static_cast<size_t>(sqlite3_column_bytes(s, 2)));
         continue;
       }
-      Log::Warning("PlayerPrefs: ignoring unreadable value of key \"" + key + "\" in " + m_path);
+      Log::Warning("Preferences: ignoring unreadable value of key \"" + key + "\" in " + m_path);
     }
     if (rc != SQLITE_DONE) return Fail(rc);
     return std::nullopt;
@@ -282,23 +282,23 @@ std::unique_ptr<PrefsBackend> OpenSqlitePrefs(const std::string& path) {
   if (!failure) return backend;
   backend->Close();
   if (failure->busy) {
-    Log::Error("PlayerPrefs: " + path + " is in use by another process (" + failure->reason +
+    Log::Error("Preferences: " + path + " is in use by another process (" + failure->reason +
                "); progress is kept in memory for this run");
     return std::make_unique<UnavailableFileBackend>(path);
   }
 
   const std::string aside = MoveAside(path);
   if (aside.empty()) {
-    Log::Error("PlayerPrefs: " + path + " is not a valid store (" + failure->reason +
+    Log::Error("Preferences: " + path + " is not a valid store (" + failure->reason +
                ") and cannot be moved aside; progress is kept in memory for this run");
     return std::make_unique<UnavailableFileBackend>(path);
   }
-  Log::Error("PlayerPrefs: " + path + " is not a valid store (" + failure->reason + "); moved it to " + aside +
+  Log::Error("Preferences: " + path + " is not a valid store (" + failure->reason + "); moved it to " + aside +
              " and started a fresh store");
   backend = std::make_unique<SqlitePrefsBackend>(path);
   failure = backend->Open();
   if (!failure) return backend;
-  Log::Error("PlayerPrefs: cannot create a store at " + path + " (" + failure->reason +
+  Log::Error("Preferences: cannot create a store at " + path + " (" + failure->reason +
              "); progress is kept in memory for this run");
   return std::make_unique<UnavailableFileBackend>(path);
 }

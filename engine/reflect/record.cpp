@@ -21,7 +21,7 @@ const char* FieldKindName(FieldKind kind) {
     case FieldKind::Vector2: return "Vector2";
     case FieldKind::Vector3: return "Vector3";
     case FieldKind::Color: return "Color";
-    case FieldKind::Curve: return "AnimationCurve";
+    case FieldKind::Curve: return "Curve";
     case FieldKind::Record: return "record";
     case FieldKind::List: return "list";
     case FieldKind::Reference: return "reference";

@@ -14,7 +14,7 @@
 //   };
 // A free function `void Reflect(engine::RecordFields<T>&)` in T's namespace works as well.
 // Field types: int, float, double, bool, std::string, named enums (enum_info.h), Vector2, Vector3,
-// Color, AnimationCurve, other records, std::vector of any of these, and by-name references
+// Color, Curve, other records, std::vector of any of these, and by-name references
 // (TemplateRef, AssetRef<T>). A record must be default-constructible and copyable.
 #include <cstddef>
 #include <functional>
@@ -26,7 +26,7 @@
 #include <variant>
 #include <vector>
 
-#include "engine/core/animation_curve.h"
+#include "engine/core/curve.h"
 #include "engine/core/color.h"
 #include "engine/core/vector2.h"
 #include "engine/core/vector3.h"
@@ -37,14 +37,14 @@ namespace engine {
 
 enum class FieldKind { Int, Float, Bool, String, Enum, Vector2, Vector3, Color, Curve, Record, List, Reference };
 
-// "int", "float", "bool", "string", "enum", "Vector2", "Vector3", "Color", "AnimationCurve",
+// "int", "float", "bool", "string", "enum", "Vector2", "Vector3", "Color", "Curve",
 // "record", "list", "reference".
 const char* FieldKindName(FieldKind kind);
 
 // A scalar field's value: ints and enums as long long, floats as double, strings and reference
 // names as std::string.
 using FieldValue =
-    std::variant<std::monostate, long long, double, bool, std::string, Vector2, Vector3, Color, AnimationCurve>;
+    std::variant<std::monostate, long long, double, bool, std::string, Vector2, Vector3, Color, Curve>;
 
 class RecordType;
 
@@ -205,7 +205,7 @@ class RecordFields {
   template <class V>
   FieldBuilder Property(std::string name, std::function<V(const T&)> getter, std::function<void(T&, const V&)> setter) {
     static_assert(!std::is_class_v<V> || std::is_same_v<V, std::string> || std::is_same_v<V, Vector2> ||
-                      std::is_same_v<V, Vector3> || std::is_same_v<V, Color> || std::is_same_v<V, AnimationCurve>,
+                      std::is_same_v<V, Vector3> || std::is_same_v<V, Color> || std::is_same_v<V, Curve>,
                   "properties hold scalar values; use a member field for records and lists");
     FieldInfo f;
     f.m_name = std::move(name);
@@ -321,11 +321,11 @@ TypeInfo MakeType() {
       return true;
     };
   } else if constexpr (std::is_same_v<V, Vector2> || std::is_same_v<V, Vector3> || std::is_same_v<V, Color> ||
-                       std::is_same_v<V, AnimationCurve>) {
+                       std::is_same_v<V, Curve>) {
     if constexpr (std::is_same_v<V, Vector2>) t.kind = FieldKind::Vector2;
     if constexpr (std::is_same_v<V, Vector3>) t.kind = FieldKind::Vector3;
     if constexpr (std::is_same_v<V, Color>) t.kind = FieldKind::Color;
-    if constexpr (std::is_same_v<V, AnimationCurve>) t.kind = FieldKind::Curve;
+    if constexpr (std::is_same_v<V, Curve>) t.kind = FieldKind::Curve;
     t.get = [](const void* p) { return FieldValue{*static_cast<const V*>(p)}; };
     t.set = [](void* p, const FieldValue& v) {
       if (auto* x = std::get_if<V>(&v)) { *static_cast<V*>(p) = *x; return true; }

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/render/mesh_renderer.h"
-#include "engine/render/sprite_renderer.h"
-#include "engine/runtime/game_object.h"
+#include "engine/render/mesh_drawer.h"
+#include "engine/render/sprite_drawer.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 
 namespace engine {
@@ -48,7 +48,7 @@ void Animation::AddColorApplier(ColorApplier applier) {
   if (applier && std::find(a.begin(), a.end(), applier) == a.end()) a.push_back(applier);
 }
 
-void Animation::Start() {
+void Animation::OnFirstFrame() {
   if (playAutomatically && !m_controlled && clip) Play();
 }
 
@@ -89,20 +89,20 @@ void Animation::Sample(float t) {
   if (!clip->color.empty()) {
     Color c = AnimationClip::Evaluate(clip->color, w);
     bool taken = false;
-    if (auto* mr = GetComponent<MeshRenderer>()) {
+    if (auto* mr = Get<MeshDrawer>()) {
       mr->material().color = c;
       taken = true;
     }
-    if (auto* sr = GetComponent<SpriteRenderer>()) {
+    if (auto* sr = Get<SpriteDrawer>()) {
       sr->color = c;
       taken = true;
     }
     for (ColorApplier apply : Appliers())
-      if (!taken) taken = apply(*gameObject(), c);
+      if (!taken) taken = apply(*sceneObject(), c);
   }
 }
 
-void Animation::Update() {
+void Animation::OnFrame() {
   if (!m_playing || !clip) return;
   m_time += Time::deltaTime * speed;
   Sample(m_time);

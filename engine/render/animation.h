@@ -12,7 +12,7 @@
 
 namespace engine {
 
-class GameObject;
+class SceneObject;
 
 enum class AnimationWrapMode { Once, Loop, PingPong, ClampForever };
 
@@ -36,7 +36,7 @@ struct AnimationClip {
   static Color Evaluate(const std::vector<AnimationKey<Color>>& keys, float t);
 };
 
-class Animation : public Behaviour {
+class Animation : public Script {
  public:
   bool executeAlways() const override { return false; }
 
@@ -51,12 +51,12 @@ class Animation : public Behaviour {
   // Applies the clip at time t (seconds, wrapped by the clip's mode) to the object now.
   void Sample(float t);
 
-  void Start() override;
-  void Update() override;
+  void OnFirstFrame() override;
+  void OnFrame() override;
 
   // Colour keys go to the object's mesh or sprite renderer; other modules (UI images) add an
   // applier that returns true when it took the colour.
-  using ColorApplier = bool (*)(GameObject& object, const Color& color);
+  using ColorApplier = bool (*)(SceneObject& object, const Color& color);
   static void AddColorApplier(ColorApplier applier);
 
  private:

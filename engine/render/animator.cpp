@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 
 namespace engine {
@@ -24,9 +24,9 @@ float Animator::GetFloat(const std::string& name) const {
 }
 bool Animator::ConsumeTrigger(const std::string& name) { return m_triggers.erase(name) != 0; }
 
-void ProceduralAnimation::Update() {
-  Animator* a = GetComponent<Animator>();
-  if (!a || !a->isActiveAndEnabled()) return;
+void ProceduralAnimation::OnFrame() {
+  Animator* a = Get<Animator>();
+  if (!a || !a->isRunning()) return;
   Animate(*a, Time::deltaTime * a->speed);
 }
 

@@ -11,7 +11,7 @@
 
 namespace engine {
 
-class Animator : public Behaviour {
+class Animator : public Script {
  public:
   bool executeAlways() const override { return true; }
 
@@ -37,10 +37,10 @@ class Animator : public Behaviour {
 };
 
 // Reads the Animator on its object each frame and moves the object.
-class ProceduralAnimation : public Behaviour {
+class ProceduralAnimation : public Script {
  public:
   bool executeAlways() const override { return false; }
-  void Update() override;
+  void OnFrame() override;
 
  protected:
   // dt is the frame time scaled by the animator's speed.

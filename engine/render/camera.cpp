@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/mathf.h"
+#include "engine/core/math.h"
 #include "engine/input/screen.h"
 #include "engine/render/registry.h"
 #include "engine/render/renderer.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 
 namespace engine {
@@ -18,8 +18,8 @@ constexpr float kDegToRad = 0.017453292519943295f;
 std::vector<Camera*> InSceneOrder(const std::vector<Camera*>& pool) {
   if (pool.size() <= 1) return pool;
   std::vector<Camera*> out;
-  Runtime::ForEachObjectInSceneOrder([&](GameObject* go) {
-    for (Camera* c : go->GetComponents<Camera>())
+  Runtime::ForEachObjectInSceneOrder([&](SceneObject* go) {
+    for (Camera* c : go->GetAll<Camera>())
       if (std::find(pool.begin(), pool.end(), c) != pool.end()) out.push_back(c);
     return out.size() < pool.size();
   });
@@ -36,7 +36,7 @@ Camera::~Camera() { RenderRegistry<Camera>::Remove(this); }
 Camera* Camera::main() {
   std::vector<Camera*> tagged;
   for (Camera* c : RenderRegistry<Camera>::all())
-    if (!c->isDestroying() && c->isActiveAndEnabled() && c->CompareTag("MainCamera")) tagged.push_back(c);
+    if (!c->isDestroying() && c->isRunning() && c->HasTag("MainCamera")) tagged.push_back(c);
   if (tagged.empty()) return nullptr;
   return InSceneOrder(tagged).front();
 }
@@ -44,7 +44,7 @@ Camera* Camera::main() {
 std::vector<Camera*> Camera::allCameras() {
   std::vector<Camera*> live;
   for (Camera* c : RenderRegistry<Camera>::all())
-    if (!c->isDestroying() && c->isActiveAndEnabled()) live.push_back(c);
+    if (!c->isDestroying() && c->isRunning()) live.push_back(c);
   live = InSceneOrder(live);
   std::stable_sort(live.begin(), live.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
   return live;
@@ -63,14 +63,14 @@ int Camera::pixelWidth() const { return std::max(1, static_cast<int>(std::lround
 int Camera::pixelHeight() const { return std::max(1, static_cast<int>(std::lround(pixelRect().height))); }
 float Camera::aspect() const { return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight()); }
 
-Matrix4x4 Camera::worldToCameraMatrix() const { return Matrix4x4::View(transform()->position(), transform()->rotation()); }
+Matrix4 Camera::worldToCameraMatrix() const { return Matrix4::View(transform()->position(), transform()->rotation()); }
 
-Matrix4x4 Camera::projectionMatrix() const {
+Matrix4 Camera::projectionMatrix() const {
   if (orthographic) {
     float h = orthographicSize, w = orthographicSize * aspect();
-    return Matrix4x4::Ortho(-w, w, -h, h, nearClipPlane, farClipPlane);
+    return Matrix4::Ortho(-w, w, -h, h, nearClipPlane, farClipPlane);
   }
-  return Matrix4x4::Perspective(fieldOfView, aspect(), nearClipPlane, farClipPlane);
+  return Matrix4::Perspective(fieldOfView, aspect(), nearClipPlane, farClipPlane);
 }
 
 Vector3 Camera::WorldToViewportPoint(const Vector3& world) const {

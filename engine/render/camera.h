@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/color.h"
-#include "engine/core/matrix4x4.h"
+#include "engine/core/matrix4.h"
 #include "engine/core/ray.h"
 #include "engine/core/rect.h"
 #include "engine/core/vector3.h"
@@ -18,7 +18,7 @@ namespace engine {
 
 enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
 
-class Camera : public Behaviour {
+class Camera : public Script {
  public:
   Camera();
   ~Camera() override;
@@ -39,7 +39,7 @@ class Camera : public Behaviour {
   CameraClearFlags clearFlags = CameraClearFlags::Skybox;
   Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
   int cullingMask = -1;  // layers drawn
-  std::shared_ptr<RenderTexture> targetTexture;  // nullptr: the screen
+  std::shared_ptr<RenderTarget> targetTexture;  // nullptr: the screen
 
   // Size of what the camera draws into, in pixels.
   int targetWidth() const;
@@ -49,8 +49,8 @@ class Camera : public Behaviour {
   int pixelHeight() const;
   float aspect() const;
 
-  Matrix4x4 worldToCameraMatrix() const;
-  Matrix4x4 projectionMatrix() const;
+  Matrix4 worldToCameraMatrix() const;
+  Matrix4 projectionMatrix() const;
 
   Vector3 WorldToViewportPoint(const Vector3& world) const;
   Vector3 ViewportToWorldPoint(const Vector3& viewport) const;

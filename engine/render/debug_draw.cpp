@@ -77,7 +77,7 @@ void DebugDraw::DrawWireCube(const Vector3& c, const Vector3& size, const Color&
       if (!(i & bit)) DrawLine(corner(i), corner(i | bit), color, duration);
 }
 
-bool DebugDraw::visible() { return !Application::isPlaying || showInGame; }
+bool DebugDraw::visible() { return !App::isPlaying || showInGame; }
 const std::vector<DebugDraw::Line>& DebugDraw::lines() { return Lines(); }
 void DebugDraw::Clear() { Lines().clear(); }
 

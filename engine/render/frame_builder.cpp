@@ -5,11 +5,11 @@
 #include "engine/render/camera.h"
 #include "engine/render/immediate.h"
 #include "engine/render/light.h"
-#include "engine/render/mesh_renderer.h"
+#include "engine/render/mesh_drawer.h"
 #include "engine/render/registry.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/world_bounds.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 
 namespace engine {
@@ -23,11 +23,11 @@ namespace {
 bool InMask(int mask, int layer) { return layer >= 0 && layer < 32 && (mask & (1 << layer)) != 0; }
 
 void AppendMeshes(const Camera& camera, const Frustum& frustum, CameraPass& pass, RenderStats& stats) {
-  Runtime::ForEachObjectInSceneOrder([&](GameObject* go) {
-    if (!go->activeInHierarchy() || !InMask(camera.cullingMask, go->layer())) return true;
-    MeshRenderer* r = go->GetComponent<MeshRenderer>();
+  Runtime::ForEachObjectInSceneOrder([&](SceneObject* go) {
+    if (!go->shownInTree() || !InMask(camera.cullingMask, go->layer())) return true;
+    MeshDrawer* r = go->Get<MeshDrawer>();
     if (!r || !r->enabled()) return true;
-    MeshFilter* f = go->GetComponent<MeshFilter>();
+    MeshSource* f = go->Get<MeshSource>();
     if (!f || !f->sharedMesh() || f->sharedMesh()->triangles.empty()) return true;
     const Material& mat = *r->sharedMaterial();
     DrawItem item;
@@ -43,7 +43,7 @@ void AppendMeshes(const Camera& camera, const Frustum& frustum, CameraPass& pass
     item.lit = mat.shader == ShaderKind::Lit;
     item.transparent = mat.transparent();
     item.cullBackFaces = item.mesh->cullBackFaces && !item.transparent;
-    const Matrix4x4& m = item.model;
+    const Matrix4& m = item.model;
     float det = m(0, 0) * (m(1, 1) * m(2, 2) - m(1, 2) * m(2, 1)) - m(0, 1) * (m(1, 0) * m(2, 2) - m(1, 2) * m(2, 0)) +
                 m(0, 2) * (m(1, 0) * m(2, 1) - m(1, 1) * m(2, 0));
     item.mirrored = det < 0;

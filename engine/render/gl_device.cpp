@@ -136,10 +136,10 @@ class GlDevice final : public RenderDevice {
     SDL_GL_SwapWindow(m_window);
   }
 
-  std::shared_ptr<Texture2D> ReadScreen() override {
+  std::shared_ptr<Texture> ReadScreen() override {
     if (!m_haveFrame || !m_screen.fbo) return nullptr;
-    auto tex = std::make_shared<Texture2D>(m_screen.w, m_screen.h);
-    std::vector<Color32> px(static_cast<size_t>(m_screen.w) * static_cast<size_t>(m_screen.h));
+    auto tex = std::make_shared<Texture>(m_screen.w, m_screen.h);
+    std::vector<Rgba8> px(static_cast<size_t>(m_screen.w) * static_cast<size_t>(m_screen.h));
     glBindFramebuffer(GL_FRAMEBUFFER, m_screen.fbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, m_screen.w, m_screen.h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
@@ -147,7 +147,7 @@ class GlDevice final : public RenderDevice {
     return tex;
   }
 
-  void ReadTarget(const RenderTexture& rt, std::vector<Color32>& out) override {
+  void ReadTarget(const RenderTarget& rt, std::vector<Rgba8>& out) override {
     auto it = m_targets.find(rt.id());
     if (it == m_targets.end()) return;
     out.resize(static_cast<size_t>(it->second.w) * static_cast<size_t>(it->second.h));
@@ -233,9 +233,9 @@ class GlDevice final : public RenderDevice {
       Log::Error("Renderer: framebuffer " + std::to_string(w) + "x" + std::to_string(h) + " is incomplete");
   }
 
-  GLuint TextureFor(const Texture* t) {
+  GLuint TextureFor(const TextureBase* t) {
     if (!t) return m_white;
-    if (auto* rt = dynamic_cast<const RenderTexture*>(t)) {
+    if (auto* rt = dynamic_cast<const RenderTarget*>(t)) {
       auto target = m_targets.find(rt->id());
       if (rt->drawnOnDevice() && target != m_targets.end()) return target->second.color;
     }
@@ -243,7 +243,7 @@ class GlDevice final : public RenderDevice {
     if (!g.tex) glGenTextures(1, &g.tex);
     glBindTexture(GL_TEXTURE_2D, g.tex);
     if (g.pixelVersion != t->pixelVersion() || g.w != t->width() || g.h != t->height()) {
-      const std::vector<Color32>& px = t->pixels32();
+      const std::vector<Rgba8>& px = t->pixelsRgba8();
       glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
       glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
       if (t->filterMode() == FilterMode::Trilinear) glGenerateMipmap(GL_TEXTURE_2D);
@@ -336,7 +336,7 @@ class GlDevice final : public RenderDevice {
     if (pass.clearDepth) clear |= GL_DEPTH_BUFFER_BIT;
     glDepthMask(GL_TRUE);
     if (clear) glClear(clear);
-    Matrix4x4 viewProj = pass.projection * pass.view;
+    Matrix4 viewProj = pass.projection * pass.view;
     glDisable(GL_CULL_FACE);
     m_culling = 0;
 
@@ -379,7 +379,7 @@ class GlDevice final : public RenderDevice {
     glDepthMask(GL_FALSE);
     for (const DrawItem& item : pass.transparent) DrawItemNow(item);
 
-    Matrix4x4 identity;
+    Matrix4 identity;
     glUniformMatrix4fv(U(m_meshProgram, "uModel"), 1, GL_FALSE, identity.data());
     glUniform4f(U(m_meshProgram, "uColor"), 1, 1, 1, 1);
     glUniform1i(U(m_meshProgram, "uLit"), 0);
@@ -403,7 +403,7 @@ class GlDevice final : public RenderDevice {
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
-    if (pass.target) const_cast<RenderTexture*>(pass.target)->MarkDrawnOnDevice();
+    if (pass.target) const_cast<RenderTarget*>(pass.target)->MarkDrawnOnDevice();
   }
 
   // Terrain first in the order given (near to far); then the other opaque items, with copies of
@@ -516,7 +516,7 @@ class GlDevice final : public RenderDevice {
 
   struct GroupKey {
     uint64_t mesh;
-    const Texture* texture;
+    const TextureBase* texture;
     bool lit;
     bool cull, mirrored;
     bool operator==(const GroupKey&) const = default;

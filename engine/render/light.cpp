@@ -13,7 +13,7 @@ Light::~Light() { RenderRegistry<Light>::Remove(this); }
 
 Light* Light::active() {
   for (Light* l : RenderRegistry<Light>::all())
-    if (!l->isDestroying() && l->isActiveAndEnabled()) return l;
+    if (!l->isDestroying() && l->isRunning()) return l;
   return nullptr;
 }
 

@@ -6,7 +6,7 @@
 
 namespace engine {
 
-class Light : public Behaviour {
+class Light : public Script {
  public:
   Light();
   ~Light() override;

@@ -31,15 +31,15 @@ bool Material::HasProperty(const std::string& property) const {
   return property == "_Color" || property == "_MainTex" || m_floats.count(property) || m_colors.count(property);
 }
 
-void Graphics::Blit(const Texture& source, RenderTexture& dest, const Material* material) {
+void Graphics::Blit(const TextureBase& source, RenderTarget& dest, const Material* material) {
   int w = dest.width(), h = dest.height();
-  std::vector<Color32> out(static_cast<size_t>(w) * static_cast<size_t>(h));
+  std::vector<Rgba8> out(static_cast<size_t>(w) * static_cast<size_t>(h));
   const bool program = material && material->blit;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       Vector2 uv{(static_cast<float>(x) + 0.5f) / static_cast<float>(w), (static_cast<float>(y) + 0.5f) / static_cast<float>(h)};
       Color c = program ? material->blit(uv, source, *material) : source.Sample(uv);
-      out[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] = c.ToColor32();
+      out[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] = c.ToRgba8();
     }
   dest.WritePixels(std::move(out));
 }

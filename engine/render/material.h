@@ -23,18 +23,18 @@ class Material {
  public:
   // A blit program run per pixel of the destination by Graphics::Blit: uv of the destination
   // pixel, the source texture, this material.
-  using BlitProgram = std::function<Color(Vector2 uv, const Texture& source, const Material& material)>;
+  using BlitProgram = std::function<Color(Vector2 uv, const TextureBase& source, const Material& material)>;
 
   explicit Material(ShaderKind shader = ShaderKind::Lit, Color color = Color::white());
   static std::shared_ptr<Material> Create(ShaderKind shader = ShaderKind::Lit, Color color = Color::white()) {
     return std::make_shared<Material>(shader, color);
   }
-  // A copy with the same parameters (what MeshRenderer::material() makes of a shared material).
+  // A copy with the same parameters (what MeshDrawer::material() makes of a shared material).
   std::shared_ptr<Material> Clone() const;
 
   ShaderKind shader = ShaderKind::Lit;
   Color color = Color::white();
-  std::shared_ptr<Texture> mainTexture;
+  std::shared_ptr<TextureBase> mainTexture;
   Vector2 mainTextureScale{1, 1};
   Vector2 mainTextureOffset{0, 0};
   std::string name;
@@ -57,7 +57,7 @@ class Graphics {
  public:
   // Draws `source` over the whole of `dest` through `material`'s blit program (a plain copy
   // without one). Runs on the CPU so it gives the same result on every backend.
-  static void Blit(const Texture& source, RenderTexture& dest, const Material* material = nullptr);
+  static void Blit(const TextureBase& source, RenderTarget& dest, const Material* material = nullptr);
 };
 
 }  // namespace engine

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/core/log.h"
-#include "engine/core/mathf.h"
+#include "engine/core/math.h"
 #include "engine/render/render_device.h"
 
 namespace engine {

@@ -6,7 +6,7 @@
 #include "engine/core/random.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 
 namespace engine {
@@ -16,9 +16,9 @@ constexpr float kGravity = 9.81f;
 float Draw(const MinMaxFloat& r) { return r.min == r.max ? r.min : Random::Range(r.min, r.max); }
 
 // A round dot with a soft edge, shared by every system without a texture.
-const Texture* SoftDot() {
-  static std::shared_ptr<Texture2D> dot = [] {
-    auto t = std::make_shared<Texture2D>(32, 32);
+const TextureBase* SoftDot() {
+  static std::shared_ptr<Texture> dot = [] {
+    auto t = std::make_shared<Texture>(32, 32);
     std::vector<Color> px(32 * 32);
     for (int y = 0; y < 32; ++y)
       for (int x = 0; x < 32; ++x) {
@@ -38,11 +38,11 @@ const Texture* SoftDot() {
 
 ParticleSystem::ParticleSystem() { Renderer::EnsureHooks(); }
 
-int ParticleSystem::layerOfSource() const { return gameObject()->layer(); }
+int ParticleSystem::layerOfSource() const { return sceneObject()->layer(); }
 
-// Auto-play waits for Start so that code that adds the system can still configure it (or play or
+// Auto-play waits for OnFirstFrame so that code that adds the system can still configure it (or play or
 // stop it) first.
-void ParticleSystem::Start() {
+void ParticleSystem::OnFirstFrame() {
   if (main.playOnAwake && !m_controlled) Play(false);
 }
 
@@ -54,7 +54,7 @@ void ParticleSystem::Play(bool withChildren) {
   }
   m_playing = true;
   if (withChildren)
-    for (ParticleSystem* child : gameObject()->GetComponentsInChildren<ParticleSystem>(true))
+    for (ParticleSystem* child : sceneObject()->FindAllInChildren<ParticleSystem>(true))
       if (child != this) child->Play(false);
 }
 
@@ -63,14 +63,14 @@ void ParticleSystem::Stop(bool withChildren, bool clear) {
   m_playing = false;
   if (clear) m_particles.clear();
   if (withChildren)
-    for (ParticleSystem* child : gameObject()->GetComponentsInChildren<ParticleSystem>(true))
+    for (ParticleSystem* child : sceneObject()->FindAllInChildren<ParticleSystem>(true))
       if (child != this) child->Stop(false, clear);
 }
 
 void ParticleSystem::Clear(bool withChildren) {
   m_particles.clear();
   if (withChildren)
-    for (ParticleSystem* child : gameObject()->GetComponentsInChildren<ParticleSystem>(true))
+    for (ParticleSystem* child : sceneObject()->FindAllInChildren<ParticleSystem>(true))
       if (child != this) child->Clear(false);
 }
 
@@ -84,9 +84,9 @@ void ParticleSystem::SpawnOne() {
   Vector3 dir{0, 0, 1};
   Vector3 offset;
   switch (shape.shape) {
-    case ParticleShape::Point: dir = Random::onUnitSphere(); break;
+    case ParticleShape::Point: dir = Random::PointOnSphere(); break;
     case ParticleShape::Sphere:
-      dir = Random::onUnitSphere();
+      dir = Random::PointOnSphere();
       offset = dir * (shape.radius * Random::value());
       break;
     case ParticleShape::Cone: {
@@ -109,7 +109,7 @@ void ParticleSystem::SpawnOne() {
   m_particles.push_back(p);
 }
 
-void ParticleSystem::Update() { Simulate(Time::deltaTime); }
+void ParticleSystem::OnFrame() { Simulate(Time::deltaTime); }
 
 void ParticleSystem::Simulate(float dt) {
   if (dt < 0) dt = 0;
@@ -159,7 +159,7 @@ void ParticleSystem::AppendGeometry(const Camera& camera, CameraPass& pass, Rend
   Color tint = material ? material->color : Color::white();
   Vector3 right = camera.transform()->right(), up = camera.transform()->up();
   bool local = main.simulationSpace == SimulationSpace::Local;
-  Matrix4x4 toWorld = transform()->localToWorldMatrix();
+  Matrix4 toWorld = transform()->localToWorldMatrix();
   batch.vertices.reserve(m_particles.size() * 6);
   for (const Particle& p : m_particles) {
     float t = std::clamp(p.age / p.lifetime, 0.0f, 1.0f);

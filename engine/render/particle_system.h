@@ -25,7 +25,7 @@ struct MinMaxFloat {
 enum class ParticleShape { Point, Sphere, Cone };
 enum class SimulationSpace { Local, World };
 
-class ParticleSystem : public Behaviour, public ImmediateSource {
+class ParticleSystem : public Script, public ImmediateSource {
  public:
   struct Burst {
     float time = 0;  // seconds into the cycle
@@ -81,7 +81,7 @@ class ParticleSystem : public Behaviour, public ImmediateSource {
   void Stop(bool withChildren = true, bool clear = false);
   void Clear(bool withChildren = true);
   void Emit(int count);
-  // Advances by dt seconds (Update does this with the frame time).
+  // Advances by dt seconds (OnFrame does this with the frame time).
   void Simulate(float dt);
 
   bool isPlaying() const { return m_playing; }
@@ -93,11 +93,11 @@ class ParticleSystem : public Behaviour, public ImmediateSource {
   const std::vector<Particle>& particles() const { return m_particles; }
   float time() const { return m_time; }
 
-  void Start() override;
-  void Update() override;
+  void OnFirstFrame() override;
+  void OnFrame() override;
 
   void AppendGeometry(const Camera& camera, CameraPass& pass, RenderStats& stats) override;
-  bool drawsNow() const override { return !isDestroying() && isActiveAndEnabled() && !m_particles.empty(); }
+  bool drawsNow() const override { return !isDestroying() && isRunning() && !m_particles.empty(); }
   int layerOfSource() const override;
 
  private:

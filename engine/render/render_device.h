@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/color.h"
-#include "engine/core/matrix4x4.h"
+#include "engine/core/matrix4.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
 
@@ -17,9 +17,9 @@ class Mesh;
 
 struct DrawItem {
   const Mesh* mesh = nullptr;
-  Matrix4x4 model;
+  Matrix4 model;
   Color color = Color::white();
-  const Texture* texture = nullptr;
+  const TextureBase* texture = nullptr;
   bool lit = true;
   bool transparent = false;
   bool isTerrain = false;
@@ -35,7 +35,7 @@ struct ImmediateVertex {
   Color color;
 };
 struct ImmediateBatch {
-  const Texture* texture = nullptr;
+  const TextureBase* texture = nullptr;
   bool lines = false;      // line list instead of triangles
   bool additive = false;
   int order = 0;        // sorting order: lower draws first
@@ -44,12 +44,12 @@ struct ImmediateBatch {
 };
 
 struct CameraPass {
-  RenderTexture* target = nullptr;  // nullptr: the screen
+  RenderTarget* target = nullptr;  // nullptr: the screen
   int viewportX = 0, viewportY = 0, viewportW = 0, viewportH = 0;  // pixels of the target
   bool clearColor = true, clearDepth = true, drawSky = true;
   Color background;
   Color skyTop, skyHorizon, skyBottom;
-  Matrix4x4 view, projection;
+  Matrix4 view, projection;
   Vector3 cameraPosition;
   Vector3 lightDirection;  // towards where the light travels
   Color lightColor;
@@ -75,8 +75,8 @@ class RenderDevice {
   virtual void Draw(const FrameData& frame, RenderStats& stats) = 0;
   virtual void Present() {}
   virtual void Finish() {}
-  virtual std::shared_ptr<Texture2D> ReadScreen() = 0;
-  virtual void ReadTarget(const RenderTexture& rt, std::vector<Color32>& out) = 0;
+  virtual std::shared_ptr<Texture> ReadScreen() = 0;
+  virtual void ReadTarget(const RenderTarget& rt, std::vector<Rgba8>& out) = 0;
   virtual void Forget(uint64_t textureId) = 0;
   virtual void ForgetMesh(uint64_t meshId) = 0;
 
@@ -86,13 +86,13 @@ class RenderDevice {
   // Entry points used by textures; they are safe with no device.
   static void ForgetTexture(uint64_t textureId);
   static void ForgetMeshId(uint64_t meshId);
-  static void ReadBack(const RenderTexture& rt, std::vector<Color32>& out);
-  static std::shared_ptr<Texture2D> CaptureScreen();
+  static void ReadBack(const RenderTarget& rt, std::vector<Rgba8>& out);
+  static std::shared_ptr<Texture> CaptureScreen();
 };
 
 // Starts the GL device (offscreen EGL or an SDL window); nullptr with a logged reason on failure.
 std::unique_ptr<RenderDevice> CreateGlDevice(RenderBackend backend, int width, int height, const std::string& title);
 
-bool WritePng(const std::string& path, int width, int height, const std::vector<Color32>& bottomUp);
+bool WritePng(const std::string& path, int width, int height, const std::vector<Rgba8>& bottomUp);
 
 }  // namespace engine

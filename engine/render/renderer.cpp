@@ -42,7 +42,7 @@ Rect Intersect(const Rect& a, const Rect& b) {
   return Rect::MinMaxRect(x0, y0, std::max(x0, x1), std::max(y0, y1));
 }
 
-Batch2D& BatchFor(const Texture* texture) {
+Batch2D& BatchFor(const TextureBase* texture) {
   RendererState& s = S();
   if (s.showDrawn) {
     s.showDrawn = false;
@@ -72,10 +72,10 @@ void RenderDevice::ForgetTexture(uint64_t id) {
 void RenderDevice::ForgetMeshId(uint64_t id) {
   if (DevicePtr()) DevicePtr()->ForgetMesh(id);
 }
-void RenderDevice::ReadBack(const RenderTexture& rt, std::vector<Color32>& out) {
+void RenderDevice::ReadBack(const RenderTarget& rt, std::vector<Rgba8>& out) {
   if (DevicePtr()) DevicePtr()->ReadTarget(rt, out);
 }
-std::shared_ptr<Texture2D> RenderDevice::CaptureScreen() { return DevicePtr() ? DevicePtr()->ReadScreen() : nullptr; }
+std::shared_ptr<Texture> RenderDevice::CaptureScreen() { return DevicePtr() ? DevicePtr()->ReadScreen() : nullptr; }
 
 // ---------------------------------------------------------------- lifecycle
 
@@ -173,27 +173,27 @@ float WindowFramePacer::BeginFrame() {
 
 void WindowFramePacer::EndFrame() {
   Renderer::Present();
-  if (Application::targetFrameRate > 0)
+  if (App::targetFrameRate > 0)
     std::this_thread::sleep_until(m_frameStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                                     std::chrono::duration<double>(1.0 / Application::targetFrameRate)));
+                                                     std::chrono::duration<double>(1.0 / App::targetFrameRate)));
 }
 
 // ---------------------------------------------------------------- 2D layer
 
-void Renderer::DrawQuad2D(const Rect& r, const Color& color, const Texture* texture, const Rect& uv) {
+void Renderer::DrawQuad2D(const Rect& r, const Color& color, const TextureBase* texture, const Rect& uv) {
   Vector2 corners[4] = {{r.xMin(), r.yMin()}, {r.xMax(), r.yMin()}, {r.xMax(), r.yMax()}, {r.xMin(), r.yMax()}};
   Vector2 uvs[4] = {{uv.xMin(), uv.yMin()}, {uv.xMax(), uv.yMin()}, {uv.xMax(), uv.yMax()}, {uv.xMin(), uv.yMax()}};
   DrawQuad2D(corners, uvs, color, texture);
 }
 
-void Renderer::DrawQuad2D(const Vector2 (&c)[4], const Vector2 (&uv)[4], const Color& color, const Texture* texture) {
+void Renderer::DrawQuad2D(const Vector2 (&c)[4], const Vector2 (&uv)[4], const Color& color, const TextureBase* texture) {
   EnsureHooks();
   Batch2D& b = BatchFor(texture);
   static constexpr int kOrder[6] = {0, 1, 2, 0, 2, 3};
   for (int i : kOrder) b.vertices.push_back({c[i], uv[i], color});
 }
 
-void Renderer::DrawTriangles2D(std::span<const UIVertex> vertices, const Texture* texture) {
+void Renderer::DrawTriangles2D(std::span<const UIVertex> vertices, const TextureBase* texture) {
   EnsureHooks();
   size_t n = vertices.size() - vertices.size() % 3;
   if (n == 0) return;
@@ -260,7 +260,7 @@ bool Renderer::Screenshot(const std::string& path) {
     Log::Error("Renderer::Screenshot: no graphics device; nothing written to " + path);
     return false;
   }
-  std::shared_ptr<Texture2D> shot = DevicePtr()->ReadScreen();
+  std::shared_ptr<Texture> shot = DevicePtr()->ReadScreen();
   if (!shot) {
     Log::Error("Renderer::Screenshot: the frame could not be read; nothing written to " + path);
     return false;
@@ -268,6 +268,6 @@ bool Renderer::Screenshot(const std::string& path) {
   return shot->EncodeToPNG(path);
 }
 
-std::shared_ptr<Texture2D> Renderer::CaptureScreen() { return RenderDevice::CaptureScreen(); }
+std::shared_ptr<Texture> Renderer::CaptureScreen() { return RenderDevice::CaptureScreen(); }
 
 }  // namespace engine

@@ -8,7 +8,7 @@
 // bottom-left and y up (the same space as Input positions). Draws keep their submission order;
 // consecutive draws with the same texture and clip rectangle are merged into one batch. Textures
 // passed in must stay alive until the frame has been rendered. Submit either during the frame
-// (Update, LateUpdate, a Render hook with an order below Renderer::kRenderHookOrder) or from a
+// (OnFrame, OnLateFrame, a Render hook with an order below Renderer::kRenderHookOrder) or from a
 // handler of drawOverlay(), which is raised just before the 2D layer is drawn.
 #include <chrono>
 #include <cstdint>
@@ -36,7 +36,7 @@ struct UIVertex {
 };
 
 struct Batch2D {
-  const Texture* texture = nullptr;  // nullptr: plain colour
+  const TextureBase* texture = nullptr;  // nullptr: plain colour
   bool clipped = false;
   Rect clip;                         // screen pixels, when clipped
   std::vector<UIVertex> vertices;    // triangles, three per triangle
@@ -79,13 +79,13 @@ class Renderer {
   static bool buildsFrames();  // a device is running, or frames are built without one
 
   // --- screen-space 2D layer ---
-  static void DrawQuad2D(const Rect& rect, const Color& color, const Texture* texture = nullptr,
+  static void DrawQuad2D(const Rect& rect, const Color& color, const TextureBase* texture = nullptr,
                          const Rect& uv = {0, 0, 1, 1});
   // Corners counter-clockwise from bottom-left.
   static void DrawQuad2D(const Vector2 (&corners)[4], const Vector2 (&uvs)[4], const Color& color,
-                         const Texture* texture);
+                         const TextureBase* texture);
   // Arbitrary triangles (e.g. radial fills); a count that is not a multiple of three drops the tail.
-  static void DrawTriangles2D(std::span<const UIVertex> vertices, const Texture* texture);
+  static void DrawTriangles2D(std::span<const UIVertex> vertices, const TextureBase* texture);
   // Clip rectangles nest: a pushed rectangle is intersected with the current one.
   static void PushClipRect(const Rect& screenRect);
   static void PopClipRect();
@@ -101,7 +101,7 @@ class Renderer {
   // when the file cannot be written.
   static bool Screenshot(const std::string& path);
   // The last rendered frame's pixels (nullptr on the null backend).
-  static std::shared_ptr<Texture2D> CaptureScreen();
+  static std::shared_ptr<Texture> CaptureScreen();
 
   // Makes sure the module's frame hook and reset hook are installed; every render component
   // calls it on creation.
@@ -111,7 +111,7 @@ class Renderer {
 // The pacing of a loop that shows frames in a window. BeginFrame, before each Runtime::Step,
 // toggles full screen on F11 and returns the seconds since the last frame began, capped so that
 // a stall (a dragged window, a breakpoint) is not one huge step. EndFrame, after the step,
-// presents the frame and holds it to Application::targetFrameRate when one is set: without vsync
+// presents the frame and holds it to App::targetFrameRate when one is set: without vsync
 // the loop would spin.
 class WindowFramePacer {
  public:

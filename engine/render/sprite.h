@@ -1,5 +1,5 @@
 #pragma once
-// Sprite: a rectangle of a texture with a pivot, as used by SpriteRenderer and UI images.
+// Sprite: a rectangle of a texture with a pivot, as used by SpriteDrawer and UI images.
 #include <memory>
 #include <string>
 
@@ -10,13 +10,13 @@
 namespace engine {
 
 struct Sprite {
-  std::shared_ptr<Texture2D> texture;
+  std::shared_ptr<Texture> texture;
   Rect rect;                       // pixels of the texture
   Vector2 pivot{0.5f, 0.5f};       // 0..1 of the rect
   float pixelsPerUnit = 100.0f;    // pixels per world unit for sprite renderers
   std::string name;
 
-  static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture2D> tex, Rect r, Vector2 pivot = {0.5f, 0.5f},
+  static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture> tex, Rect r, Vector2 pivot = {0.5f, 0.5f},
                                         float pixelsPerUnit = 100.0f) {
     auto s = std::make_shared<Sprite>();
     s->texture = std::move(tex);

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/mathf.h"
+#include "engine/core/math.h"
 #include "engine/physics/terrain.h"
 #include "engine/render/camera.h"
 #include "engine/render/frame_builder.h"
 #include "engine/render/registry.h"
 #include "engine/render/renderer.h"
 #include "engine/render/world_bounds.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 
 namespace engine {
 
@@ -31,7 +31,7 @@ void TerrainRenderer::SetTerrainData(std::shared_ptr<TerrainData> data) {
 
 std::shared_ptr<TerrainData> TerrainRenderer::terrainData() const {
   if (m_data) return m_data;
-  if (Terrain* t = GetComponent<Terrain>()) return t->terrainData();
+  if (Terrain* t = Get<Terrain>()) return t->terrainData();
   return nullptr;
 }
 
@@ -226,7 +226,7 @@ void TerrainRenderer::BuildLevel(Chunk& c, Level& level, const TerrainData& data
 float PixelsPerUnit(const Camera& camera, int viewportHeight) {
   float h = static_cast<float>(std::max(viewportHeight, 1));
   if (camera.orthographic) return h / (2 * std::max(camera.orthographicSize, 1e-4f));
-  float halfFov = std::clamp(camera.fieldOfView, 1e-2f, 179.0f) * 0.5f * Mathf::Deg2Rad;
+  float halfFov = std::clamp(camera.fieldOfView, 1e-2f, 179.0f) * 0.5f * math::Deg2Rad;
   return h / (2 * std::tan(halfFov));
 }
 
@@ -234,10 +234,10 @@ void AppendTerrain(const Camera& camera, const Frustum& frustum, CameraPass& pas
   const float pixelsPerUnit = PixelsPerUnit(camera, pass.viewportH);
   const float nearest = std::max(camera.nearClipPlane, 1e-3f);
   for (TerrainRenderer* tr : RenderRegistry<TerrainRenderer>::all()) {
-    if (tr->isDestroying() || !tr->isActiveAndEnabled()) continue;
-    int layer = tr->gameObject()->layer();
+    if (tr->isDestroying() || !tr->isRunning()) continue;
+    int layer = tr->sceneObject()->layer();
     if (layer < 0 || layer >= 32 || !(camera.cullingMask & (1 << layer))) continue;
-    Matrix4x4 model = Matrix4x4::Translate(tr->transform()->position());
+    Matrix4 model = Matrix4::Translate(tr->transform()->position());
     const float tolerance = std::max(tr->lodPixelError, 0.0f);
     size_t first = pass.opaque.size();
     for (const TerrainRenderer::Chunk& c : tr->UpdatedChunks()) {

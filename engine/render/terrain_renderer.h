@@ -17,7 +17,7 @@
 
 namespace engine {
 
-class TerrainRenderer : public Behaviour {
+class TerrainRenderer : public Script {
  public:
   TerrainRenderer();
   ~TerrainRenderer() override;

@@ -31,7 +31,7 @@ int Wrap(int v, int size, TextureWrapMode mode) {
   return 0;
 }
 
-Color ToColor(Color32 c) { return Color::FromBytes(c.r, c.g, c.b, c.a); }
+Color ToColor(Rgba8 c) { return Color::FromBytes(c.r, c.g, c.b, c.a); }
 
 int SafeSize(int v, const char* what) {
   if (v >= 1) return v;
@@ -40,7 +40,7 @@ int SafeSize(int v, const char* what) {
 }
 
 struct TemporaryPool {
-  std::vector<std::unique_ptr<RenderTexture>> textures;
+  std::vector<std::unique_ptr<RenderTarget>> textures;
 };
 TemporaryPool& Pool() {
   static TemporaryPool p;
@@ -48,15 +48,15 @@ TemporaryPool& Pool() {
 }
 }  // namespace
 
-RenderTexture* RenderTexture::active = nullptr;
+RenderTarget* RenderTarget::active = nullptr;
 
-Texture::Texture(int width, int height)
+TextureBase::TextureBase(int width, int height)
     : m_width(SafeSize(width, "width")), m_height(SafeSize(height, "height")), m_id(g_nextTextureId++) {}
 
-Texture::~Texture() { RenderDevice::ForgetTexture(m_id); }
+TextureBase::~TextureBase() { RenderDevice::ForgetTexture(m_id); }
 
-Color Texture::Sample(Vector2 uv) const {
-  const std::vector<Color32>& px = pixels32();
+Color TextureBase::Sample(Vector2 uv) const {
+  const std::vector<Rgba8>& px = pixelsRgba8();
   auto at = [&](int x, int y) {
     return ToColor(px[static_cast<size_t>(Wrap(y, m_height, m_wrap)) * static_cast<size_t>(m_width) +
                       static_cast<size_t>(Wrap(x, m_width, m_wrap))]);
@@ -71,52 +71,52 @@ Color Texture::Sample(Vector2 uv) const {
   return Color::LerpUnclamped(bottom, top, ty);
 }
 
-// ---------------------------------------------------------------- Texture2D
+// ---------------------------------------------------------------- Texture
 
-Texture2D::Texture2D(int width, int height) : Texture(width, height) {
-  m_pixels.assign(static_cast<size_t>(m_width) * static_cast<size_t>(m_height), Color32{255, 255, 255, 255});
+Texture::Texture(int width, int height) : TextureBase(width, height) {
+  m_pixels.assign(static_cast<size_t>(m_width) * static_cast<size_t>(m_height), Rgba8{255, 255, 255, 255});
 }
 
-std::shared_ptr<Texture2D> Texture2D::whiteTexture() {
-  static std::shared_ptr<Texture2D> white = [] {
-    auto t = std::make_shared<Texture2D>(4, 4);
+std::shared_ptr<Texture> Texture::whiteTexture() {
+  static std::shared_ptr<Texture> white = [] {
+    auto t = std::make_shared<Texture>(4, 4);
     t->SetName("white");
     return t;
   }();
   return white;
 }
 
-Color32 Texture2D::GetPixel32(int x, int y) const {
+Rgba8 Texture::GetPixel32(int x, int y) const {
   return m_pixels[static_cast<size_t>(Wrap(y, m_height, m_wrap)) * static_cast<size_t>(m_width) +
                   static_cast<size_t>(Wrap(x, m_width, m_wrap))];
 }
-Color Texture2D::GetPixel(int x, int y) const { return ToColor(GetPixel32(x, y)); }
+Color Texture::GetPixel(int x, int y) const { return ToColor(GetPixel32(x, y)); }
 
-void Texture2D::SetPixel(int x, int y, const Color& c) {
+void Texture::SetPixel(int x, int y, const Color& c) {
   if (x < 0 || y < 0 || x >= m_width || y >= m_height) return;
-  m_pixels[static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x)] = c.ToColor32();
+  m_pixels[static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x)] = c.ToRgba8();
 }
 
-std::vector<Color> Texture2D::GetPixels() const {
+std::vector<Color> Texture::GetPixels() const {
   std::vector<Color> out;
   out.reserve(m_pixels.size());
-  for (Color32 c : m_pixels) out.push_back(ToColor(c));
+  for (Rgba8 c : m_pixels) out.push_back(ToColor(c));
   return out;
 }
 
-bool Texture2D::SetPixels(const std::vector<Color>& colors) {
+bool Texture::SetPixels(const std::vector<Color>& colors) {
   if (colors.size() != m_pixels.size()) {
-    Log::Error("Texture2D::SetPixels: " + std::to_string(colors.size()) + " colours for a " + std::to_string(m_width) +
+    Log::Error("Texture::SetPixels: " + std::to_string(colors.size()) + " colours for a " + std::to_string(m_width) +
                "x" + std::to_string(m_height) + " texture");
     return false;
   }
-  for (size_t i = 0; i < colors.size(); ++i) m_pixels[i] = colors[i].ToColor32();
+  for (size_t i = 0; i < colors.size(); ++i) m_pixels[i] = colors[i].ToRgba8();
   return true;
 }
 
-bool Texture2D::SetPixels32(const std::vector<Color32>& colors) {
+bool Texture::SetPixels32(const std::vector<Rgba8>& colors) {
   if (colors.size() != m_pixels.size()) {
-    Log::Error("Texture2D::SetPixels32: " + std::to_string(colors.size()) + " colours for a " +
+    Log::Error("Texture::SetPixels32: " + std::to_string(colors.size()) + " colours for a " +
                std::to_string(m_width) + "x" + std::to_string(m_height) + " texture");
     return false;
   }
@@ -124,22 +124,22 @@ bool Texture2D::SetPixels32(const std::vector<Color32>& colors) {
   return true;
 }
 
-void Texture2D::ReadPixels(const Rect& source, int destX, int destY) {
-  const RenderTexture* src = RenderTexture::active;
-  std::shared_ptr<Texture2D> screen;
-  const std::vector<Color32>* px = nullptr;
+void Texture::ReadPixels(const Rect& source, int destX, int destY) {
+  const RenderTarget* src = RenderTarget::active;
+  std::shared_ptr<Texture> screen;
+  const std::vector<Rgba8>* px = nullptr;
   int sw = 0, sh = 0;
   if (src) {
-    px = &src->pixels32();
+    px = &src->pixelsRgba8();
     sw = src->width();
     sh = src->height();
   } else {
     screen = RenderDevice::CaptureScreen();
     if (!screen) {
-      Log::Error("Texture2D::ReadPixels: no active render texture and no screen to read");
+      Log::Error("Texture::ReadPixels: no active render texture and no screen to read");
       return;
     }
-    px = &screen->pixels32();
+    px = &screen->pixelsRgba8();
     sw = screen->width();
     sh = screen->height();
   }
@@ -157,12 +157,12 @@ void Texture2D::ReadPixels(const Rect& source, int destX, int destY) {
   }
 }
 
-void Texture2D::Apply() { ++m_pixelVersion; }
+void Texture::Apply() { ++m_pixelVersion; }
 
-bool WritePng(const std::string& path, int width, int height, const std::vector<Color32>& bottomUp) {
+bool WritePng(const std::string& path, int width, int height, const std::vector<Rgba8>& bottomUp) {
   std::vector<uint8_t> rows(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
   for (int y = 0; y < height; ++y) {
-    const Color32* src = bottomUp.data() + static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width);
+    const Rgba8* src = bottomUp.data() + static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width);
     uint8_t* dst = rows.data() + static_cast<size_t>(y) * static_cast<size_t>(width) * 4;
     for (int x = 0; x < width; ++x) {
       dst[x * 4 + 0] = src[x].r;
@@ -178,31 +178,31 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
   return true;
 }
 
-bool Texture2D::EncodeToPNG(const std::string& path) const { return WritePng(path, m_width, m_height, m_pixels); }
+bool Texture::EncodeToPNG(const std::string& path) const { return WritePng(path, m_width, m_height, m_pixels); }
 
-// ---------------------------------------------------------------- RenderTexture
+// ---------------------------------------------------------------- RenderTarget
 
-RenderTexture::RenderTexture(int width, int height, int depthBits) : Texture(width, height), m_depth(depthBits) {
-  m_pixels.assign(static_cast<size_t>(m_width) * static_cast<size_t>(m_height), Color32{0, 0, 0, 0});
+RenderTarget::RenderTarget(int width, int height, int depthBits) : TextureBase(width, height), m_depth(depthBits) {
+  m_pixels.assign(static_cast<size_t>(m_width) * static_cast<size_t>(m_height), Rgba8{0, 0, 0, 0});
   m_wrap = TextureWrapMode::Clamp;
 }
 
-RenderTexture::~RenderTexture() {
+RenderTarget::~RenderTarget() {
   if (active == this) active = nullptr;
 }
 
-RenderTexture* RenderTexture::GetTemporary(int width, int height, int depthBits) {
+RenderTarget* RenderTarget::GetTemporary(int width, int height, int depthBits) {
   for (auto& rt : Pool().textures)
     if (!rt->m_temporaryInUse && rt->width() == width && rt->height() == height && rt->depth() == depthBits) {
       rt->m_temporaryInUse = true;
       return rt.get();
     }
-  Pool().textures.push_back(std::make_unique<RenderTexture>(width, height, depthBits));
+  Pool().textures.push_back(std::make_unique<RenderTarget>(width, height, depthBits));
   Pool().textures.back()->m_temporaryInUse = true;
   return Pool().textures.back().get();
 }
 
-void RenderTexture::ReleaseTemporary(RenderTexture* rt) {
+void RenderTarget::ReleaseTemporary(RenderTarget* rt) {
   if (!rt) return;
   for (auto& p : Pool().textures)
     if (p.get() == rt) {
@@ -210,10 +210,10 @@ void RenderTexture::ReleaseTemporary(RenderTexture* rt) {
       if (active == rt) active = nullptr;
       return;
     }
-  Log::Warning("RenderTexture::ReleaseTemporary: not a temporary render texture");
+  Log::Warning("RenderTarget::ReleaseTemporary: not a temporary render texture");
 }
 
-const std::vector<Color32>& RenderTexture::pixels32() const {
+const std::vector<Rgba8>& RenderTarget::pixelsRgba8() const {
   if (m_deviceNewer) {
     RenderDevice::ReadBack(*this, m_pixels);
     m_deviceNewer = false;
@@ -221,9 +221,9 @@ const std::vector<Color32>& RenderTexture::pixels32() const {
   return m_pixels;
 }
 
-void RenderTexture::WritePixels(std::vector<Color32> pixels) {
+void RenderTarget::WritePixels(std::vector<Rgba8> pixels) {
   if (pixels.size() != m_pixels.size()) {
-    Log::Error("RenderTexture::WritePixels: wrong pixel count");
+    Log::Error("RenderTarget::WritePixels: wrong pixel count");
     return;
   }
   m_pixels = std::move(pixels);
@@ -231,12 +231,12 @@ void RenderTexture::WritePixels(std::vector<Color32> pixels) {
   ++m_pixelVersion;
 }
 
-void RenderTexture::Clear(const Color& c) {
-  std::fill(m_pixels.begin(), m_pixels.end(), c.ToColor32());
+void RenderTarget::Clear(const Color& c) {
+  std::fill(m_pixels.begin(), m_pixels.end(), c.ToRgba8());
   m_deviceNewer = false;
   ++m_pixelVersion;
 }
 
-void RenderTexture::MarkDrawnOnDevice() { m_deviceNewer = true; }
+void RenderTarget::MarkDrawnOnDevice() { m_deviceNewer = true; }
 
 }  // namespace engine

@@ -1,8 +1,8 @@
 #pragma once
-// Textures. Texture2D keeps its pixels on the CPU (row 0 is the bottom row); Apply() marks them
+// Textures. Texture keeps its pixels on the CPU (row 0 is the bottom row); Apply() marks them
 // for upload, which the graphics device does lazily before the texture is next drawn.
-// RenderTexture is a render target that a camera (or Graphics::Blit) draws into; its pixels are
-// read back with Texture2D::ReadPixels while it is RenderTexture::active.
+// RenderTarget is a render target that a camera (or Graphics::Blit) draws into; its pixels are
+// read back with Texture::ReadPixels while it is RenderTarget::active.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,11 +17,11 @@ namespace engine {
 enum class FilterMode { Point, Bilinear, Trilinear };
 enum class TextureWrapMode { Repeat, Clamp, Mirror };
 
-class Texture {
+class TextureBase {
  public:
-  virtual ~Texture();
-  Texture(const Texture&) = delete;
-  Texture& operator=(const Texture&) = delete;
+  virtual ~TextureBase();
+  TextureBase(const TextureBase&) = delete;
+  TextureBase& operator=(const TextureBase&) = delete;
 
   int width() const { return m_width; }
   int height() const { return m_height; }
@@ -40,12 +40,12 @@ class Texture {
 
   // CPU view of the pixels, width * height, bottom row first. For a render texture drawn on the
   // graphics device this reads the pixels back first.
-  virtual const std::vector<Color32>& pixels32() const = 0;
+  virtual const std::vector<Rgba8>& pixelsRgba8() const = 0;
   // Sample with the texture's wrap mode, uv in 0..1 (bilinear unless the filter is Point).
   Color Sample(Vector2 uv) const;
 
  protected:
-  Texture(int width, int height);
+  TextureBase(int width, int height);
   int m_width;
   int m_height;
   FilterMode m_filter = FilterMode::Bilinear;
@@ -56,27 +56,27 @@ class Texture {
   uint64_t m_samplerVersion = 1;
 };
 
-class RenderTexture;
+class RenderTarget;
 
-class Texture2D final : public Texture {
+class Texture final : public TextureBase {
  public:
   // A width x height texture, opaque white. Sizes below 1 are raised to 1 with a logged error.
-  Texture2D(int width, int height);
-  static std::shared_ptr<Texture2D> Create(int width, int height) { return std::make_shared<Texture2D>(width, height); }
-  static std::shared_ptr<Texture2D> whiteTexture();
+  Texture(int width, int height);
+  static std::shared_ptr<Texture> Create(int width, int height) { return std::make_shared<Texture>(width, height); }
+  static std::shared_ptr<Texture> whiteTexture();
 
   // x, y outside the texture follow the wrap mode (clamped or repeated).
   Color GetPixel(int x, int y) const;
-  Color32 GetPixel32(int x, int y) const;
+  Rgba8 GetPixel32(int x, int y) const;
   Color GetPixelBilinear(float u, float v) const { return Sample({u, v}); }
   void SetPixel(int x, int y, const Color& c);  // outside the texture: ignored
   std::vector<Color> GetPixels() const;
   // Writes all pixels at once; a list whose size is not width * height is refused with an error
   // and the texture keeps its pixels. Returns whether the pixels were written.
   bool SetPixels(const std::vector<Color>& colors);
-  bool SetPixels32(const std::vector<Color32>& colors);
-  const std::vector<Color32>& pixels32() const override { return m_pixels; }
-  // Copies `source` (pixels of RenderTexture::active) into this texture at (destX, destY);
+  bool SetPixels32(const std::vector<Rgba8>& colors);
+  const std::vector<Rgba8>& pixelsRgba8() const override { return m_pixels; }
+  // Copies `source` (pixels of RenderTarget::active) into this texture at (destX, destY);
   // the parts outside either texture are skipped. Without an active target it logs an error.
   void ReadPixels(const Rect& source, int destX, int destY);
   // Makes the written pixels visible to the graphics device.
@@ -86,36 +86,36 @@ class Texture2D final : public Texture {
   bool EncodeToPNG(const std::string& path) const;
 
  private:
-  std::vector<Color32> m_pixels;
+  std::vector<Rgba8> m_pixels;
 };
 
-class RenderTexture final : public Texture {
+class RenderTarget final : public TextureBase {
  public:
-  RenderTexture(int width, int height, int depthBits = 24);
-  ~RenderTexture() override;
+  RenderTarget(int width, int height, int depthBits = 24);
+  ~RenderTarget() override;
 
   int depth() const { return m_depth; }
 
   // Temporary targets come from a pool so that per-frame use allocates nothing new.
-  static RenderTexture* GetTemporary(int width, int height, int depthBits = 0);
-  static void ReleaseTemporary(RenderTexture* rt);
+  static RenderTarget* GetTemporary(int width, int height, int depthBits = 0);
+  static void ReleaseTemporary(RenderTarget* rt);
   // The target that ReadPixels reads from (nullptr: the screen).
-  static RenderTexture* active;
+  static RenderTarget* active;
 
-  const std::vector<Color32>& pixels32() const override;
+  const std::vector<Rgba8>& pixelsRgba8() const override;
   // Writes pixels from the CPU (used by CPU blits); the device uploads before drawing.
-  void WritePixels(std::vector<Color32> pixels);
+  void WritePixels(std::vector<Rgba8> pixels);
   void Clear(const Color& c);
 
   // Set by the graphics device after it drew into this target: the CPU copy is stale until the
-  // device's read-back runs (lazily, on the next pixels32()).
+  // device's read-back runs (lazily, on the next pixelsRgba8()).
   void MarkDrawnOnDevice();
   bool drawnOnDevice() const { return m_deviceNewer; }
 
  private:
   friend class RenderDevice;
   int m_depth;
-  mutable std::vector<Color32> m_pixels;
+  mutable std::vector<Rgba8> m_pixels;
   mutable bool m_deviceNewer = false;
   bool m_temporaryInUse = false;
 };

@@ -1,12 +1,12 @@
 #pragma once
 // Module-internal geometry helpers: world bounds of a transformed box, and view frustums.
 #include "engine/core/bounds.h"
-#include "engine/core/matrix4x4.h"
+#include "engine/core/matrix4.h"
 #include "engine/core/vector4.h"
 
 namespace engine {
 
-inline Bounds TransformBounds(const Bounds& local, const Matrix4x4& m) {
+inline Bounds TransformBounds(const Bounds& local, const Matrix4& m) {
   Vector3 c = m.MultiplyPoint3x4(local.center);
   Vector3 e = local.extents;
   Vector3 ext;
@@ -21,7 +21,7 @@ inline Bounds TransformBounds(const Bounds& local, const Matrix4x4& m) {
 struct Frustum {
   Vector4 planes[6];
 
-  static Frustum FromMatrix(const Matrix4x4& vp) {
+  static Frustum FromMatrix(const Matrix4& vp) {
     Frustum f;
     auto row = [&](int r) { return Vector4{vp(r, 0), vp(r, 1), vp(r, 2), vp(r, 3)}; };
     Vector4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);

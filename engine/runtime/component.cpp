@@ -1,19 +1,19 @@
 #include "engine/runtime/component.h"
 
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/time.h"
 
 namespace engine {
 
-Transform* Component::transform() const { return m_gameObject->transform(); }
-const std::string& Component::name() const { return m_gameObject->name(); }
-const std::string& Component::tag() const { return m_gameObject->tag(); }
-bool Component::CompareTag(const std::string& t) const { return m_gameObject->CompareTag(t); }
-bool Component::HooksAllowed() const { return Application::isPlaying || executeAlways(); }
-bool Component::isActiveAndEnabled() const { return m_gameObject && m_gameObject->activeInHierarchy(); }
+Transform* Component::transform() const { return m_sceneObject->transform(); }
+const std::string& Component::name() const { return m_sceneObject->name(); }
+const std::string& Component::tag() const { return m_sceneObject->tag(); }
+bool Component::HasTag(const std::string& t) const { return m_sceneObject->HasTag(t); }
+bool Component::HooksAllowed() const { return App::isPlaying || executeAlways(); }
+bool Component::isRunning() const { return m_sceneObject && m_sceneObject->shownInTree(); }
 
-void Behaviour::SetEnabled(bool value) { Runtime::SetBehaviourEnabled(this, value); }
-bool Behaviour::isActiveAndEnabled() const { return m_enabled && m_gameObject && m_gameObject->activeInHierarchy(); }
+void Script::SetEnabled(bool value) { Runtime::SetScriptEnabled(this, value); }
+bool Script::isRunning() const { return m_enabled && m_sceneObject && m_sceneObject->shownInTree(); }
 
 }  // namespace engine

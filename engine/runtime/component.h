@@ -1,6 +1,6 @@
 #pragma once
-// Component: something attached to a game object. Behaviour adds `enabled` and the full set of
-// lifecycle hooks; every game component derives from Behaviour. Hooks are no-ops by default; see
+// Component: something attached to a game object. Script adds `enabled` and the full set of
+// lifecycle hooks; every game component derives from Script. Hooks are no-ops by default; see
 // frame.h for when each one runs.
 #include <string>
 #include <vector>
@@ -9,7 +9,7 @@
 
 namespace engine {
 
-class GameObject;
+class SceneObject;
 class Transform;
 class Collider;
 class Collider2D;
@@ -20,68 +20,68 @@ class RoutineHandle;
 
 class Component : public Object {
  public:
-  GameObject* gameObject() const { return m_gameObject; }
+  SceneObject* sceneObject() const { return m_sceneObject; }
   Transform* transform() const;
   const std::string& name() const override;
   const std::string& tag() const;
-  bool CompareTag(const std::string& t) const;
+  bool HasTag(const std::string& t) const;
 
   template <class T>
-  T* GetComponent() const;
+  T* Get() const;
   template <class T>
-  std::vector<T*> GetComponents() const;
+  std::vector<T*> GetAll() const;
   template <class T>
-  T* GetComponentInChildren(bool includeInactive = false) const;
+  T* FindInChildren(bool includeInactive = false) const;
   template <class T>
-  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  std::vector<T*> FindAllInChildren(bool includeInactive = false) const;
   template <class T>
-  T* GetComponentInParent() const;
+  T* FindInParents() const;
 
   // Components whose hooks also run in authoring mode. Engine components (colliders, bodies,
-  // renderers, cameras, UI) run always; game behaviours opt in.
+  // renderers, cameras, UI) run always; game scripts opt in.
   virtual bool executeAlways() const { return true; }
 
-  virtual void Awake() {}
-  virtual void OnEnable() {}
-  virtual void Start() {}
-  virtual void Update() {}
-  virtual void FixedUpdate() {}
-  virtual void LateUpdate() {}
-  virtual void OnDisable() {}
-  virtual void OnDestroy() {}
-  virtual void OnTriggerEnter(Collider&) {}
-  virtual void OnTriggerStay(Collider&) {}
-  virtual void OnTriggerExit(Collider&) {}
-  virtual void OnCollisionEnter(const Collision&) {}
-  virtual void OnCollisionStay(const Collision&) {}
-  virtual void OnCollisionExit(const Collision&) {}
+  virtual void OnCreate() {}
+  virtual void OnEnabled() {}
+  virtual void OnFirstFrame() {}
+  virtual void OnFrame() {}
+  virtual void OnPhysicsStep() {}
+  virtual void OnLateFrame() {}
+  virtual void OnDisabled() {}
+  virtual void OnDestroyed() {}
+  virtual void OnTriggerBegin(Collider&) {}
+  virtual void OnTriggerHold(Collider&) {}
+  virtual void OnTriggerEnd(Collider&) {}
+  virtual void OnContactBegin(const Collision&) {}
+  virtual void OnContactHold(const Collision&) {}
+  virtual void OnContactEnd(const Collision&) {}
   virtual void OnTriggerEnter2D(Collider2D&) {}
   virtual void OnTriggerStay2D(Collider2D&) {}
   virtual void OnTriggerExit2D(Collider2D&) {}
   virtual void OnCollisionEnter2D(const Collision2D&) {}
   virtual void OnCollisionExit2D(const Collision2D&) {}
   // Called by the authoring tools when a field was edited, and on Reset.
-  virtual void OnValidate() {}
+  virtual void OnEdited() {}
   virtual void Reset() {}
 
   // Whether hooks of this component may run now (authoring mode filters non-executeAlways ones).
   bool HooksAllowed() const;
-  virtual bool isActiveAndEnabled() const;
+  virtual bool isRunning() const;
   bool awoken() const { return m_awoken; }
 
  protected:
-  friend class GameObject;
+  friend class SceneObject;
   friend class Runtime;
-  GameObject* m_gameObject = nullptr;
+  SceneObject* m_sceneObject = nullptr;
   bool m_awoken = false;
-  bool m_enableCalled = false;  // OnEnable ran and OnDisable has not yet
+  bool m_enableCalled = false;  // OnEnabled ran and OnDisabled has not yet
 };
 
-class Behaviour : public Component {
+class Script : public Component {
  public:
   bool enabled() const { return m_enabled; }
   void SetEnabled(bool value);
-  bool isActiveAndEnabled() const override;
+  bool isRunning() const override;
   bool executeAlways() const override { return false; }
   bool started() const { return m_started; }
 
@@ -92,7 +92,7 @@ class Behaviour : public Component {
 
  protected:
   friend class Runtime;
-  friend class GameObject;
+  friend class SceneObject;
   bool m_enabled = true;
   bool m_started = false;
   int m_registryIndex = -1;

@@ -5,30 +5,30 @@
 //  1. InputPoll        input backends sample touches, mouse and keys.
 //  2. Fixed steps      as many as the scaled time requires (none while timeScale is 0, at most
 //                      Time::maximumFixedStepsPerFrame). Each step runs:
-//                        a. FixedUpdate of every started, active and enabled behaviour;
+//                        a. OnPhysicsStep of every started, active and enabled script;
 //                        b. FixedSimulate: physics simulates and delivers trigger and collision
 //                           callbacks;
 //                        c. FixedAfter: routines waiting for the fixed update resume.
-//  3. Start            of behaviours awoken, active and enabled but not started yet (components
-//                      added during this frame's Start pass start on the next frame).
-//  4. Update           of every started, active and enabled behaviour.
-//  5. Routines         timed routines resume (NextFrame, WaitForSeconds, WaitUntil, ...).
+//  3. OnFirstFrame            of scripts awoken, active and enabled but not started yet (components
+//                      added during this frame's OnFirstFrame pass start on the next frame).
+//  4. OnFrame           of every started, active and enabled script.
+//  5. Routines         timed routines resume (NextFrame, Wait, Until, ...).
 //  6. Continuations    continuations of awaited tasks run, in the order they were queued.
 //  7. Tweens           tweens advance.
-//  8. LateUpdate       of every started, active and enabled behaviour.
+//  8. OnLateFrame       of every started, active and enabled script.
 //  9. End of frame     pending destroys (including delayed ones now due), then a pending scene
 //                      load (old scene destroyed, recipe built, sceneLoaded raised).
 // 10. Render           the renderer draws the frame (nothing on the null backend).
 //
 // Lifecycle of one component:
-//  - Awake, then OnEnable (when enabled), as soon as it is added to an active object, or when its
-//    object first becomes active in the hierarchy; inside a scene recipe or an Instantiate these
+//  - OnCreate, then OnEnabled (when enabled), as soon as it is added to an active object, or when its
+//    object first becomes active in the hierarchy; inside a scene recipe or an Spawn these
 //    calls wait until the whole tree is built, then run in creation order.
-//  - Start once, in the Start pass before its first Update.
-//  - OnDisable when it or its object stops being active and enabled; OnEnable when it comes back.
-//  - On destruction: OnDisable (if it was enabled), then OnDestroy (if it was awoken).
-//  - In authoring mode (Application::isPlaying false) only components whose executeAlways() is
-//    true receive these hooks; OnValidate and Reset are invoked by the authoring tools.
+//  - OnFirstFrame once, in the OnFirstFrame pass before its first OnFrame.
+//  - OnDisabled when it or its object stops being active and enabled; OnEnabled when it comes back.
+//  - On destruction: OnDisabled (if it was enabled), then OnDestroyed (if it was awoken).
+//  - In authoring mode (App::isPlaying false) only components whose executeAlways() is
+//    true receive these hooks; OnEdited and Reset are invoked by the authoring tools.
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #include "engine/runtime/object.h"
 
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 
 namespace engine {
@@ -16,13 +16,13 @@ Object::Object() : m_handle(std::make_shared<ObjectHandle>()), m_instanceId(++g_
 Object::~Object() { m_handle->target = nullptr; }
 
 void Object::Destroy(Object* obj, float delay) { Runtime::DestroyLater(obj, delay); }
-void Object::DestroyImmediate(Object* obj) { Runtime::DestroyNow(obj); }
+void Object::DestroyNow(Object* obj) { Runtime::DestroyNow(obj); }
 
-void Object::DontDestroyOnLoad(Object* obj) {
-  if (auto* go = dynamic_cast<GameObject*>(obj))
+void Object::KeepAcrossLoads(Object* obj) {
+  if (auto* go = dynamic_cast<SceneObject*>(obj))
     Runtime::MakePersistent(go);
   else if (auto* c = dynamic_cast<Component*>(obj))
-    Runtime::MakePersistent(c->gameObject());
+    Runtime::MakePersistent(c->sceneObject());
 }
 
 }  // namespace engine

@@ -8,7 +8,7 @@
 
 namespace engine {
 
-class GameObject;
+class SceneObject;
 template <class T>
 class Ref;
 
@@ -42,16 +42,16 @@ class Object {
 
   // Destroys obj at the end of the frame, or after `delay` seconds of game time.
   static void Destroy(Object* obj, float delay = 0.0f);
-  // Destroys obj now (children first get OnDisable/OnDestroy like any destroy).
-  static void DestroyImmediate(Object* obj);
+  // Destroys obj now (children first get OnDisabled/OnDestroyed like any destroy).
+  static void DestroyNow(Object* obj);
   // Moves obj's root object to the persistent scene that survives scene loads.
-  static void DontDestroyOnLoad(Object* obj);
+  static void KeepAcrossLoads(Object* obj);
 
   // First active and enabled component of type T in scene order (persistent objects included).
   template <class T>
-  static T* FindObjectOfType(bool includeInactive = false);
+  static T* FindFirst(bool includeInactive = false);
   template <class T>
-  static std::vector<T*> FindObjectsOfType(bool includeInactive = false);
+  static std::vector<T*> FindAll(bool includeInactive = false);
 
   const std::shared_ptr<ObjectHandle>& handle() const { return m_handle; }
   bool isDestroying() const { return m_destroying; }
@@ -65,7 +65,7 @@ class Object {
 
  protected:
   friend class Runtime;
-  friend class GameObject;
+  friend class SceneObject;
   std::shared_ptr<ObjectHandle> m_handle;
   uint64_t m_instanceId;
   bool m_destroying = false;

@@ -6,8 +6,8 @@
 #include <unordered_map>
 
 #include "engine/core/log.h"
-#include "engine/runtime/game_object.h"
-#include "engine/runtime/layer_mask.h"
+#include "engine/runtime/scene_object.h"
+#include "engine/runtime/layer_set.h"
 #include "engine/runtime/scene.h"
 #include "engine/runtime/time.h"
 
@@ -29,9 +29,9 @@ struct Delayed {
 struct State {
   std::unique_ptr<Scene> active;
   Scene persistent;
-  std::unordered_map<GameObject*, std::unique_ptr<GameObject>> objects;
-  std::vector<Behaviour*> behaviours;
-  std::vector<Ref<Behaviour>> pendingStart;
+  std::unordered_map<SceneObject*, std::unique_ptr<SceneObject>> objects;
+  std::vector<Script*> scripts;
+  std::vector<Ref<Script>> pendingStart;
   std::vector<Ref<Component>> batchQueue;
   int batchDepth = 0;
   std::vector<std::shared_ptr<ObjectHandle>> pendingDestroy;
@@ -44,12 +44,12 @@ struct State {
   bool inFrame = false;
   float fixedAccumulator = 0.0f;
   uint64_t structureVersion = 1;
-  Channel<Behaviour*> behaviourStopped;
+  Channel<Script*> scriptStopped;
 
   State() {
     active = std::make_unique<Scene>();
     active->m_name = "Untitled";
-    persistent.m_name = "DontDestroyOnLoad";
+    persistent.m_name = "KeepAcrossLoads";
   }
 };
 
@@ -69,31 +69,31 @@ void RunHooks(FramePhase phase) {
 
 void WakeAndEnable(Component* c) {
   if (!c->HooksAllowed() || c->isDestroying()) return;
-  GameObject* go = c->gameObject();
-  if (!go->activeInHierarchy()) return;
+  SceneObject* go = c->sceneObject();
+  if (!go->shownInTree()) return;
   if (!c->awoken()) {
     Runtime::OnAwake(c);
-    if (c->isDestroying() || !go->activeInHierarchy()) return;
+    if (c->isDestroying() || !go->shownInTree()) return;
   }
   Runtime::OnEnableIfNeeded(c);
 }
 
 void DisableHook(Component* c) { Runtime::OnDisableIfNeeded(c); }
 
-void CollectSubtree(GameObject* go, std::vector<GameObject*>& out) {
+void CollectSubtree(SceneObject* go, std::vector<SceneObject*>& out) {
   out.push_back(go);
-  for (Transform* c : go->transform()->children()) CollectSubtree(c->gameObject(), out);
+  for (Transform* c : go->transform()->children()) CollectSubtree(c->sceneObject(), out);
 }
 
-void RefreshActive(GameObject* go, bool parentActive, std::vector<GameObject*>& turnedOn,
-                   std::vector<GameObject*>& turnedOff);
+void RefreshActive(SceneObject* go, bool parentActive, std::vector<SceneObject*>& turnedOn,
+                   std::vector<SceneObject*>& turnedOff);
 
 void RemoveFromParentList(Transform* t) {
   if (Transform* p = t->parent()) {
     auto& list = const_cast<std::vector<Transform*>&>(p->children());
     list.erase(std::remove(list.begin(), list.end(), t), list.end());
   } else {
-    auto& roots = Runtime::SceneRoots(t->gameObject()->scene());
+    auto& roots = Runtime::SceneRoots(t->sceneObject()->scene());
     roots.erase(std::remove(roots.begin(), roots.end(), t), roots.end());
   }
 }
@@ -105,38 +105,38 @@ void DoSceneLoad(const std::string& name);
 // Private helpers reachable from the anonymous namespace through these static members.
 void Runtime::OnAwake(Component* c) {
   c->m_awoken = true;
-  c->Awake();
+  c->OnCreate();
 }
 
 void Runtime::OnEnableIfNeeded(Component* c) {
-  if (c->m_enableCalled || !c->isActiveAndEnabled() || !c->HooksAllowed()) return;
+  if (c->m_enableCalled || !c->isRunning() || !c->HooksAllowed()) return;
   c->m_enableCalled = true;
-  c->OnEnable();
+  c->OnEnabled();
 }
 
 void Runtime::OnDisableIfNeeded(Component* c) {
   if (!c->m_enableCalled) return;
   c->m_enableCalled = false;
-  c->OnDisable();
-  if (auto* b = dynamic_cast<Behaviour*>(c)) S().behaviourStopped.Raise(b);
+  c->OnDisabled();
+  if (auto* b = dynamic_cast<Script*>(c)) S().scriptStopped.Raise(b);
 }
 
 namespace {
 
-void RefreshActive(GameObject* go, bool parentActive, std::vector<GameObject*>& turnedOn,
-                   std::vector<GameObject*>& turnedOff) {
-  bool now = parentActive && go->activeSelf();
-  if (now != go->activeInHierarchy()) {
+void RefreshActive(SceneObject* go, bool parentActive, std::vector<SceneObject*>& turnedOn,
+                   std::vector<SceneObject*>& turnedOff) {
+  bool now = parentActive && go->shownSelf();
+  if (now != go->shownInTree()) {
     Runtime::SetActiveFlag(go, now);
     (now ? turnedOn : turnedOff).push_back(go);
   }
-  for (Transform* c : go->transform()->children()) RefreshActive(c->gameObject(), now, turnedOn, turnedOff);
+  for (Transform* c : go->transform()->children()) RefreshActive(c->sceneObject(), now, turnedOn, turnedOff);
 }
 
-void ApplyTransitions(const std::vector<GameObject*>& turnedOn, const std::vector<GameObject*>& turnedOff) {
-  for (GameObject* go : turnedOff)
+void ApplyTransitions(const std::vector<SceneObject*>& turnedOn, const std::vector<SceneObject*>& turnedOff) {
+  for (SceneObject* go : turnedOff)
     for (size_t i = 0; i < go->components().size(); ++i) DisableHook(go->components()[i].get());
-  for (GameObject* go : turnedOn) {
+  for (SceneObject* go : turnedOn) {
     for (size_t i = 0; i < go->components().size(); ++i) {
       Component* c = go->components()[i].get();
       if (S().batchDepth > 0)
@@ -150,28 +150,28 @@ void ApplyTransitions(const std::vector<GameObject*>& turnedOn, const std::vecto
 void DoSceneLoad(const std::string& name) {
   State& s = S();
   std::vector<Transform*> roots = s.active->m_roots;
-  for (Transform* r : roots) Runtime::DestroyNow(r->gameObject());
+  for (Transform* r : roots) Runtime::DestroyNow(r->sceneObject());
   auto scene = std::make_unique<Scene>();
   scene->m_name = name;
-  auto names = SceneManager::registeredScenes();
+  auto names = Scenes::registeredScenes();
   auto it = std::find(names.begin(), names.end(), name);
   scene->m_buildIndex = it == names.end() ? -1 : static_cast<int>(it - names.begin());
   s.active = std::move(scene);
   Runtime::TouchStructure();
   Runtime::BuildActiveScene(name);
-  SceneManager::sceneLoaded().Raise(*s.active);
+  Scenes::sceneLoaded().Raise(*s.active);
 }
 
 }  // namespace
 
-void Runtime::SetActiveFlag(GameObject* go, bool active) { go->m_activeInHierarchy = active; }
+void Runtime::SetActiveFlag(SceneObject* go, bool active) { go->m_shownInTree = active; }
 
 std::vector<Transform*>& Runtime::SceneRoots(Scene* scene) { return scene ? scene->m_roots : S().active->m_roots; }
 
 Scene& Runtime::ActiveScene() { return *S().active; }
 Scene& Runtime::PersistentScene() { return S().persistent; }
 
-Channel<Behaviour*>& Runtime::behaviourStopped() { return S().behaviourStopped; }
+Channel<Script*>& Runtime::scriptStopped() { return S().scriptStopped; }
 
 bool Runtime::isInFrame() { return S().inFrame; }
 uint64_t Runtime::structureVersion() { return S().structureVersion; }
@@ -199,55 +199,55 @@ Runtime::HookId Runtime::AddResetHook(std::function<void(bool)> fn) {
   return id;
 }
 
-void Runtime::Register(GameObject* go, Transform* parent) {
+void Runtime::Register(SceneObject* go, Transform* parent) {
   State& s = S();
   ++s.structureVersion;
-  s.objects.emplace(go, std::unique_ptr<GameObject>(go));
+  s.objects.emplace(go, std::unique_ptr<SceneObject>(go));
   Transform* t = go->transform();
   if (parent) {
-    GameObject* pgo = parent->gameObject();
+    SceneObject* pgo = parent->sceneObject();
     go->m_scene = pgo->m_scene;
     t->m_parent = parent;
     parent->m_children.push_back(t);
-    go->m_activeInHierarchy = pgo->activeInHierarchy() && go->activeSelf();
+    go->m_shownInTree = pgo->shownInTree() && go->shownSelf();
   } else {
     go->m_scene = s.active.get();
     s.active->m_roots.push_back(t);
-    go->m_activeInHierarchy = go->activeSelf();
+    go->m_shownInTree = go->shownSelf();
   }
 }
 
 namespace {
-void SetSceneRecursive(GameObject* go, Scene* scene) {
+void SetSceneRecursive(SceneObject* go, Scene* scene) {
   Runtime::AssignScene(go, scene);
-  for (Transform* c : go->transform()->children()) SetSceneRecursive(c->gameObject(), scene);
+  for (Transform* c : go->transform()->children()) SetSceneRecursive(c->sceneObject(), scene);
 }
 }  // namespace
 
-void Runtime::AssignScene(GameObject* go, Scene* scene) { go->m_scene = scene; }
+void Runtime::AssignScene(SceneObject* go, Scene* scene) { go->m_scene = scene; }
 
 void Runtime::Reparent(Transform* t, Transform* newParent) {
   TouchStructure();
-  GameObject* go = t->gameObject();
+  SceneObject* go = t->sceneObject();
   RemoveFromParentList(t);
   t->m_parent = newParent;
   if (newParent) {
     newParent->m_children.push_back(t);
-    if (newParent->gameObject()->scene() != go->scene()) SetSceneRecursive(go, newParent->gameObject()->scene());
+    if (newParent->sceneObject()->scene() != go->scene()) SetSceneRecursive(go, newParent->sceneObject()->scene());
   } else {
     SceneRoots(go->scene()).push_back(t);
   }
-  std::vector<GameObject*> on, off;
-  RefreshActive(go, newParent ? newParent->gameObject()->activeInHierarchy() : true, on, off);
+  std::vector<SceneObject*> on, off;
+  RefreshActive(go, newParent ? newParent->sceneObject()->shownInTree() : true, on, off);
   ApplyTransitions(on, off);
 }
 
 void Runtime::OnComponentAttached(Component* c) {
   State& s = S();
   ++s.structureVersion;
-  if (auto* b = dynamic_cast<Behaviour*>(c)) {
-    b->m_registryIndex = static_cast<int>(s.behaviours.size());
-    s.behaviours.push_back(b);
+  if (auto* b = dynamic_cast<Script*>(c)) {
+    b->m_registryIndex = static_cast<int>(s.scripts.size());
+    s.scripts.push_back(b);
     s.pendingStart.emplace_back(b);
   }
   if (s.batchDepth > 0) {
@@ -269,17 +269,17 @@ void Runtime::EndBatch() {
     if (Component* c = ref.get()) WakeAndEnable(c);
 }
 
-void Runtime::SetActive(GameObject* go, bool active) {
-  if (go->m_activeSelf == active) return;
-  go->m_activeSelf = active;
+void Runtime::SetShown(SceneObject* go, bool active) {
+  if (go->m_shownSelf == active) return;
+  go->m_shownSelf = active;
   TouchStructure();
   Transform* p = go->transform()->parent();
-  std::vector<GameObject*> on, off;
-  RefreshActive(go, p ? p->gameObject()->activeInHierarchy() : true, on, off);
+  std::vector<SceneObject*> on, off;
+  RefreshActive(go, p ? p->sceneObject()->shownInTree() : true, on, off);
   ApplyTransitions(on, off);
 }
 
-void Runtime::SetBehaviourEnabled(Behaviour* b, bool enabled) {
+void Runtime::SetScriptEnabled(Script* b, bool enabled) {
   if (b->m_enabled == enabled) return;
   b->m_enabled = enabled;
   TouchStructure();
@@ -300,8 +300,8 @@ void Runtime::DestroyLater(Object* obj, float delay) {
 void Runtime::Unregister(Component* c) {
   State& s = S();
   c->m_handle->target = nullptr;
-  if (auto* b = dynamic_cast<Behaviour*>(c); b && b->m_registryIndex >= 0) {
-    s.behaviours[static_cast<size_t>(b->m_registryIndex)] = nullptr;
+  if (auto* b = dynamic_cast<Script*>(c); b && b->m_registryIndex >= 0) {
+    s.scripts[static_cast<size_t>(b->m_registryIndex)] = nullptr;
     b->m_registryIndex = -1;
   }
 }
@@ -314,24 +314,24 @@ void Runtime::DestroyNow(Object* obj) {
   struct Touch {
     ~Touch() { Runtime::TouchStructure(); }
   } touchOnExit;
-  if (auto* go = dynamic_cast<GameObject*>(obj)) {
-    std::vector<GameObject*> subtree;
+  if (auto* go = dynamic_cast<SceneObject*>(obj)) {
+    std::vector<SceneObject*> subtree;
     CollectSubtree(go, subtree);
-    for (GameObject* g : subtree) {
+    for (SceneObject* g : subtree) {
       g->m_destroying = true;
       for (auto& c : g->m_components) c->m_destroying = true;
     }
-    for (GameObject* g : subtree)
+    for (SceneObject* g : subtree)
       for (size_t i = 0; i < g->m_components.size(); ++i) DisableHook(g->m_components[i].get());
-    for (GameObject* g : subtree)
+    for (SceneObject* g : subtree)
       for (size_t i = 0; i < g->m_components.size(); ++i) {
         Component* c = g->m_components[i].get();
-        if (c->m_awoken && c->HooksAllowed()) c->OnDestroy();
+        if (c->m_awoken && c->HooksAllowed()) c->OnDestroyed();
       }
     RemoveFromParentList(go->transform());
     go->transform()->m_parent = nullptr;
     for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
-      GameObject* g = *it;
+      SceneObject* g = *it;
       for (auto& c : g->m_components) Unregister(c.get());
       g->m_handle->target = nullptr;
       s.objects.erase(g);  // frees g and its components
@@ -346,15 +346,15 @@ void Runtime::DestroyNow(Object* obj) {
   }
   c->m_destroying = true;
   DisableHook(c);
-  if (c->m_awoken && c->HooksAllowed()) c->OnDestroy();
+  if (c->m_awoken && c->HooksAllowed()) c->OnDestroyed();
   Unregister(c);
-  auto& list = c->m_gameObject->m_components;
+  auto& list = c->m_sceneObject->m_components;
   auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
   if (it != list.end()) list.erase(it);
 }
 
-void Runtime::MakePersistent(GameObject* go) {
-  GameObject* root = go->transform()->root()->gameObject();
+void Runtime::MakePersistent(SceneObject* go) {
+  SceneObject* root = go->transform()->root()->sceneObject();
   if (root->scene() == &S().persistent) return;
   TouchStructure();
   RemoveFromParentList(root->transform());
@@ -371,9 +371,9 @@ void Runtime::RequestSceneLoad(const std::string& name) {
   S().hasPendingScene = true;
 }
 
-void Runtime::ForEachObjectInSceneOrder(const std::function<bool(GameObject*)>& visit) {
+void Runtime::ForEachObjectInSceneOrder(const std::function<bool(SceneObject*)>& visit) {
   std::function<bool(Transform*)> walk = [&](Transform* t) {
-    if (!visit(t->gameObject())) return false;
+    if (!visit(t->sceneObject())) return false;
     for (size_t i = 0; i < t->children().size(); ++i)
       if (!walk(t->children()[i])) return false;
     return true;
@@ -404,48 +404,48 @@ void FlushDestroys() {
   }
 }
 
-void CompactBehaviours() {
+void CompactScripts() {
   State& s = S();
   size_t w = 0;
-  for (size_t r = 0; r < s.behaviours.size(); ++r) {
-    if (!s.behaviours[r]) continue;
-    s.behaviours[w] = s.behaviours[r];
-    Runtime::SetRegistryIndex(s.behaviours[w], static_cast<int>(w));
+  for (size_t r = 0; r < s.scripts.size(); ++r) {
+    if (!s.scripts[r]) continue;
+    s.scripts[w] = s.scripts[r];
+    Runtime::SetRegistryIndex(s.scripts[w], static_cast<int>(w));
     ++w;
   }
-  s.behaviours.resize(w);
+  s.scripts.resize(w);
 }
 
 template <class F>
 void ForEachRunnable(F&& f) {
   State& s = S();
-  for (size_t i = 0; i < s.behaviours.size(); ++i) {
-    Behaviour* b = s.behaviours[i];
-    if (!b || !b->started() || b->isDestroying() || !b->isActiveAndEnabled() || !b->HooksAllowed()) continue;
+  for (size_t i = 0; i < s.scripts.size(); ++i) {
+    Script* b = s.scripts[i];
+    if (!b || !b->started() || b->isDestroying() || !b->isRunning() || !b->HooksAllowed()) continue;
     f(b);
   }
 }
 
 }  // namespace
 
-void Runtime::SetRegistryIndex(Behaviour* b, int index) { b->m_registryIndex = index; }
+void Runtime::SetRegistryIndex(Script* b, int index) { b->m_registryIndex = index; }
 
 void Runtime::RunStartPass() {
   State& s = S();
-  std::vector<Ref<Behaviour>> pending;
+  std::vector<Ref<Script>> pending;
   pending.swap(s.pendingStart);
-  std::vector<Ref<Behaviour>> keep;
+  std::vector<Ref<Script>> keep;
   for (auto& ref : pending) {
-    Behaviour* b = ref.get();
+    Script* b = ref.get();
     if (!b || b->m_started) continue;
-    if (b->m_awoken && b->isActiveAndEnabled() && b->HooksAllowed() && !b->isDestroying()) {
+    if (b->m_awoken && b->isRunning() && b->HooksAllowed() && !b->isDestroying()) {
       b->m_started = true;
-      b->Start();
+      b->OnFirstFrame();
     } else {
       keep.push_back(ref);
     }
   }
-  // Behaviours added during this pass were appended to s.pendingStart; they go after the kept ones.
+  // Scripts added during this pass were appended to s.pendingStart; they go after the kept ones.
   keep.insert(keep.end(), s.pendingStart.begin(), s.pendingStart.end());
   s.pendingStart.swap(keep);
 }
@@ -475,7 +475,7 @@ void Runtime::Step(float dt) {
     Time::fixedTime += Time::fixedDeltaTime;
     Time::inFixedTimeStep = true;
     Time::deltaTime = Time::fixedDeltaTime;
-    ForEachRunnable([](Behaviour* b) { b->FixedUpdate(); });
+    ForEachRunnable([](Script* b) { b->OnPhysicsStep(); });
     RunHooks(FramePhase::FixedSimulate);
     RunHooks(FramePhase::FixedAfter);
     Time::inFixedTimeStep = false;
@@ -484,11 +484,11 @@ void Runtime::Step(float dt) {
   if (s.fixedAccumulator < 0) s.fixedAccumulator = 0;
 
   RunStartPass();
-  ForEachRunnable([](Behaviour* b) { b->Update(); });
+  ForEachRunnable([](Script* b) { b->OnFrame(); });
   RunHooks(FramePhase::Routines);
   RunHooks(FramePhase::Continuations);
   RunHooks(FramePhase::Tweens);
-  ForEachRunnable([](Behaviour* b) { b->LateUpdate(); });
+  ForEachRunnable([](Script* b) { b->OnLateFrame(); });
 
   FlushDestroys();
   if (s.hasPendingScene) {
@@ -497,7 +497,7 @@ void Runtime::Step(float dt) {
     DoSceneLoad(name);
     FlushDestroys();
   }
-  CompactBehaviours();
+  CompactScripts();
   RunHooks(FramePhase::Render);
   s.inFrame = false;
 }
@@ -518,7 +518,7 @@ bool Runtime::RunUntil(const std::function<bool()>& pred, float maxSeconds, floa
 
 void Runtime::BuildActiveScene(const std::string& name) {
   ConstructionBatch batch;
-  SceneManager::RunRecipe(name);
+  Scenes::RunRecipe(name);
 }
 
 void Runtime::Reset(bool authoring) {
@@ -526,13 +526,13 @@ void Runtime::Reset(bool authoring) {
   for (auto& [id, fn] : std::vector(s.resetHooks)) fn(true);
   for (Scene* scene : {s.active.get(), &s.persistent}) {
     std::vector<Transform*> roots = scene->m_roots;
-    for (Transform* r : roots) DestroyNow(r->gameObject());
+    for (Transform* r : roots) DestroyNow(r->sceneObject());
   }
   s.objects.clear();
   s.active = std::make_unique<Scene>();
   s.active->m_name = "Untitled";
   s.persistent.m_roots.clear();
-  s.behaviours.clear();
+  s.scripts.clear();
   s.pendingStart.clear();
   s.batchQueue.clear();
   s.batchDepth = 0;
@@ -543,10 +543,10 @@ void Runtime::Reset(bool authoring) {
   s.inFrame = false;
   ++s.structureVersion;
   Time::ResetClock();
-  Application::isPlaying = !authoring;
-  Application::targetFrameRate = -1;
-  Application::quitRequested = false;
-  LayerMask::ResetNames();
+  App::isPlaying = !authoring;
+  App::targetFrameRate = -1;
+  App::quitRequested = false;
+  LayerSet::ResetNames();
   for (auto& [id, fn] : std::vector(s.resetHooks)) fn(false);
 }
 

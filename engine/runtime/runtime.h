@@ -12,16 +12,16 @@
 namespace engine {
 
 class Object;
-class GameObject;
+class SceneObject;
 class Component;
-class Behaviour;
+class Script;
 class Transform;
 class Scene;
 
 class Runtime {
  public:
   // Destroys every object and scene, resets time, layers, and every module that registered a
-  // reset hook. With authoring = true the runtime runs in authoring mode (Application::isPlaying
+  // reset hook. With authoring = true the runtime runs in authoring mode (App::isPlaying
   // false). Tests call it in their fixtures.
   static void Reset(bool authoring = false);
 
@@ -39,26 +39,26 @@ class Runtime {
   // Called by Reset before objects are destroyed (`before` true) and after.
   static HookId AddResetHook(std::function<void(bool before)> fn);
 
-  // Raised when a behaviour stops being active and enabled, or is destroyed (routines stop).
-  static Channel<Behaviour*>& behaviourStopped();
+  // Raised when a script stops being active and enabled, or is destroyed (routines stop).
+  static Channel<Script*>& scriptStopped();
 
   // Scene ordering: roots in order, children depth-first; persistent objects last.
-  static void ForEachObjectInSceneOrder(const std::function<bool(GameObject*)>& visit);
+  static void ForEachObjectInSceneOrder(const std::function<bool(SceneObject*)>& visit);
   static std::vector<Transform*>& SceneRoots(Scene* scene);
 
-  // Groups Awake/OnEnable of objects created inside until the outermost EndBatch.
+  // Groups OnCreate/OnEnabled of objects created inside until the outermost EndBatch.
   static void BeginBatch();
   static void EndBatch();
 
-  // Internal entry points used by GameObject, Transform, Object and SceneManager.
-  static void Register(GameObject* go, Transform* parent);
+  // Internal entry points used by SceneObject, Transform, Object and Scenes.
+  static void Register(SceneObject* go, Transform* parent);
   static void Reparent(Transform* t, Transform* newParent);
   static void OnComponentAttached(Component* c);
-  static void SetActive(GameObject* go, bool active);
-  static void SetBehaviourEnabled(Behaviour* b, bool enabled);
+  static void SetShown(SceneObject* go, bool active);
+  static void SetScriptEnabled(Script* b, bool enabled);
   static void DestroyLater(Object* obj, float delay);
   static void DestroyNow(Object* obj);
-  static void MakePersistent(GameObject* go);
+  static void MakePersistent(SceneObject* go);
   static void RequestSceneLoad(const std::string& name);
   static bool isInFrame();
   static int liveObjectCount();
@@ -74,10 +74,10 @@ class Runtime {
   static void OnAwake(Component* c);
   static void OnEnableIfNeeded(Component* c);
   static void OnDisableIfNeeded(Component* c);
-  static void SetActiveFlag(GameObject* go, bool active);
-  static void AssignScene(GameObject* go, Scene* scene);
+  static void SetActiveFlag(SceneObject* go, bool active);
+  static void AssignScene(SceneObject* go, Scene* scene);
   static void Unregister(Component* c);
-  static void SetRegistryIndex(Behaviour* b, int index);
+  static void SetRegistryIndex(Script* b, int index);
   static void RunStartPass();
   static void BuildActiveScene(const std::string& name);
 };

@@ -3,7 +3,7 @@
 #include <map>
 
 #include "engine/core/log.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 
 namespace engine {
@@ -11,7 +11,7 @@ namespace engine {
 namespace {
 struct Registry {
   std::vector<std::string> order;
-  std::map<std::string, SceneManager::Recipe> recipes;
+  std::map<std::string, Scenes::Recipe> recipes;
   Channel<Scene&> loaded;
 };
 Registry& R() {
@@ -20,21 +20,21 @@ Registry& R() {
 }
 }  // namespace
 
-std::vector<GameObject*> Scene::GetRootGameObjects() const {
-  std::vector<GameObject*> out;
-  for (Transform* t : m_roots) out.push_back(t->gameObject());
+std::vector<SceneObject*> Scene::GetRootSceneObjects() const {
+  std::vector<SceneObject*> out;
+  for (Transform* t : m_roots) out.push_back(t->sceneObject());
   return out;
 }
 
-void SceneManager::Register(const std::string& name, Recipe recipe) {
+void Scenes::Register(const std::string& name, Recipe recipe) {
   if (!R().recipes.count(name)) R().order.push_back(name);
   R().recipes[name] = std::move(recipe);
 }
 
-bool SceneManager::IsRegistered(const std::string& name) { return R().recipes.count(name) > 0; }
-std::vector<std::string> SceneManager::registeredScenes() { return R().order; }
+bool Scenes::IsRegistered(const std::string& name) { return R().recipes.count(name) > 0; }
+std::vector<std::string> Scenes::registeredScenes() { return R().order; }
 
-void SceneManager::LoadScene(const std::string& name) {
+void Scenes::LoadScene(const std::string& name) {
   if (!IsRegistered(name)) {
     Log::Error("Scene '" + name + "' couldn't be loaded because it has not been registered.");
     return;
@@ -42,13 +42,13 @@ void SceneManager::LoadScene(const std::string& name) {
   Runtime::RequestSceneLoad(name);
 }
 
-void SceneManager::RunRecipe(const std::string& name) {
+void Scenes::RunRecipe(const std::string& name) {
   auto it = R().recipes.find(name);
   if (it != R().recipes.end() && it->second) it->second();
 }
 
-Scene& SceneManager::GetActiveScene() { return Runtime::ActiveScene(); }
-Scene& SceneManager::persistentScene() { return Runtime::PersistentScene(); }
-Channel<Scene&>& SceneManager::sceneLoaded() { return R().loaded; }
+Scene& Scenes::GetActiveScene() { return Runtime::ActiveScene(); }
+Scene& Scenes::persistentScene() { return Runtime::PersistentScene(); }
+Channel<Scene&>& Scenes::sceneLoaded() { return R().loaded; }
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 #pragma once
-// Scene and SceneManager: scenes are built by registered recipes and loaded by name at the end of
-// the frame; objects made persistent with DontDestroyOnLoad survive loads.
+// Scene and Scenes: scenes are built by registered recipes and loaded by name at the end of
+// the frame; objects made persistent with KeepAcrossLoads survive loads.
 #include <functional>
 #include <string>
 #include <vector>
@@ -9,7 +9,7 @@
 
 namespace engine {
 
-class GameObject;
+class SceneObject;
 class Transform;
 
 class Scene {
@@ -17,7 +17,7 @@ class Scene {
   const std::string& name() const { return m_name; }
   int buildIndex() const { return m_buildIndex; }
   bool isLoaded() const { return m_loaded; }
-  std::vector<GameObject*> GetRootGameObjects() const;
+  std::vector<SceneObject*> GetRootSceneObjects() const;
   int rootCount() const { return static_cast<int>(m_roots.size()); }
 
   // Owned and written by the runtime only.
@@ -27,7 +27,7 @@ class Scene {
   std::vector<Transform*> m_roots;
 };
 
-class SceneManager {
+class Scenes {
  public:
   using Recipe = std::function<void()>;
   // Registers a recipe that builds the scene's objects (into the active scene).
@@ -39,7 +39,7 @@ class SceneManager {
   static void LoadScene(const std::string& name);
   static Scene& GetActiveScene();
   static Scene& persistentScene();
-  // Raised after the new scene's objects have had Awake/OnEnable.
+  // Raised after the new scene's objects have had OnCreate/OnEnabled.
   static Channel<Scene&>& sceneLoaded();
   // Runs a registered recipe into the active scene (used by the runtime when loading).
   static void RunRecipe(const std::string& name);

@@ -3,36 +3,36 @@
 #include <map>
 
 #include "engine/core/log.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 
 namespace engine {
 
 namespace {
-// Builds the tree inside one construction batch, so Awake runs once the whole copy exists.
-GameObject* Build(const Template& t, Transform* parent, ConstructionBatch&) {
+// Builds the tree inside one construction batch, so OnCreate runs once the whole copy exists.
+SceneObject* Build(const Template& t, Transform* parent, ConstructionBatch&) {
   if (!t.build) {
-    Log::Error("Instantiate: template '" + t.name + "' has no build function.");
+    Log::Error("Spawn: template '" + t.name + "' has no build function.");
     return nullptr;
   }
-  GameObject* go = t.build();
+  SceneObject* go = t.build();
   if (go && parent) go->transform()->SetParent(parent, false);
   return go;
 }
 }  // namespace
 
-GameObject* Instantiate(const Template& t, Transform* parent) {
+SceneObject* Spawn(const Template& t, Transform* parent) {
   ConstructionBatch batch;
-  GameObject* go = Build(t, parent, batch);
+  SceneObject* go = Build(t, parent, batch);
   if (!go) return nullptr;
   go->transform()->SetLocalPositionAndRotation(t.localPosition, t.localRotation);
   go->transform()->SetLocalScale(t.localScale);
   return go;
 }
 
-GameObject* Instantiate(const Template& t, const Vector3& position, const Quaternion& rotation, Transform* parent) {
+SceneObject* Spawn(const Template& t, const Vector3& position, const Quaternion& rotation, Transform* parent) {
   ConstructionBatch batch;
-  GameObject* go = Build(t, parent, batch);
+  SceneObject* go = Build(t, parent, batch);
   if (!go) return nullptr;
   go->transform()->SetLocalScale(t.localScale);
   go->transform()->SetPositionAndRotation(position, rotation);

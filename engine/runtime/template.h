@@ -1,5 +1,5 @@
 #pragma once
-// Template: a named factory that builds an object tree (the runtime's prefabs). Instantiate builds
+// Template: a named factory that builds an object tree. Spawn builds
 // a fresh copy; root values such as the local scale can be read without instantiating.
 #include <functional>
 #include <string>
@@ -9,13 +9,13 @@
 
 namespace engine {
 
-class GameObject;
+class SceneObject;
 class Transform;
 
 struct Template {
   std::string name;
   // Builds the tree as a root object in the active scene and returns its root.
-  std::function<GameObject*()> build;
+  std::function<SceneObject*()> build;
   Vector3 localScale{1, 1, 1};
   Vector3 localPosition;
   Quaternion localRotation;
@@ -24,9 +24,9 @@ struct Template {
 };
 
 // Builds a copy of `t` under `parent` with the template's root values.
-GameObject* Instantiate(const Template& t, Transform* parent = nullptr);
+SceneObject* Spawn(const Template& t, Transform* parent = nullptr);
 // Builds a copy at a world position and rotation.
-GameObject* Instantiate(const Template& t, const Vector3& position, const Quaternion& rotation,
+SceneObject* Spawn(const Template& t, const Vector3& position, const Quaternion& rotation,
                         Transform* parent = nullptr);
 
 // Templates registered by name, so that authored data can refer to them.

@@ -1,5 +1,5 @@
 #pragma once
-// Time and Application: the frame clock and program-wide settings.
+// Time and App: the frame clock and program-wide settings.
 #include <string>
 
 namespace engine {
@@ -19,7 +19,7 @@ struct Time {
   static void ResetClock();
 };
 
-struct Application {
+struct App {
   static inline bool isPlaying = true;      // false in authoring mode
   static inline int targetFrameRate = -1;   // frames per second the window loop aims for; -1 = none
   static inline std::string version = "0.1.0";

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 
 namespace engine {
@@ -43,8 +43,8 @@ Quaternion Transform::rotation() const {
   return m_parent ? m_parent->rotation() * m_localRotation : m_localRotation;
 }
 
-Vector3 Transform::lossyScale() const {
-  return m_parent ? Vector3::Scale(m_parent->lossyScale(), m_localScale) : m_localScale;
+Vector3 Transform::worldScale() const {
+  return m_parent ? Vector3::Scale(m_parent->worldScale(), m_localScale) : m_localScale;
 }
 
 void Transform::SetPosition(const Vector3& p) {
@@ -62,8 +62,8 @@ void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& r) {
     SetLocalPositionAndRotation(p, r);
 }
 
-Matrix4x4 Transform::localToWorldMatrix() const {
-  Matrix4x4 local = Matrix4x4::TRS(m_localPosition, m_localRotation, m_localScale);
+Matrix4 Transform::localToWorldMatrix() const {
+  Matrix4 local = Matrix4::TRS(m_localPosition, m_localRotation, m_localScale);
   return m_parent ? m_parent->localToWorldMatrix() * local : local;
 }
 
@@ -124,13 +124,13 @@ Transform* Transform::root() const {
 }
 
 int Transform::GetSiblingIndex() const {
-  const std::vector<Transform*>& list = m_parent ? m_parent->m_children : Runtime::SceneRoots(gameObject()->scene());
+  const std::vector<Transform*>& list = m_parent ? m_parent->m_children : Runtime::SceneRoots(sceneObject()->scene());
   auto it = std::find(list.begin(), list.end(), this);
   return it == list.end() ? 0 : static_cast<int>(it - list.begin());
 }
 
 void Transform::SetSiblingIndex(int index) {
-  std::vector<Transform*>& list = m_parent ? m_parent->m_children : Runtime::SceneRoots(gameObject()->scene());
+  std::vector<Transform*>& list = m_parent ? m_parent->m_children : Runtime::SceneRoots(sceneObject()->scene());
   auto it = std::find(list.begin(), list.end(), this);
   if (it == list.end()) return;
   list.erase(it);
@@ -145,7 +145,7 @@ Transform* Transform::Find(const std::string& path) const {
   size_t slash = path.find('/');
   std::string head = path.substr(0, slash);
   for (Transform* c : m_children) {
-    if (c->gameObject()->name() == head) {
+    if (c->sceneObject()->name() == head) {
       if (slash == std::string::npos) return c;
       if (Transform* deeper = c->Find(path.substr(slash + 1))) return deeper;
     }
@@ -168,10 +168,10 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   if (newParent && newParent->IsChildOf(*this)) return;  // would make a cycle
   Vector3 wp = position();
   Quaternion wr = rotation();
-  Vector3 ws = lossyScale();
+  Vector3 ws = worldScale();
   Runtime::Reparent(this, newParent);
   if (worldPositionStays) {
-    Vector3 ps = newParent ? newParent->lossyScale() : Vector3::one();
+    Vector3 ps = newParent ? newParent->worldScale() : Vector3::one();
     auto safeDiv = [](float a, float b) { return b != 0.0f ? a / b : 0.0f; };
     m_localScale = {safeDiv(ws.x, ps.x), safeDiv(ws.y, ps.y), safeDiv(ws.z, ps.z)};
     m_localRotation = newParent ? Quaternion::Inverse(newParent->rotation()) * wr : wr;

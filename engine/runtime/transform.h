@@ -3,7 +3,7 @@
 // World values are composed from the parents on demand.
 #include <vector>
 
-#include "engine/core/matrix4x4.h"
+#include "engine/core/matrix4.h"
 #include "engine/core/rect.h"
 #include "engine/core/quaternion.h"
 #include "engine/core/vector3.h"
@@ -31,7 +31,7 @@ class Transform : public Component {
   // World values.
   Vector3 position() const;
   Quaternion rotation() const;
-  Vector3 lossyScale() const;
+  Vector3 worldScale() const;
   void SetPosition(const Vector3& p);
   void SetRotation(const Quaternion& r);
   void SetPositionAndRotation(const Vector3& p, const Quaternion& r);
@@ -44,8 +44,8 @@ class Transform : public Component {
   void SetForward(const Vector3& f) { SetRotation(Quaternion::LookRotation(f)); }
   void SetUp(const Vector3& u) { SetRotation(Quaternion::FromToRotation(Vector3::up(), u)); }
 
-  Matrix4x4 localToWorldMatrix() const;
-  Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
+  Matrix4 localToWorldMatrix() const;
+  Matrix4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
   Vector3 TransformPoint(const Vector3& p) const;
   Vector3 InverseTransformPoint(const Vector3& p) const;
   Vector3 TransformDirection(const Vector3& d) const { return rotation() * d; }
@@ -80,7 +80,7 @@ class Transform : public Component {
   bool hasChanged = true;
 
  protected:
-  friend class GameObject;
+  friend class SceneObject;
   friend class Runtime;
   void MarkChanged();
   virtual void OnTransformChanged() {}

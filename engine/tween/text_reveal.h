@@ -18,7 +18,7 @@ std::vector<TextToken> TokenizeText(std::string_view text, bool richText);
 // At eased fraction e: the first round(e * n) of the n visible characters of `end` (with the
 // tags among them), then scrambled characters for the rest, or without scrambling the characters
 // of `start` from the same position on. e >= 1 gives `end` exactly.
-std::string RevealText(const std::string& start, const std::string& end, double e, bool richText,
+std::string RevealedText(const std::string& start, const std::string& end, double e, bool richText,
                        ScrambleMode scramble, const std::string& scrambleChars);
 
 }  // namespace engine::tween_detail

@@ -52,7 +52,7 @@ class TextTween : public TweenCore {
     if (relative) m_end = m_start + m_end;
   }
   void Apply(double e, double, int) override {
-    m_setter(RevealText(m_start, m_end, e, m_richText, m_scramble, m_chars));
+    m_setter(RevealedText(m_start, m_end, e, m_richText, m_scramble, m_chars));
   }
 
  private:
@@ -87,7 +87,7 @@ std::vector<TextToken> TokenizeText(std::string_view text, bool richText) {
   return tokens;
 }
 
-std::string RevealText(const std::string& start, const std::string& end, double e, bool richText, ScrambleMode scramble,
+std::string RevealedText(const std::string& start, const std::string& end, double e, bool richText, ScrambleMode scramble,
                        const std::string& scrambleChars) {
   if (e >= 1.0) return end;
   std::vector<TextToken> tokens = TokenizeText(end, richText);

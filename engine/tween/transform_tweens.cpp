@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/core/mathf.h"
+#include "engine/core/math.h"
 #include "engine/runtime/transform.h"
 #include "engine/tween/tweens.h"
 #include "engine/tween/value_tween.h"
@@ -22,7 +22,7 @@ class PunchTween : public TweenCore {
       : m_getter(std::move(getter)), m_setter(std::move(setter)) {
     duration = seconds;
     int legs = std::max(2, static_cast<int>(std::lround(std::max(0, vibrato) * seconds)));
-    float e = Mathf::Clamp01(elasticity);
+    float e = math::Clamp01(elasticity);
     m_offsets.push_back(Vector3::zero());
     for (int i = 1; i < legs; ++i) {
       float amplitude = static_cast<float>(legs - i) / static_cast<float>(legs - 1);
@@ -95,7 +95,7 @@ Tween Value(Object* target, std::function<V()> getter, std::function<void(V)> se
 }
 
 template <class Core>
-Tween Start(Object* target, std::shared_ptr<Core> core) {
+Tween Launch(Object* target, std::shared_ptr<Core> core) {
   Register(core);
   return Tween(core).SetTarget(target);
 }
@@ -111,7 +111,7 @@ Tween Rotate(Transform* t, const Vector3& euler, float duration, RotateMode mode
           t, [t] { return t->eulerAngles(); }, [t](Vector3 v) { t->SetEulerAngles(v); }, euler, duration, false);
     case RotateMode::WorldAxisAdd:
     case RotateMode::LocalAxisAdd:
-      return Start(t, std::make_shared<RotateAddTween>(t, euler, duration, local, mode == RotateMode::LocalAxisAdd));
+      return Launch(t, std::make_shared<RotateAddTween>(t, euler, duration, local, mode == RotateMode::LocalAxisAdd));
     case RotateMode::Fast:
     default:
       break;
@@ -129,7 +129,7 @@ Tween Punch(Transform* t, std::function<Vector3()> getter, std::function<void(Ve
             float duration, int vibrato, float elasticity, bool snapping) {
   auto core = std::make_shared<PunchTween>(std::move(getter), std::move(setter), punch, duration, vibrato, elasticity);
   core->snapping = snapping;
-  return Start(t, core);
+  return Launch(t, core);
 }
 
 }  // namespace
@@ -137,7 +137,7 @@ Tween Punch(Transform* t, std::function<Vector3()> getter, std::function<void(Ve
 
 using tween_detail::Value;
 
-Tween DoMove(Transform* t, const Vector3& to, float duration, bool snapping) {
+Tween MoveTo(Transform* t, const Vector3& to, float duration, bool snapping) {
   if (!t) return {};
   return Value<Vector3>(
       t, [t] { return t->position(); }, [t](Vector3 v) { t->SetPosition(v); }, to, duration, snapping);
@@ -161,13 +161,13 @@ Tween DoMoveX(Transform* t, float to, float duration, bool snapping) { return Mo
 Tween DoMoveY(Transform* t, float to, float duration, bool snapping) { return MoveAxis(t, 1, to, duration, snapping); }
 Tween DoMoveZ(Transform* t, float to, float duration, bool snapping) { return MoveAxis(t, 2, to, duration, snapping); }
 
-Tween DoLocalMove(Transform* t, const Vector3& to, float duration, bool snapping) {
+Tween MoveLocalTo(Transform* t, const Vector3& to, float duration, bool snapping) {
   if (!t) return {};
   return Value<Vector3>(
       t, [t] { return t->localPosition(); }, [t](Vector3 v) { t->SetLocalPosition(v); }, to, duration, snapping);
 }
 
-Tween DoRotate(Transform* t, const Vector3& euler, float duration, RotateMode mode) {
+Tween RotateTo(Transform* t, const Vector3& euler, float duration, RotateMode mode) {
   if (!t) return {};
   return tween_detail::Rotate(t, euler, duration, mode, false);
 }
@@ -183,21 +183,21 @@ Tween DoRotateQuaternion(Transform* t, const Quaternion& to, float duration) {
       t, [t] { return t->rotation(); }, [t](Quaternion q) { t->SetRotation(q); }, to, duration, false);
 }
 
-Tween DoLocalRotateQuaternion(Transform* t, const Quaternion& to, float duration) {
+Tween RotateLocalTo(Transform* t, const Quaternion& to, float duration) {
   if (!t) return {};
   return Value<Quaternion>(
       t, [t] { return t->localRotation(); }, [t](Quaternion q) { t->SetLocalRotation(q); }, to, duration, false);
 }
 
-Tween DoScale(Transform* t, const Vector3& to, float duration) {
+Tween ScaleTo(Transform* t, const Vector3& to, float duration) {
   if (!t) return {};
   return Value<Vector3>(
       t, [t] { return t->localScale(); }, [t](Vector3 v) { t->SetLocalScale(v); }, to, duration, false);
 }
 
-Tween DoScale(Transform* t, float uniform, float duration) { return DoScale(t, Vector3{uniform, uniform, uniform}, duration); }
+Tween ScaleTo(Transform* t, float uniform, float duration) { return ScaleTo(t, Vector3{uniform, uniform, uniform}, duration); }
 
-Tween DoPunchScale(Transform* t, const Vector3& punch, float duration, int vibrato, float elasticity) {
+Tween PunchScale(Transform* t, const Vector3& punch, float duration, int vibrato, float elasticity) {
   if (!t) return {};
   return tween_detail::Punch(
       t, [t] { return t->localScale(); }, [t](Vector3 v) { t->SetLocalScale(v); }, punch, duration, vibrato,
@@ -250,7 +250,7 @@ Tween DoSizeDelta(RectTransform* t, const Vector2& to, float duration, bool snap
       t, [t] { return t->sizeDelta; }, [t](Vector2 v) { t->sizeDelta = v; }, to, duration, snapping);
 }
 
-Tween Tweens::DoValue(float from, float to, float duration, std::function<void(float)> onValue) {
+Tween Tweens::Animate(float from, float to, float duration, std::function<void(float)> onValue) {
   auto value = std::make_shared<float>(from);
   auto core = std::make_shared<tween_detail::ValueTween<float>>(
       [value] { return *value; },
@@ -270,7 +270,7 @@ class Interval : public tween_detail::TweenCore {
 };
 }  // namespace
 
-Tween Tweens::DelayedCall(float delay, std::function<void()> fn, bool ignoreTimeScale) {
+Tween Tweens::After(float delay, std::function<void()> fn, bool ignoreTimeScale) {
   auto core = std::make_shared<Interval>();
   core->duration = std::max(0.0f, delay);
   core->ease = Ease::Linear;

@@ -19,25 +19,25 @@ enum class RotateMode {
 };
 
 // Positions in world units; snapping rounds every step to whole units.
-Tween DoMove(Transform* t, const Vector3& to, float duration, bool snapping = false);
+Tween MoveTo(Transform* t, const Vector3& to, float duration, bool snapping = false);
 Tween DoMoveX(Transform* t, float to, float duration, bool snapping = false);
 Tween DoMoveY(Transform* t, float to, float duration, bool snapping = false);
 Tween DoMoveZ(Transform* t, float to, float duration, bool snapping = false);
-Tween DoLocalMove(Transform* t, const Vector3& to, float duration, bool snapping = false);
+Tween MoveLocalTo(Transform* t, const Vector3& to, float duration, bool snapping = false);
 
 // Euler angles in degrees.
-Tween DoRotate(Transform* t, const Vector3& euler, float duration, RotateMode mode = RotateMode::Fast);
+Tween RotateTo(Transform* t, const Vector3& euler, float duration, RotateMode mode = RotateMode::Fast);
 Tween DoLocalRotate(Transform* t, const Vector3& euler, float duration, RotateMode mode = RotateMode::Fast);
 Tween DoRotateQuaternion(Transform* t, const Quaternion& to, float duration);
-Tween DoLocalRotateQuaternion(Transform* t, const Quaternion& to, float duration);
+Tween RotateLocalTo(Transform* t, const Quaternion& to, float duration);
 
-Tween DoScale(Transform* t, const Vector3& to, float duration);
-Tween DoScale(Transform* t, float uniform, float duration);
+Tween ScaleTo(Transform* t, const Vector3& to, float duration);
+Tween ScaleTo(Transform* t, float uniform, float duration);
 
 // Punches swing the value out by `punch` and back to where it started, which it reaches exactly
 // at the end. vibrato: swings per second (0 or 1 = a single swing out and back); elasticity in
 // [0, 1]: how far each return swings past the start, as a fraction of the swing before it.
-Tween DoPunchScale(Transform* t, const Vector3& punch, float duration, int vibrato = 10, float elasticity = 1.0f);
+Tween PunchScale(Transform* t, const Vector3& punch, float duration, int vibrato = 10, float elasticity = 1.0f);
 Tween DoPunchPosition(Transform* t, const Vector3& punch, float duration, int vibrato = 10, float elasticity = 1.0f,
                       bool snapping = false);
 Tween DoPunchRotation(Transform* t, const Vector3& punch, float duration, int vibrato = 10, float elasticity = 1.0f);

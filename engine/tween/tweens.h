@@ -50,10 +50,10 @@ struct Tweens {
                       ScrambleMode scramble = ScrambleMode::None, std::string scrambleChars = {});
 
   // A value of its own from `from` to `to`, handed to `onValue` on every step.
-  static Tween DoValue(float from, float to, float duration, std::function<void(float)> onValue);
+  static Tween Animate(float from, float to, float duration, std::function<void(float)> onValue);
 
   // Calls fn after `delay` seconds; by default on real time, so also while the game is paused.
-  static Tween DelayedCall(float delay, std::function<void()> fn, bool ignoreTimeScale = true);
+  static Tween After(float delay, std::function<void()> fn, bool ignoreTimeScale = true);
 
   static Sequence CreateSequence();
 

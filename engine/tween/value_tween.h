@@ -7,7 +7,7 @@
 #include <type_traits>
 
 #include "engine/core/color.h"
-#include "engine/core/mathf.h"
+#include "engine/core/math.h"
 #include "engine/core/quaternion.h"
 #include "engine/core/vector2.h"
 #include "engine/core/vector3.h"
@@ -38,7 +38,7 @@ struct ValueTraits<double> {
 template <>
 struct ValueTraits<int> {
   // Halves round to even, like every float-to-int rounding in the runtime.
-  static int Lerp(int a, int b, double e) { return Mathf::RoundToInt(a + (static_cast<double>(b) - a) * e); }
+  static int Lerp(int a, int b, double e) { return math::RoundToInt(a + (static_cast<double>(b) - a) * e); }
   static int Add(int a, int b) { return a + b; }
   static int Sub(int a, int b) { return a - b; }
   static int Times(int a, int n) { return a * n; }

@@ -2,10 +2,10 @@
 
 namespace engine {
 
-void Button::OnPointerClick(PointerEventData&) { Press(); }
+void Button::OnPointerClick(PointerEvent&) { Press(); }
 
 void Button::Press() {
-  if (!isActiveAndEnabled() || !IsInteractable()) return;
+  if (!isRunning() || !IsInteractable()) return;
   onClick.Invoke();
 }
 

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "engine/core/log.h"
-#include "engine/core/mathf.h"
-#include "engine/runtime/game_object.h"
+#include "engine/core/math.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/ui/ui_system.h"
 
 namespace engine {
@@ -13,23 +13,23 @@ namespace {
 uint64_t s_nextCanvasOrder = 0;
 }
 
-void Canvas::Awake() {
+void Canvas::OnCreate() {
   m_order = ++s_nextCanvasOrder;
   UI::EnsureHooks();
   if (!rectTransform())
-    Log::Warning("Canvas '" + gameObject()->name() + "' has no RectTransform (create it with GameObject::CreateUI); it draws nothing");
+    Log::Warning("Canvas '" + sceneObject()->name() + "' has no RectTransform (create it with SceneObject::CreateUI); it draws nothing");
 }
 
-RectTransform* Canvas::rectTransform() const { return gameObject()->rectTransform(); }
+RectTransform* Canvas::rectTransform() const { return sceneObject()->rectTransform(); }
 
 bool Canvas::isRootCanvas() const {
   for (Transform* t = transform()->parent(); t; t = t->parent())
-    if (auto* c = t->gameObject()->GetComponent<Canvas>(); c && c->enabled()) return false;
+    if (auto* c = t->sceneObject()->Get<Canvas>(); c && c->enabled()) return false;
   return true;
 }
 
 float Canvas::scaleFactor() const {
-  const CanvasScaler* scaler = gameObject()->GetComponent<CanvasScaler>();
+  const CanvasScale* scaler = sceneObject()->Get<CanvasScale>();
   if (!scaler || !scaler->enabled()) return 1.0f;
   return scaler->ComputeScaleFactor(UI::screenSize());
 }
@@ -46,14 +46,14 @@ void Canvas::FitToScreen(Vector2 screen) {
   rt->SetLocalPosition({screen.x * 0.5f, screen.y * 0.5f, 0.0f});
 }
 
-float CanvasScaler::MatchWidthOrHeightFactor(Vector2 screen, Vector2 reference, float match) {
+float CanvasScale::MatchWidthOrHeightFactor(Vector2 screen, Vector2 reference, float match) {
   if (!(reference.x > 0) || !(reference.y > 0) || !(screen.x > 0) || !(screen.y > 0)) return 1.0f;
   const float logW = std::log2(screen.x / reference.x);
   const float logH = std::log2(screen.y / reference.y);
-  return std::pow(2.0f, Mathf::Lerp(logW, logH, match));
+  return std::pow(2.0f, math::Lerp(logW, logH, match));
 }
 
-float CanvasScaler::ComputeScaleFactor(Vector2 screen) const {
+float CanvasScale::ComputeScaleFactor(Vector2 screen) const {
   if (uiScaleMode == ScaleMode::ConstantPixelSize) return scaleFactor > 0 ? scaleFactor : 1.0f;
   if (!(referenceResolution.x > 0) || !(referenceResolution.y > 0) || !(screen.x > 0) || !(screen.y > 0)) return 1.0f;
   switch (screenMatchMode) {

@@ -5,7 +5,7 @@
 // Canvases draw in ascending sortingOrder (ties: creation order); within one, later siblings
 // draw over earlier ones. A Canvas below another Canvas is part of its parent's tree.
 //
-// CanvasScaler picks the scale factor: constant, or from a reference resolution blending
+// CanvasScale picks the scale factor: constant, or from a reference resolution blending
 // between matching the width (match 0) and the height (match 1) in log space.
 #include "engine/core/vector2.h"
 #include "engine/runtime/component.h"
@@ -16,15 +16,15 @@ class RectTransform;
 
 enum class RenderMode { ScreenSpaceOverlay };
 
-class Canvas : public Behaviour {
+class Canvas : public Script {
  public:
   RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
   int sortingOrder = 0;
 
   bool executeAlways() const override { return true; }
-  void Awake() override;
+  void OnCreate() override;
 
-  // Screen pixels per canvas unit (from a CanvasScaler on the same object, else 1).
+  // Screen pixels per canvas unit (from a CanvasScale on the same object, else 1).
   float scaleFactor() const;
   bool isRootCanvas() const;
   RectTransform* rectTransform() const;
@@ -39,7 +39,7 @@ class Canvas : public Behaviour {
 enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
 
-class CanvasScaler : public Behaviour {
+class CanvasScale : public Script {
  public:
   ScaleMode uiScaleMode = ScaleMode::ConstantPixelSize;
   float scaleFactor = 1.0f;                 // ConstantPixelSize

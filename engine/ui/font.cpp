@@ -29,7 +29,7 @@ struct FontFace::Info {
 };
 
 struct FontFace::Sized {
-  std::shared_ptr<Texture2D> atlas;
+  std::shared_ptr<Texture> atlas;
   std::map<uint32_t, GlyphInfo> glyphs;
   GlyphInfo fallback;
 };
@@ -118,8 +118,8 @@ FontFace::Sized& FontFace::Bake(int pixelSize) {
   }
 
   // The bitmap's first row is its top; texture rows start at the bottom.
-  auto atlas = Texture2D::Create(dim, dim);
-  std::vector<Color32> px(static_cast<size_t>(dim) * dim);
+  auto atlas = Texture::Create(dim, dim);
+  std::vector<Rgba8> px(static_cast<size_t>(dim) * dim);
   for (int y = 0; y < dim; ++y)
     for (int x = 0; x < dim; ++x)
       px[static_cast<size_t>(dim - 1 - y) * dim + x] = {255, 255, 255, bitmap[static_cast<size_t>(y) * dim + x]};
@@ -157,7 +157,7 @@ const GlyphInfo& FontFace::Glyph(uint32_t codepoint, int pixelSize) {
   return it != s.glyphs.end() ? it->second : s.fallback;
 }
 
-const Texture2D* FontFace::Atlas(int pixelSize) { return Bake(pixelSize).atlas.get(); }
+const Texture* FontFace::Atlas(int pixelSize) { return Bake(pixelSize).atlas.get(); }
 
 namespace {
 

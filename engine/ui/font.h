@@ -10,7 +10,7 @@
 
 namespace engine {
 
-class Texture2D;
+class Texture;
 
 struct GlyphInfo {
   // Quad relative to the pen on the baseline, pixels, y up.
@@ -27,7 +27,7 @@ class FontFace {
 
   // Glyph of a codepoint at a pixel size (1..512); codepoints the atlas lacks map to '?'.
   const GlyphInfo& Glyph(uint32_t codepoint, int pixelSize);
-  const Texture2D* Atlas(int pixelSize);
+  const Texture* Atlas(int pixelSize);
   float Ascent(int pixelSize) const;   // pixels above the baseline
   float Descent(int pixelSize) const;  // pixels below the baseline (positive)
   float LineHeight(int pixelSize) const;

@@ -2,18 +2,18 @@
 
 #include <cmath>
 
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_system.h"
 
 namespace engine {
 
-RectTransform* Graphic::rectTransform() const { return gameObject()->rectTransform(); }
+RectTransform* Graphic::rectTransform() const { return sceneObject()->rectTransform(); }
 
 Canvas* Graphic::canvas() const {
   Canvas* found = nullptr;
   for (Transform* t = transform(); t; t = t->parent())
-    if (auto* c = t->gameObject()->GetComponent<Canvas>(); c && c->enabled()) found = c;
+    if (auto* c = t->sceneObject()->Get<Canvas>(); c && c->enabled()) found = c;
   return found;
 }
 

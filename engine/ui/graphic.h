@@ -14,12 +14,12 @@ namespace engine {
 
 class Canvas;
 class RectTransform;
-class Texture;
+class TextureBase;
 
 // Triangles of one texture (nullptr: plain colour), in the graphic's local space.
-using UIDraw = std::pair<const Texture*, std::vector<UIVertex>>;
+using UIDraw = std::pair<const TextureBase*, std::vector<UIVertex>>;
 
-class Graphic : public Behaviour {
+class Graphic : public Script {
  public:
   Color color = Color::white();
   bool raycastTarget = true;
@@ -34,7 +34,7 @@ class Graphic : public Behaviour {
   const Color& tint() const { return m_tint; }
   void SetTint(const Color& c) { m_tint = c; }
 
-  virtual const Texture* mainTexture() const { return nullptr; }
+  virtual const TextureBase* mainTexture() const { return nullptr; }
   // Appends triangles (three vertices each) in local space.
   virtual void PopulateMesh(std::vector<UIVertex>& out) const;
   // The draws of this graphic; one per texture. Default: mainTexture with PopulateMesh.

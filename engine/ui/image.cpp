@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/mathf.h"
-#include "engine/runtime/game_object.h"
+#include "engine/core/math.h"
+#include "engine/runtime/scene_object.h"
 
 namespace engine {
 
-void Image::SetFillAmount(float v) { m_fillAmount = Mathf::Clamp01(v); }
+void Image::SetFillAmount(float v) { m_fillAmount = math::Clamp01(v); }
 
-const Texture* Image::mainTexture() const { return sprite ? sprite->texture.get() : nullptr; }
+const TextureBase* Image::mainTexture() const { return sprite ? sprite->texture.get() : nullptr; }
 
 float Image::preferredWidth() const { return sprite ? sprite->rect.width : 0.0f; }
 float Image::preferredHeight() const { return sprite ? sprite->rect.height : 0.0f; }
@@ -119,10 +119,10 @@ void Image::AddRadial(std::vector<UIVertex>& out, const Rect& r, const Rect& uv,
   const float dir = fillClockwise ? -1.0f : 1.0f;
 
   auto boundary = [&](float deg) {
-    const float rad = deg * Mathf::Deg2Rad;
+    const float rad = deg * math::Deg2Rad;
     const float cx = std::cos(rad), sy = std::sin(rad);
-    const float tx = std::fabs(cx) > 1e-6f ? hw / std::fabs(cx) : Mathf::Infinity;
-    const float ty = std::fabs(sy) > 1e-6f ? hh / std::fabs(sy) : Mathf::Infinity;
+    const float tx = std::fabs(cx) > 1e-6f ? hw / std::fabs(cx) : math::Infinity;
+    const float ty = std::fabs(sy) > 1e-6f ? hh / std::fabs(sy) : math::Infinity;
     const float t = std::min(tx, ty);
     return Vector2{centre.x + cx * t, centre.y + sy * t};
   };
@@ -133,7 +133,7 @@ void Image::AddRadial(std::vector<UIVertex>& out, const Rect& r, const Rect& uv,
 
   // Offsets along the sweep (0..sweep) at which the border turns a corner.
   std::vector<float> offsets{0.0f};
-  const float cornerDeg = std::atan2(hh, hw) * Mathf::Rad2Deg;
+  const float cornerDeg = std::atan2(hh, hw) * math::Rad2Deg;
   const float corners[4] = {cornerDeg, 180.0f - cornerDeg, 180.0f + cornerDeg, 360.0f - cornerDeg};
   for (float corner : corners) {
     float off = std::fmod((corner - start) * dir + 720.0f, 360.0f);

@@ -33,7 +33,7 @@ class Image : public Graphic {
   float fillAmount() const { return m_fillAmount; }
   void SetFillAmount(float v);  // clamped to 0..1
 
-  const Texture* mainTexture() const override;
+  const TextureBase* mainTexture() const override;
   void PopulateMesh(std::vector<UIVertex>& out) const override;
   float preferredWidth() const override;
   float preferredHeight() const override;

@@ -6,7 +6,7 @@
 #include "engine/runtime/time.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/ui/font.h"
 #include "engine/ui/text.h"
 
@@ -129,33 +129,33 @@ void InputField::ProcessKey(KeyCode key, bool shift) {
 }
 
 void InputField::ActivateInputField() {
-  if (!isActiveAndEnabled() || !IsInteractable()) return;
+  if (!isRunning() || !IsInteractable()) return;
   m_focused = true;
   m_caret = m_text.size();
-  EventSystem::SetSelectedGameObject(gameObject());
+  PointerRouter::SetSelectedSceneObject(sceneObject());
   MovedCaret();
 }
 
 void InputField::DeactivateInputField() {
   if (!m_focused) return;
   m_focused = false;
-  if (EventSystem::currentSelectedGameObject() == gameObject()) EventSystem::SetSelectedGameObject(nullptr);
+  if (PointerRouter::currentSelectedSceneObject() == sceneObject()) PointerRouter::SetSelectedSceneObject(nullptr);
   UpdateCaret();
   onEndEdit.Invoke(m_text);
 }
 
-void InputField::OnPointerClick(PointerEventData&) { ActivateInputField(); }
+void InputField::OnPointerClick(PointerEvent&) { ActivateInputField(); }
 
-void InputField::OnDisable() {
+void InputField::OnDisabled() {
   DeactivateInputField();
-  Selectable::OnDisable();
+  Interactable::OnDisabled();
 }
 
-void InputField::Update() {
+void InputField::OnFrame() {
   Refresh();
   if (!m_focused) return;
   // A press on anything else takes the focus away.
-  if (EventSystem::currentSelectedGameObject() != gameObject()) {
+  if (PointerRouter::currentSelectedSceneObject() != sceneObject()) {
     DeactivateInputField();
     return;
   }
@@ -195,8 +195,8 @@ void InputField::UpdateCaret() {
     return;
   }
   if (!img) {
-    GameObject* go = GameObject::CreateUI("Caret", t->transform());
-    img = go->AddComponent<Image>();
+    SceneObject* go = SceneObject::CreateUI("Caret", t->transform());
+    img = go->Add<Image>();
     img->raycastTarget = false;
     m_caretImage = img;
   }

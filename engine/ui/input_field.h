@@ -8,7 +8,7 @@
 
 #include "engine/core/color.h"
 #include "engine/input/key_code.h"
-#include "engine/ui/selectable.h"
+#include "engine/ui/interactable.h"
 #include "engine/ui/ui_event.h"
 
 namespace engine {
@@ -18,7 +18,7 @@ class Text;
 
 enum class ContentType { Standard, IntegerNumber, DecimalNumber, Alphanumeric };
 
-class InputField : public Selectable, public IPointerClickHandler {
+class InputField : public Interactable {
  public:
   Ref<Text> textComponent;
   Ref<Graphic> placeholder;  // shown while the text is empty
@@ -45,9 +45,10 @@ class InputField : public Selectable, public IPointerClickHandler {
   void InsertText(std::string_view utf8);
   void ProcessKey(KeyCode key, bool shift = false);
 
-  void OnPointerClick(PointerEventData& e) override;
-  void Update() override;
-  void OnDisable() override;
+  unsigned pointerHooks() const override { return Interactable::pointerHooks() | kPointerClick; }
+  void OnPointerClick(PointerEvent& e) override;
+  void OnFrame() override;
+  void OnDisabled() override;
 
  private:
   std::string Filter(std::string_view utf8) const;

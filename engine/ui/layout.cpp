@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_system.h"
@@ -12,13 +12,13 @@ namespace engine {
 
 namespace {
 
-const LayoutElement* ElementOf(const RectTransform& rt) {
-  auto* e = rt.gameObject()->GetComponent<LayoutElement>();
+const LayoutSize* ElementOf(const RectTransform& rt) {
+  auto* e = rt.sceneObject()->Get<LayoutSize>();
   return e && e->enabled() ? e : nullptr;
 }
 
-const HorizontalOrVerticalLayoutGroup* GroupOf(const RectTransform& rt) {
-  auto* g = rt.gameObject()->GetComponent<HorizontalOrVerticalLayoutGroup>();
+const LineLayout* GroupOf(const RectTransform& rt) {
+  auto* g = rt.sceneObject()->Get<LineLayout>();
   return g && g->enabled() ? g : nullptr;
 }
 
@@ -26,8 +26,8 @@ std::vector<RectTransform*> LayoutChildren(const RectTransform& rt) {
   std::vector<RectTransform*> out;
   for (Transform* t : rt.children()) {
     auto* c = dynamic_cast<RectTransform*>(t);
-    if (!c || !c->gameObject()->activeSelf()) continue;
-    if (const LayoutElement* e = ElementOf(*c); e && e->ignoreLayout) continue;
+    if (!c || !c->sceneObject()->shownSelf()) continue;
+    if (const LayoutSize* e = ElementOf(*c); e && e->ignoreLayout) continue;
     out.push_back(c);
   }
   return out;
@@ -55,7 +55,7 @@ void SetChildAlongAxis(RectTransform& child, int axis, float pos, float size, bo
 }  // namespace
 
 float LayoutUtility::GetMinSize(const RectTransform& rt, int axis) {
-  if (const LayoutElement* e = ElementOf(rt)) {
+  if (const LayoutSize* e = ElementOf(rt)) {
     const float v = axis == 0 ? e->minWidth : e->minHeight;
     if (v >= 0) return v;
   }
@@ -65,13 +65,13 @@ float LayoutUtility::GetMinSize(const RectTransform& rt, int axis) {
 
 float LayoutUtility::GetPreferredSize(const RectTransform& rt, int axis) {
   float pref = -1;
-  if (const LayoutElement* e = ElementOf(rt)) pref = axis == 0 ? e->preferredWidth : e->preferredHeight;
+  if (const LayoutSize* e = ElementOf(rt)) pref = axis == 0 ? e->preferredWidth : e->preferredHeight;
   if (pref < 0) {
     if (const auto* g = GroupOf(rt)) {
       pref = g->PreferredSize(axis);
     } else {
       pref = 0;
-      for (const Graphic* gr : rt.gameObject()->GetComponents<Graphic>())
+      for (const Graphic* gr : rt.sceneObject()->GetAll<Graphic>())
         if (gr->enabled()) pref = std::max(pref, axis == 0 ? gr->preferredWidth() : gr->preferredHeight());
     }
   }
@@ -79,15 +79,15 @@ float LayoutUtility::GetPreferredSize(const RectTransform& rt, int axis) {
 }
 
 float LayoutUtility::GetFlexibleSize(const RectTransform& rt, int axis) {
-  if (const LayoutElement* e = ElementOf(rt)) {
+  if (const LayoutSize* e = ElementOf(rt)) {
     const float v = axis == 0 ? e->flexibleWidth : e->flexibleHeight;
     if (v >= 0) return v;
   }
   return 0.0f;
 }
 
-float HorizontalOrVerticalLayoutGroup::ContentSize(int axis, float (*childSize)(const RectTransform&, int)) const {
-  const RectTransform* rt = gameObject()->rectTransform();
+float LineLayout::ContentSize(int axis, float (*childSize)(const RectTransform&, int)) const {
+  const RectTransform* rt = sceneObject()->rectTransform();
   if (!rt) return 0;
   const bool along = (axis == 1) == m_vertical;
   const bool control = axis == 0 ? childControlWidth : childControlHeight;
@@ -101,19 +101,19 @@ float HorizontalOrVerticalLayoutGroup::ContentSize(int axis, float (*childSize)(
   return total + static_cast<float>(axis == 0 ? padding.horizontal() : padding.vertical());
 }
 
-float HorizontalOrVerticalLayoutGroup::PreferredSize(int axis) const {
+float LineLayout::PreferredSize(int axis) const {
   return ContentSize(axis, &LayoutUtility::GetPreferredSize);
 }
 
-float HorizontalOrVerticalLayoutGroup::MinSize(int axis) const { return ContentSize(axis, &LayoutUtility::GetMinSize); }
+float LineLayout::MinSize(int axis) const { return ContentSize(axis, &LayoutUtility::GetMinSize); }
 
-void HorizontalOrVerticalLayoutGroup::SetLayout() {
+void LineLayout::SetLayout() {
   LayoutAxis(0);
   LayoutAxis(1);
 }
 
-void HorizontalOrVerticalLayoutGroup::LayoutAxis(int axis) {
-  RectTransform* rt = gameObject()->rectTransform();
+void LineLayout::LayoutAxis(int axis) {
+  RectTransform* rt = sceneObject()->rectTransform();
   if (!rt) return;
   const auto kids = LayoutChildren(*rt);
   if (kids.empty()) return;
@@ -163,8 +163,8 @@ void HorizontalOrVerticalLayoutGroup::LayoutAxis(int axis) {
   }
 }
 
-void ContentSizeFitter::SetLayout() {
-  RectTransform* rt = gameObject()->rectTransform();
+void FitToContent::SetLayout() {
+  RectTransform* rt = sceneObject()->rectTransform();
   if (!rt) return;
   const FitMode modes[2] = {horizontalFit, verticalFit};
   for (int axis = 0; axis < 2; ++axis) {
@@ -175,20 +175,20 @@ void ContentSizeFitter::SetLayout() {
   }
 }
 
-void LayoutRebuilder::LayoutSubtree(RectTransform* rt) {
-  if (!rt || !rt->gameObject()->activeInHierarchy()) return;
-  if (auto* f = rt->gameObject()->GetComponent<ContentSizeFitter>(); f && f->enabled()) f->SetLayout();
+void LayoutPass::LayoutSubtree(RectTransform* rt) {
+  if (!rt || !rt->sceneObject()->shownInTree()) return;
+  if (auto* f = rt->sceneObject()->Get<FitToContent>(); f && f->enabled()) f->SetLayout();
   rt->ApplyLayout();
-  if (auto* g = rt->gameObject()->GetComponent<HorizontalOrVerticalLayoutGroup>(); g && g->enabled()) g->SetLayout();
+  if (auto* g = rt->sceneObject()->Get<LineLayout>(); g && g->enabled()) g->SetLayout();
   for (Transform* t : rt->children())
     if (auto* c = dynamic_cast<RectTransform*>(t)) LayoutSubtree(c);
 }
 
-void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* rt) {
+void LayoutPass::ForceRebuildLayoutImmediate(RectTransform* rt) {
   if (!rt) return;
   Canvas* root = nullptr;
   for (Transform* t = rt; t; t = t->parent())
-    if (auto* c = t->gameObject()->GetComponent<Canvas>(); c && c->enabled()) root = c;
+    if (auto* c = t->sceneObject()->Get<Canvas>(); c && c->enabled()) root = c;
   if (root) root->FitToScreen(UI::screenSize());
   // Positions depend on every parent's rect, so the chain above is placed first.
   std::vector<RectTransform*> chain;

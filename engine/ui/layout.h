@@ -1,7 +1,7 @@
 #pragma once
 // Layout: groups that place their children in a row or column, elements that state their own
 // sizes, and fitters that size a rect to its content. The UI pass runs them every frame before
-// input and drawing; LayoutRebuilder runs them at once for code that needs positions now (e.g.
+// input and drawing; LayoutPass runs them at once for code that needs positions now (e.g.
 // a carousel reading its panels' positions right after building them).
 #include "engine/runtime/component.h"
 #include "engine/ui/text.h"
@@ -17,7 +17,7 @@ struct RectOffset {
 };
 
 // Sizes an element reports to a layout group that controls its size; negative = not set.
-class LayoutElement : public Behaviour {
+class LayoutSize : public Script {
  public:
   bool ignoreLayout = false;
   float minWidth = -1, minHeight = -1;
@@ -26,7 +26,7 @@ class LayoutElement : public Behaviour {
   bool executeAlways() const override { return true; }
 };
 
-class HorizontalOrVerticalLayoutGroup : public Behaviour {
+class LineLayout : public Script {
  public:
   RectOffset padding;
   float spacing = 0;  // canvas units between children
@@ -45,7 +45,7 @@ class HorizontalOrVerticalLayoutGroup : public Behaviour {
   float MinSize(int axis) const;
 
  protected:
-  explicit HorizontalOrVerticalLayoutGroup(bool vertical) : m_vertical(vertical) {}
+  explicit LineLayout(bool vertical) : m_vertical(vertical) {}
 
  private:
   void LayoutAxis(int axis);
@@ -54,19 +54,19 @@ class HorizontalOrVerticalLayoutGroup : public Behaviour {
   bool m_vertical;
 };
 
-class HorizontalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
+class RowLayout : public LineLayout {
  public:
-  HorizontalLayoutGroup() : HorizontalOrVerticalLayoutGroup(false) {}
+  RowLayout() : LineLayout(false) {}
 };
 
-class VerticalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
+class ColumnLayout : public LineLayout {
  public:
-  VerticalLayoutGroup() : HorizontalOrVerticalLayoutGroup(true) {}
+  ColumnLayout() : LineLayout(true) {}
 };
 
 enum class FitMode { Unconstrained, MinSize, PreferredSize };
 
-class ContentSizeFitter : public Behaviour {
+class FitToContent : public Script {
  public:
   FitMode horizontalFit = FitMode::Unconstrained;
   FitMode verticalFit = FitMode::Unconstrained;
@@ -81,7 +81,7 @@ class LayoutUtility {
   static float GetFlexibleSize(const RectTransform& rt, int axis);
 };
 
-class LayoutRebuilder {
+class LayoutPass {
  public:
   // Fits the canvas above, then lays out rt and everything below it now.
   static void ForceRebuildLayoutImmediate(RectTransform* rt);

@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "engine/core/mathf.h"
+#include "engine/core/math.h"
 
 namespace engine {
 
@@ -25,12 +25,12 @@ std::shared_ptr<Sprite> FromSdf(const std::string& key, int w, int h, const Sdf&
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   w = std::max(1, w);
   h = std::max(1, h);
-  auto tex = Texture2D::Create(w, h);
-  std::vector<Color32> px(static_cast<size_t>(w) * h);
+  auto tex = Texture::Create(w, h);
+  std::vector<Rgba8> px(static_cast<size_t>(w) * h);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const float d = sdf(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
-      const float a = Mathf::Clamp01(0.5f - d);
+      const float a = math::Clamp01(0.5f - d);
       px[static_cast<size_t>(y) * w + x] = {255, 255, 255, static_cast<uint8_t>(std::lround(a * 255.0f))};
     }
   tex->SetPixels32(px);
@@ -51,14 +51,14 @@ float BoxSdf(float px, float py, float cx, float cy, float hx, float hy, float r
 
 float SegmentSdf(float px, float py, float ax, float ay, float bx, float by, float r) {
   const float pax = px - ax, pay = py - ay, bax = bx - ax, bay = by - ay;
-  const float h = Mathf::Clamp01((pax * bax + pay * bay) / (bax * bax + bay * bay));
+  const float h = math::Clamp01((pax * bax + pay * bay) / (bax * bax + bay * bay));
   const float dx = pax - bax * h, dy = pay - bay * h;
   return std::sqrt(dx * dx + dy * dy) - r;
 }
 
 // Convex polygon (counter-clockwise points): the largest signed distance to its edges.
 float PolySdf(float px, float py, const std::vector<Vector2>& pts) {
-  float d = -Mathf::Infinity;
+  float d = -math::Infinity;
   for (size_t i = 0; i < pts.size(); ++i) {
     const Vector2 a = pts[i], b = pts[(i + 1) % pts.size()];
     const float ex = b.x - a.x, ey = b.y - a.y;
@@ -94,10 +94,10 @@ std::shared_ptr<Sprite> SpriteFactory::VerticalGradient(int w, int h, const Colo
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   w = std::max(1, w);
   h = std::max(1, h);
-  auto tex = Texture2D::Create(w, h);
-  std::vector<Color32> px(static_cast<size_t>(w) * h);
+  auto tex = Texture::Create(w, h);
+  std::vector<Rgba8> px(static_cast<size_t>(w) * h);
   for (int y = 0; y < h; ++y) {
-    const Color32 c = Color::Lerp(bottom, top, h > 1 ? static_cast<float>(y) / (h - 1) : 0.0f).ToColor32();
+    const Rgba8 c = Color::Lerp(bottom, top, h > 1 ? static_cast<float>(y) / (h - 1) : 0.0f).ToRgba8();
     for (int x = 0; x < w; ++x) px[static_cast<size_t>(y) * w + x] = c;
   }
   tex->SetPixels32(px);
@@ -146,10 +146,10 @@ std::shared_ptr<Sprite> SpriteFactory::MakeIcon(Icon icon, int size) {
     case Icon::Star:
       f = [=](float x, float y) {
         // A five-pointed star as the union of five thin triangles from the centre.
-        float d = Mathf::Infinity;
+        float d = math::Infinity;
         for (int k = 0; k < 5; ++k) {
-          const float a = Mathf::PI * 0.5f + k * 2.0f * Mathf::PI / 5.0f;
-          const float l = a - Mathf::PI / 5.0f, rr = a + Mathf::PI / 5.0f;
+          const float a = math::PI * 0.5f + k * 2.0f * math::PI / 5.0f;
+          const float l = a - math::PI / 5.0f, rr = a + math::PI / 5.0f;
           const float ro = s * 0.45f, ri = s * 0.18f;
           d = std::min(d, PolySdf(x, y, {{s * 0.5f + ri * std::cos(l), s * 0.5f + ri * std::sin(l)},
                                          {s * 0.5f + ro * std::cos(a), s * 0.5f + ro * std::sin(a)},

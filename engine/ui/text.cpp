@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <map>
 
-#include "engine/core/mathf.h"
+#include "engine/core/math.h"
 #include "engine/render/texture.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/font.h"
 
@@ -40,7 +40,7 @@ float AlignY(TextAnchor a) {  // 0 = top
 
 }  // namespace
 
-float Text::CanvasScale() const {
+float Text::CanvasScaleFactor() const {
   const Canvas* c = canvas();
   return c ? c->scaleFactor() : 1.0f;
 }
@@ -70,7 +70,7 @@ TextLayout Text::LayoutIn(float scale, float wrapWidth, const Rect& rect, bool t
   const Color base = vertexColor();
   for (const TextRun& run : runs) {
     const float size = run.size ? *run.size : static_cast<float>(fontSize);
-    const int px = std::clamp(Mathf::RoundToInt(size * scale), 1, 512);
+    const int px = std::clamp(math::RoundToInt(size * scale), 1, 512);
     const bool bold = run.bold || fontStyle == FontStyle::Bold;
     FontFace* face = bold ? boldFace : regular;
     // A tagged colour replaces the label's, but fades (the label's alpha) and tints still apply.
@@ -120,7 +120,7 @@ TextLayout Text::LayoutIn(float scale, float wrapWidth, const Rect& rect, bool t
     lines.push_back({start, items.size()});
   }
 
-  const int basePx = std::clamp(Mathf::RoundToInt(static_cast<float>(fontSize) * scale), 1, 512);
+  const int basePx = std::clamp(math::RoundToInt(static_cast<float>(fontSize) * scale), 1, 512);
   struct Metrics {
     float height, ascent, width;
   };
@@ -196,11 +196,11 @@ TextLayout Text::LayoutIn(float scale, float wrapWidth, const Rect& rect, bool t
 }
 
 void Text::PopulateMesh(std::vector<UIVertex>& out) const {
-  for (const PlacedGlyph& g : Layout(CanvasScale()).glyphs) uimesh::AddQuad(out, g.quad, g.uv, g.color);
+  for (const PlacedGlyph& g : Layout(CanvasScaleFactor()).glyphs) uimesh::AddQuad(out, g.quad, g.uv, g.color);
 }
 
 void Text::BuildDraws(std::vector<UIDraw>& out) const {
-  const TextLayout layout = Layout(CanvasScale());
+  const TextLayout layout = Layout(CanvasScaleFactor());
   FontFace* regular = Font::Regular();
   if (!regular) return;
   std::map<std::pair<bool, int>, size_t> slot;
@@ -216,12 +216,12 @@ void Text::BuildDraws(std::vector<UIDraw>& out) const {
   }
 }
 
-float Text::preferredWidth() const { return LayoutIn(CanvasScale(), 0.0f, Rect{}, false).width; }
+float Text::preferredWidth() const { return LayoutIn(CanvasScaleFactor(), 0.0f, Rect{}, false).width; }
 
 float Text::preferredHeight() const {
   const RectTransform* rt = rectTransform();
   const Rect r = rt ? rt->rect() : Rect{};
-  return LayoutIn(CanvasScale(), horizontalOverflow == HorizontalWrapMode::Wrap ? r.width : 0.0f, r, false).height;
+  return LayoutIn(CanvasScaleFactor(), horizontalOverflow == HorizontalWrapMode::Wrap ? r.width : 0.0f, r, false).height;
 }
 
 }  // namespace engine

@@ -63,7 +63,7 @@ class Text : public Graphic {
 
  private:
   TextLayout LayoutIn(float canvasScale, float wrapWidth, const Rect& rect, bool truncate) const;
-  float CanvasScale() const;
+  float CanvasScaleFactor() const;
 };
 
 }  // namespace engine

@@ -16,13 +16,13 @@ void Toggle::SetIsOnWithoutNotify(bool value) {
   UpdateGraphic();
 }
 
-void Toggle::OnEnable() {
-  Selectable::OnEnable();
+void Toggle::OnEnabled() {
+  Interactable::OnEnabled();
   UpdateGraphic();
 }
 
-void Toggle::OnPointerClick(PointerEventData&) {
-  if (!isActiveAndEnabled() || !IsInteractable()) return;
+void Toggle::OnPointerClick(PointerEvent&) {
+  if (!isRunning() || !IsInteractable()) return;
   SetIsOn(!m_isOn);
 }
 

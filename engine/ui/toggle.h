@@ -1,12 +1,12 @@
 #pragma once
 // Toggle: an on/off switch. A click flips isOn; the check graphic shows while it is on;
 // onValueChanged reports every change of value (not a set to the same value).
-#include "engine/ui/selectable.h"
+#include "engine/ui/interactable.h"
 #include "engine/ui/ui_event.h"
 
 namespace engine {
 
-class Toggle : public Selectable, public IPointerClickHandler {
+class Toggle : public Interactable {
  public:
   UIEvent<bool> onValueChanged;
   Ref<Graphic> graphic;  // the check mark
@@ -16,8 +16,9 @@ class Toggle : public Selectable, public IPointerClickHandler {
   // Sets the value without notifying (restoring a saved setting).
   void SetIsOnWithoutNotify(bool value);
 
-  void OnEnable() override;
-  void OnPointerClick(PointerEventData& e) override;
+  void OnEnabled() override;
+  unsigned pointerHooks() const override { return Interactable::pointerHooks() | kPointerClick; }
+  void OnPointerClick(PointerEvent& e) override;
 
  private:
   void UpdateGraphic();

@@ -5,15 +5,15 @@
 
 #include "engine/input/screen.h"
 #include "engine/render/renderer.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/ui/canvas.h"
-#include "engine/ui/canvas_group.h"
-#include "engine/ui/event_system.h"
+#include "engine/ui/fade_group.h"
+#include "engine/ui/pointer_router.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
-#include "engine/ui/rect_mask.h"
+#include "engine/ui/clip_rect.h"
 
 namespace engine {
 
@@ -28,21 +28,21 @@ Rect Intersect(const Rect& a, const Rect& b) {
 }
 
 void Walk(Transform* t, float alpha, bool clipped, Rect clip, const std::function<void(const UI::GraphicVisit&)>& visit) {
-  GameObject* go = t->gameObject();
-  if (!go->activeInHierarchy()) return;
-  for (CanvasGroup* g : go->GetComponents<CanvasGroup>()) {
+  SceneObject* go = t->sceneObject();
+  if (!go->shownInTree()) return;
+  for (FadeGroup* g : go->GetAll<FadeGroup>()) {
     if (!g->enabled()) continue;
     const float a = std::clamp(g->alpha, 0.0f, 1.0f);
     alpha = g->ignoreParentGroups ? a : alpha * a;
   }
-  if (auto* m = go->GetComponent<RectMask2D>(); m && m->enabled()) {
+  if (auto* m = go->Get<ClipRect>(); m && m->enabled()) {
     if (auto* rt = go->rectTransform()) {
       const Rect r = UI::ScreenRect(*rt);
       clip = clipped ? Intersect(clip, r) : r;
       clipped = true;
     }
   }
-  for (Graphic* g : go->GetComponents<Graphic>())
+  for (Graphic* g : go->GetAll<Graphic>())
     if (g->enabled()) visit({g, alpha, clip, clipped});
   // Copy: a visitor (a click handler, say) must not invalidate the walk.
   const std::vector<Transform*> kids = t->children();
@@ -57,8 +57,8 @@ Rect UI::safeArea() { return Screen::safeArea(); }
 
 std::vector<Canvas*> UI::SortedCanvases() {
   std::vector<Canvas*> out;
-  for (Canvas* c : Object::FindObjectsOfType<Canvas>())
-    if (c->isActiveAndEnabled() && c->isRootCanvas() && c->rectTransform()) out.push_back(c);
+  for (Canvas* c : Object::FindAll<Canvas>())
+    if (c->isRunning() && c->isRootCanvas() && c->rectTransform()) out.push_back(c);
   std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
     if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
     return a->creationOrder() < b->creationOrder();
@@ -70,7 +70,7 @@ void UI::UpdateCanvases() {
   const Vector2 screen = screenSize();
   for (Canvas* c : SortedCanvases()) {
     c->FitToScreen(screen);
-    LayoutRebuilder::LayoutSubtree(c->rectTransform());
+    LayoutPass::LayoutSubtree(c->rectTransform());
   }
 }
 
@@ -89,7 +89,7 @@ void UI::Draw() {
       draws.clear();
       v.graphic->BuildDraws(draws);
       if (draws.empty()) return;
-      const Matrix4x4 m = v.graphic->transform()->localToWorldMatrix();
+      const Matrix4 m = v.graphic->transform()->localToWorldMatrix();
       if (v.clipped) Renderer::PushClipRect(v.clip);
       for (UIDraw& d : draws) {
         for (UIVertex& vert : d.second) {
@@ -106,7 +106,7 @@ void UI::Draw() {
 
 void UI::GetWorldCorners(const RectTransform& rt, Vector3 (&corners)[4]) {
   const Rect r = rt.rect();
-  const Matrix4x4 m = rt.localToWorldMatrix();
+  const Matrix4 m = rt.localToWorldMatrix();
   corners[0] = m.MultiplyPoint3x4({r.xMin(), r.yMin(), 0});
   corners[1] = m.MultiplyPoint3x4({r.xMin(), r.yMax(), 0});
   corners[2] = m.MultiplyPoint3x4({r.xMax(), r.yMax(), 0});
@@ -134,7 +134,7 @@ Vector2 UI::ScreenPointToLocalPoint(const RectTransform& rt, Vector2 p) {
 bool UI::RectangleContainsScreenPoint(const RectTransform& rt, Vector2 p) {
   // A rectangle collapsed to a line or a point (a control popping in from zero scale) covers
   // nothing; mapping the point into its space would put every point at its pivot.
-  const Vector3 s = rt.lossyScale();
+  const Vector3 s = rt.worldScale();
   if (s.x == 0.0f || s.y == 0.0f) return false;
   const Vector2 l = ScreenPointToLocalPoint(rt, p);
   const Rect r = rt.rect();
@@ -146,7 +146,7 @@ void UI::EnsureHooks() {
   s_hooked = true;
   Renderer::EnsureHooks();
   Runtime::AddHook(FramePhase::Render, [] { UI::Draw(); }, Renderer::kRenderHookOrder - 10);
-  EventSystem::EnsureHooks();
+  PointerRouter::EnsureHooks();
 }
 
 }  // namespace engine

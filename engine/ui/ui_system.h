@@ -6,7 +6,7 @@
 // size fitters, layout groups, then each RectTransform's position from its anchors. Drawing
 // walks the canvases in sorting order and hands triangles to the renderer's 2D layer.
 // A rect's world position follows a new anchoredPosition at the next pass (or at once through
-// LayoutRebuilder); moving it by position moves its anchoredPosition with it.
+// LayoutPass); moving it by position moves its anchoredPosition with it.
 #include <functional>
 #include <vector>
 

@@ -1,7 +1,7 @@
 #include "engine/ui/ui_tweens.h"
 
 #include "engine/runtime/object.h"
-#include "engine/ui/canvas_group.h"
+#include "engine/ui/fade_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 
@@ -10,7 +10,7 @@ namespace engine {
 // The setters check their Ref as well: the tween library kills tweens of destroyed targets, and
 // this keeps a stray step (a tween nested in a sequence, say) from touching freed memory.
 
-Tween DoFade(Graphic* g, float to, float duration) {
+Tween FadeTo(Graphic* g, float to, float duration) {
   if (!g) return {};
   Ref<Graphic> ref(g);
   return Tweens::To([ref] { return ref ? ref->color.a : 0.0f; },
@@ -21,9 +21,9 @@ Tween DoFade(Graphic* g, float to, float duration) {
       .SetTarget(g);
 }
 
-Tween DoFade(CanvasGroup* g, float to, float duration) {
+Tween FadeTo(FadeGroup* g, float to, float duration) {
   if (!g) return {};
-  Ref<CanvasGroup> ref(g);
+  Ref<FadeGroup> ref(g);
   return Tweens::To([ref] { return ref ? ref->alpha : 0.0f; },
                     [ref](float a) {
                       if (ref) ref->alpha = a;
@@ -43,7 +43,7 @@ Tween DoColor(Graphic* g, const Color& to, float duration) {
       .SetTarget(g);
 }
 
-Tween DoFillAmount(Image* image, float to, float duration) {
+Tween FillTo(Image* image, float to, float duration) {
   if (!image) return {};
   Ref<Image> ref(image);
   return Tweens::To([ref] { return ref ? ref->fillAmount() : 0.0f; },
@@ -54,7 +54,7 @@ Tween DoFillAmount(Image* image, float to, float duration) {
       .SetTarget(image);
 }
 
-Tween DoText(Text* label, std::string to, float duration, bool richText, ScrambleMode scramble,
+Tween RevealText(Text* label, std::string to, float duration, bool richText, ScrambleMode scramble,
              std::string scrambleChars) {
   if (!label) return {};
   Ref<Text> ref(label);

@@ -9,18 +9,18 @@
 
 namespace engine {
 
-class CanvasGroup;
+class FadeGroup;
 class Graphic;
 class Image;
 class Text;
 
 // Alpha of the element's colour (images, labels) or of the group, 0..1.
-Tween DoFade(Graphic* g, float to, float duration);
-Tween DoFade(CanvasGroup* g, float to, float duration);
+Tween FadeTo(Graphic* g, float to, float duration);
+Tween FadeTo(FadeGroup* g, float to, float duration);
 Tween DoColor(Graphic* g, const Color& to, float duration);
-Tween DoFillAmount(Image* image, float to, float duration);
+Tween FillTo(Image* image, float to, float duration);
 // Reveals `to` over the label's current text (see Tweens::ToText).
-Tween DoText(Text* label, std::string to, float duration, bool richText = true,
+Tween RevealText(Text* label, std::string to, float duration, bool richText = true,
              ScrambleMode scramble = ScrambleMode::None, std::string scrambleChars = {});
 
 }  // namespace engine

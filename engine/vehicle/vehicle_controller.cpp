@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "engine/core/log.h"
-#include "engine/core/mathf.h"
+#include "engine/core/math.h"
 #include "engine/physics/physics.h"
-#include "engine/physics/rigidbody.h"
-#include "engine/runtime/game_object.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
-#include "engine/vehicle/wheel_collider.h"
+#include "engine/vehicle/wheel.h"
 
 namespace engine {
 
@@ -33,7 +33,7 @@ std::vector<Ref<VehicleController>>& Active() {
 void StepAll(float dt) {
   auto list = Active();
   for (const Ref<VehicleController>& v : list)
-    if (VehicleController* c = v.get(); c && c->isActiveAndEnabled()) c->Simulate(dt);
+    if (VehicleController* c = v.get(); c && c->isRunning()) c->Simulate(dt);
 }
 
 void EnsureHooks() {
@@ -48,24 +48,24 @@ void EnsureHooks() {
 
 }  // namespace
 
-void VehicleController::Awake() {
-  m_body = GetComponent<Rigidbody>();
+void VehicleController::OnCreate() {
+  m_body = Get<RigidBody>();
   FindWheels();
   RecalculateGears();
 }
 
-void VehicleController::OnEnable() {
+void VehicleController::OnEnabled() {
   EnsureHooks();
   Active().emplace_back(this);
 }
 
-void VehicleController::OnDisable() {
+void VehicleController::OnDisabled() {
   std::erase_if(Active(), [this](const Ref<VehicleController>& r) { return r.get() == this || !r; });
 }
 
-Rigidbody* VehicleController::rigidbody() const { return m_body ? m_body.get() : GetComponent<Rigidbody>(); }
+RigidBody* VehicleController::rigidBody() const { return m_body ? m_body.get() : Get<RigidBody>(); }
 
-std::array<WheelCollider*, 4> VehicleController::wheels() const {
+std::array<Wheel*, 4> VehicleController::wheels() const {
   // Wheels added after the controller are found on first use.
   const_cast<VehicleController*>(this)->FindWheels();
   return {FrontLeftWheel.get(), FrontRightWheel.get(), RearLeftWheel.get(), RearRightWheel.get()};
@@ -73,19 +73,19 @@ std::array<WheelCollider*, 4> VehicleController::wheels() const {
 
 void VehicleController::FindWheels() {
   if (FrontLeftWheel || FrontRightWheel || RearLeftWheel || RearRightWheel) return;
-  std::vector<WheelCollider*> found = GetComponentsInChildren<WheelCollider>(true);
+  std::vector<Wheel*> found = FindAllInChildren<Wheel>(true);
   if (found.empty()) return;
   Transform* t = transform();
-  auto local = [t](WheelCollider* w) { return t->InverseTransformPoint(w->transform()->position()); };
-  std::sort(found.begin(), found.end(), [&](WheelCollider* a, WheelCollider* b) { return local(a).z > local(b).z; });
+  auto local = [t](Wheel* w) { return t->InverseTransformPoint(w->transform()->position()); };
+  std::sort(found.begin(), found.end(), [&](Wheel* a, Wheel* b) { return local(a).z > local(b).z; });
   size_t half = (found.size() + 1) / 2;
   for (size_t i = 0; i < found.size() && i < 4; ++i) {
     bool front = i < half;
     bool left = local(found[i]).x < 0;
-    Ref<WheelCollider>& slot = front ? (left ? FrontLeftWheel : FrontRightWheel) : (left ? RearLeftWheel : RearRightWheel);
+    Ref<Wheel>& slot = front ? (left ? FrontLeftWheel : FrontRightWheel) : (left ? RearLeftWheel : RearRightWheel);
     if (!slot) slot = found[i];
   }
-  if (found.size() > 4) Log::Warning("VehicleController '" + gameObject()->name() + "': only four wheels are driven");
+  if (found.size() > 4) Log::Warning("VehicleController '" + sceneObject()->name() + "': only four wheels are driven");
 }
 
 float VehicleController::gearRatio(int gear) const {
@@ -97,14 +97,14 @@ float VehicleController::gearRatio(int gear) const {
 void VehicleController::RecalculateGears() {
   float radius = 0.0f;
   int count = 0;
-  for (WheelCollider* w : wheels())
+  for (Wheel* w : wheels())
     if (w) {
       radius += w->radius;
       ++count;
     }
   radius = count ? radius / static_cast<float>(count) : 0.35f;
   if (!std::isfinite(maxSpeed) || !std::isfinite(gearShiftUpRPM) || !std::isfinite(finalRatio))
-    Log::Warning("VehicleController '" + gameObject()->name() + "': engine values must be finite numbers");
+    Log::Warning("VehicleController '" + sceneObject()->name() + "': engine values must be finite numbers");
   float top = std::max(Sane(maxSpeed, 100.0f), 1.0f) / 3.6f;  // metres per second
   float wheelRpmAtTop = top / std::max(radius, 0.01f) * 60.0f / kTwoPi;
   float shift = std::max(Sane(gearShiftUpRPM, 6000.0f), 100.0f);
@@ -124,7 +124,7 @@ void VehicleController::StopEngine() { m_engineRunning = false; }
 void VehicleController::StartEngine() { m_engineRunning = true; }
 
 float VehicleController::speed() const {
-  Rigidbody* rb = rigidbody();
+  RigidBody* rb = rigidBody();
   return rb ? Vector3::Dot(rb->velocity(), transform()->forward()) * 3.6f : 0.0f;
 }
 
@@ -141,7 +141,7 @@ float VehicleController::EngineTorqueAt(float rpm) const {
 }
 
 void VehicleController::Simulate(float dt) {
-  Rigidbody* rb = rigidbody();
+  RigidBody* rb = rigidBody();
   if (!rb || rb->isKinematic() || !(dt > 0.0f)) return;
   FindWheels();
   if (maxSpeed != m_ratiosForSpeed || gearShiftUpRPM != m_ratiosForShift || finalRatio != m_ratiosForFinal ||
@@ -155,9 +155,9 @@ void VehicleController::Simulate(float dt) {
   const Vector3 com = rb->worldCenterOfMass();
   const Vector3 gravityVec = Physics::gravity();
   const float g = gravityVec.magnitude();
-  const std::array<WheelCollider*, 4> ws = wheels();
+  const std::array<Wheel*, 4> ws = wheels();
   int wheelCount = 0;
-  for (WheelCollider* w : ws) wheelCount += w ? 1 : 0;
+  for (Wheel* w : ws) wheelCount += w ? 1 : 0;
   if (wheelCount == 0) return;
   const float cornerMass = rb->mass() / static_cast<float>(wheelCount);
 
@@ -217,7 +217,7 @@ void VehicleController::Simulate(float dt) {
 
   bool all = true, any = false;
   for (int i = 0; i < 4; ++i) {
-    WheelCollider* w = ws[i];
+    Wheel* w = ws[i];
     if (!w) continue;
     const size_t k = static_cast<size_t>(i);
     const bool isFront = front[i];
@@ -229,9 +229,9 @@ void VehicleController::Simulate(float dt) {
     const float radius = std::max(w->radius, 0.01f);
     const float travelMax = std::max(w->suspensionDistance, 0.0f);
     const Vector3 mount = w->transform()->position();
-    RaycastHit hit;
+    RayHit hit;
     const bool grounded = Physics::RaycastIgnoring(mount, -up, hit, travelMax + radius, Physics::DefaultRaycastLayers, rb);
-    WheelHit wh;
+    WheelContact wh;
     float travel = 0.0f;
     if (grounded) {
       float compression = travelMax + radius - hit.distance;
@@ -262,7 +262,7 @@ void VehicleController::Simulate(float dt) {
 
       // Below the peak slip the tyre holds whatever stops the slip (static grip); beyond it the
       // curve's sliding grip applies.
-      const WheelFrictionCurve& sideCurve = w->sidewaysFriction;
+      const TyreFrictionCurve& sideCurve = w->sidewaysFriction;
       float latGrip = std::fabs(vLat) <= sideCurve.extremumSlip ? sideCurve.extremumValue : sideCurve.Evaluate(vLat);
       float gripLat = load * latGrip * std::max(sideCurve.stiffness, 0.0f);
       float gripLong = load * w->forwardFriction.extremumValue * std::max(w->forwardFriction.stiffness, 0.0f);
@@ -302,7 +302,7 @@ void VehicleController::Simulate(float dt) {
       m_spin[k] = std::clamp(spin, -topSpin, topSpin);
     }
     m_prevTravel[k] = travel;
-    m_spinAngle[k] = std::fmod(m_spinAngle[k] + m_spin[k] * dt * Mathf::Rad2Deg, 360.0f);
+    m_spinAngle[k] = std::fmod(m_spinAngle[k] + m_spin[k] * dt * math::Rad2Deg, 360.0f);
     w->SetState(grounded, wh, travel, m_spin[k], m_spinAngle[k], carRot);
     all = all && grounded;
     any = any || grounded;

@@ -1,7 +1,7 @@
 #pragma once
-// VehicleController: an arcade-leaning car model on a Rigidbody with four WheelColliders.
+// VehicleController: an arcade-leaning car model on a RigidBody with four Wheels.
 //
-// Model, per physics step (run just before the world steps, after every FixedUpdate):
+// Model, per physics step (run just before the world steps, after every OnPhysicsStep):
 //  - Suspension: each wheel casts a ray from its mount along the car's down axis. Where it hits,
 //    travel x (0 = fully extended) gives the load F = sprung weight + spring × (x − rest) +
 //    damper × dx/dt, never negative, so the car rests at targetPosition on flat ground. The
@@ -31,10 +31,10 @@
 
 namespace engine {
 
-class Rigidbody;
-class WheelCollider;
+class RigidBody;
+class Wheel;
 
-class VehicleController : public Behaviour {
+class VehicleController : public Script {
  public:
   bool executeAlways() const override { return false; }
 
@@ -71,10 +71,10 @@ class VehicleController : public Behaviour {
 
   // Wheels; when none is set they are found among the children by position (front/rear by z,
   // left/right by x) on first use.
-  Ref<WheelCollider> FrontLeftWheel;
-  Ref<WheelCollider> FrontRightWheel;
-  Ref<WheelCollider> RearLeftWheel;
-  Ref<WheelCollider> RearRightWheel;
+  Ref<Wheel> FrontLeftWheel;
+  Ref<Wheel> FrontRightWheel;
+  Ref<Wheel> RearLeftWheel;
+  Ref<Wheel> RearRightWheel;
 
   // Recomputes the gear ratios from maxSpeed, gearShiftUpRPM, finalRatio and the wheel radius.
   void RecalculateGears();
@@ -91,12 +91,12 @@ class VehicleController : public Behaviour {
   // Engine torque (newton-metres) at an engine speed on full throttle.
   float EngineTorqueAt(float rpm) const;
 
-  Rigidbody* rigidbody() const;
-  std::array<WheelCollider*, 4> wheels() const;  // FL, FR, RL, RR (null where missing)
+  RigidBody* rigidBody() const;
+  std::array<Wheel*, 4> wheels() const;  // FL, FR, RL, RR (null where missing)
 
-  void Awake() override;
-  void OnEnable() override;
-  void OnDisable() override;
+  void OnCreate() override;
+  void OnEnabled() override;
+  void OnDisabled() override;
 
   // Internal: one physics step of dt seconds (called by the vehicle module before the world steps).
   void Simulate(float dt);
@@ -120,7 +120,7 @@ class VehicleController : public Behaviour {
   std::array<float, 4> m_prevTravel{};
   std::array<float, 4> m_spinAngle{};
   std::array<float, 4> m_spin{};
-  Ref<Rigidbody> m_body;
+  Ref<RigidBody> m_body;
 };
 
 }  // namespace engine

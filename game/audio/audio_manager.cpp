@@ -2,15 +2,15 @@
 
 #include "engine/assets/assets.h"
 #include "engine/async/routine.h"
-#include "engine/audio/audio_source.h"
+#include "engine/audio/sound_emitter.h"
 #include "engine/core/log.h"
-#include "engine/prefs/player_prefs.h"
-#include "engine/runtime/game_object.h"
+#include "engine/prefs/preferences.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/tween/tweens.h"
 #include "game/audio/game_clips.h"
 #include "game/framework/pref_store.h"
 
-using engine::AudioSource;
+using engine::SoundEmitter;
 using engine::Log;
 
 namespace {
@@ -18,7 +18,7 @@ constexpr const char* kMuteKey = "ismute";
 constexpr float kLoopFadeSeconds = 0.5f;
 }  // namespace
 
-engine::AudioClipPtr ClipRef::get() const { return empty() ? nullptr : GameClips::Get(name); }
+engine::SoundPtr ClipRef::get() const { return empty() ? nullptr : GameClips::Get(name); }
 
 void Audio::Reflect(engine::RecordFields<Audio>& f) {
   ENGINE_FIELD(f, Type);
@@ -37,7 +37,7 @@ std::vector<Audio> AudioTable::Load(const std::string& path) {
   }
 }
 
-void AudioManager::Awake() {
+void AudioManager::OnCreate() {
   if (!Instance) {
     Instance = this;
   } else if (Instance.get() != this) {
@@ -52,7 +52,7 @@ void AudioManager::Awake() {
   }
 
   // An absent key means sound on, and stays absent until the player flips the switch.
-  if (engine::PlayerPrefs::HasKey(kMuteKey)) {
+  if (engine::Preferences::HasKey(kMuteKey)) {
     IsMute = MGPrefStore::GetInt(kMuteKey) != 0;
     MGPrefStore::SetBool(kMuteKey, IsMute);
   } else {
@@ -69,12 +69,12 @@ void AudioManager::Awake() {
   CheckSources();
 }
 
-void AudioManager::OnDestroy() {
+void AudioManager::OnDestroyed() {
   if (Instance.get() == this) Instance.reset();
 }
 
 void AudioManager::CheckSources() {
-  for (AudioSource* source : Object::FindObjectsOfType<AudioSource>()) source->mute = IsMute;
+  for (SoundEmitter* source : Object::FindAll<SoundEmitter>()) source->mute = IsMute;
 }
 
 void AudioManager::ChangeEnableMute() {
@@ -91,7 +91,7 @@ const Audio* AudioManager::Find(AudioType type) const {
 void AudioManager::PlayAudioOnce(AudioType type) {
   const Audio* entry = Find(type);
   if (!entry || !_audioSourceOnce) return;
-  engine::AudioClipPtr clip = entry->Clip.get();
+  engine::SoundPtr clip = entry->Clip.get();
   if (!clip) return;
   _audioSourceOnce->clip = clip;
   _audioSourceOnce->volume = entry->Volume;
@@ -101,7 +101,7 @@ void AudioManager::PlayAudioOnce(AudioType type) {
 void AudioManager::PlayAudioLoop(AudioType type) {
   const Audio* entry = Find(type);
   if (!entry || !_audioSourceLoop) return;
-  engine::AudioClipPtr clip = entry->Clip.get();
+  engine::SoundPtr clip = entry->Clip.get();
   if (!clip) return;
   // A fade-out still running would otherwise pull the new loop's volume down to nothing.
   engine::Tweens::Kill(_audioSourceLoop.get());
@@ -113,23 +113,23 @@ void AudioManager::PlayAudioLoop(AudioType type) {
 void AudioManager::PlayFinalAudio() {
   const Audio* entry = Find(AudioType::CrowdStart);
   if (!entry || !_audioSourceOnce) return;
-  engine::AudioClipPtr clip = entry->Clip.get();
+  engine::SoundPtr clip = entry->Clip.get();
   if (!clip) return;
   _audioSourceOnce->clip = clip;
   _audioSourceOnce->volume = entry->Volume;
   _audioSourceOnce->Play();
-  if (isActiveAndEnabled()) StartRoutine(LoopAfter(clip->length()));
+  if (isRunning()) StartRoutine(LoopAfter(clip->length()));
 }
 
 engine::Routine AudioManager::LoopAfter(float seconds) {
-  co_await engine::WaitForSecondsRealtime{seconds};
+  co_await engine::WaitRealtime{seconds};
   PlayAudioLoop(AudioType::CrowdLoop);
 }
 
 void AudioManager::StopLoopAudio() {
   if (!_audioSourceLoop) return;
-  AudioSource* source = _audioSourceLoop.get();
-  engine::Ref<AudioSource> ref(source);
+  SoundEmitter* source = _audioSourceLoop.get();
+  engine::Ref<SoundEmitter> ref(source);
   engine::Tweens::Kill(source);
   engine::Tweens::To([ref] { return ref ? ref->volume : 0.0f; },
                      [ref](float v) {

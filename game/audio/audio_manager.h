@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/audio_clip.h"
+#include "engine/audio/sound.h"
 #include "engine/reflect/enum_info.h"
 #include "engine/reflect/record.h"
 #include "engine/runtime/component.h"
@@ -15,7 +15,7 @@
 #include "game/shared_types.h"
 
 namespace engine {
-class AudioSource;
+class SoundEmitter;
 }
 
 ENGINE_ENUM_NAMES(AudioType, "FinishLine", "CrowdStart", "CrowdLoop", "FireWorks", "BackgroundGame", "CollectCash",
@@ -23,11 +23,11 @@ ENGINE_ENUM_NAMES(AudioType, "FinishLine", "CrowdStart", "CrowdLoop", "FireWorks
 
 // A sound of the game's synthesiser by name (game_clips.h); empty means silence.
 struct ClipRef : engine::NamedReference {
-  static constexpr const char* kReferenceKind = "AudioClip";
+  static constexpr const char* kReferenceKind = "Sound";
   ClipRef() = default;
   explicit ClipRef(std::string n) : engine::NamedReference{std::move(n)} {}
   // nullptr when empty or unknown.
-  engine::AudioClipPtr get() const;
+  engine::SoundPtr get() const;
 };
 
 struct Audio {
@@ -46,21 +46,21 @@ struct AudioTable {
   static std::vector<Audio> Load(const std::string& path = "data/AudioTable.json");
 };
 
-class AudioManager : public engine::Behaviour {
+class AudioManager : public engine::Script {
  public:
   static inline engine::Ref<AudioManager> Instance;
 
-  // --- authored; a scene recipe sets these inside the construction batch, before Awake ---
-  engine::Ref<engine::AudioSource> _audioSourceOnce;
-  engine::Ref<engine::AudioSource> _audioSourceLoop;
-  engine::Ref<engine::AudioSource> _backgroundGameSource;
+  // --- authored; a scene recipe sets these inside the construction batch, before OnCreate ---
+  engine::Ref<engine::SoundEmitter> _audioSourceOnce;
+  engine::Ref<engine::SoundEmitter> _audioSourceLoop;
+  engine::Ref<engine::SoundEmitter> _backgroundGameSource;
   std::vector<Audio> _audios;
 
   // The sound switch: true = all sound off.
   bool IsMute = false;
 
-  void Awake() override;
-  void OnDestroy() override;
+  void OnCreate() override;
+  void OnDestroyed() override;
 
   // Sets the mute flag of every active audio source of the loaded scenes to IsMute.
   void CheckSources();

@@ -7,7 +7,7 @@
 #include "engine/audio/synth.h"
 #include "engine/core/log.h"
 
-using engine::AudioClipPtr;
+using engine::SoundPtr;
 using engine::Envelope;
 using engine::NoteFrequency;
 using engine::SynthBuffer;
@@ -15,7 +15,7 @@ using engine::Waveform;
 
 namespace {
 
-AudioClipPtr FinishLine() {
+SoundPtr FinishLine() {
   // A rising three-note fanfare.
   SynthBuffer b(0.9f);
   const Envelope note{0.01f, 0.08f, 0.6f, 0.12f};
@@ -25,7 +25,7 @@ AudioClipPtr FinishLine() {
   return b.Normalize(0.8f).ToClip("finish_line");
 }
 
-AudioClipPtr CrowdStart() {
+SoundPtr CrowdStart() {
   // A cheer that swells: filtered noise with a few voices gliding up inside it.
   SynthBuffer b(2.0f);
   b.Noise(0.8f, 11u, 0.0f, 2.0f, Envelope{0.4f, 0.6f, 0.7f, 0.6f}, 1800.0f);
@@ -34,14 +34,14 @@ AudioClipPtr CrowdStart() {
   return b.Normalize(0.8f).ToClip("crowd_start");
 }
 
-AudioClipPtr CrowdLoop() {
+SoundPtr CrowdLoop() {
   SynthBuffer b(3.0f);
   b.Noise(0.6f, 23u, 0.0f, 3.0f, Envelope{0.0f, 0.0f, 1.0f, 0.0f}, 1200.0f);
   b.Noise(0.2f, 29u, 0.0f, 3.0f, Envelope{0.0f, 0.0f, 1.0f, 0.0f}, 3500.0f);
   return b.MakeLoopable(0.25f).Normalize(0.6f).ToClip("crowd_loop");
 }
 
-AudioClipPtr FireWorks() {
+SoundPtr FireWorks() {
   // Three launches, each a whistle followed by a low bang.
   SynthBuffer b(2.4f);
   for (int i = 0; i < 3; ++i) {
@@ -52,7 +52,7 @@ AudioClipPtr FireWorks() {
   return b.Normalize(0.85f).ToClip("fireworks");
 }
 
-AudioClipPtr BackgroundGame() {
+SoundPtr BackgroundGame() {
   // Eight seconds of a bright loop: bass on the beat, a chord pad and a short arpeggio.
   constexpr float kBeat = 0.5f;  // seconds, 120 beats per minute
   SynthBuffer b(16 * kBeat);
@@ -72,7 +72,7 @@ AudioClipPtr BackgroundGame() {
   return b.MakeLoopable(0.05f).Normalize(0.6f).ToClip("background_game");
 }
 
-AudioClipPtr CollectCash() {
+SoundPtr CollectCash() {
   SynthBuffer b(0.25f);
   const Envelope ping{0.002f, 0.05f, 0.4f, 0.08f};
   b.Tone(NoteFrequency(88), 0.5f, Waveform::Sine, 0.0f, 0.08f, ping);
@@ -80,7 +80,7 @@ AudioClipPtr CollectCash() {
   return b.Normalize(0.8f).ToClip("collect_cash");
 }
 
-AudioClipPtr PurchasedCar() {
+SoundPtr PurchasedCar() {
   SynthBuffer b(0.7f);
   const Envelope note{0.005f, 0.1f, 0.5f, 0.15f};
   b.Chord({NoteFrequency(76), NoteFrequency(79), NoteFrequency(84)}, 0.6f, Waveform::Triangle, 0.0f, 0.25f, note);
@@ -88,22 +88,22 @@ AudioClipPtr PurchasedCar() {
   return b.Normalize(0.8f).ToClip("purchased_car");
 }
 
-AudioClipPtr SwapCar() {
+SoundPtr SwapCar() {
   SynthBuffer b(0.3f);
   b.Noise(0.5f, 7u, 0.0f, 0.3f, Envelope{0.05f, 0.1f, 0.3f, 0.1f}, 2500.0f);
   b.Tone(300.0f, 0.3f, Waveform::Sine, 0.0f, 0.3f, Envelope{0.01f, 0.1f, 0.4f, 0.1f}, 700.0f);
   return b.Normalize(0.7f).ToClip("swap_car");
 }
 
-AudioClipPtr UpgradeCar() {
+SoundPtr UpgradeCar() {
   SynthBuffer b(0.45f);
   b.Tone(NoteFrequency(60), 0.5f, Waveform::Saw, 0.0f, 0.45f, Envelope{0.01f, 0.15f, 0.5f, 0.15f}, NoteFrequency(72));
   b.Tone(NoteFrequency(84), 0.25f, Waveform::Sine, 0.25f, 0.2f, Envelope{0.005f, 0.05f, 0.5f, 0.1f});
   return b.Normalize(0.8f).ToClip("upgrade_car");
 }
 
-const std::map<std::string, std::function<AudioClipPtr()>, std::less<>>& Generators() {
-  static const std::map<std::string, std::function<AudioClipPtr()>, std::less<>> generators = {
+const std::map<std::string, std::function<SoundPtr()>, std::less<>>& Generators() {
+  static const std::map<std::string, std::function<SoundPtr()>, std::less<>> generators = {
       {"finish_line", FinishLine},       {"crowd_start", CrowdStart},   {"crowd_loop", CrowdLoop},
       {"fireworks", FireWorks},          {"background_game", BackgroundGame},
       {"collect_cash", CollectCash},     {"purchased_car", PurchasedCar}, {"swap_car", SwapCar},
@@ -114,9 +114,9 @@ const std::map<std::string, std::function<AudioClipPtr()>, std::less<>>& Generat
 
 }  // namespace
 
-AudioClipPtr GameClips::Get(std::string_view name) {
+SoundPtr GameClips::Get(std::string_view name) {
   // Clips are immutable, so one synthesis serves the whole run.
-  static std::map<std::string, AudioClipPtr, std::less<>> cache;
+  static std::map<std::string, SoundPtr, std::less<>> cache;
   if (auto it = cache.find(name); it != cache.end()) return it->second;
   const auto& generators = Generators();
   auto gen = generators.find(name);
@@ -124,7 +124,7 @@ AudioClipPtr GameClips::Get(std::string_view name) {
     engine::Log::Warning("GameClips: no sound named \"" + std::string(name) + "\"");
     return nullptr;
   }
-  AudioClipPtr clip = gen->second();
+  SoundPtr clip = gen->second();
   cache.emplace(std::string(name), clip);
   return clip;
 }

@@ -5,12 +5,12 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/audio/audio_clip.h"
+#include "engine/audio/sound.h"
 
 class GameClips {
  public:
   // The clip of that name; nullptr (with a warning) for a name no generator knows.
-  static engine::AudioClipPtr Get(std::string_view name);
+  static engine::SoundPtr Get(std::string_view name);
   static bool Has(std::string_view name);
   static std::vector<std::string> Names();
 };

@@ -1,14 +1,14 @@
 #include "game/audio/haptics_service.h"
 
 #include "engine/haptics/haptics.h"
-#include "engine/prefs/player_prefs.h"
+#include "engine/prefs/preferences.h"
 #include "game/framework/pref_store.h"
 
 namespace {
 constexpr const char* kVibrationKey = "vibration";
 }  // namespace
 
-void HapticsService::Awake() {
+void HapticsService::OnCreate() {
   if (Instance && Instance.get() != this) {
     Object::Destroy(this);
     return;
@@ -16,7 +16,7 @@ void HapticsService::Awake() {
   Instance = this;
   engine::Haptics::Initialize();
   // An absent key means vibration on, and stays absent until the player flips the switch.
-  if (engine::PlayerPrefs::HasKey(kVibrationKey)) {
+  if (engine::Preferences::HasKey(kVibrationKey)) {
     IsEnableVibration = MGPrefStore::GetInt(kVibrationKey) != 0;
     MGPrefStore::SetBool(kVibrationKey, IsEnableVibration);
   } else {
@@ -24,11 +24,11 @@ void HapticsService::Awake() {
   }
 }
 
-void HapticsService::OnDisable() {
+void HapticsService::OnDisabled() {
   if (Instance.get() == this) engine::Haptics::Release();
 }
 
-void HapticsService::OnDestroy() {
+void HapticsService::OnDestroyed() {
   if (Instance.get() == this) Instance.reset();
 }
 

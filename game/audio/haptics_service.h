@@ -4,16 +4,16 @@
 #include "engine/runtime/component.h"
 #include "engine/runtime/object.h"
 
-class HapticsService : public engine::Behaviour {
+class HapticsService : public engine::Script {
  public:
   static inline engine::Ref<HapticsService> Instance;
 
   // The vibration switch: true = haptics on.
   bool IsEnableVibration = true;
 
-  void Awake() override;
-  void OnDisable() override;
-  void OnDestroy() override;
+  void OnCreate() override;
+  void OnDisabled() override;
+  void OnDestroyed() override;
 
   // Flips the switch and stores it.
   void ChangeEnableVibration();

@@ -4,7 +4,7 @@
 #include "game/audio/audio_manager.h"
 #include "game/audio/haptics_service.h"
 
-void SettingsView::OnEnable() { Refresh(); }
+void SettingsView::OnEnabled() { Refresh(); }
 
 void SettingsView::ChangeAudio() {
   if (AudioManager::Instance) AudioManager::Instance->ChangeEnableMute();

@@ -11,7 +11,7 @@ class Image;
 struct Sprite;
 }  // namespace engine
 
-class SettingsView : public engine::Behaviour {
+class SettingsView : public engine::Script {
  public:
   engine::Ref<engine::Image> _audio;
   engine::Ref<engine::Image> _vibro;
@@ -20,7 +20,7 @@ class SettingsView : public engine::Behaviour {
   std::shared_ptr<engine::Sprite> vibroOn;
   std::shared_ptr<engine::Sprite> vibroOff;
 
-  void OnEnable() override;
+  void OnEnabled() override;
 
   // Button handlers.
   void ChangeAudio();

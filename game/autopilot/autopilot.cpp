@@ -4,19 +4,19 @@
 #include <array>
 #include <cmath>
 
-#include "engine/core/mathf.h"
+#include "engine/core/math.h"
 #include "engine/core/random.h"
 #include "engine/input/screen.h"
 #include "engine/input/scripted_input.h"
-#include "engine/path/path_creator.h"
+#include "engine/path/path_component.h"
 #include "engine/path/vertex_path.h"
-#include "engine/physics/rigidbody.h"
-#include "engine/runtime/game_object.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 #include "engine/runtime/transform.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
-#include "engine/ui/event_system.h"
+#include "engine/ui/pointer_router.h"
 #include "engine/ui/ui_system.h"
 #include "game/driving/joystick.h"
 #include "game/driving/player_controls.h"
@@ -28,7 +28,7 @@
 #include "game/screens/shop_view.h"
 #include "game/screens/win_view.h"
 
-using engine::Mathf;
+namespace math = engine::math;
 using engine::Object;
 using engine::Vector2;
 using engine::Vector3;
@@ -44,19 +44,19 @@ constexpr float kEdgeMargin = 0.06f;     // fraction of the screen width kept cl
 constexpr float kDriveFingerY = 0.25f;   // fraction of the screen height from the bottom
 constexpr float kStuckSpeed = 0.5f;      // metres per second: below this a car is not getting anywhere
 
-bool Shown(const engine::Behaviour* b) { return b && b->isActiveAndEnabled(); }
+bool Shown(const engine::Script* b) { return b && b->isRunning(); }
 
-bool Tappable(const engine::Button* b) { return b && b->isActiveAndEnabled() && b->interactable(); }
+bool Tappable(const engine::Button* b) { return b && b->isRunning() && b->interactable(); }
 
 Vector2 Centre(const engine::Button& b) {
-  const engine::Rect r = engine::UI::ScreenRect(*b.gameObject()->rectTransform());
+  const engine::Rect r = engine::UI::ScreenRect(*b.sceneObject()->rectTransform());
   return {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
 }
 
 // Canvas units per pixel of the joystick's canvas across the screen.
 float CanvasUnitsPerPixel() {
   Joystick* stick = Joystick::Inst.get();
-  engine::Canvas* canvas = stick ? stick->GetComponentInParent<engine::Canvas>() : nullptr;
+  engine::Canvas* canvas = stick ? stick->FindInParents<engine::Canvas>() : nullptr;
   const float w = static_cast<float>(std::max(1, engine::Screen::width()));
   if (!canvas || !canvas->rectTransform()) return 1.0f;
   return canvas->rectTransform()->rect().width / w;
@@ -142,9 +142,9 @@ void Autopilot::Menu() {
   if (StrayTouch(engine::Time::deltaTime)) return;
   if (m_options.buyUpgrades && TryBuyUpgrade()) return;
   if (m_options.visitShop && !m_shopVisited && m_phaseTime - m_lastTap >= kRetapSeconds) {
-    engine::GameObject* overlay = m_menu.Get() ? m_menu.Get()->_tutorialBack.get() : nullptr;
+    engine::SceneObject* overlay = m_menu.Get() ? m_menu.Get()->_tutorialBack.get() : nullptr;
     engine::Button* open = NamedButton(m_menu.Get(), "ShopButton");
-    if (Tappable(open) && !(overlay && overlay->activeInHierarchy())) {
+    if (Tappable(open) && !(overlay && overlay->shownInTree())) {
       m_shopVisited = true;
       Tap(Centre(*open));
       return;
@@ -162,8 +162,8 @@ bool Autopilot::TryBuyUpgrade() {
   if (!menu || !manager) return false;
   // While the tutorial overlay is up, only its one button can be pressed, and a refused
   // purchase still moves the tutorial on; the play area is covered until it ends.
-  engine::GameObject* overlay = menu->_tutorialBack.get();
-  const bool guided = overlay && overlay->activeInHierarchy();
+  engine::SceneObject* overlay = menu->_tutorialBack.get();
+  const bool guided = overlay && overlay->shownInTree();
   if (m_boughtThisMenu && !guided) return false;
   if (m_phaseTime - m_lastTap < kRetapSeconds) return false;
   const std::array<std::pair<UpgradeType, engine::Button*>, 3> buttons{{
@@ -204,7 +204,7 @@ void Autopilot::Drive(PlayerControls& car) {
   // A car that has not got anywhere for a while is stuck: lift, then press the HUD's restart.
   // A soak run restarts now and then on purpose too.
   float carSpeed = 0.0f;
-  if (auto* body = car.GetComponent<engine::Rigidbody>()) carSpeed = body->velocity().magnitude();
+  if (auto* body = car.Get<engine::RigidBody>()) carSpeed = body->velocity().magnitude();
   m_stuckTime = carSpeed < kStuckSpeed ? m_stuckTime + engine::Time::deltaTime : 0.0f;
   if (m_options.restartsPerMinute > 0.0f &&
       engine::Random::value() < m_options.restartsPerMinute / 60.0f * engine::Time::deltaTime)
@@ -248,7 +248,7 @@ void Autopilot::Drive(PlayerControls& car) {
 
   // Aim at the road ahead of the car.
   float desired = 0.0f;
-  engine::PathCreator* road = m_road.Get();
+  engine::PathComponent* road = m_road.Get();
   engine::Transform* t = car.transform();
   if (road && road->sharedPath()) {
     const engine::VertexPath& path = road->path();
@@ -260,12 +260,12 @@ void Autopilot::Drive(PlayerControls& car) {
         Vector3::Cross(Vector3::up(), path.GetDirectionAtDistance(ahead, engine::EndOfPathInstruction::Stop)).normalized();
     const Vector3 target = path.GetPointAtDistance(ahead, engine::EndOfPathInstruction::Stop) + aheadAcross * line;
     const Vector3 local = t->InverseTransformPoint(target);
-    const float angle = std::atan2(local.x, std::max(local.z, 0.1f)) * Mathf::Rad2Deg;
+    const float angle = std::atan2(local.x, std::max(local.z, 0.1f)) * math::Rad2Deg;
     // Off the middle of the road the aim moves back toward it.
     const Vector3 closest = path.GetPointAtDistance(along, engine::EndOfPathInstruction::Stop);
     const Vector3 across = Vector3::Cross(Vector3::up(), path.GetDirectionAtDistance(along, engine::EndOfPathInstruction::Stop));
     const float offset = Vector3::Dot(t->position() - closest, across.normalized()) - line;
-    desired = Mathf::Clamp(angle / m_options.fullLockAngle - offset * m_options.centreGain, -1.0f, 1.0f);
+    desired = math::Clamp(angle / m_options.fullLockAngle - offset * m_options.centreGain, -1.0f, 1.0f);
     // The faster the car, the gentler the hands: full lock at speed spins the car. (Lifting to
     // slow down is no help here: a lifted finger is the handbrake, which spins it too.)
     if (carSpeed > m_options.gentleSteeringSpeed) desired *= m_options.gentleSteeringSpeed / carSpeed;
@@ -298,8 +298,8 @@ void Autopilot::Drive(PlayerControls& car) {
 
 engine::Button* Autopilot::NamedButton(engine::Component* root, const char* name) {
   if (!root) return nullptr;
-  for (engine::Button* b : root->GetComponentsInChildren<engine::Button>())
-    if (b->gameObject()->name() == name) return b;
+  for (engine::Button* b : root->FindAllInChildren<engine::Button>())
+    if (b->sceneObject()->name() == name) return b;
   return nullptr;
 }
 
@@ -319,8 +319,8 @@ Vector2 Autopilot::PlayPoint() const {
   const Vector2 candidates[] = {{0.5f, 0.55f}, {0.5f, 0.65f}, {0.5f, 0.45f}, {0.25f, 0.6f}, {0.75f, 0.6f}};
   for (const Vector2& c : candidates) {
     const Vector2 p{w * c.x, h * c.y};
-    const auto hits = engine::EventSystem::RaycastAll(p);
-    if (!hits.empty() && hits.front().gameObject && hits.front().gameObject->name() == "PlayArea") return p;
+    const auto hits = engine::PointerRouter::RaycastAll(p);
+    if (!hits.empty() && hits.front().sceneObject && hits.front().sceneObject->name() == "PlayArea") return p;
   }
   return {w * 0.5f, h * 0.55f};
 }

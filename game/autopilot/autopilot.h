@@ -16,7 +16,7 @@
 
 namespace engine {
 class Button;
-class PathCreator;
+class PathComponent;
 class ScriptedInput;
 }  // namespace engine
 class InGameView;
@@ -110,7 +110,7 @@ class Autopilot {
   CachedFind<InGameView> m_hud;
   CachedFind<LevelService> m_service;
   CachedFind<PlayerControls> m_activeCar{true};
-  CachedFind<engine::PathCreator> m_road;
+  CachedFind<engine::PathComponent> m_road;
 };
 
 }  // namespace autopilot

@@ -2,7 +2,7 @@
 // CachedFind: the one component of a type in the loaded scenes, found once and kept until it is
 // destroyed (a scene load) or, for activeOnly, switched off. Looking the scene over every frame
 // would cost the driver more than the game it plays; a miss is looked for again a few frames on.
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/object.h"
 #include "engine/runtime/time.h"
 
@@ -15,9 +15,9 @@ class CachedFind {
 
   T* Get() {
     T* found = m_ref.get();
-    if (found && m_activeOnly && !found->gameObject()->activeInHierarchy()) found = nullptr;
+    if (found && m_activeOnly && !found->sceneObject()->shownInTree()) found = nullptr;
     if (!found && engine::Time::frameCount >= m_nextSearch) {
-      found = engine::Object::FindObjectOfType<T>(!m_activeOnly);
+      found = engine::Object::FindFirst<T>(!m_activeOnly);
       m_ref = found;
       m_nextSearch = engine::Time::frameCount + kRetryFrames;
     }

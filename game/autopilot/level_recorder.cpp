@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/scene.h"
 #include "engine/runtime/time.h"
 #include "game/driving/player_controls.h"
@@ -24,12 +24,12 @@ std::string FormatRecord(const LevelRecord& r) {
 
 LevelRecorder::LevelRecorder() {
   m_coinId = LevelService::AddCurrency.Add([this](CashType t, int level, bool triple) { OnCoin(t, level, triple); });
-  m_sceneId = engine::SceneManager::sceneLoaded().Add([this](engine::Scene&) { OnSceneLoaded(); });
+  m_sceneId = engine::Scenes::sceneLoaded().Add([this](engine::Scene&) { OnSceneLoaded(); });
 }
 
 LevelRecorder::~LevelRecorder() {
   LevelService::AddCurrency.Remove(m_coinId);
-  engine::SceneManager::sceneLoaded().Remove(m_sceneId);
+  engine::Scenes::sceneLoaded().Remove(m_sceneId);
 }
 
 void LevelRecorder::OnCoin(CashType type, int, bool) {
@@ -54,7 +54,7 @@ void LevelRecorder::AfterFrame() {
   LevelService* service = m_service.Get();
   if (!m_open && service) {
     m_open.emplace();
-    m_open->record.scene = engine::SceneManager::GetActiveScene().name();
+    m_open->record.scene = engine::Scenes::GetActiveScene().name();
   }
   if (!m_open) return;
   if (!m_open->driving && service && service->isPlay()) {
@@ -74,10 +74,10 @@ void LevelRecorder::AfterFrame() {
   if (m_open->ended && !m_open->resultKnown) {
     WinView* win = m_win.Get();
     LoseView* lose = m_lose.Get();
-    if (win && win->isActiveAndEnabled()) {
+    if (win && win->isRunning()) {
       m_open->record.result = PlayerResult::Finish;
       m_open->resultKnown = true;
-    } else if (lose && lose->isActiveAndEnabled()) {
+    } else if (lose && lose->isRunning()) {
       const engine::Text* reason = lose->_loseText.get();
       const bool offTrack = reason && reason->text == LoseView::LoseText(PlayerResult::OffTrack);
       m_open->record.result = offTrack ? PlayerResult::OffTrack : PlayerResult::Crash;

@@ -13,16 +13,16 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/haptics/haptics.h"
-#include "engine/path/path_creator.h"
+#include "engine/path/path_component.h"
 #include "engine/path/vertex_path.h"
-#include "engine/physics/rigidbody.h"
-#include "engine/prefs/player_prefs.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/prefs/preferences.h"
 #include "engine/input/input.h"
 #include "engine/input/screen.h"
 #include "engine/input/scripted_input.h"
 #include "engine/input/sdl_input.h"
 #include "engine/render/renderer.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/scene.h"
 #include "engine/runtime/time.h"
@@ -44,12 +44,12 @@ namespace {
 std::string DescribeStall(const Autopilot& driver) {
   static const char* const kPhases[] = {"waiting", "menu", "shop", "driving", "result screen"};
   std::string s = std::string("the driver is in the ") + kPhases[static_cast<int>(driver.phase())];
-  if (PlayerControls* car = engine::Object::FindObjectOfType<PlayerControls>()) {
+  if (PlayerControls* car = engine::Object::FindFirst<PlayerControls>()) {
     const engine::Vector3 p = car->transform()->position();
     float speed = 0.0f;
-    if (auto* body = car->GetComponent<engine::Rigidbody>()) speed = body->velocity().magnitude();
+    if (auto* body = car->Get<engine::RigidBody>()) speed = body->velocity().magnitude();
     s += fmt::format("; the car is at ({:.1f}, {:.1f}, {:.1f}) doing {:.1f} m/s", p.x, p.y, p.z, speed);
-    if (auto* road = engine::Object::FindObjectOfType<engine::PathCreator>(); road && road->sharedPath())
+    if (auto* road = engine::Object::FindFirst<engine::PathComponent>(); road && road->sharedPath())
       s += fmt::format(", {:.0f} m of {:.0f} m along the road", road->path().GetClosestDistanceAlongPath(p),
                        road->path().length());
     s += car->driveCompleted() ? ", its drive over" : ", its drive on";
@@ -85,7 +85,7 @@ class Photographer {
     m_taken = true;
     // One picture of each kind per level: the menu shows again after the shop closes.
     if (!m_shot.insert(std::to_string(levelIndex) + what).second) return;
-    const std::string scene = engine::SceneManager::GetActiveScene().name();
+    const std::string scene = engine::Scenes::GetActiveScene().name();
     const std::string file = (fs::path(m_folder) / fmt::format("{:02}_{}_{}.png", levelIndex, scene, what)).string();
     if (engine::Renderer::Screenshot(file)) m_report.screenshots.push_back(file);
   }
@@ -178,12 +178,12 @@ SessionReport RunSession(const SessionOptions& o, std::ostream& out) {
   // A load outside a frame builds at once, so the count is taken before the first one.
   const int buildFailures = content::levels::LevelBuildFailures();
   if (o.scene.empty()) {
-    engine::SceneManager::LoadScene(content::loader::kLoaderScene);
+    engine::Scenes::LoadScene(content::loader::kLoaderScene);
   } else {
     // The managers come first, so that the level's car spawner finds the selected car.
     content::loader::BuildLoaderContent(false);
     engine::Runtime::Step(0.0f);
-    engine::SceneManager::LoadScene(o.scene);
+    engine::Scenes::LoadScene(o.scene);
   }
 
   AutopilotOptions driverOptions = o.driver;
@@ -201,9 +201,9 @@ SessionReport RunSession(const SessionOptions& o, std::ostream& out) {
   while (report.exitCode == 0) {
     float dt = kHeadlessFrame;
     if (windowed) {
-      if (engine::Input::quitRequested() || engine::Application::quitRequested) break;
+      if (engine::Input::quitRequested() || engine::App::quitRequested) break;
       if (engine::Input::GetKeyDown(engine::KeyCode::Escape) ||
-          engine::Input::GetGamepadButtonDown(engine::GamepadButton::Start))
+          engine::Input::GetGamepadButtonDown(engine::GamepadButton::Menu))
         if (GameStateManager* flow = GameStateManager::Inst.get()) flow->PauseButtonPressed();
       dt = pacer.BeginFrame();
     }
@@ -230,7 +230,7 @@ SessionReport RunSession(const SessionOptions& o, std::ostream& out) {
       }
     }
     if (content::levels::LevelBuildFailures() != buildFailures)
-      fail("the level scene '" + engine::SceneManager::GetActiveScene().name() + "' cannot be built");
+      fail("the level scene '" + engine::Scenes::GetActiveScene().name() + "' cannot be built");
     if (report.exitCode != 0) break;
     if (wanted > 0 && finished >= wanted) break;
     if (!driver && !windowed) {
@@ -240,7 +240,7 @@ SessionReport RunSession(const SessionOptions& o, std::ostream& out) {
     }
     if (driver && recorder.secondsSinceProgress() > o.stallSeconds)
       fail(fmt::format("no level ended in {:.0f} s of game time in scene '{}' ({})", o.stallSeconds,
-                       engine::SceneManager::GetActiveScene().name(), DescribeStall(*driver)));
+                       engine::Scenes::GetActiveScene().name(), DescribeStall(*driver)));
   }
 
   engine::Input::SetBackend(nullptr);
@@ -252,7 +252,7 @@ SessionReport RunSession(const SessionOptions& o, std::ostream& out) {
 void StartQuietGame() {
   engine::Runtime::Reset();
   engine::Random::InitState(1);
-  engine::PlayerPrefs::UseMemory();
+  engine::Preferences::UseMemory();
   engine::AudioMixer::UseNullBackend();
   engine::Haptics::UseRecorder();
   MGPCore::Shutdown();
@@ -269,7 +269,7 @@ engine::ScriptedInput* OpenFirstLevel(const fs::path& levelsFolder, int width, i
   if (levels.empty()) return nullptr;
   content::loader::RegisterLoaderScene({levels[0].scene});
   content::levels::RegisterLevelScenes({levels[0]});
-  engine::SceneManager::LoadScene(content::loader::kLoaderScene);
+  engine::Scenes::LoadScene(content::loader::kLoaderScene);
   return input;
 }
 

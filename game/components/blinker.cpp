@@ -1,12 +1,12 @@
 #include "game/components/blinker.h"
 
-#include "engine/render/sprite_renderer.h"
-#include "engine/runtime/game_object.h"
+#include "engine/render/sprite_drawer.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 #include "game/components/timer.h"
 
-void Blinker::Awake() {
-  sr = GetComponent<engine::SpriteRenderer>();
+void Blinker::OnCreate() {
+  sr = Get<engine::SpriteDrawer>();
   if (!timer) timer = Timer::AddTimer(transform(), "blinkTimer");
 }
 
@@ -20,7 +20,7 @@ void Blinker::StartBlink(float _blinkInterval, float _blinkDuration) {
   if (timer) timer->Reset(blinkInterval, 0.0f, false);
 }
 
-void Blinker::Update() {
+void Blinker::OnFrame() {
   if (!blinking) return;
   // A finished one-shot timer reads as stopped (ratio 0) once its own frame step has run.
   if (timer && (timer->Ratio() >= 1.0f || !timer->Active())) {

@@ -5,22 +5,22 @@
 #include "engine/runtime/object.h"
 
 namespace engine {
-class SpriteRenderer;
+class SpriteDrawer;
 }
 class Timer;
 
-class Blinker : public engine::Behaviour {
+class Blinker : public engine::Script {
  public:
   float blinkInterval = 0.05f;  // seconds between toggles
   float blinkDuration = 0.6f;   // seconds
   float startBlinkTime = 0.0f;
   bool blinking = false;
-  engine::Ref<engine::SpriteRenderer> sr;
+  engine::Ref<engine::SpriteDrawer> sr;
   engine::Ref<Timer> timer;
 
   // Non-positive values keep the current interval or duration.
   void StartBlink(float _blinkInterval = -1.0f, float _blinkDuration = -1.0f);
 
-  void Awake() override;
-  void Update() override;
+  void OnCreate() override;
+  void OnFrame() override;
 };

@@ -5,12 +5,12 @@
 #include "engine/runtime/component.h"
 
 namespace engine {
-class GameObject;
+class SceneObject;
 }
 
-class ColliderTriggerReporter2D : public engine::Behaviour {
+class ColliderTriggerReporter2D : public engine::Script {
  public:
-  using ContactEvent = engine::Channel<engine::GameObject*, engine::GameObject*>;
+  using ContactEvent = engine::Channel<engine::SceneObject*, engine::SceneObject*>;
   static inline ContactEvent CollisionEnterEvent;
   static inline ContactEvent CollisionExitEvent;
   static inline ContactEvent TriggerEnterEvent;

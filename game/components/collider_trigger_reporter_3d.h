@@ -5,20 +5,20 @@
 #include "engine/runtime/component.h"
 
 namespace engine {
-class GameObject;
+class SceneObject;
 }
 
-class ColliderTriggerReporter3D : public engine::Behaviour {
+class ColliderTriggerReporter3D : public engine::Script {
  public:
-  engine::Channel<engine::GameObject*, const engine::Collision&> CollisionEnterEvent;
-  engine::Channel<engine::GameObject*, const engine::Collision&> CollisionExitEvent;
-  engine::Channel<engine::GameObject*, engine::Collider&> TriggerEnterEvent;
-  engine::Channel<engine::GameObject*, engine::Collider&> TriggerExitEvent;
-  engine::Channel<engine::GameObject*, engine::Collider&> TriggerStayEvent;
+  engine::Channel<engine::SceneObject*, const engine::Collision&> CollisionEnterEvent;
+  engine::Channel<engine::SceneObject*, const engine::Collision&> CollisionExitEvent;
+  engine::Channel<engine::SceneObject*, engine::Collider&> TriggerEnterEvent;
+  engine::Channel<engine::SceneObject*, engine::Collider&> TriggerExitEvent;
+  engine::Channel<engine::SceneObject*, engine::Collider&> TriggerStayEvent;
 
-  void OnCollisionEnter(const engine::Collision& collision) override;
-  void OnCollisionExit(const engine::Collision& collision) override;
-  void OnTriggerEnter(engine::Collider& other) override;
-  void OnTriggerExit(engine::Collider& other) override;
-  void OnTriggerStay(engine::Collider& other) override;
+  void OnContactBegin(const engine::Collision& collision) override;
+  void OnContactEnd(const engine::Collision& collision) override;
+  void OnTriggerBegin(engine::Collider& other) override;
+  void OnTriggerEnd(engine::Collider& other) override;
+  void OnTriggerHold(engine::Collider& other) override;
 };

@@ -10,7 +10,7 @@ namespace engine {
 class Text;
 }
 
-class FloatingPoints : public engine::Behaviour {
+class FloatingPoints : public engine::Script {
  public:
   engine::Vector3 speed;              // world units per second
   engine::Vector3 offset{0, 2, 0};    // where spawners put the label above the scorer, world units
@@ -21,8 +21,8 @@ class FloatingPoints : public engine::Behaviour {
   float showPointTime = 0.0f;         // game time of the last ShowPoints, seconds
   engine::Color color = engine::Color::white();
 
-  void Awake() override;
-  void Update() override;
+  void OnCreate() override;
+  void OnFrame() override;
   void Init();
   void ShowPoints(int p);
   // Recolours the label with `color`'s red, green and blue and this alpha.

@@ -10,25 +10,25 @@ namespace engine {
 class Text;
 }
 
-class FramerateDisplay : public engine::Behaviour {
+class FramerateDisplay : public engine::Script {
  public:
   engine::Ref<engine::Text> Display;
   float _accumulated = 0.0f;  // smoothed unscaled frame time, seconds
 
-  void Awake() override;
-  void Update() override;
-  void LateUpdate() override;
+  void OnCreate() override;
+  void OnFrame() override;
+  void OnLateFrame() override;
 };
 
 namespace ZestkitCore::Components::DebugComponents {
 
-class FPSCounter : public engine::Behaviour {
+class FPSCounter : public engine::Script {
  public:
   engine::Ref<engine::Text> Display;
   float DeltaTime() const { return m_deltaTime; }  // smoothed unscaled frame time, seconds
 
-  void Update() override;
-  void LateUpdate() override;
+  void OnFrame() override;
+  void OnLateFrame() override;
 
  private:
   float m_deltaTime = 0.0f;

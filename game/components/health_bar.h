@@ -7,10 +7,10 @@ namespace engine {
 class RectTransform;
 }
 
-class HealthBar : public engine::Behaviour {
+class HealthBar : public engine::Script {
  public:
   engine::Ref<engine::RectTransform> fill;
   float Health = 1.0f;  // kept in 0..1
 
-  void Update() override;
+  void OnFrame() override;
 };

@@ -1,17 +1,17 @@
 #include <fmt/format.h>
 
-#include "engine/core/mathf.h"
-#include "engine/runtime/game_object.h"
+#include "engine/core/math.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/components/health_bar.h"
 #include "game/components/progress_display.h"
 
-using engine::Mathf;
+namespace math = engine::math;
 
-void HealthBar::Update() {
-  Health = Mathf::Clamp01(Health);
+void HealthBar::OnFrame() {
+  Health = math::Clamp01(Health);
   if (engine::RectTransform* f = fill.get()) {
     engine::Vector3 s = f->localScale();
     f->SetLocalScale({Health, s.y, s.z});
@@ -22,29 +22,29 @@ namespace {
 engine::Image* BarImage(HealthBar* bar) {
   if (!bar) return nullptr;
   if (engine::RectTransform* f = bar->fill.get())
-    if (auto* img = f->gameObject()->GetComponent<engine::Image>()) return img;
-  return bar->GetComponentInChildren<engine::Image>(true);
+    if (auto* img = f->sceneObject()->Get<engine::Image>()) return img;
+  return bar->FindInChildren<engine::Image>(true);
 }
 }  // namespace
 
-void ProgressDisplay::Awake() {
+void ProgressDisplay::OnCreate() {
   Inst = this;
   if (!ChangeImage) ChangeImage = BarImage(ChangeBar.get());
   if (!FrontImage) FrontImage = BarImage(FrontBar.get());
 }
 
-void ProgressDisplay::FixedUpdate() {
+void ProgressDisplay::OnPhysicsStep() {
   if (engine::Image* i = FrontImage.get()) i->color = FrontCol;
   if (engine::Image* i = BackImage.get()) i->color = BackCol;
-  shownPercent = Mathf::Lerp(shownPercent, tarPercent, LerpFactor * engine::Time::fixedDeltaTime);
-  Score = static_cast<float>(Mathf::RoundToInt(shownPercent * 1000.0f)) / 10.0f;
+  shownPercent = math::Lerp(shownPercent, tarPercent, LerpFactor * engine::Time::fixedDeltaTime);
+  Score = static_cast<float>(math::RoundToInt(shownPercent * 1000.0f)) / 10.0f;
   engine::Text* label = text.get();
   if (label) label->SetText(fmt::format("{}", Score));
 
   HealthBar* front = FrontBar.get();
   HealthBar* change = ChangeBar.get();
   engine::Image* changeImage = ChangeImage.get();
-  if (Mathf::Abs(shownPercent - tarPercent) < MinDif) {
+  if (math::Abs(shownPercent - tarPercent) < MinDif) {
     shownPercent = tarPercent;
     if (front) front->Health = tarPercent;
     if (change) change->Health = tarPercent;

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "engine/core/mathf.h"
+#include "engine/core/math.h"
 #include "engine/input/screen.h"
-#include "engine/prefs/player_prefs.h"
-#include "engine/runtime/game_object.h"
+#include "engine/prefs/preferences.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -16,12 +16,12 @@
 #include "game/components/screen_helpers.h"
 #include "game/debug/data_holder.h"
 
-using engine::Mathf;
-using engine::PlayerPrefs;
+namespace math = engine::math;
+using engine::Preferences;
 
 // ---- ScoreHolder -------------------------------------------------------------------------------
 
-void ScoreHolder::Awake() {
+void ScoreHolder::OnCreate() {
   if (!scoreHolder) scoreHolder = this;
 }
 
@@ -32,27 +32,27 @@ void ScoreHolder::SetScore(int n) {
 }
 
 void ScoreHolder::UpdateBestScore(int n) {
-  if (PlayerPrefs::GetInt("Best", 0) < n) {
-    PlayerPrefs::SetInt("Best", n);
-    PlayerPrefs::Save();  // nothing else commits the store, and a best score is progress
+  if (Preferences::GetInt("Best", 0) < n) {
+    Preferences::SetInt("Best", n);
+    Preferences::Save();  // nothing else commits the store, and a best score is progress
   }
-  if (engine::Text* t = bestScoreText.get()) t->SetText("Best: " + std::to_string(PlayerPrefs::GetInt("Best", 0)));
+  if (engine::Text* t = bestScoreText.get()) t->SetText("Best: " + std::to_string(Preferences::GetInt("Best", 0)));
 }
 
 void ScoreHolder::ResetHighScore() {
-  PlayerPrefs::SetInt("Best", 0);
-  PlayerPrefs::Save();
+  Preferences::SetInt("Best", 0);
+  Preferences::Save();
 }
 
 // ---- PowerButton -------------------------------------------------------------------------------
 
-void PowerButton::Awake() {
+void PowerButton::OnCreate() {
   Inst = this;
   currentPower = StartPower;
   ShowPower();
 }
 
-void PowerButton::Start() {
+void PowerButton::OnFirstFrame() {
   if (DataHolder::Data) currentPower = DataHolder::Data->StartPower;
   ShowPower();
 }
@@ -60,7 +60,7 @@ void PowerButton::Start() {
 void PowerButton::UpgradePower() {
   // In float, as tuned: 2.5 × 1.4 comes out at exactly 3.5 and rounds to 4.
   const float raised = currentPower * (1.0f + PowerUpgradePercent);
-  currentPower = Mathf::Round(raised);
+  currentPower = math::Round(raised);
   ShowPower();
 }
 
@@ -70,7 +70,7 @@ void PowerButton::ShowPower() {
 
 // ---- ReverseButton -----------------------------------------------------------------------------
 
-void ReverseButton::Awake() {
+void ReverseButton::OnCreate() {
   Inst = this;
   SetDrive();
 }
@@ -113,34 +113,34 @@ void ShowFrameTime(const engine::Ref<engine::Text>& display, float smoothed) {
 
 }  // namespace
 
-void FramerateDisplay::Awake() {
-  if (!Display) Display = GetComponent<engine::Text>();
+void FramerateDisplay::OnCreate() {
+  if (!Display) Display = Get<engine::Text>();
 }
 
-void FramerateDisplay::Update() { SmoothFrameTime(_accumulated); }
-void FramerateDisplay::LateUpdate() { ShowFrameTime(Display, _accumulated); }
+void FramerateDisplay::OnFrame() { SmoothFrameTime(_accumulated); }
+void FramerateDisplay::OnLateFrame() { ShowFrameTime(Display, _accumulated); }
 
 namespace ZestkitCore::Components::DebugComponents {
 
-void FPSCounter::Update() { SmoothFrameTime(m_deltaTime); }
-void FPSCounter::LateUpdate() { ShowFrameTime(Display, m_deltaTime); }
+void FPSCounter::OnFrame() { SmoothFrameTime(m_deltaTime); }
+void FPSCounter::OnLateFrame() { ShowFrameTime(Display, m_deltaTime); }
 
 }  // namespace ZestkitCore::Components::DebugComponents
 
 // ---- screen helpers ----------------------------------------------------------------------------
 
-void VersionDisplay::Start() {
-  if (engine::Text* t = Display.get()) t->SetText(fmt::format("v{}", engine::Application::version));
+void VersionDisplay::OnFirstFrame() {
+  if (engine::Text* t = Display.get()) t->SetText(fmt::format("v{}", engine::App::version));
 }
 
-void IphoneCanvasFixer::Awake() {
-  engine::RectTransform* rt = gameObject()->rectTransform();
+void IphoneCanvasFixer::OnCreate() {
+  engine::RectTransform* rt = sceneObject()->rectTransform();
   if (!rt) return;
   const engine::Rect area = engine::Screen::safeArea();
   const float w = static_cast<float>(engine::Screen::width());
   const float h = static_cast<float>(engine::Screen::height());
-  rt->anchorMin = {Mathf::Max(area.x / w, 0.0f), Mathf::Max(area.y / h, 0.0f)};
-  rt->anchorMax = {Mathf::Min((area.x + area.width) / w, 1.0f), Mathf::Min((area.y + area.height) / h, 1.0f)};
+  rt->anchorMin = {math::Max(area.x / w, 0.0f), math::Max(area.y / h, 0.0f)};
+  rt->anchorMax = {math::Min((area.x + area.width) / w, 1.0f), math::Min((area.y + area.height) / h, 1.0f)};
 }
 
-void FPSsetter::Awake() { engine::Application::targetFrameRate = targetFPS; }
+void FPSsetter::OnCreate() { engine::App::targetFrameRate = targetFPS; }

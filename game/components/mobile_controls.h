@@ -10,13 +10,13 @@
 
 class Vehicle;
 
-class MobileControls : public engine::Behaviour {
+class MobileControls : public engine::Script {
  public:
   engine::Ref<Vehicle> vehicle;
   std::map<std::string, bool, std::less<>> controls;
 
-  void Awake() override;
-  void Update() override;
+  void OnCreate() override;
+  void OnFrame() override;
   // Unknown button names are ignored.
   void PressButton(std::string_view b);
   void ReleaseButton(std::string_view b);

@@ -1,6 +1,6 @@
 #include "game/components/motion_helpers.h"
 
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 
 using engine::Vector3;
@@ -10,7 +10,7 @@ void ChildLerper::Reset() {
   curForward = transform()->forward();
 }
 
-void ChildLerper::Update() {
+void ChildLerper::OnFrame() {
   if (!child) return;
   const float dt = engine::Time::deltaTime;
   curPos = Vector3::Lerp(curPos, transform()->position(), LerpFactor * dt);
@@ -24,9 +24,9 @@ void ChildLerper::Update() {
   if (curForward.sqrMagnitude() > 1e-12f) child->SetForward(curForward);
 }
 
-void ChildrenEnabler::Awake() {
+void ChildrenEnabler::OnCreate() {
   for (auto& go : ObjectsToEnable)
-    if (go) go->SetActive(true);
+    if (go) go->SetShown(true);
 }
 
-void TimeEffectManager::Awake() { Inst = this; }
+void TimeEffectManager::OnCreate() { Inst = this; }

@@ -3,18 +3,18 @@
 // objects on at creation, and the slow-motion manager's placeholder.
 #include <vector>
 
-#include "engine/core/animation_curve.h"
+#include "engine/core/curve.h"
 #include "engine/core/vector3.h"
 #include "engine/runtime/component.h"
 #include "engine/runtime/object.h"
 
 namespace engine {
-class GameObject;
+class SceneObject;
 }
 
 // Lets `child` trail this object's position (and, with LerpRot, its facing) instead of moving
 // rigidly with it. Reset() before the first frame, or the child starts from the origin.
-class ChildLerper : public engine::Behaviour {
+class ChildLerper : public engine::Script {
  public:
   engine::Ref<engine::Transform> child;
   float LerpFactor = 10.0f;     // per second
@@ -24,21 +24,21 @@ class ChildLerper : public engine::Behaviour {
   bool LerpRot = false;
 
   void Reset() override;
-  void Update() override;
+  void OnFrame() override;
 };
 
-class ChildrenEnabler : public engine::Behaviour {
+class ChildrenEnabler : public engine::Script {
  public:
-  std::vector<engine::Ref<engine::GameObject>> ObjectsToEnable;
-  void Awake() override;
+  std::vector<engine::Ref<engine::SceneObject>> ObjectsToEnable;
+  void OnCreate() override;
 };
 
-class TimeEffectManager : public engine::Behaviour {
+class TimeEffectManager : public engine::Script {
  public:
   static inline engine::Ref<TimeEffectManager> Inst;
   float slowMoActivationTime = 0.0f;  // seconds
-  engine::AnimationCurve SlowMoCurve;
+  engine::Curve SlowMoCurve;
 
-  void Awake() override;
+  void OnCreate() override;
   void ActivateSlowMo() {}
 };

@@ -1,16 +1,16 @@
 #include "game/components/mover.h"
 
-#include "engine/core/mathf.h"
+#include "engine/core/math.h"
 #include "engine/core/random.h"
 #include "engine/runtime/transform.h"
 #include "game/components/utils.h"
 
-using engine::Mathf;
+namespace math = engine::math;
 using engine::Vector3;
 
 namespace {
-Vector3 Between(const Vector3& from, const Vector3& to, const engine::AnimationCurve& curve, float ratio) {
-  return Vector3::Lerp(from, to, Mathf::Clamp01(curve.Evaluate(ratio)));
+Vector3 Between(const Vector3& from, const Vector3& to, const engine::Curve& curve, float ratio) {
+  return Vector3::Lerp(from, to, math::Clamp01(curve.Evaluate(ratio)));
 }
 }  // namespace
 

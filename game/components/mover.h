@@ -2,7 +2,7 @@
 // Movers: components that MoverActivator drives through a cycle. Each mover takes its current
 // local value as origin on Reset, shifts it by a random offset, and interpolates between a start
 // and an end offset around that base through an authored curve.
-#include "engine/core/animation_curve.h"
+#include "engine/core/curve.h"
 #include "engine/core/vector3.h"
 #include "engine/runtime/component.h"
 
@@ -16,7 +16,7 @@ class IResettable {
 
 }  // namespace Bramblet::Interfaces
 
-class Mover : public engine::Behaviour {
+class Mover : public engine::Script {
  public:
   // Shadows the authoring tools' Reset on purpose: both mean "take the current state as origin".
   void Reset() override {}
@@ -29,7 +29,7 @@ class Positioner : public Mover {
   engine::Vector3 origPos, basePos;
   engine::Vector3 StartPos, EndPos;  // offsets from the base, local units
   engine::Vector3 PosRange;          // random half-range of the base shift per axis
-  engine::AnimationCurve curve = engine::AnimationCurve::Linear(0, 0, 1, 1);
+  engine::Curve curve = engine::Curve::Linear(0, 0, 1, 1);
   bool ReverseCurveY = false;
 
   void Reset() override;
@@ -41,7 +41,7 @@ class Rotator : public Mover {
   engine::Vector3 origRot, baseRot;  // Euler angles, degrees
   engine::Vector3 StartRot, EndRot;  // degrees
   engine::Vector3 RotRange;          // degrees
-  engine::AnimationCurve curve = engine::AnimationCurve::Linear(0, 0, 1, 1);
+  engine::Curve curve = engine::Curve::Linear(0, 0, 1, 1);
   bool RandomDir = false;
   float dir = 1.0f;  // 1 or -1
 
@@ -54,7 +54,7 @@ class Scaler : public Mover {
   engine::Vector3 origSca, baseSca;
   engine::Vector3 StartSca, EndSca;
   engine::Vector3 ScaRange;
-  engine::AnimationCurve curve = engine::AnimationCurve::Linear(0, 0, 1, 1);
+  engine::Curve curve = engine::Curve::Linear(0, 0, 1, 1);
 
   void Reset() override;
   void UpdatePos(float ratio) override;

@@ -1,21 +1,21 @@
 #include "game/components/mover_activator.h"
 
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "game/components/utils.h"
 
-void MoverActivator::Awake() {
+void MoverActivator::OnCreate() {
   timer = Timer::AddTimer(transform(), "timer");
   timer->TimerComplete.Add(this, &MoverActivator::OnTimerComplete);
 }
 
-void MoverActivator::Start() { Reset(); }
+void MoverActivator::OnFirstFrame() { Reset(); }
 
 void MoverActivator::Reset() {
   state = State::Inactive;
   hasReseted = true;
   currentStartDuration = StartDuration.Random();
   moverList.clear();
-  for (Mover* m : gameObject()->GetComponents<Mover>()) moverList.emplace_back(m);
+  for (Mover* m : sceneObject()->GetAll<Mover>()) moverList.emplace_back(m);
   for (auto& m : moverList) {
     if (!m) continue;
     m->Reset();
@@ -30,7 +30,7 @@ void MoverActivator::Activate() {
   state = State::Active;
 }
 
-void MoverActivator::FixedUpdate() {
+void MoverActivator::OnPhysicsStep() {
   if (!hasReseted) Reset();
   if (timer && timer->Active()) {
     const float ratio = timer->Ratio();
@@ -45,9 +45,9 @@ void MoverActivator::OnTimerComplete() {
   if (!Repeat) state = State::Complete;
 }
 
-void MoverActivator::OnDestroy() {
+void MoverActivator::OnDestroyed() {
   // The timer was made for this activator; when only the component goes, its timer goes too.
   if (!timer) return;
   timer->TimerComplete.Remove(this, &MoverActivator::OnTimerComplete);
-  Object::Destroy(timer->gameObject());
+  Object::Destroy(timer->sceneObject());
 }

@@ -8,7 +8,7 @@
 #include "game/components/ranges.h"
 #include "game/components/timer.h"
 
-class MoverActivator : public engine::Behaviour, public Bramblet::Interfaces::IResettable {
+class MoverActivator : public engine::Script, public Bramblet::Interfaces::IResettable {
  public:
   enum class State { Inactive = 0, Active = 1, Complete = 2 };
 
@@ -25,10 +25,10 @@ class MoverActivator : public engine::Behaviour, public Bramblet::Interfaces::IR
   void Reset() override;
   void Activate();
 
-  void Awake() override;
-  void Start() override;
-  void FixedUpdate() override;
-  void OnDestroy() override;
+  void OnCreate() override;
+  void OnFirstFrame() override;
+  void OnPhysicsStep() override;
+  void OnDestroyed() override;
 
  private:
   void OnTimerComplete();

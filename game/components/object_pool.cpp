@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 
 namespace {
 
 struct PoolState {
-  std::map<std::string, std::vector<engine::Ref<engine::GameObject>>> idle;
+  std::map<std::string, std::vector<engine::Ref<engine::SceneObject>>> idle;
   // Which template each live pooled object came from.
   std::map<uint64_t, std::string> origin;
   bool hooked = false;
@@ -31,25 +31,25 @@ PoolState& S() {
 
 }  // namespace
 
-engine::GameObject* ObjectPool::Spawn(const engine::Template& t, const engine::Vector3& position,
+engine::SceneObject* ObjectPool::Spawn(const engine::Template& t, const engine::Vector3& position,
                                       const engine::Quaternion& rotation) {
   PoolState& s = S();
   auto& idle = s.idle[t.name];
   while (!idle.empty()) {
-    engine::GameObject* go = idle.back().get();
+    engine::SceneObject* go = idle.back().get();
     idle.pop_back();
     if (!go || go->isDestroying()) continue;
     go->transform()->SetParent(nullptr, true);
     go->transform()->SetPositionAndRotation(position, rotation);
-    go->SetActive(true);
+    go->SetShown(true);
     return go;
   }
-  engine::GameObject* go = engine::Instantiate(t, position, rotation);
+  engine::SceneObject* go = engine::Spawn(t, position, rotation);
   if (go) s.origin[go->GetInstanceID()] = t.name;
   return go;
 }
 
-void ObjectPool::Despawn(engine::GameObject* go) {
+void ObjectPool::Despawn(engine::SceneObject* go) {
   if (!go) return;
   PoolState& s = S();
   auto it = s.origin.find(go->GetInstanceID());
@@ -57,7 +57,7 @@ void ObjectPool::Despawn(engine::GameObject* go) {
     engine::Object::Destroy(go);
     return;
   }
-  go->SetActive(false);
+  go->SetShown(false);
   auto& idle = s.idle[it->second];
   for (const auto& ref : idle)
     if (ref.get() == go) return;

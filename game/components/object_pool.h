@@ -12,17 +12,17 @@
 #include "engine/runtime/template.h"
 
 namespace engine {
-class GameObject;
+class SceneObject;
 }
 
 class ObjectPool {
  public:
   // An idle object of the template, activated and placed, or a new one.
-  static engine::GameObject* Spawn(const engine::Template& t, const engine::Vector3& position,
+  static engine::SceneObject* Spawn(const engine::Template& t, const engine::Vector3& position,
                                    const engine::Quaternion& rotation);
   // Deactivates the object and keeps it for the next spawn of its template. Objects that did not
   // come from the pool are destroyed instead.
-  static void Despawn(engine::GameObject* go);
+  static void Despawn(engine::SceneObject* go);
   // Idle objects kept for the template.
   static int IdleCount(const std::string& templateName);
   static void Clear();

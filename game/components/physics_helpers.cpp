@@ -1,12 +1,12 @@
 #include <cmath>
 
-#include "engine/core/mathf.h"
+#include "engine/core/math.h"
 #include "engine/core/quaternion.h"
 #include "engine/core/random.h"
 #include "engine/physics/collider.h"
-#include "engine/physics/mesh_collider.h"
-#include "engine/physics/rigidbody.h"
-#include "engine/runtime/game_object.h"
+#include "engine/physics/mesh_shape.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 #include "game/components/physics_mat_interface.h"
 #include "game/components/physics_object.h"
@@ -14,24 +14,24 @@
 // Only the listener's inline flag is read, so the driving library is not linked.
 #include "game/driving/input_listener.h"
 
-using engine::ForceMode;
-using engine::Mathf;
+using engine::ForceKind;
+namespace math = engine::math;
 using engine::Quaternion;
 using engine::Random;
-using engine::Rigidbody;
+using engine::RigidBody;
 using engine::Vector3;
 
-void RBInterface::Awake() { m_body = GetComponent<Rigidbody>(); }
+void RBInterface::OnCreate() { m_body = Get<RigidBody>(); }
 
-void RBInterface::FixedUpdate() {
-  Rigidbody* rb = m_body.get();
+void RBInterface::OnPhysicsStep() {
+  RigidBody* rb = m_body.get();
   if (!rb || rb->IsSleeping()) return;
   const float dt = engine::Time::fixedDeltaTime;
-  rb->AddForce(Vector3{0, -GravAdd, 0} * dt, ForceMode::VelocityChange);
+  rb->AddForce(Vector3{0, -GravAdd, 0} * dt, ForceKind::VelocityChange);
   Vector3 v = rb->velocity();
-  rb->AddForce(-Vector3{v.x, 0, v.z} * HorizontalDrag * dt, ForceMode::VelocityChange);
+  rb->AddForce(-Vector3{v.x, 0, v.z} * HorizontalDrag * dt, ForceKind::VelocityChange);
   v = rb->velocity();
-  rb->AddForce(-Vector3{v.x, v.y, 0} * VerticalDrag * dt, ForceMode::VelocityChange);
+  rb->AddForce(-Vector3{v.x, v.y, 0} * VerticalDrag * dt, ForceKind::VelocityChange);
   v = rb->velocity();
   if (v.magnitude() > MaxVel) rb->SetVelocity(v.normalized() * MaxVel);
   rb->SetAngularDrag(AngularDrag);
@@ -40,10 +40,10 @@ void RBInterface::FixedUpdate() {
 
   v = rb->velocity();
   float y = v.y;
-  if (std::fabs(y) > MaxVerVel) y = MaxVerVel * Mathf::Sign(v.y);
-  Vector3 h{v.x, 0, Mathf::Min(v.z, MaxForwardSpeed)};
+  if (std::fabs(y) > MaxVerVel) y = MaxVerVel * math::Sign(v.y);
+  Vector3 h{v.x, 0, math::Min(v.z, MaxForwardSpeed)};
   if (h.magnitude() > MaxHorVel) h = h.normalized() * MaxHorVel;
-  rb->SetVelocity({h.x, Mathf::Min(y, MaxClimbVel), Mathf::Max(h.z, MinForwardSpeed)});
+  rb->SetVelocity({h.x, math::Min(y, MaxClimbVel), math::Max(h.z, MinForwardSpeed)});
 }
 
 void RBInterface::SetAllMaxVels(float allMax) {
@@ -54,14 +54,14 @@ void RBInterface::SetAllMaxVels(float allMax) {
   MaxForwardSpeed = allMax;
 }
 
-void RBInterfaceParent::Awake() { Reset(); }
+void RBInterfaceParent::OnCreate() { Reset(); }
 
 void RBInterfaceParent::Reset() {
   RBInterfaceList.clear();
-  for (RBInterface* rbi : GetComponentsInChildren<RBInterface>(true)) RBInterfaceList.emplace_back(rbi);
+  for (RBInterface* rbi : FindAllInChildren<RBInterface>(true)) RBInterfaceList.emplace_back(rbi);
 }
 
-void RBInterfaceParent::FixedUpdate() {
+void RBInterfaceParent::OnPhysicsStep() {
   for (auto& ref : RBInterfaceList) {
     RBInterface* rbi = ref.get();
     if (!rbi) continue;
@@ -77,19 +77,19 @@ void RBInterfaceParent::FixedUpdate() {
   }
 }
 
-void PhysicsMatInterface::Awake() { Reset(); }
+void PhysicsMatInterface::OnCreate() { Reset(); }
 
 void PhysicsMatInterface::Reset() {
   ColliderList.clear();
-  for (engine::Collider* c : GetComponentsInChildren<engine::Collider>(true)) ColliderList.emplace_back(c);
+  for (engine::Collider* c : FindAllInChildren<engine::Collider>(true)) ColliderList.emplace_back(c);
 }
 
-void PhysicsMatInterface::FixedUpdate() {
+void PhysicsMatInterface::OnPhysicsStep() {
   const bool held = InputListener::mouseDown;
   for (auto& ref : ColliderList) {
     engine::Collider* c = ref.get();
     if (!c) continue;
-    engine::PhysicMaterial& m = c->material();
+    engine::SurfaceMaterial& m = c->material();
     m.bounciness = Bounce;
     m.staticFriction = held ? Friction : NoMoveFriction;
     m.dynamicFriction = m.staticFriction;
@@ -98,11 +98,11 @@ void PhysicsMatInterface::FixedUpdate() {
   }
 }
 
-void PhysicsObject::Awake() {
-  if (auto* mesh = GetComponent<engine::MeshCollider>()) mesh->SetConvex(true);
-  Rigidbody* rb = GetComponent<Rigidbody>();
-  if (!rb) rb = gameObject()->AddComponent<Rigidbody>();
-  rb->SetInterpolation(engine::RigidbodyInterpolation::Extrapolate);
+void PhysicsObject::OnCreate() {
+  if (auto* mesh = Get<engine::MeshShape>()) mesh->SetConvex(true);
+  RigidBody* rb = Get<RigidBody>();
+  if (!rb) rb = sceneObject()->Add<RigidBody>();
+  rb->SetInterpolation(engine::RigidBodyInterpolation::Extrapolate);
 }
 
 void PhysicsObject::Hit(const Vector3& velocity) {
@@ -112,9 +112,9 @@ void PhysicsObject::Hit(const Vector3& velocity) {
   d = Quaternion::AngleAxis(static_cast<float>(pitch), Vector3::right()) * d;
   const int forceScale = Random::Range(30, 60);
   const int torqueScale = Random::Range(30, 60);
-  if (Rigidbody* rb = GetComponent<Rigidbody>()) {
+  if (RigidBody* rb = Get<RigidBody>()) {
     rb->AddForce(d * static_cast<float>(forceScale));
     rb->AddTorque(d * static_cast<float>(torqueScale));
   }
-  gameObject()->SetLayer(2);
+  sceneObject()->SetLayer(2);
 }

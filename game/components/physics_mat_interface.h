@@ -4,7 +4,7 @@
 // listener's InputListener::mouseDown), so props stay put until the player drives.
 #include <vector>
 
-#include "engine/physics/physic_material.h"
+#include "engine/physics/surface_material.h"
 #include "engine/runtime/component.h"
 #include "engine/runtime/object.h"
 
@@ -12,17 +12,17 @@ namespace engine {
 class Collider;
 }
 
-class PhysicsMatInterface : public engine::Behaviour {
+class PhysicsMatInterface : public engine::Script {
  public:
   std::vector<engine::Ref<engine::Collider>> ColliderList;
   float Friction = 0.0f;
   float Bounce = 0.0f;                   // 0..1
   float NoMoveFriction = 1000000.0f;
-  engine::PhysicMaterialCombine FrictionCombine = engine::PhysicMaterialCombine::Maximum;
-  engine::PhysicMaterialCombine BounceCombine = engine::PhysicMaterialCombine::Minimum;
+  engine::SurfaceMaterialCombine FrictionCombine = engine::SurfaceMaterialCombine::Maximum;
+  engine::SurfaceMaterialCombine BounceCombine = engine::SurfaceMaterialCombine::Minimum;
 
-  void Awake() override;
-  void FixedUpdate() override;
+  void OnCreate() override;
+  void OnPhysicsStep() override;
   // Collects the colliders of its object and descendants again.
   void Reset() override;
 };

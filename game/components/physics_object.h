@@ -4,9 +4,9 @@
 #include "engine/core/vector3.h"
 #include "engine/runtime/component.h"
 
-class PhysicsObject : public engine::Behaviour {
+class PhysicsObject : public engine::Script {
  public:
-  void Awake() override;
+  void OnCreate() override;
   // velocity: metres per second; the push is tilted by up to 15 degrees about up and right.
   void Hit(const engine::Vector3& velocity);
 };

@@ -8,15 +8,15 @@ namespace engine {
 class Text;
 }
 
-class PowerButton : public engine::Behaviour {
+class PowerButton : public engine::Script {
  public:
   float currentPower = 200.0f;
   engine::Ref<engine::Text> text;
 
   static inline engine::Ref<PowerButton> Inst;
 
-  void Awake() override;
-  void Start() override;
+  void OnCreate() override;
+  void OnFirstFrame() override;
   // Power × 1.4, rounded to the nearest whole number (halves to even).
   void UpgradePower();
 

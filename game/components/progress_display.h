@@ -12,7 +12,7 @@ class Text;
 }  // namespace engine
 class HealthBar;
 
-class ProgressDisplay : public engine::Behaviour {
+class ProgressDisplay : public engine::Script {
  public:
   engine::Color BackCol = engine::Color::gray();
   engine::Color ChangeCol = engine::Color::green();
@@ -35,7 +35,7 @@ class ProgressDisplay : public engine::Behaviour {
 
   static inline engine::Ref<ProgressDisplay> Inst;
 
-  void Awake() override;
-  void FixedUpdate() override;
+  void OnCreate() override;
+  void OnPhysicsStep() override;
   void SetScore(float value) { tarPercent = value; }
 };

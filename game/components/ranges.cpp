@@ -1,9 +1,9 @@
 #include "game/components/ranges.h"
 
-#include "engine/core/mathf.h"
+#include "engine/core/math.h"
 #include "engine/core/random.h"
 
-using engine::Mathf;
+namespace math = engine::math;
 using engine::Random;
 using engine::Vector3;
 
@@ -13,11 +13,11 @@ float FloatRange::Clamp(float value) const {
   return value;
 }
 
-float FloatRange::Lerp(float value) const { return min + (max - min) * Mathf::Clamp01(value); }
+float FloatRange::Lerp(float value) const { return min + (max - min) * math::Clamp01(value); }
 
 float FloatRange::GetRatio(float value) const {
   if (max == min) return 0.0f;
-  return Mathf::Clamp01((value - min) / (max - min));
+  return math::Clamp01((value - min) / (max - min));
 }
 
 Vector3 FloatRange::ClampVelocity(const Vector3& vector) const {
@@ -33,7 +33,7 @@ Vector3 FloatRange::ClampVelocity(const Vector3& vector) const {
 float FloatRange::Random() const { return engine::Random::Range(min, max); }
 
 FloatRange FloatRange::CrossLerp(const FloatRange& range1, const FloatRange& range2, float value) {
-  return {Mathf::Lerp(range1.min, range2.min, value), Mathf::Lerp(range1.max, range2.max, value)};
+  return {math::Lerp(range1.min, range2.min, value), math::Lerp(range1.max, range2.max, value)};
 }
 
 int IntRange::Random() const { return engine::Random::Range(min, max + 1); }
@@ -41,11 +41,11 @@ int IntRange::Random() const { return engine::Random::Range(min, max + 1); }
 namespace Zestkit::Data {
 
 float Interval::GetRandom() const { return Random::Range(Min, Max); }
-float Interval::GetLocked(float value) const { return Mathf::Clamp(value, Min, Max); }
+float Interval::GetLocked(float value) const { return math::Clamp(value, Min, Max); }
 
 int Range::GetRandom() const { return Random::Range(Min, Max); }
 float Range::GetLocked(float value) const {
-  return Mathf::Clamp(value, static_cast<float>(Min), static_cast<float>(Max));
+  return math::Clamp(value, static_cast<float>(Min), static_cast<float>(Max));
 }
 
 Vector3 RandomVector3::GetRandom() const {

@@ -9,10 +9,10 @@
 #include "engine/runtime/object.h"
 
 namespace engine {
-class Rigidbody;
+class RigidBody;
 }
 
-class RBInterface : public engine::Behaviour {
+class RBInterface : public engine::Script {
  public:
   float HorizontalDrag = 0.1f;    // per second, on x and z velocity
   float VerticalDrag = 0.0f;      // per second, on x and y velocity
@@ -27,15 +27,15 @@ class RBInterface : public engine::Behaviour {
   float MaxForwardSpeed = 50.0f;  // metres per second, upper bound of z velocity
   float MinForwardSpeed = 50.0f;  // metres per second, lower bound of z velocity
 
-  void Awake() override;
-  void FixedUpdate() override;
+  void OnCreate() override;
+  void OnPhysicsStep() override;
   void SetAllMaxVels(float allMax);
 
  private:
-  engine::Ref<engine::Rigidbody> m_body;
+  engine::Ref<engine::RigidBody> m_body;
 };
 
-class RBInterfaceParent : public engine::Behaviour {
+class RBInterfaceParent : public engine::Script {
  public:
   float HorizontalDrag = 0.1f;  // per second
   float GravAdd = 20.0f;        // metres per second squared
@@ -48,8 +48,8 @@ class RBInterfaceParent : public engine::Behaviour {
   float MaxClimbVel = 100.0f;   // metres per second
   std::vector<engine::Ref<RBInterface>> RBInterfaceList;
 
-  void Awake() override;
-  void FixedUpdate() override;
+  void OnCreate() override;
+  void OnPhysicsStep() override;
   // Collects the governors of its object and descendants again.
   void Reset() override;
 };

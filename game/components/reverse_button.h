@@ -8,7 +8,7 @@ class Image;
 class Text;
 }  // namespace engine
 
-class ReverseButton : public engine::Behaviour {
+class ReverseButton : public engine::Script {
  public:
   enum class State { Drive = 0, Reverse = 1 };
 
@@ -18,7 +18,7 @@ class ReverseButton : public engine::Behaviour {
 
   static inline engine::Ref<ReverseButton> Inst;
 
-  void Awake() override;
+  void OnCreate() override;
   void ButtonPressed();
 
  private:

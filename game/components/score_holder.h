@@ -8,7 +8,7 @@ namespace engine {
 class Text;
 }
 
-class ScoreHolder : public engine::Behaviour {
+class ScoreHolder : public engine::Script {
  public:
   engine::Ref<engine::Text> scoreText;
   engine::Ref<engine::Text> bestScoreText;
@@ -16,7 +16,7 @@ class ScoreHolder : public engine::Behaviour {
 
   static inline engine::Ref<ScoreHolder> scoreHolder;
 
-  void Awake() override;
+  void OnCreate() override;
   void SetScore(int n);
   void UpdateBestScore(int n);
   void ResetHighScore();

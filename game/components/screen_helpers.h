@@ -9,20 +9,20 @@ class Text;
 }
 
 // Shows "v" + the application's version on its first frame.
-class VersionDisplay : public engine::Behaviour {
+class VersionDisplay : public engine::Script {
  public:
   engine::Ref<engine::Text> Display;
-  void Start() override;
+  void OnFirstFrame() override;
 };
 
 // Fits its rectangle's anchors to the screen's safe area on creation.
-class IphoneCanvasFixer : public engine::Behaviour {
+class IphoneCanvasFixer : public engine::Script {
  public:
-  void Awake() override;
+  void OnCreate() override;
 };
 
-class FPSsetter : public engine::Behaviour {
+class FPSsetter : public engine::Script {
  public:
   int targetFPS = 60;  // frames per second
-  void Awake() override;
+  void OnCreate() override;
 };

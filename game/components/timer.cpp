@@ -2,22 +2,22 @@
 
 #include <algorithm>
 
-#include "engine/core/mathf.h"
-#include "engine/runtime/game_object.h"
+#include "engine/core/math.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 
 using engine::Time;
 
 Timer* Timer::AddTimer(engine::Transform* tar, const std::string& timerName) {
-  engine::GameObject* go = engine::GameObject::Create(timerName);
+  engine::SceneObject* go = engine::SceneObject::Create(timerName);
   go->transform()->SetParent(tar, true);
-  return go->AddComponent<Timer>();
+  return go->Add<Timer>();
 }
 
 float Timer::Ratio() const {
   if (duration == 0.0f || state == State::Stopped) return 0.0f;
   if (state == State::Paused) return pauseRatio;
-  return engine::Mathf::Clamp01((Time::time - startTime) / duration);
+  return engine::math::Clamp01((Time::time - startTime) / duration);
 }
 
 void Timer::Stop() {
@@ -57,7 +57,7 @@ void Timer::ChangeSpeed(float newFactor) {
   if (duration != 0.0f) state = State::Active;
 }
 
-void Timer::Update() {
+void Timer::OnFrame() {
   if (state == State::Stopped) return;
   if (duration == 0.0f) {
     state = State::Stopped;

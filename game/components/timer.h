@@ -6,7 +6,7 @@
 #include "engine/runtime/component.h"
 #include "engine/core/channel.h"
 
-class Timer : public engine::Behaviour {
+class Timer : public engine::Script {
  public:
   enum class State { Active = 0, Stopped = 1, Paused = 2 };
 
@@ -35,5 +35,5 @@ class Timer : public engine::Behaviour {
   // Keeps the current ratio; the factor is at least 0.0001.
   void ChangeSpeed(float newFactor);
 
-  void Update() override;
+  void OnFrame() override;
 };

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/mathf.h"
+#include "engine/core/math.h"
 #include "engine/core/random.h"
 #include "game/components/object_pool.h"
 
-using engine::Mathf;
+namespace math = engine::math;
 using engine::Vector3;
 
 float Utils::RandomMod(float mod) { return engine::Random::Range(-mod, mod); }
@@ -19,9 +19,9 @@ Vector3 Utils::RandomModVector(const Vector3& vector) {
   return {x, y, z};
 }
 
-engine::GameObject* Utils::SpawnObject(const engine::Template& original, engine::Transform* parent, bool _pool) {
-  engine::GameObject* go = _pool ? ObjectPool::Spawn(original, Vector3::zero(), engine::Quaternion::identity())
-                                 : engine::Instantiate(original, Vector3::zero(), engine::Quaternion::identity());
+engine::SceneObject* Utils::SpawnObject(const engine::Template& original, engine::Transform* parent, bool _pool) {
+  engine::SceneObject* go = _pool ? ObjectPool::Spawn(original, Vector3::zero(), engine::Quaternion::identity())
+                                 : engine::Spawn(original, Vector3::zero(), engine::Quaternion::identity());
   if (!go) {
     engine::Log::Error("Utils::SpawnObject::" + original.name + "::template could not be built");
     return nullptr;
@@ -34,8 +34,8 @@ engine::GameObject* Utils::SpawnObject(const engine::Template& original, engine:
 
 namespace {
 Vector3 AtIndexParameter(const std::vector<Vector3>& points, float s) {
-  const int a = Mathf::FloorToInt(s);
-  const int b = std::min(Mathf::CeilToInt(s), static_cast<int>(points.size()) - 1);
+  const int a = math::FloorToInt(s);
+  const int b = std::min(math::CeilToInt(s), static_cast<int>(points.size()) - 1);
   return Vector3::Lerp(points[static_cast<size_t>(a)], points[static_cast<size_t>(b)], s - static_cast<float>(a));
 }
 }  // namespace
@@ -45,13 +45,13 @@ Vector3 Utils::GetPositionOnPointList(const std::vector<Vector3>& pointList, flo
     engine::Log::Error("Utils::GetPositionOnPointList::empty point list");
     return Vector3::zero();
   }
-  const float t = Mathf::Clamp01(factor) * static_cast<float>(pointList.size() - 1);
+  const float t = math::Clamp01(factor) * static_cast<float>(pointList.size() - 1);
   return AtIndexParameter(pointList, t);
 }
 
 Vector3 Utils::GetClosestPosition(const std::vector<Vector3>& pointList, const Vector3& point) {
   Vector3 best;
-  float bestDistance = Mathf::Infinity;
+  float bestDistance = math::Infinity;
   for (const Vector3& p : pointList) {
     const float d = Vector3::Distance(p, point);
     if (d <= bestDistance) {

@@ -8,7 +8,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/vector3.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/template.h"
 
 namespace engine {
@@ -24,7 +24,7 @@ class Utils {
 
   // A copy of the template (from the object pool when _pool), made a child of `parent` at local
   // origin with no local rotation.
-  static engine::GameObject* SpawnObject(const engine::Template& original, engine::Transform* parent, bool _pool);
+  static engine::SceneObject* SpawnObject(const engine::Template& original, engine::Transform* parent, bool _pool);
 
   // factor (clamped to [0, 1]) spread evenly over the point indices, not over the length.
   // An empty list gives the origin with a logged error.
@@ -45,17 +45,17 @@ class Utils {
   static std::vector<int> CreateIntList(int count);
 
   // Enables or disables every mesh renderer of the object and its descendants.
-  static void SetVisible(engine::GameObject* _object, bool on);
+  static void SetVisible(engine::SceneObject* _object, bool on);
   // One new copy of _mat becomes the shared material of every mesh renderer of the tree.
-  static void SetMat(engine::GameObject* _object, const std::shared_ptr<engine::Material>& _mat);
+  static void SetMat(engine::SceneObject* _object, const std::shared_ptr<engine::Material>& _mat);
   // Every renderer's own material instance takes _mat's values.
-  static void SetMatOffline(engine::GameObject* _object, const std::shared_ptr<engine::Material>& _mat);
+  static void SetMatOffline(engine::SceneObject* _object, const std::shared_ptr<engine::Material>& _mat);
   // r exactly 0 or 1: SetMat with that end; otherwise one new copy of _mat1 with its main colour
   // blended towards _mat2's by r.
-  static void SetMatLerp(engine::GameObject* _object, const std::shared_ptr<engine::Material>& _mat1,
+  static void SetMatLerp(engine::SceneObject* _object, const std::shared_ptr<engine::Material>& _mat1,
                          const std::shared_ptr<engine::Material>& _mat2, float r);
   // The alpha of every renderer's own material instance; red, green and blue kept.
-  static void SetMatAlpha(engine::GameObject* _object, float a);
+  static void SetMatAlpha(engine::SceneObject* _object, float a);
   // The ratio of the on-screen heights of one world unit at distances d1 and d2 along the
   // camera's forward direction.
   static float GetCamDistSizeMod(const engine::Camera& cam, float d1, float d2);
@@ -78,9 +78,9 @@ class Utils {
       engine::Component* c = ref.get();
       if (!c) continue;
       if (removeGO)
-        engine::Object::DestroyImmediate(c->gameObject());
+        engine::Object::DestroyNow(c->sceneObject());
       else
-        engine::Object::DestroyImmediate(c);
+        engine::Object::DestroyNow(c);
     }
     ListToClear->clear();
   }

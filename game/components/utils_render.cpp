@@ -3,27 +3,27 @@
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
-#include "engine/render/mesh_renderer.h"
+#include "engine/render/mesh_drawer.h"
 
 using engine::Material;
-using engine::MeshRenderer;
+using engine::MeshDrawer;
 
 namespace {
-std::vector<MeshRenderer*> RenderersOf(engine::GameObject* go) {
+std::vector<MeshDrawer*> RenderersOf(engine::SceneObject* go) {
   // Inactive parts included: a hidden part must match once it is shown.
-  return go ? go->GetComponentsInChildren<MeshRenderer>(true) : std::vector<MeshRenderer*>{};
+  return go ? go->FindAllInChildren<MeshDrawer>(true) : std::vector<MeshDrawer*>{};
 }
 
-void ShareWithAll(engine::GameObject* go, const std::shared_ptr<Material>& material) {
-  for (MeshRenderer* r : RenderersOf(go)) r->SetSharedMaterial(material);
+void ShareWithAll(engine::SceneObject* go, const std::shared_ptr<Material>& material) {
+  for (MeshDrawer* r : RenderersOf(go)) r->SetSharedMaterial(material);
 }
 }  // namespace
 
-void Utils::SetVisible(engine::GameObject* _object, bool on) {
-  for (MeshRenderer* r : RenderersOf(_object)) r->SetEnabled(on);
+void Utils::SetVisible(engine::SceneObject* _object, bool on) {
+  for (MeshDrawer* r : RenderersOf(_object)) r->SetEnabled(on);
 }
 
-void Utils::SetMat(engine::GameObject* _object, const std::shared_ptr<Material>& _mat) {
+void Utils::SetMat(engine::SceneObject* _object, const std::shared_ptr<Material>& _mat) {
   if (!_mat) {
     engine::Log::Error("Utils::SetMat::no material");
     return;
@@ -31,15 +31,15 @@ void Utils::SetMat(engine::GameObject* _object, const std::shared_ptr<Material>&
   ShareWithAll(_object, _mat->Clone());
 }
 
-void Utils::SetMatOffline(engine::GameObject* _object, const std::shared_ptr<Material>& _mat) {
+void Utils::SetMatOffline(engine::SceneObject* _object, const std::shared_ptr<Material>& _mat) {
   if (!_mat) {
     engine::Log::Error("Utils::SetMatOffline::no material");
     return;
   }
-  for (MeshRenderer* r : RenderersOf(_object)) r->material() = *_mat;
+  for (MeshDrawer* r : RenderersOf(_object)) r->material() = *_mat;
 }
 
-void Utils::SetMatLerp(engine::GameObject* _object, const std::shared_ptr<Material>& _mat1,
+void Utils::SetMatLerp(engine::SceneObject* _object, const std::shared_ptr<Material>& _mat1,
                              const std::shared_ptr<Material>& _mat2, float r) {
   if (!_mat1 || !_mat2) {
     engine::Log::Error("Utils::SetMatLerp::missing material");
@@ -54,8 +54,8 @@ void Utils::SetMatLerp(engine::GameObject* _object, const std::shared_ptr<Materi
   ShareWithAll(_object, blend);
 }
 
-void Utils::SetMatAlpha(engine::GameObject* _object, float a) {
-  for (MeshRenderer* r : RenderersOf(_object)) r->material().color.a = a;
+void Utils::SetMatAlpha(engine::SceneObject* _object, float a) {
+  for (MeshDrawer* r : RenderersOf(_object)) r->material().color.a = a;
 }
 
 float Utils::GetCamDistSizeMod(const engine::Camera& cam, float d1, float d2) {

@@ -2,19 +2,19 @@
 
 #include <cmath>
 
-#include "engine/core/mathf.h"
+#include "engine/core/math.h"
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
-#include "engine/physics/rigidbody.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/render/particle_system.h"
-#include "engine/render/trail_renderer.h"
-#include "engine/runtime/game_object.h"
+#include "engine/render/trail.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 #include "game/components/physics_object.h"
 
 using engine::Input;
-using engine::Mathf;
+namespace math = engine::math;
 using engine::Quaternion;
 using engine::Time;
 using engine::Transform;
@@ -28,13 +28,13 @@ constexpr float kRestSpeed = 4.0f;           // below this a released car rolls 
 
 void Collect(Transform* t, Vehicle& v) {
   for (Transform* child : t->children()) {
-    const std::string& n = child->gameObject()->name();
+    const std::string& n = child->sceneObject()->name();
     if (n == "wheelFrontLeft") v.wheelFrontLeft = child;
     else if (n == "wheelFrontRight") v.wheelFrontRight = child;
     else if (n == "body") v.body = child;
-    else if (n == "smoke") v.smoke = child->gameObject()->GetComponent<engine::ParticleSystem>();
-    else if (n == "trailLeft") v.trailLeft = child->gameObject()->GetComponent<engine::TrailRenderer>();
-    else if (n == "trailRight") v.trailRight = child->gameObject()->GetComponent<engine::TrailRenderer>();
+    else if (n == "smoke") v.smoke = child->sceneObject()->Get<engine::ParticleSystem>();
+    else if (n == "trailLeft") v.trailLeft = child->sceneObject()->Get<engine::Trail>();
+    else if (n == "trailRight") v.trailRight = child->sceneObject()->Get<engine::Trail>();
     Collect(child, v);
   }
 }
@@ -42,7 +42,7 @@ void Collect(Transform* t, Vehicle& v) {
 float Yaw(const Transform& t) { return t.eulerAngles().y; }
 }  // namespace
 
-void Vehicle::Awake() {
+void Vehicle::OnCreate() {
   Collect(transform(), *this);
   if (Transform* model = vehicleModel.get(); model && model->childCount() > 0) {
     container = model->GetChild(0);
@@ -64,18 +64,18 @@ void Vehicle::ControlSteer(int direction) {
 
 void Vehicle::ControlJump() {
   if (!controllable || !jumpAbility || !nearGround) return;
-  if (engine::Rigidbody* s = sphere.get()) s->AddForce(Vector3::up() * (jumpForce * 20.0f), engine::ForceMode::Impulse);
+  if (engine::RigidBody* s = sphere.get()) s->AddForce(Vector3::up() * (jumpForce * 20.0f), engine::ForceKind::Impulse);
 }
 
-void Vehicle::Update() {
+void Vehicle::OnFrame() {
   const float t = Time::deltaTime;
 
-  speedTarget = Mathf::SmoothStep(speedTarget, speed, t * 12.0f);
+  speedTarget = math::SmoothStep(speedTarget, speed, t * 12.0f);
   speed = 0.0f;
   if (Input::GetKey(accelerate)) ControlAccelerate();
   if (Input::GetKey(brake)) ControlBrake();
 
-  rotateTarget = Mathf::Lerp(rotateTarget, rotate, t * 4.0f);
+  rotateTarget = math::Lerp(rotateTarget, rotate, t * 4.0f);
   rotate = 0.0f;
   if (Input::GetKey(steerLeft)) ControlSteer(-1);
   if (Input::GetKey(steerRight)) ControlSteer(1);
@@ -95,7 +95,7 @@ void Vehicle::Update() {
 
   const float lean = motorcycleTilt ? rotateTarget / -1.5f : 0.0f;
   if (Transform* c = container.get()) {
-    c->SetLocalPosition(containerBase + Vector3(0, Mathf::Abs(lean) / 2000.0f, 0));
+    c->SetLocalPosition(containerBase + Vector3(0, math::Abs(lean) / 2000.0f, 0));
     c->SetLocalRotation(
         Quaternion::Slerp(c->localRotation(), Quaternion::Euler(0, rotateTarget * 0.125f, lean), t * 10.0f));
   }
@@ -107,33 +107,33 @@ void Vehicle::Update() {
     st->SetLocalPosition({rotateTarget / -100.0f, p.y, p.z});
   }
 
-  engine::Rigidbody* s = sphere.get();
+  engine::RigidBody* s = sphere.get();
   const Vector3 velocity = s ? s->velocity() : Vector3::zero();
   const float sphereSpeed = velocity.magnitude();
   bool sliding = alwaysSmoke;
   if (!sliding && sphereSpeed > 0.0f) {
     const Vector3 facing = vehicleModel ? vehicleModel->forward() : self->forward();
-    const float cosAngle = Mathf::Clamp(Vector3::Dot(velocity / sphereSpeed, facing.normalized()), -1.0f, 1.0f);
-    sliding = std::acos(cosAngle) * Mathf::Rad2Deg > 30.0f;
+    const float cosAngle = math::Clamp(Vector3::Dot(velocity / sphereSpeed, facing.normalized()), -1.0f, 1.0f);
+    sliding = std::acos(cosAngle) * math::Rad2Deg > 30.0f;
   }
   m_smoking = onGround && sphereSpeed > acceleration * 0.25f && sliding;
   if (smokeSystem) smokeSystem->emission.enabled = m_smoking;
-  if (engine::TrailRenderer* tr = trailLeft.get()) tr->emitting = m_smoking;
-  if (engine::TrailRenderer* tr = trailRight.get()) tr->emitting = m_smoking;
+  if (engine::Trail* tr = trailLeft.get()) tr->emitting = m_smoking;
+  if (engine::Trail* tr = trailRight.get()) tr->emitting = m_smoking;
 
   if (s && speed == 0.0f && sphereSpeed < kRestSpeed) s->SetVelocity(Vector3::Lerp(velocity, Vector3::zero(), t * 2.0f));
 }
 
-void Vehicle::FixedUpdate() {
+void Vehicle::OnPhysicsStep() {
   const float t = Time::fixedDeltaTime;
-  engine::Rigidbody* s = sphere.get();
+  engine::RigidBody* s = sphere.get();
   Transform* self = transform();
   const Vector3 origin = self->position();
 
   // One ray serves both probes: it reports the closest hit, and a ray counts only hits short of
   // its end, so a hit closer than kOnGroundDistance is what a ray of that length would find (on
   // a mesh exactly; Bullet's cast against a convex shape can read up to half a millimetre near).
-  engine::RaycastHit hitNear;
+  engine::RayHit hitNear;
   nearGround = engine::Physics::RaycastIgnoring(origin, Vector3::down(), hitNear, kNearGroundDistance,
                                                 engine::Physics::DefaultRaycastLayers, s);
   onGround = nearGround && hitNear.distance < kOnGroundDistance;
@@ -148,10 +148,10 @@ void Vehicle::FixedUpdate() {
   if (!s) return;
   const Vector3 forward = vehicleModel ? vehicleModel->forward() : self->forward();
   if (nearGround) {
-    s->AddForce(forward * speedTarget, engine::ForceMode::Acceleration);
+    s->AddForce(forward * speedTarget, engine::ForceKind::Acceleration);
   } else {
-    s->AddForce(forward * (speedTarget / 10.0f), engine::ForceMode::Acceleration);
-    s->AddForce(Vector3(0, -gravity, 0), engine::ForceMode::Acceleration);
+    s->AddForce(forward * (speedTarget / 10.0f), engine::ForceKind::Acceleration);
+    s->AddForce(Vector3(0, -gravity, 0), engine::ForceKind::Acceleration);
   }
 
   self->SetPosition(s->transform()->position() + Vector3(0, kRideHeight, 0));
@@ -163,16 +163,16 @@ void Vehicle::FixedUpdate() {
   }
 }
 
-void Vehicle::OnTriggerEnter(engine::Collider& other) {
-  if (auto* prop = other.gameObject()->GetComponent<PhysicsObject>()) {
-    if (engine::Rigidbody* s = sphere.get()) prop->Hit(s->velocity());
+void Vehicle::OnTriggerBegin(engine::Collider& other) {
+  if (auto* prop = other.sceneObject()->Get<PhysicsObject>()) {
+    if (engine::RigidBody* s = sphere.get()) prop->Hit(s->velocity());
   }
 }
 
 void Vehicle::SetPosition(const Vector3& position, const Quaternion& rotation) {
   speed = 0.0f;
   rotate = 0.0f;
-  if (engine::Rigidbody* s = sphere.get()) {
+  if (engine::RigidBody* s = sphere.get()) {
     s->SetVelocity(Vector3::zero());
     s->transform()->SetPosition(position);
   }

@@ -15,16 +15,16 @@
 
 namespace engine {
 class ParticleSystem;
-class Rigidbody;
-class TrailRenderer;
+class RigidBody;
+class Trail;
 class Transform;
 }  // namespace engine
 
-class Vehicle : public engine::Behaviour {
+class Vehicle : public engine::Script {
  public:
   bool controllable = true;
   engine::Ref<engine::Transform> vehicleModel;  // its first child is the tilt container
-  engine::Ref<engine::Rigidbody> sphere;
+  engine::Ref<engine::RigidBody> sphere;
 
   engine::KeyCode accelerate = engine::KeyCode::None;
   engine::KeyCode brake = engine::KeyCode::None;
@@ -45,7 +45,7 @@ class Vehicle : public engine::Behaviour {
   engine::Ref<engine::Transform> container;
   engine::Vector3 containerBase;  // the container's local position at start
   engine::Ref<engine::Transform> wheelFrontLeft, wheelFrontRight, body;
-  engine::Ref<engine::TrailRenderer> trailLeft, trailRight;
+  engine::Ref<engine::Trail> trailLeft, trailRight;
   engine::Ref<engine::ParticleSystem> smoke;
 
   float speed = 0.0f, speedTarget = 0.0f;    // requested and smoothed
@@ -53,10 +53,10 @@ class Vehicle : public engine::Behaviour {
   bool nearGround = false;  // ground within 2 units below
   bool onGround = false;    // ground within 1.1 units below
 
-  void Awake() override;
-  void Update() override;
-  void FixedUpdate() override;
-  void OnTriggerEnter(engine::Collider& other) override;
+  void OnCreate() override;
+  void OnFrame() override;
+  void OnPhysicsStep() override;
+  void OnTriggerBegin(engine::Collider& other) override;
 
   void ControlAccelerate();
   void ControlBrake();

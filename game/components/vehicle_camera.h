@@ -11,7 +11,7 @@ class Camera;
 class Transform;
 }  // namespace engine
 
-class VehicleCamera : public engine::Behaviour {
+class VehicleCamera : public engine::Script {
  public:
   enum class View {
     Full = 0,
@@ -37,6 +37,6 @@ class VehicleCamera : public engine::Behaviour {
   // The viewport of a view, as fractions of the screen (x, y, width, height).
   static engine::Rect ViewRect(View view);
 
-  void Awake() override;
-  void FixedUpdate() override;
+  void OnCreate() override;
+  void OnPhysicsStep() override;
 };

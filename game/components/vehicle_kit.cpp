@@ -1,13 +1,13 @@
 #include <algorithm>
 
 #include "engine/input/input.h"
-#include "engine/physics/mesh_collider.h"
+#include "engine/physics/mesh_shape.h"
 #include "engine/physics/physics.h"
-#include "engine/physics/rigidbody.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
-#include "engine/render/mesh_renderer.h"
-#include "engine/runtime/game_object.h"
+#include "engine/render/mesh_drawer.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 #include "game/components/mobile_controls.h"
 #include "game/components/vehicle.h"
@@ -36,16 +36,16 @@ engine::Rect VehicleCamera::ViewRect(View view) {
   return {0, 0, 1, 1};
 }
 
-void VehicleCamera::Awake() {
+void VehicleCamera::OnCreate() {
   Transform* r = rig.get();
   if (!r) return;
   cameraPositionOffset = r->localPosition();
   cameraRotationOffset = r->localEulerAngles();
-  if (r->childCount() > 0) vehicleCamera = r->GetChild(0)->gameObject()->GetComponent<engine::Camera>();
+  if (r->childCount() > 0) vehicleCamera = r->GetChild(0)->sceneObject()->Get<engine::Camera>();
   if (engine::Camera* c = vehicleCamera.get()) c->rect = ViewRect(view);
 }
 
-void VehicleCamera::FixedUpdate() {
+void VehicleCamera::OnPhysicsStep() {
   Transform* r = rig.get();
   if (!r) return;
   const float t = engine::Time::fixedDeltaTime;
@@ -78,21 +78,21 @@ bool RenderMeshHasTriangle(const engine::Mesh& mesh, int a, int b, int c) {
 }  // namespace
 
 void VehicleSurface::SampleSurface() {
-  const Vehicle* vehicle = GetComponent<Vehicle>();
-  const engine::Rigidbody* own = vehicle ? vehicle->sphere.get() : nullptr;
-  engine::RaycastHit hit;
+  const Vehicle* vehicle = Get<Vehicle>();
+  const engine::RigidBody* own = vehicle ? vehicle->sphere.get() : nullptr;
+  engine::RayHit hit;
   if (!engine::Physics::RaycastIgnoring(transform()->position(), Vector3::down(), hit, kSurfaceProbe,
                                         engine::Physics::DefaultRaycastLayers, own))
     return;
-  auto* meshCollider = dynamic_cast<engine::MeshCollider*>(hit.collider);
-  if (!meshCollider || !meshCollider->sharedMesh()) return;
-  engine::GameObject* go = meshCollider->gameObject();
-  auto* renderer = go->GetComponent<engine::MeshRenderer>();
+  auto* meshShape = dynamic_cast<engine::MeshShape*>(hit.collider);
+  if (!meshShape || !meshShape->sharedMesh()) return;
+  engine::SceneObject* go = meshShape->sceneObject();
+  auto* renderer = go->Get<engine::MeshDrawer>();
   if (!renderer || !renderer->sharedMaterial()) return;
 
-  const engine::CollisionMesh& cm = *meshCollider->sharedMesh();
+  const engine::CollisionMesh& cm = *meshShape->sharedMesh();
   const size_t first = static_cast<size_t>(hit.triangleIndex) * 3;
-  auto* filter = go->GetComponent<engine::MeshFilter>();
+  auto* filter = go->Get<engine::MeshSource>();
   const bool found = hit.triangleIndex >= 0 && first + 2 < cm.triangles.size() && filter && filter->sharedMesh() &&
                      RenderMeshHasTriangle(*filter->sharedMesh(), cm.triangles[first], cm.triangles[first + 1],
                                            cm.triangles[first + 2]);
@@ -105,9 +105,9 @@ void VehicleSurface::SampleSurface() {
   surfaceMaterialName = WithoutInstanceSuffix(surfaceMaterial->name);
 }
 
-void VehicleSurface::FixedUpdate() {
+void VehicleSurface::OnPhysicsStep() {
   SampleSurface();
-  if (Vehicle* vehicle = GetComponent<Vehicle>()) vehicle->jumpAbility = surfaceMaterialName != "dirt";
+  if (Vehicle* vehicle = Get<Vehicle>()) vehicle->jumpAbility = surfaceMaterialName != "dirt";
 }
 
 // ---- VehicleSwitcher ---------------------------------------------------------------------------
@@ -116,18 +116,18 @@ namespace {
 void SetSelected(Vehicle* v, bool selected) {
   if (!v) return;
   v->controllable = selected;
-  if (auto* cam = v->GetComponent<VehicleCamera>())
+  if (auto* cam = v->Get<VehicleCamera>())
     if (engine::Camera* c = cam->vehicleCamera.get()) c->depth = selected ? 1.0f : -1.0f;
 }
 }  // namespace
 
-void VehicleSwitcher::Start() {
+void VehicleSwitcher::OnFirstFrame() {
   for (const auto& v : vehicles)
     if (Vehicle* car = v.get()) car->controllable = false;
   SelectVehicle();
 }
 
-void VehicleSwitcher::Update() { SelectVehicle(); }
+void VehicleSwitcher::OnFrame() { SelectVehicle(); }
 
 void VehicleSwitcher::SelectVehicle() {
   if (vehicles.empty()) return;
@@ -140,7 +140,7 @@ void VehicleSwitcher::SelectVehicle() {
 
 // ---- MobileControls ----------------------------------------------------------------------------
 
-void MobileControls::Awake() {
+void MobileControls::OnCreate() {
   controls = {{"left", false}, {"right", false}, {"accelerate", false}, {"brake", false}};
 }
 
@@ -156,7 +156,7 @@ void MobileControls::PressJump() {
   if (Vehicle* v = vehicle.get()) v->ControlJump();
 }
 
-void MobileControls::Update() {
+void MobileControls::OnFrame() {
   Vehicle* v = vehicle.get();
   if (!v) return;
   auto held = [this](const char* name) {

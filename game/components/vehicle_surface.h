@@ -10,12 +10,12 @@ namespace engine {
 class Material;
 }
 
-class VehicleSurface : public engine::Behaviour {
+class VehicleSurface : public engine::Script {
  public:
   std::shared_ptr<engine::Material> surfaceMaterial;
   std::string surfaceMaterialName;
 
-  void FixedUpdate() override;
+  void OnPhysicsStep() override;
   // One probe: casts 1.25 units down from the car and updates the sample.
   void SampleSurface();
 };

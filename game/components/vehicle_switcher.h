@@ -8,13 +8,13 @@
 
 class Vehicle;
 
-class VehicleSwitcher : public engine::Behaviour {
+class VehicleSwitcher : public engine::Script {
  public:
   std::vector<engine::Ref<Vehicle>> vehicles;
   int index = 0;
 
-  void Start() override;
-  void Update() override;
+  void OnFirstFrame() override;
+  void OnFrame() override;
 
  private:
   void SelectVehicle();

@@ -30,13 +30,13 @@ std::shared_ptr<T> LoadOrDefault(const std::string& path) {
 }
 }  // namespace
 
-void DataHolder::Awake() {
+void DataHolder::OnCreate() {
   EnsureResetHook();
   if (!Data) Data = generalData;
   Params = gameData;
 }
 
-void DataHolder::Update() {
+void DataHolder::OnFrame() {
   if (!MakeGeneralDefault) return;
   if (generalData) {
     if (!defaultGeneralData) defaultGeneralData = std::make_shared<ScriptableGeneralData>();

@@ -9,7 +9,7 @@
 #include "engine/runtime/component.h"
 #include "game/debug/tuning_records.h"
 
-class DataHolder : public engine::Behaviour {
+class DataHolder : public engine::Script {
  public:
   std::shared_ptr<ScriptableGeneralData> generalData;
   std::shared_ptr<ScriptableGeneralData> defaultGeneralData;
@@ -20,8 +20,8 @@ class DataHolder : public engine::Behaviour {
   static inline std::shared_ptr<ScriptableGeneralData> Data;
   static inline std::shared_ptr<GameData> Params;
 
-  void Awake() override;
-  void Update() override;
+  void OnCreate() override;
+  void OnFrame() override;
 
   // The authored records under the assets folder; a missing or malformed file is logged and the
   // constructor's defaults are used instead.

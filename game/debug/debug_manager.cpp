@@ -8,7 +8,7 @@
 
 #include "engine/core/log.h"
 #include "engine/reflect/record.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
@@ -18,7 +18,7 @@
 #include "game/debug/panel_controllers.h"
 #include "game/framework/pref_store.h"
 
-using engine::GameObject;
+using engine::SceneObject;
 using engine::Log;
 using engine::Transform;
 
@@ -190,7 +190,7 @@ void DebugManager::Param::ShowInWidget(const std::string& text) {
 
 // ---- DebugManager ----------------------------------------------------------------------------
 
-void DebugManager::Awake() {
+void DebugManager::OnCreate() {
   EnsureResetHook();
   InitDebugPanel();
 }
@@ -207,7 +207,7 @@ DebugManager::Param* DebugManager::FindParam(std::string_view name) const {
 }
 
 void DebugManager::InitDebugPanel() {
-  data = engine::Object::FindObjectOfType<DataHolder>(true);
+  data = engine::Object::FindFirst<DataHolder>(true);
   ScriptableGeneralData* rec = record();
   if (!rec) {
     Log::Error("DebugManager::InitDebugPanel::no general tuning record to edit");
@@ -251,36 +251,36 @@ void DebugManager::InitDebugPanel() {
     const std::string label = field.label();
     const std::string& hint = field.hint();
     if (!field.header().empty()) {
-      GameObject* h = engine::Instantiate(header, transform()->position(), engine::Quaternion::identity());
+      SceneObject* h = engine::Spawn(header, transform()->position(), engine::Quaternion::identity());
       if (h) {
         h->transform()->SetParent(transform(), false);
         if (Transform* t = h->transform()->Find("Text"))
-          if (auto* text = t->gameObject()->GetComponent<engine::Text>()) text->SetText(field.header());
+          if (auto* text = t->sceneObject()->Get<engine::Text>()) text->SetText(field.header());
       }
     }
 
     const bool isBool = p->type == ParamType::Bool;
-    GameObject* row = engine::Instantiate(isBool ? toggleRow : freeRow, transform());
+    SceneObject* row = engine::Spawn(isBool ? toggleRow : freeRow, transform());
     if (row) {
       row->SetName(p->id + (isBool ? "TogglePanel" : "FreeParamPanel"));
       Transform* rt = row->transform();
       if (Transform* t = rt->Find("Text"))
-        if (auto* text = t->gameObject()->GetComponent<engine::Text>()) text->SetText(label + ":");
-      if (Transform* t = rt->Find("Error")) p->errorLabel = t->gameObject()->GetComponent<engine::Text>();
+        if (auto* text = t->sceneObject()->Get<engine::Text>()) text->SetText(label + ":");
+      if (Transform* t = rt->Find("Error")) p->errorLabel = t->sceneObject()->Get<engine::Text>();
       if (isBool) {
-        if (Transform* t = rt->Find("Toggle")) p->toggle = t->gameObject()->GetComponent<engine::Toggle>();
-        if (auto* c = row->GetComponent<MossgroveSuperCasual::TogglePanelController>())
+        if (Transform* t = rt->Find("Toggle")) p->toggle = t->sceneObject()->Get<engine::Toggle>();
+        if (auto* c = row->Get<MossgroveSuperCasual::TogglePanelController>())
           if (!c->debugManager) c->debugManager = this;
       } else {
-        if (Transform* t = rt->Find("InputField")) p->input = t->gameObject()->GetComponent<engine::InputField>();
-        if (auto* c = row->GetComponent<MossgroveSuperCasual::FreeParamPanelController>())
+        if (Transform* t = rt->Find("InputField")) p->input = t->sceneObject()->Get<engine::InputField>();
+        if (auto* c = row->Get<MossgroveSuperCasual::FreeParamPanelController>())
           if (!c->debugManager) c->debugManager = this;
       }
       p->ShowInWidget(p->GetValue());
       if (!hint.empty()) {
         if (Transform* t = rt->Find("HintButton/Text"))
-          if (auto* text = t->gameObject()->GetComponent<engine::Text>()) text->SetText(hint);
-        if (Transform* t = rt->Find("ShowHintButton")) t->gameObject()->SetActive(true);
+          if (auto* text = t->sceneObject()->Get<engine::Text>()) text->SetText(hint);
+        if (Transform* t = rt->Find("ShowHintButton")) t->sceneObject()->SetShown(true);
       }
     }
     parameters[p->id] = p.get();
@@ -291,7 +291,7 @@ void DebugManager::InitDebugPanel() {
 void DebugManager::ResetGeneralData() {
   if (GeneralDataHasResetOnce) return;
   EnsureResetHook();
-  DataHolder* holder = engine::Object::FindObjectOfType<DataHolder>(true);
+  DataHolder* holder = engine::Object::FindFirst<DataHolder>(true);
   if (!holder || !holder->generalData || !holder->defaultGeneralData) return;  // nothing to restore yet
   holder->generalData->CopyFrom(*holder->defaultGeneralData);
   GeneralDataHasResetOnce = true;
@@ -313,7 +313,7 @@ void DebugManager::ShowError(Param& p, const std::string& error) {
   if (!error.empty()) Log::Warning("DebugManager::SetParam::" + p.id + "::" + error);
   if (engine::Text* label = p.errorLabel.get()) {
     label->SetText(error);
-    label->gameObject()->SetActive(!error.empty());
+    label->sceneObject()->SetShown(!error.empty());
   }
 }
 

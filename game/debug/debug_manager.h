@@ -29,7 +29,7 @@ class Toggle;
 class DataHolder;
 class ScriptableGeneralData;
 
-class DebugManager : public engine::Behaviour {
+class DebugManager : public engine::Script {
  public:
   enum class ParamType { Int = 0, Float = 1, Bool = 2, String = 3 };
 
@@ -76,7 +76,7 @@ class DebugManager : public engine::Behaviour {
   // Restores the record's defaults once per run (until Runtime::Reset).
   static inline bool GeneralDataHasResetOnce = false;
 
-  void Awake() override;
+  void OnCreate() override;
 
   void InitDebugPanel();
   void ResetGeneralData();

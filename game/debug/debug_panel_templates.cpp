@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
@@ -14,7 +14,7 @@
 #include "game/debug/panel_controllers.h"
 
 using engine::Color;
-using engine::GameObject;
+using engine::SceneObject;
 using engine::Transform;
 using engine::Vector2;
 
@@ -24,8 +24,8 @@ constexpr float kRowWidth = 520.0f;   // canvas units
 constexpr float kRowHeight = 34.0f;   // canvas units
 
 // A rect anchored at its parent's left edge, middle height.
-GameObject* Rect(const std::string& name, Transform* parent, float x, float w, float h) {
-  GameObject* go = GameObject::CreateUI(name, parent);
+SceneObject* Rect(const std::string& name, Transform* parent, float x, float w, float h) {
+  SceneObject* go = SceneObject::CreateUI(name, parent);
   engine::RectTransform* rt = go->rectTransform();
   rt->anchorMin = rt->anchorMax = {0, 0.5f};
   rt->pivot = {0, 0.5f};
@@ -36,7 +36,7 @@ GameObject* Rect(const std::string& name, Transform* parent, float x, float w, f
 
 engine::Text* Label(const std::string& name, Transform* parent, float x, float w, const std::string& text,
                     Color color = Color::white()) {
-  auto* t = Rect(name, parent, x, w, kRowHeight)->AddComponent<engine::Text>();
+  auto* t = Rect(name, parent, x, w, kRowHeight)->Add<engine::Text>();
   t->text = text;
   t->fontSize = 18;
   t->color = color;
@@ -45,57 +45,57 @@ engine::Text* Label(const std::string& name, Transform* parent, float x, float w
   return t;
 }
 
-GameObject* RowRoot(const std::string& name) {
-  GameObject* go = GameObject::CreateUI(name);
+SceneObject* RowRoot(const std::string& name) {
+  SceneObject* go = SceneObject::CreateUI(name);
   go->rectTransform()->sizeDelta = {kRowWidth, kRowHeight};
-  auto* le = go->AddComponent<engine::LayoutElement>();
+  auto* le = go->Add<engine::LayoutSize>();
   le->preferredWidth = kRowWidth;
   le->preferredHeight = kRowHeight;
   return go;
 }
 
 // The hint label behind a "?" button; both hidden until the manager finds a hint.
-void AddHint(GameObject* row) {
-  GameObject* hint = Rect("HintButton", row->transform(), kRowWidth + 40, 300, kRowHeight);
-  hint->AddComponent<engine::Image>()->color = Color(0, 0, 0, 0.8f);
+void AddHint(SceneObject* row) {
+  SceneObject* hint = Rect("HintButton", row->transform(), kRowWidth + 40, 300, kRowHeight);
+  hint->Add<engine::Image>()->color = Color(0, 0, 0, 0.8f);
   Label("Text", hint->transform(), 6, 290, "", Color(1, 1, 0.6f, 1));
-  hint->SetActive(false);
+  hint->SetShown(false);
 
-  GameObject* show = Rect("ShowHintButton", row->transform(), kRowWidth + 4, 30, 30);
-  auto* img = show->AddComponent<engine::Image>();
+  SceneObject* show = Rect("ShowHintButton", row->transform(), kRowWidth + 4, 30, 30);
+  auto* img = show->Add<engine::Image>();
   img->color = Color(0.3f, 0.3f, 0.5f, 1);
-  auto* button = show->AddComponent<engine::Button>();
+  auto* button = show->Add<engine::Button>();
   button->targetGraphic = img;
   Label("Text", show->transform(), 9, 20, "?");
-  engine::Ref<GameObject> hintRef = hint;
+  engine::Ref<SceneObject> hintRef = hint;
   button->onClick.AddListener([hintRef] {
-    if (GameObject* h = hintRef.get()) h->SetActive(!h->activeSelf());
+    if (SceneObject* h = hintRef.get()) h->SetShown(!h->shownSelf());
   });
-  show->SetActive(false);
+  show->SetShown(false);
 }
 
-void AddError(GameObject* row) {
+void AddError(SceneObject* row) {
   engine::Text* error = Label("Error", row->transform(), 340, 180, "", Color(1, 0.35f, 0.3f, 1));
   error->fontSize = 14;
-  error->gameObject()->SetActive(false);
+  error->sceneObject()->SetShown(false);
 }
 
 engine::Button* MakeButton(const std::string& name, Transform* parent, float x, float w, const std::string& caption) {
-  GameObject* go = Rect(name, parent, x, w, kRowHeight);
-  auto* img = go->AddComponent<engine::Image>();
+  SceneObject* go = Rect(name, parent, x, w, kRowHeight);
+  auto* img = go->Add<engine::Image>();
   img->color = Color(0.25f, 0.35f, 0.6f, 1);
-  auto* b = go->AddComponent<engine::Button>();
+  auto* b = go->Add<engine::Button>();
   b->targetGraphic = img;
   Label("Text", go->transform(), 8, w - 8, caption);
   return b;
 }
 
 engine::InputField* MakeInput(const std::string& name, Transform* parent, float x, float w) {
-  GameObject* go = Rect(name, parent, x, w, kRowHeight - 4);
-  auto* img = go->AddComponent<engine::Image>();
+  SceneObject* go = Rect(name, parent, x, w, kRowHeight - 4);
+  auto* img = go->Add<engine::Image>();
   img->color = Color(0.15f, 0.15f, 0.15f, 1);
   engine::Text* text = Label("Text", go->transform(), 6, w - 12, "");
-  auto* field = go->AddComponent<engine::InputField>();
+  auto* field = go->Add<engine::InputField>();
   field->targetGraphic = img;
   field->textComponent = text;
   return field;
@@ -107,7 +107,7 @@ engine::Template DebugPanelTemplates::Header() {
   engine::Template t;
   t.name = "DebugHeader";
   t.build = [] {
-    GameObject* row = RowRoot("DebugHeader");
+    SceneObject* row = RowRoot("DebugHeader");
     Label("Text", row->transform(), 0, kRowWidth, "", Color(1, 0.85f, 0.3f, 1))->fontStyle = engine::FontStyle::Bold;
     return row;
   };
@@ -118,8 +118,8 @@ engine::Template DebugPanelTemplates::FreeParam() {
   engine::Template t;
   t.name = "DebugFreeParamRow";
   t.build = [] {
-    GameObject* row = RowRoot("FreeParamPanel");
-    auto* controller = row->AddComponent<MossgroveSuperCasual::FreeParamPanelController>();
+    SceneObject* row = RowRoot("FreeParamPanel");
+    auto* controller = row->Add<MossgroveSuperCasual::FreeParamPanelController>();
     Label("Text", row->transform(), 0, 200, "");
     engine::InputField* field = MakeInput("InputField", row->transform(), 210, 120);
     field->contentType = engine::ContentType::Standard;
@@ -138,17 +138,17 @@ engine::Template DebugPanelTemplates::ToggleParam() {
   engine::Template t;
   t.name = "DebugToggleRow";
   t.build = [] {
-    GameObject* row = RowRoot("TogglePanel");
-    auto* controller = row->AddComponent<MossgroveSuperCasual::TogglePanelController>();
+    SceneObject* row = RowRoot("TogglePanel");
+    auto* controller = row->Add<MossgroveSuperCasual::TogglePanelController>();
     Label("Text", row->transform(), 0, 200, "");
-    GameObject* box = Rect("Toggle", row->transform(), 210, 28, 28);
-    auto* img = box->AddComponent<engine::Image>();
+    SceneObject* box = Rect("Toggle", row->transform(), 210, 28, 28);
+    auto* img = box->Add<engine::Image>();
     img->color = Color(0.15f, 0.15f, 0.15f, 1);
-    GameObject* check = Rect("Checkmark", box->transform(), 5, 18, 18);
-    auto* mark = check->AddComponent<engine::Image>();
+    SceneObject* check = Rect("Checkmark", box->transform(), 5, 18, 18);
+    auto* mark = check->Add<engine::Image>();
     mark->color = Color(0.4f, 1, 0.4f, 1);
     mark->raycastTarget = false;
-    auto* toggle = box->AddComponent<engine::Toggle>();
+    auto* toggle = box->Add<engine::Toggle>();
     toggle->targetGraphic = img;
     toggle->graphic = mark;
     engine::Ref<MossgroveSuperCasual::TogglePanelController> c = controller;
@@ -163,45 +163,45 @@ engine::Template DebugPanelTemplates::ToggleParam() {
 
 DebugPanel BuildDebugPanel(Transform* canvas) {
   DebugPanel out;
-  GameObject* hudGo = GameObject::CreateUI("DebugHud", canvas);
+  SceneObject* hudGo = SceneObject::CreateUI("DebugHud", canvas);
   engine::RectTransform* hudRt = hudGo->rectTransform();
   hudRt->anchorMin = {0, 0};
   hudRt->anchorMax = {1, 1};
   hudRt->sizeDelta = {0, 0};
 
-  GameObject* buttonGo = GameObject::CreateUI("DebugButton", hudGo->transform());
+  SceneObject* buttonGo = SceneObject::CreateUI("DebugButton", hudGo->transform());
   engine::RectTransform* brt = buttonGo->rectTransform();
   brt->anchorMin = brt->anchorMax = {1, 1};
   brt->pivot = {1, 1};
   brt->anchoredPosition = {-10, -10};
   brt->sizeDelta = {80, 40};
-  auto* bimg = buttonGo->AddComponent<engine::Image>();
+  auto* bimg = buttonGo->Add<engine::Image>();
   bimg->color = Color(0.6f, 0.2f, 0.2f, 0.9f);
-  auto* debugButton = buttonGo->AddComponent<engine::Button>();
+  auto* debugButton = buttonGo->Add<engine::Button>();
   debugButton->targetGraphic = bimg;
   Label("Text", buttonGo->transform(), 12, 60, "DEV");
 
-  GameObject* dialog = GameObject::CreateUI("DebugDialog", hudGo->transform());
+  SceneObject* dialog = SceneObject::CreateUI("DebugDialog", hudGo->transform());
   engine::RectTransform* drt = dialog->rectTransform();
   drt->anchorMin = drt->anchorMax = {0, 1};
   drt->pivot = {0, 1};
   drt->anchoredPosition = {10, -10};
   drt->sizeDelta = {kRowWidth + 50, 500};  // room for the hint buttons beside the rows
-  dialog->AddComponent<engine::Image>()->color = Color(0.05f, 0.05f, 0.08f, 0.85f);
+  dialog->Add<engine::Image>()->color = Color(0.05f, 0.05f, 0.08f, 0.85f);
 
-  GameObject* params = GameObject::CreateUI("Params", dialog->transform());
+  SceneObject* params = SceneObject::CreateUI("Params", dialog->transform());
   engine::RectTransform* prt = params->rectTransform();
   prt->anchorMin = {0, 0};
   prt->anchorMax = {1, 1};
   prt->sizeDelta = {-16, -58};  // 8 units in from the sides and top, clear of the setup row
   prt->anchoredPosition = {0, 21};
-  auto* layout = params->AddComponent<engine::VerticalLayoutGroup>();
+  auto* layout = params->Add<engine::ColumnLayout>();
   layout->spacing = 4;
   layout->childForceExpandWidth = false;
   layout->childForceExpandHeight = false;
-  out.manager = params->AddComponent<DebugManager>();
+  out.manager = params->Add<DebugManager>();
 
-  GameObject* setups = GameObject::CreateUI("Setups", dialog->transform());
+  SceneObject* setups = SceneObject::CreateUI("Setups", dialog->transform());
   engine::RectTransform* srt = setups->rectTransform();
   srt->anchorMin = srt->anchorMax = {0, 0};
   srt->pivot = {0, 0};
@@ -212,8 +212,8 @@ DebugPanel BuildDebugPanel(Transform* canvas) {
   setupName->SetTextWithoutNotify("1");
   engine::Button* save = MakeButton("Save", setups->transform(), 140, 80, "Save");
   engine::Button* load = MakeButton("Load", setups->transform(), 230, 80, "Load");
-  auto* saveControl = save->gameObject()->AddComponent<MossgroveSuperCasual::SavePanelControl>();
-  auto* loadControl = load->gameObject()->AddComponent<MossgroveSuperCasual::LoadPanelControl>();
+  auto* saveControl = save->sceneObject()->Add<MossgroveSuperCasual::SavePanelControl>();
+  auto* loadControl = load->sceneObject()->Add<MossgroveSuperCasual::LoadPanelControl>();
   saveControl->debugManager = out.manager;
   loadControl->debugManager = out.manager;
   engine::Ref<engine::InputField> name = setupName;
@@ -226,7 +226,7 @@ DebugPanel BuildDebugPanel(Transform* canvas) {
     if (name && loadRef) loadRef->Load(name->text());
   });
 
-  out.hud = hudGo->AddComponent<HudManager>();
+  out.hud = hudGo->Add<HudManager>();
   out.hud->debugButton = buttonGo;
   out.hud->debugDialog = dialog;
   out.hud->debugManager = out.manager;
@@ -234,6 +234,6 @@ DebugPanel BuildDebugPanel(Transform* canvas) {
   debugButton->onClick.AddListener([hudRef] {
     if (HudManager* h = hudRef.get()) h->DebugButtonClicked();
   });
-  dialog->SetActive(false);
+  dialog->SetShown(false);
   return out;
 }

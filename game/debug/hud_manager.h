@@ -6,22 +6,22 @@
 #include "engine/runtime/object.h"
 
 namespace engine {
-class GameObject;
+class SceneObject;
 }
 class DataHolder;
 class DebugManager;
 
-class HudManager : public engine::Behaviour {
+class HudManager : public engine::Script {
  public:
   engine::Channel<> DebugOpenedEvent;
   engine::Channel<> DebugClosedEvent;
-  engine::Ref<engine::GameObject> debugButton;
-  engine::Ref<engine::GameObject> debugDialog;
+  engine::Ref<engine::SceneObject> debugButton;
+  engine::Ref<engine::SceneObject> debugDialog;
   engine::Ref<DataHolder> data;
   engine::Ref<DebugManager> debugManager;
   bool debugActive = false;
 
-  void Awake() override;
+  void OnCreate() override;
   void DebugButtonClicked();
   void CloseDebugButtonClicked() {}
 };

@@ -1,6 +1,6 @@
 #include "game/debug/panel_controllers.h"
 
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "game/debug/debug_manager.h"
 
 namespace MossgroveSuperCasual {
@@ -11,27 +11,27 @@ std::string Without(std::string text, std::string_view part) {
   return text;
 }
 
-DebugManager* FindManager() { return engine::Object::FindObjectOfType<DebugManager>(true); }
+DebugManager* FindManager() { return engine::Object::FindFirst<DebugManager>(true); }
 }  // namespace
 
-void FreeParamPanelController::Awake() {
+void FreeParamPanelController::OnCreate() {
   if (!debugManager) debugManager = FindManager();
 }
 
 void FreeParamPanelController::ValueChanged(const std::string& value) {
-  if (DebugManager* m = debugManager.get()) m->SetParam(Without(gameObject()->name(), "FreeParamPanel"), value);
+  if (DebugManager* m = debugManager.get()) m->SetParam(Without(sceneObject()->name(), "FreeParamPanel"), value);
 }
 
-void TogglePanelController::Awake() {
+void TogglePanelController::OnCreate() {
   if (!debugManager) debugManager = FindManager();
 }
 
 void TogglePanelController::ToggleValueChanged(bool value) {
   if (DebugManager* m = debugManager.get())
-    m->SetParam(Without(gameObject()->name(), "TogglePanel"), value ? "True" : "False");
+    m->SetParam(Without(sceneObject()->name(), "TogglePanel"), value ? "True" : "False");
 }
 
-void SavePanelControl::Awake() {
+void SavePanelControl::OnCreate() {
   if (!debugManager) debugManager = FindManager();
 }
 
@@ -39,7 +39,7 @@ void SavePanelControl::Save(std::string_view setup) {
   if (DebugManager* m = debugManager.get()) m->Save(setup);
 }
 
-void LoadPanelControl::Awake() {
+void LoadPanelControl::OnCreate() {
   if (!debugManager) debugManager = FindManager();
 }
 

@@ -12,32 +12,32 @@ class DebugManager;
 namespace MossgroveSuperCasual {
 
 // On a text-input row named "<field>FreeParamPanel"; bound to the input's value change.
-class FreeParamPanelController : public engine::Behaviour {
+class FreeParamPanelController : public engine::Script {
  public:
   engine::Ref<DebugManager> debugManager;
-  void Awake() override;
+  void OnCreate() override;
   void ValueChanged(const std::string& value);
 };
 
 // On a toggle row named "<field>TogglePanel"; bound to the toggle.
-class TogglePanelController : public engine::Behaviour {
+class TogglePanelController : public engine::Script {
  public:
   engine::Ref<DebugManager> debugManager;
-  void Awake() override;
+  void OnCreate() override;
   void ToggleValueChanged(bool value);
 };
 
-class SavePanelControl : public engine::Behaviour {
+class SavePanelControl : public engine::Script {
  public:
   engine::Ref<DebugManager> debugManager;
-  void Awake() override;
+  void OnCreate() override;
   void Save(std::string_view setup);
 };
 
-class LoadPanelControl : public engine::Behaviour {
+class LoadPanelControl : public engine::Script {
  public:
   engine::Ref<DebugManager> debugManager;
-  void Awake() override;
+  void OnCreate() override;
   void Load(std::string_view setup);
 };
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/animation_curve.h"
+#include "engine/core/curve.h"
 #include "engine/reflect/record.h"
 #include "engine/reflect/references.h"
 
@@ -54,8 +54,8 @@ class GameData {
   float MaxVel = 10.0f;           // metres per second
   float DisconnectDist = 0.1f;    // metres
   float ConnectDist = 0.01f;      // metres
-  engine::AnimationCurve AttractivenessCurve;
-  engine::AnimationCurve JoystickForceCurve;
+  engine::Curve AttractivenessCurve;
+  engine::Curve JoystickForceCurve;
   MaterialRef ConnectedMat, DisconnectedMat, PlayerMat, CubeMaxMat, CubeMinMat;
   float MaxDistFromPlayer = 2.0f;  // metres
   std::vector<MaterialRef> ConnectedMatList;

@@ -1,9 +1,9 @@
 #include "game/driving/cam_col.h"
 
 #include "engine/physics/collider.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 
-void CamCol::OnTriggerEnter(engine::Collider& other) {
-  if (!other.CompareTag("CamBox")) return;
+void CamCol::OnTriggerBegin(engine::Collider& other) {
+  if (!other.HasTag("CamBox")) return;
   HitCamArea.Raise(other.transform()->parent());
 }

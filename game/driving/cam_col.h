@@ -11,11 +11,11 @@ class Collider;
 class Transform;
 }  // namespace engine
 
-class CamCol : public engine::Behaviour {
+class CamCol : public engine::Script {
  public:
 
   // Per instance; the camera rig adds itself.
   engine::Channel<engine::Transform*> HitCamArea;
 
-  void OnTriggerEnter(engine::Collider& other) override;
+  void OnTriggerBegin(engine::Collider& other) override;
 };

@@ -1,11 +1,11 @@
 #include "game/driving/cam_con.h"
 
 #include "engine/render/camera.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 #include "game/driving/cam_col.h"
 
-void CamCon::Awake() {
+void CamCon::OnCreate() {
   if (CamCol* col = m_camCol.get()) {
     m_subscription = col->HitCamArea.Add(this, &CamCon::OnHitCamArea);
     m_subscribedTo = col;
@@ -13,7 +13,7 @@ void CamCon::Awake() {
   if (m_cam) curTarCamTrans = m_cam->transform();
 }
 
-void CamCon::OnDestroy() {
+void CamCon::OnDestroyed() {
   if (CamCol* col = m_subscribedTo.get()) col->HitCamArea.Remove(m_subscription);
 }
 
@@ -21,7 +21,7 @@ void CamCon::OnHitCamArea(engine::Transform* area) {
   if (area) curTarCamTrans = area;
 }
 
-void CamCon::Update() {
+void CamCon::OnFrame() {
   engine::Camera* cam = m_cam.get();
   engine::Transform* target = curTarCamTrans.get();
   if (!cam || !target) return;

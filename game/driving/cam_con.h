@@ -12,7 +12,7 @@ class Transform;
 
 class CamCol;
 
-class CamCon : public engine::Behaviour {
+class CamCon : public engine::Script {
  public:
   float Lerp = 2.0f;          // per second, position smoothing
   float LookaAtLerp = 0.5f;   // per second, rotation smoothing
@@ -21,9 +21,9 @@ class CamCon : public engine::Behaviour {
   engine::Ref<CamCol> m_camCol;
   engine::Ref<engine::Transform> curTarCamTrans;
 
-  void Awake() override;
-  void OnDestroy() override;
-  void Update() override;
+  void OnCreate() override;
+  void OnDestroyed() override;
+  void OnFrame() override;
 
  private:
   void OnHitCamArea(engine::Transform* area);

@@ -3,26 +3,26 @@
 #include <array>
 
 #include "engine/camera/virtual_camera.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "game/driving/cam_col.h"
 #include "game/driving/car_selector.h"
 
-void CamFixer::Awake() {
+void CamFixer::OnCreate() {
   if (m_startCam && m_followCam) {
     m_startCam->SetFollow(m_followCam->follow.get());
     m_startCam->SetLookAt(m_followCam->lookAt.get());
   }
   if (m_followZoomCam) m_followZoomCam->SetEnabled(false);
-  m_menuView = FindObjectOfType<MenuView>();
+  m_menuView = FindFirst<MenuView>();
 }
 
-void CamFixer::OnEnable() { CarSelector::CarSelected.Add(this, &CamFixer::OnCarSelect); }
+void CamFixer::OnEnabled() { CarSelector::CarSelected.Add(this, &CamFixer::OnCarSelect); }
 
-void CamFixer::OnDisable() { CarSelector::CarSelected.Remove(this, &CamFixer::OnCarSelect); }
+void CamFixer::OnDisabled() { CarSelector::CarSelected.Remove(this, &CamFixer::OnCarSelect); }
 
 void CamFixer::OnCarSelect() {
   CamCol* target = nullptr;
-  for (CamCol* c : FindObjectsOfType<CamCol>())
+  for (CamCol* c : FindAll<CamCol>())
     if (c->enabled()) {
       target = c;
       break;
@@ -35,9 +35,9 @@ void CamFixer::OnCarSelect() {
   }
 }
 
-void CamFixer::Update() {
+void CamFixer::OnFrame() {
   if (!m_levelStarted) {
-    if (MenuView* menu = m_menuView.get(); menu && menu->gameObject()->activeInHierarchy()) return;
+    if (MenuView* menu = m_menuView.get(); menu && menu->sceneObject()->shownInTree()) return;
     m_levelStarted = true;
     if (m_startCam) m_startCam->SetEnabled(false);
     return;

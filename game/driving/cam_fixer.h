@@ -11,7 +11,7 @@ namespace engine {
 class VirtualCamera;
 }
 
-class CamFixer : public engine::Behaviour {
+class CamFixer : public engine::Script {
  public:
   engine::Ref<engine::VirtualCamera> m_startCam;
   engine::Ref<engine::VirtualCamera> m_followCam;
@@ -23,8 +23,8 @@ class CamFixer : public engine::Behaviour {
   void SetZoomCamera();
   void OnCarSelect();
 
-  void Awake() override;
-  void OnEnable() override;
-  void OnDisable() override;
-  void Update() override;
+  void OnCreate() override;
+  void OnEnabled() override;
+  void OnDisabled() override;
+  void OnFrame() override;
 };

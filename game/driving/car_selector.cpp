@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/core/log.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/scene.h"
 #include "engine/runtime/template.h"
 #include "game/driving/player_controls.h"
@@ -11,13 +11,13 @@
 
 using engine::Log;
 
-void CarSelector::OnEnable() {
-  m_sceneLoadedId = engine::SceneManager::sceneLoaded().Add([this](engine::Scene& s) { OnSceneLoaded(s); });
+void CarSelector::OnEnabled() {
+  m_sceneLoadedId = engine::Scenes::sceneLoaded().Add([this](engine::Scene& s) { OnSceneLoaded(s); });
   UpgradesManager::CarSelected.Add(this, &CarSelector::ActivateSelectedCar);
 }
 
-void CarSelector::OnDisable() {
-  engine::SceneManager::sceneLoaded().Remove(m_sceneLoadedId);
+void CarSelector::OnDisabled() {
+  engine::Scenes::sceneLoaded().Remove(m_sceneLoadedId);
   UpgradesManager::CarSelected.Remove(this, &CarSelector::ActivateSelectedCar);
 }
 
@@ -25,9 +25,9 @@ void CarSelector::OnSceneLoaded(engine::Scene&) {
   m_spawnedCars.clear();
   if (UpgradesManager* manager = UpgradesManager::Instance.get())
     m_spawnedCars.resize(manager->GetAllCarsInfo().size());
-  m_placeholderCar = FindObjectOfType<PlayerControls>();
+  m_placeholderCar = FindFirst<PlayerControls>();
   if (PlayerControls* placeholder = m_placeholderCar.get()) {
-    placeholder->gameObject()->SetActive(false);
+    placeholder->sceneObject()->SetShown(false);
     ActivateSelectedCar();
   }
 }
@@ -42,29 +42,29 @@ void CarSelector::ActivateSelectedCar() {
     return;
   }
   for (const auto& car : m_spawnedCars)
-    if (car) car->gameObject()->SetActive(false);
+    if (car) car->sceneObject()->SetShown(false);
 
   auto idx = static_cast<size_t>(i);
   if (!m_spawnedCars[idx]) {
     CarData* info = manager->GetCarInfo(i);
     const engine::Template* t = info ? info->CarTemplate() : nullptr;
-    engine::GameObject* go = t && t->valid() ? engine::Instantiate(*t, placeholder->transform()->position(),
+    engine::SceneObject* go = t && t->valid() ? engine::Spawn(*t, placeholder->transform()->position(),
                                                                    placeholder->transform()->rotation())
                                              : nullptr;
-    PlayerControls* car = go ? go->GetComponent<PlayerControls>() : nullptr;
+    PlayerControls* car = go ? go->Get<PlayerControls>() : nullptr;
     if (!car) {
       // A roster entry without a drivable template: keep the placeholder on the road.
       Log::Error("CarSelector: car " + std::to_string(i) + " has no drivable template");
       if (go) Destroy(go);
-      placeholder->gameObject()->SetActive(true);
+      placeholder->sceneObject()->SetShown(true);
       m_activeCar = placeholder;
       CarSelected.Raise();
       return;
     }
-    placeholder->gameObject()->SetActive(false);
+    placeholder->sceneObject()->SetShown(false);
     m_spawnedCars[idx] = car;
   }
   m_activeCar = m_spawnedCars[idx];
-  m_activeCar->gameObject()->SetActive(true);
+  m_activeCar->sceneObject()->SetShown(true);
   CarSelected.Raise();
 }

@@ -14,7 +14,7 @@ class Scene;
 
 class PlayerControls;
 
-class CarSelector : public engine::Behaviour {
+class CarSelector : public engine::Script {
  public:
   // Raised after a car has been shown.
   static inline engine::Channel<> CarSelected;
@@ -26,8 +26,8 @@ class CarSelector : public engine::Behaviour {
   void ActivateSelectedCar();
   void OnSceneLoaded(engine::Scene& scene);
 
-  void OnEnable() override;
-  void OnDisable() override;
+  void OnEnabled() override;
+  void OnDisabled() override;
 
  private:
   uint64_t m_sceneLoadedId = 0;

@@ -1,7 +1,7 @@
 #include "game/driving/coin.h"
 
 #include "engine/physics/collider.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 #include "engine/tween/transform_tweens.h"
 #include "engine/tween/tweens.h"
@@ -10,31 +10,31 @@
 using engine::Ease;
 using engine::Vector3;
 
-void Coin::Start() { m_collider = GetComponent<engine::Collider>(); }
+void Coin::OnFirstFrame() { m_collider = Get<engine::Collider>(); }
 
-void Coin::Update() {
+void Coin::OnFrame() {
   if (m_isCollected) return;
   transform()->Rotate(Vector3::up(), kSpinSpeed * engine::Time::deltaTime, engine::Space::Self);
 }
 
-void Coin::OnTriggerEnter(engine::Collider& other) {
+void Coin::OnTriggerBegin(engine::Collider& other) {
   // Only the car's relays collect; a tumbling prop passes through.
-  if (m_isCollected || !other.GetComponent<TriggerHelper>()) return;
+  if (m_isCollected || !other.Get<TriggerHelper>()) return;
   m_isCollected = true;
-  if (!m_collider) m_collider = GetComponent<engine::Collider>();
+  if (!m_collider) m_collider = Get<engine::Collider>();
   if (m_collider) m_collider->SetEnabled(false);
 
   engine::Transform* t = transform();
-  engine::DoRotate(t, {0, -720.0f, 0}, kCollectTime, engine::RotateMode::FastBeyond360)
+  engine::RotateTo(t, {0, -720.0f, 0}, kCollectTime, engine::RotateMode::FastBeyond360)
       .SetRelative()
       .SetEase(Ease::InSine);
-  engine::DoMove(t, Vector3::up() * 5.0f, kCollectTime).SetRelative().SetEase(Ease::Linear);
-  engine::DoScale(t, Vector3::zero(), kCollectTime).SetEase(Ease::Linear);
+  engine::MoveTo(t, Vector3::up() * 5.0f, kCollectTime).SetRelative().SetEase(Ease::Linear);
+  engine::ScaleTo(t, Vector3::zero(), kCollectTime).SetEase(Ease::Linear);
 
   if (auto action = CoinCollectAction) action();
 
-  engine::Ref<engine::GameObject> self = gameObject();
-  engine::Tweens::DelayedCall(kDeactivateDelay, [self] {
-    if (self) self->SetActive(false);
+  engine::Ref<engine::SceneObject> self = sceneObject();
+  engine::Tweens::After(kDeactivateDelay, [self] {
+    if (self) self->SetShown(false);
   }, true).SetTarget(this);
 }

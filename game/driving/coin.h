@@ -11,7 +11,7 @@ namespace engine {
 class Collider;
 }
 
-class Coin : public engine::Behaviour {
+class Coin : public engine::Script {
  public:
   static constexpr float kSpinSpeed = 30.0f;       // degrees per second about the local up axis
   static constexpr float kCollectTime = 1.0f;      // seconds of the collect animation
@@ -22,7 +22,7 @@ class Coin : public engine::Behaviour {
   // Optional; fired on collection when set.
   std::function<void()> CoinCollectAction;
 
-  void Start() override;
-  void Update() override;
-  void OnTriggerEnter(engine::Collider& other) override;
+  void OnFirstFrame() override;
+  void OnFrame() override;
+  void OnTriggerBegin(engine::Collider& other) override;
 };

@@ -3,8 +3,8 @@
 // speed follows the frame rate (18 degrees per second at 60 frames per second).
 #include "engine/runtime/component.h"
 
-class GRCamRotate : public engine::Behaviour {
+class GRCamRotate : public engine::Script {
  public:
   static constexpr float kDegreesPerFrame = 0.3f;
-  void Update() override;
+  void OnFrame() override;
 };

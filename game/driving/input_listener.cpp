@@ -6,10 +6,10 @@
 #include "engine/input/input.h"
 #include "engine/input/screen.h"
 #include "engine/render/camera.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/time.h"
-#include "engine/ui/event_system.h"
+#include "engine/ui/pointer_router.h"
 
 using engine::Camera;
 using engine::Input;
@@ -37,10 +37,10 @@ void InputListener::ClearShared() {
   cam.reset();
 }
 
-void InputListener::Awake() {
+void InputListener::OnCreate() {
   EnsureResetHook();
   Input::EnsureHooks();
-  std::vector<Camera*> cameras = FindObjectsOfType<Camera>();
+  std::vector<Camera*> cameras = FindAll<Camera>();
   camera = cameras.empty() ? nullptr : cameras.front();
   Camera* main = Camera::main();
   cam = main ? main : camera.get();
@@ -53,15 +53,15 @@ bool InputListener::PadThrottle() const {
   return pad.rightTrigger >= (m_padDown ? kPadRelease : kPadPress);
 }
 
-void InputListener::Update() {
+void InputListener::OnFrame() {
   // A on a screen with a main button presses that button; the press is spent until A is let go.
   if (Input::GetGamepadButtonDown(engine::GamepadButton::A) && PadDefaultButton::PressShown()) m_padPressSpent = true;
   if (!m_padPressSpent &&
       (Input::GetGamepadButtonDown(engine::GamepadButton::A) || Input::GetGamepadButtonUp(engine::GamepadButton::A))) {
     const engine::Vector2 centre{static_cast<float>(engine::Screen::width()) * 0.5f,
                                  static_cast<float>(engine::Screen::height()) * 0.5f};
-    if (Input::GetGamepadButton(engine::GamepadButton::A)) engine::EventSystem::PointerDown(centre, kPadPointer);
-    else engine::EventSystem::PointerUp(centre, kPadPointer);
+    if (Input::GetGamepadButton(engine::GamepadButton::A)) engine::PointerRouter::PointerDown(centre, kPadPointer);
+    else engine::PointerRouter::PointerUp(centre, kPadPointer);
   }
   if (m_padPressSpent && !Input::GetGamepadButton(engine::GamepadButton::A)) m_padPressSpent = false;
   if (Input::touchCount() == 0) {

@@ -20,7 +20,7 @@ class Camera;
 enum class TouchPhase;
 }
 
-class InputListener : public engine::Behaviour {
+class InputListener : public engine::Script {
  public:
   // Depth of every converted point, world units in front of the camera.
   static constexpr float kTouchDepth = 10.0f;
@@ -54,8 +54,8 @@ class InputListener : public engine::Behaviour {
   // The camera every conversion of this listener uses: the first of the scene at creation.
   engine::Ref<engine::Camera> camera;
 
-  void Awake() override;
-  void Update() override;
+  void OnCreate() override;
+  void OnFrame() override;
   // Clears mouseDown, for a touch that was cancelled or ended under a second finger.
   void Reset() override;
 

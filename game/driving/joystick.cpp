@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "engine/core/mathf.h"
-#include "engine/runtime/game_object.h"
+#include "engine/core/math.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas.h"
-#include "engine/ui/canvas_group.h"
+#include "engine/ui/fade_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/sprite_factory.h"
@@ -15,7 +15,7 @@
 #include "game/driving/input_listener.h"
 #include "game/driving/tuning.h"
 
-using engine::Mathf;
+namespace math = engine::math;
 using engine::RectTransform;
 using engine::Vector2;
 using engine::Vector3;
@@ -41,27 +41,27 @@ void Place(RectTransform* t, Vector2 anchored) {
 }
 
 void SetShown(RectTransform* t, bool shown) {
-  if (t && t->gameObject()->activeSelf() != shown) t->gameObject()->SetActive(shown);
+  if (t && t->sceneObject()->shownSelf() != shown) t->sceneObject()->SetShown(shown);
 }
 
 }  // namespace
 
-void Joystick::Awake() {
+void Joystick::OnCreate() {
   Inst = this;
   InputListener::TouchScreen.Add(this, &Joystick::OnTouchScreen);
-  canvas = GetComponentInParent<engine::Canvas>();
+  canvas = FindInParents<engine::Canvas>();
   // World positions of UI elements exist only once the canvas is laid out.
-  if (canvas) engine::LayoutRebuilder::ForceRebuildLayoutImmediate(canvas->rectTransform());
+  if (canvas) engine::LayoutPass::ForceRebuildLayoutImmediate(canvas->rectTransform());
   centerBaseX = WorldX(CenterBall);
 }
 
-void Joystick::OnDestroy() {
+void Joystick::OnDestroyed() {
   InputListener::TouchScreen.Remove(this, &Joystick::OnTouchScreen);
   if (Inst.get() == this) Inst.reset();
 }
 
 Vector2 Joystick::GetPoint() {
-  canvas = GetComponentInParent<engine::Canvas>();
+  canvas = FindInParents<engine::Canvas>();
   Vector2 size{1, 1};
   if (canvas && canvas->rectTransform()) {
     const engine::Rect r = canvas->rectTransform()->rect();
@@ -78,11 +78,11 @@ void Joystick::ResetJoystickPos() { startPos = GetPoint(); }
 void Joystick::DisableJoystickVisuals() {
   for (RectTransform* t : {CenterBall.get(), Slider.get()}) {
     if (!t) continue;
-    if (auto* image = t->gameObject()->GetComponent<engine::Image>()) engine::DoFade(image, 0.0f, kFadeOutTime);
+    if (auto* image = t->sceneObject()->Get<engine::Image>()) engine::FadeTo(image, 0.0f, kFadeOutTime);
   }
 }
 
-void Joystick::FixedUpdate() {
+void Joystick::OnPhysicsStep() {
   const ScriptableGeneralData& tuning = driving::GeneralTuning();
   const bool held = InputListener::mouseDown;
   SetShown(ball1, tuning.ShowJoystick && held);
@@ -101,8 +101,8 @@ void Joystick::FixedUpdate() {
     Place(ball1, startPos);
     Place(ball2, p);
     MoveVecNormal = vec / R;
-    const float side = Mathf::Sign(MoveVecNormal.x);  // 0 counts as +1
-    targetX = Mathf::Lerp(WorldX(LeftMostAnchor), WorldX(RightMostAnchor), (side * vec.magnitude() / R + 1.0f) * 0.5f);
+    const float side = math::Sign(MoveVecNormal.x);  // 0 counts as +1
+    targetX = math::Lerp(WorldX(LeftMostAnchor), WorldX(RightMostAnchor), (side * vec.magnitude() / R + 1.0f) * 0.5f);
   } else {
     MoveVecNormal = Vector2::zero();
   }
@@ -118,37 +118,37 @@ void Joystick::FixedUpdate() {
 
 Joystick* Joystick::Create(engine::Transform* canvasParent) {
   engine::ConstructionBatch batch;
-  auto* root = engine::GameObject::CreateUI("Joystick", canvasParent);
+  auto* root = engine::SceneObject::CreateUI("Joystick", canvasParent);
   RectTransform* rootRt = root->rectTransform();
   rootRt->anchorMin = {0, 0};
   rootRt->anchorMax = {1, 1};
   rootRt->sizeDelta = {0, 0};
-  root->AddComponent<engine::CanvasGroup>();
+  root->Add<engine::FadeGroup>();
 
   auto makeImage = [](const char* name, engine::Transform* parent, Vector2 anchor, Vector2 size,
                       const engine::Color& color) {
-    auto* go = engine::GameObject::CreateUI(name, parent);
+    auto* go = engine::SceneObject::CreateUI(name, parent);
     RectTransform* rt = go->rectTransform();
     rt->anchorMin = rt->anchorMax = anchor;
     rt->sizeDelta = size;
-    auto* image = go->AddComponent<engine::Image>();
+    auto* image = go->Add<engine::Image>();
     image->sprite = engine::SpriteFactory::Circle(64);
     image->color = color;
     image->raycastTarget = false;
     return rt;
   };
 
-  auto* joystick = root->AddComponent<Joystick>();
+  auto* joystick = root->Add<Joystick>();
   joystick->ball1 = makeImage("Base", rootRt, {0, 0}, {180, 180}, {1, 1, 1, 0.35f});
   joystick->ball2 = makeImage("Knob", rootRt, {0, 0}, {90, 90}, {1, 1, 1, 0.8f});
   // Base and knob show only while a finger is down.
-  joystick->ball1->gameObject()->SetActive(false);
-  joystick->ball2->gameObject()->SetActive(false);
+  joystick->ball1->sceneObject()->SetShown(false);
+  joystick->ball2->sceneObject()->SetShown(false);
   RectTransform* slider = makeImage("Slider", rootRt, {0.5f, 0.12f}, {420, 16}, {1, 1, 1, 0.5f});
-  slider->gameObject()->GetComponent<engine::Image>()->sprite = engine::SpriteFactory::RoundedRect(64, 16, 8);
+  slider->sceneObject()->Get<engine::Image>()->sprite = engine::SpriteFactory::RoundedRect(64, 16, 8);
   joystick->Slider = slider;
   auto makeAnchor = [](const char* name, engine::Transform* parent, Vector2 anchor) {
-    auto* go = engine::GameObject::CreateUI(name, parent);
+    auto* go = engine::SceneObject::CreateUI(name, parent);
     RectTransform* rt = go->rectTransform();
     rt->anchorMin = rt->anchorMax = anchor;
     rt->sizeDelta = {1, 1};

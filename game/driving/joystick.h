@@ -16,10 +16,10 @@ namespace engine {
 class Canvas;
 class RectTransform;
 class Transform;
-class GameObject;
+class SceneObject;
 }  // namespace engine
 
-class Joystick : public engine::Behaviour {
+class Joystick : public engine::Script {
  public:
   static constexpr float kIndicatorLerp = 10.0f;   // per second, the centre ball's smoothing
   static constexpr float kFadeOutTime = 0.5f;      // seconds
@@ -41,9 +41,9 @@ class Joystick : public engine::Behaviour {
   engine::Vector2 MoveChange;               // canvas units since the previous physics step
   engine::Vector2 prevPoint;                // canvas units
 
-  void Awake() override;
-  void OnDestroy() override;
-  void FixedUpdate() override;
+  void OnCreate() override;
+  void OnDestroyed() override;
+  void OnPhysicsStep() override;
 
   void ResetJoystickPos();
   void DisableJoystickVisuals();

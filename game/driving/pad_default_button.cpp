@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/transform.h"
 #include "engine/ui/button.h"
 
@@ -16,9 +16,9 @@ std::vector<engine::Ref<PadDefaultButton>>& PadDefaultButton::Enabled() {
   return enabled;
 }
 
-void PadDefaultButton::OnEnable() { Enabled().emplace_back(this); }
+void PadDefaultButton::OnEnabled() { Enabled().emplace_back(this); }
 
-void PadDefaultButton::OnDisable() {
+void PadDefaultButton::OnDisabled() {
   auto& enabled = Enabled();
   enabled.erase(std::remove_if(enabled.begin(), enabled.end(),
                                [this](const engine::Ref<PadDefaultButton>& r) { return !r || r.get() == this; }),
@@ -29,10 +29,10 @@ engine::Button* PadDefaultButton::Shown() {
   auto& enabled = Enabled();
   for (auto it = enabled.rbegin(); it != enabled.rend(); ++it) {
     PadDefaultButton* mark = it->get();
-    if (!mark || !mark->isActiveAndEnabled()) continue;
-    engine::Button* button = mark->GetComponent<engine::Button>();
-    if (!button || !button->isActiveAndEnabled() || !button->IsInteractable()) continue;
-    const engine::Vector3 s = mark->transform()->lossyScale();
+    if (!mark || !mark->isRunning()) continue;
+    engine::Button* button = mark->Get<engine::Button>();
+    if (!button || !button->isRunning() || !button->IsInteractable()) continue;
+    const engine::Vector3 s = mark->transform()->worldScale();
     if (std::min(s.x, s.y) < kShownScale) continue;
     return button;
   }

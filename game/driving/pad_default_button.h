@@ -12,10 +12,10 @@ namespace engine {
 class Button;
 }
 
-class PadDefaultButton : public engine::Behaviour {
+class PadDefaultButton : public engine::Script {
  public:
-  void OnEnable() override;
-  void OnDisable() override;
+  void OnEnabled() override;
+  void OnDisabled() override;
 
   // The shown default button enabled last, or nullptr.
   static engine::Button* Shown();

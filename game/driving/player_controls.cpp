@@ -2,20 +2,20 @@
 
 #include <string>
 
-#include "engine/core/mathf.h"
+#include "engine/core/math.h"
 #include "engine/physics/collider.h"
-#include "engine/physics/rigidbody.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/physics/terrain.h"
-#include "engine/physics/terrain_collider.h"
+#include "engine/physics/terrain_shape.h"
 #include "engine/render/animator.h"
 #include "engine/render/particle_system.h"
-#include "engine/runtime/game_object.h"
-#include "engine/runtime/layer_mask.h"
+#include "engine/runtime/scene_object.h"
+#include "engine/runtime/layer_set.h"
 #include "engine/runtime/time.h"
 #include "engine/tween/transform_tweens.h"
 #include "engine/tween/tweens.h"
 #include "engine/vehicle/vehicle_controller.h"
-#include "engine/vehicle/wheel_collider.h"
+#include "engine/vehicle/wheel.h"
 #include "game/audio/haptics_service.h"
 #include "game/driving/cam_fixer.h"
 #include "game/driving/input_listener.h"
@@ -25,8 +25,8 @@
 #include "game/progression/tier_upgrades.h"
 #include "game/progression/upgrades_manager.h"
 
-using engine::Mathf;
-using engine::Rigidbody;
+namespace math = engine::math;
+using engine::RigidBody;
 using engine::Vector3;
 
 bool IsLooseProp(const std::string& name) {
@@ -39,8 +39,8 @@ namespace {
 bool EndsNothing(const std::string& tag) { return tag == "Finish" || tag == "Zoom"; }
 
 // Scenery that crashes the car: the default layer, coins excepted.
-bool IsScenery(const engine::GameObject& go) {
-  return go.layer() == engine::LayerMask::NameToLayer("Default") && !go.CompareTag("Coin");
+bool IsScenery(const engine::SceneObject& go) {
+  return go.layer() == engine::LayerSet::NameToLayer("Default") && !go.HasTag("Coin");
 }
 
 void FadeJoystick() {
@@ -51,8 +51,8 @@ void FadeJoystick() {
 
 // --- life --------------------------------------------------------------------------------------
 
-void PlayerControls::Awake() {
-  if (!m_vehicle) m_vehicle = GetComponent<engine::VehicleController>();
+void PlayerControls::OnCreate() {
+  if (!m_vehicle) m_vehicle = Get<engine::VehicleController>();
   SetFinishCamera(false);
   InputListener::TouchScreen.Add(this, &PlayerControls::OnTouchBegin);
   InputListener::ReleaseScreen.Add(this, &PlayerControls::OnTouchEnd);
@@ -68,20 +68,20 @@ void PlayerControls::Awake() {
     });
 }
 
-void PlayerControls::OnEnable() {
+void PlayerControls::OnEnabled() {
   UpgradesManager::AnnounceCurrentUpgradeState.Add(this, &PlayerControls::SetCarProperties);
 }
 
-void PlayerControls::OnDisable() {
+void PlayerControls::OnDisabled() {
   UpgradesManager::AnnounceCurrentUpgradeState.Remove(this, &PlayerControls::SetCarProperties);
 }
 
-void PlayerControls::Start() {
+void PlayerControls::OnFirstFrame() {
   AskForCarParams.Raise();
   vibrationType = VibrationType::Rpm;
 }
 
-void PlayerControls::OnDestroy() {
+void PlayerControls::OnDestroyed() {
   if (!m_listening) return;
   InputListener::TouchScreen.Remove(this, &PlayerControls::OnTouchBegin);
   InputListener::ReleaseScreen.Remove(this, &PlayerControls::OnTouchEnd);
@@ -91,7 +91,7 @@ void PlayerControls::OnDestroy() {
 // --- drive -------------------------------------------------------------------------------------
 
 engine::Task<PlayerResult> PlayerControls::StartPlayerAsync(InGameView* ingameView) {
-  _taskPlayer = engine::TaskCompletionSource<PlayerResult>();
+  _taskPlayer = engine::CompletionSource<PlayerResult>();
   _inGameView = ingameView;
   _isStart = true;
   return _taskPlayer.Task();
@@ -104,8 +104,8 @@ void PlayerControls::HapticFailure() {
 }
 
 void PlayerControls::StopPlayer() {
-  if (Rigidbody* body = GetComponent<Rigidbody>()) {
-    engine::Ref<Rigidbody> ref = body;
+  if (RigidBody* body = Get<RigidBody>()) {
+    engine::Ref<RigidBody> ref = body;
     engine::Tweens::To([ref] { return ref ? ref->drag() : 0.0f; },
                        [ref](float v) {
                          if (ref) ref->SetDrag(v);
@@ -153,7 +153,7 @@ void PlayerControls::KeepHeadingInCone() {
     t->SetEulerAngles({e.x, MaxAngle, e.z});
 }
 
-void PlayerControls::FixedUpdate() {
+void PlayerControls::OnPhysicsStep() {
   if (!_isStart) {
     tarSteer = curSteer = 0.0f;
     curBreak = 0.0f;
@@ -166,9 +166,9 @@ void PlayerControls::FixedUpdate() {
   if (InputListener::mouseDown) {
     Joystick* joystick = Joystick::Inst.get();
     const float h = joystick ? joystick->MoveChange.x : 0.0f;
-    if (Mathf::Abs(h) >= JoyDeadZone) {
+    if (math::Abs(h) >= JoyDeadZone) {
       tarSteer = h * Steering;
-      if (joystick && Mathf::Abs(joystick->MoveVecNormal.x) > 0.2f)
+      if (joystick && math::Abs(joystick->MoveVecNormal.x) > 0.2f)
         if (InGameView* view = _inGameView.get()) view->DisableSteerTutorial();
     } else {
       tarSteer = 0.0f;
@@ -178,8 +178,8 @@ void PlayerControls::FixedUpdate() {
     curBreak = 0.0f;
     curHandbreak = 1.0f;
   }
-  tarSteer = Mathf::Clamp(tarSteer, -1.0f, 1.0f);
-  curSteer = Mathf::Lerp(curSteer, tarSteer, SteerLerp * engine::Time::fixedDeltaTime);
+  tarSteer = math::Clamp(tarSteer, -1.0f, 1.0f);
+  curSteer = math::Lerp(curSteer, tarSteer, SteerLerp * engine::Time::fixedDeltaTime);
   WriteInputs();
 }
 
@@ -194,7 +194,7 @@ void PlayerControls::WriteInputs() {
 
 // --- haptics -----------------------------------------------------------------------------------
 
-void PlayerControls::Update() {
+void PlayerControls::OnFrame() {
   engine::VehicleController* v = m_vehicle.get();
   if (!_isStart || curThrot == 0.0f || !v || v->engineRPM() < kMinPulseEngineSpeed) return;
   const float dt = engine::Time::deltaTime;
@@ -206,7 +206,7 @@ void PlayerControls::Update() {
   const float above = v->engineRPM() - v->minEngineRPM;
   // Every 0.5 s at the lowest engine speed, every 0.25 s at the highest.
   const float denominator = span + above;
-  _timer = Mathf::Max(denominator > 0.0f ? 0.5f * span / denominator : 0.0f, 0.01f);
+  _timer = math::Max(denominator > 0.0f ? 0.5f * span / denominator : 0.0f, 0.01f);
   if (HapticsService* h = HapticsService::Instance.get()) h->LightImpact();
   _timer -= dt;
 }
@@ -225,9 +225,9 @@ void PlayerControls::OnMainContact(engine::Collider& other) {
     HapticFailure();
     Complete(PlayerResult::OffTrack);
   } else if (tag == "Zoom") {
-    if (CamFixer* fixer = FindObjectOfType<CamFixer>()) {
+    if (CamFixer* fixer = FindFirst<CamFixer>()) {
       fixer->SetZoomCamera();
-      Destroy(other.gameObject());
+      Destroy(other.sceneObject());
     }
   }
 }
@@ -235,8 +235,8 @@ void PlayerControls::OnMainContact(engine::Collider& other) {
 void PlayerControls::OnCrashContact(engine::Collider& other) {
   if (driveCompleted() || EndsNothing(other.tag())) return;
   if (m_vehicle && m_vehicle->allWheelsGrounded()) return;
-  engine::GameObject* go = other.gameObject();
-  if (Rigidbody* body = go->GetComponent<Rigidbody>(); body && IsLooseProp(go->name())) {
+  engine::SceneObject* go = other.sceneObject();
+  if (RigidBody* body = go->Get<RigidBody>(); body && IsLooseProp(go->name())) {
     body->SetIsKinematic(false);
     return;
   }
@@ -246,18 +246,18 @@ void PlayerControls::OnCrashContact(engine::Collider& other) {
   }
 }
 
-void PlayerControls::OnCollisionEnter(const engine::Collision& collision) {
-  engine::GameObject* go = collision.gameObject;
+void PlayerControls::OnContactBegin(const engine::Collision& collision) {
+  engine::SceneObject* go = collision.sceneObject;
   if (driveCompleted() || !go || EndsNothing(go->tag())) return;
-  Rigidbody* body = go->GetComponent<Rigidbody>();
-  if (!body) body = collision.rigidbody;
+  RigidBody* body = go->Get<RigidBody>();
+  if (!body) body = collision.rigidBody;
   // Props never crash the car.
   if (body) {
     body->SetIsKinematic(false);
     return;
   }
-  if (go->GetComponent<engine::WheelCollider>() || go->GetComponent<engine::Terrain>() ||
-      go->GetComponent<engine::TerrainCollider>())
+  if (go->Get<engine::Wheel>() || go->Get<engine::Terrain>() ||
+      go->Get<engine::TerrainShape>())
     return;
   if (IsScenery(*go)) {
     HapticFailure();
@@ -268,7 +268,7 @@ void PlayerControls::OnCollisionEnter(const engine::Collision& collision) {
 // --- finish and upgrade effects ----------------------------------------------------------------
 
 void PlayerControls::SetFinishCamera(bool isEnable) {
-  if (engine::GameObject* cam = FinishCam.get()) cam->SetActive(isEnable);
+  if (engine::SceneObject* cam = FinishCam.get()) cam->SetShown(isEnable);
   if (isEnable) RotateFinishCamera();
 }
 
@@ -279,7 +279,7 @@ void PlayerControls::RotateFinishCamera() {
   const engine::Quaternion target = rig->localRotation() * engine::Quaternion::AngleAxis(angle, Vector3::up());
   _isRightRotateFinishCamera = !_isRightRotateFinishCamera;
   engine::Ref<PlayerControls> self = this;
-  engine::DoLocalRotateQuaternion(rig, target, _timeToRotateFinishCamera)
+  engine::RotateLocalTo(rig, target, _timeToRotateFinishCamera)
       .SetEase(engine::Ease::InOutSine)
       .SetDelay(kSwingPause)
       .OnComplete([self] {
@@ -294,16 +294,16 @@ void PlayerControls::PlayFinishParticles() {
 
 namespace {
 
-void PlayUpgradeEffect(engine::ParticleSystem* fx, engine::GameObject* car, const char* trigger) {
+void PlayUpgradeEffect(engine::ParticleSystem* fx, engine::SceneObject* car, const char* trigger) {
   if (fx) fx->Play();
-  if (auto* animator = car->GetComponent<engine::Animator>()) animator->SetTrigger(trigger);
+  if (auto* animator = car->Get<engine::Animator>()) animator->SetTrigger(trigger);
 }
 
 }  // namespace
 
-void PlayerControls::AnimatePowerUpgrade() { PlayUpgradeEffect(_powerUpgradeFX, gameObject(), "powerUpgrade"); }
-void PlayerControls::AnimateSuspUpgrade() { PlayUpgradeEffect(_suspUpgradeFX, gameObject(), "gripUpgrade"); }
-void PlayerControls::AnimateSteerUpgrade() { PlayUpgradeEffect(_steerUpgradeFX, gameObject(), "steerUpgrade"); }
+void PlayerControls::AnimatePowerUpgrade() { PlayUpgradeEffect(_powerUpgradeFX, sceneObject(), "powerUpgrade"); }
+void PlayerControls::AnimateSuspUpgrade() { PlayUpgradeEffect(_suspUpgradeFX, sceneObject(), "gripUpgrade"); }
+void PlayerControls::AnimateSteerUpgrade() { PlayUpgradeEffect(_steerUpgradeFX, sceneObject(), "steerUpgrade"); }
 
 void PlayerControls::SetCarProperties(const EngineUpgrade& engineData, const SuspensionUpgrade& suspensionData,
                                       const SteeringUpgrade& steeringData) {
@@ -320,7 +320,7 @@ void PlayerControls::SetCarProperties(const EngineUpgrade& engineData, const Sus
   v->maxEngineRPM = engineData.HighestEngineRPM();
   const auto wheels = v->wheels();  // FL, FR, RL, RR
   for (size_t i = 0; i < wheels.size(); ++i) {
-    engine::WheelCollider* w = wheels[i];
+    engine::Wheel* w = wheels[i];
     if (!w) continue;
     const bool front = i < 2;
     w->suspensionSpring.spring = front ? suspensionData.FrontSuspensionSpring() : suspensionData.BackSuspensionSpring();

@@ -22,7 +22,7 @@
 
 namespace engine {
 class Collider;
-class GameObject;
+class SceneObject;
 class ParticleSystem;
 class Transform;
 class VehicleController;
@@ -39,7 +39,7 @@ enum class VibrationType { Speed = 0, Rpm = 1 };
 // Props that the roof and nose knock loose instead of crashing into, by object name.
 bool IsLooseProp(const std::string& name);
 
-class PlayerControls : public engine::Behaviour {
+class PlayerControls : public engine::Script {
  public:
   // Raised on the first frame; the upgrades manager answers with its tier announcement.
   static inline engine::Channel<> AskForCarParams;
@@ -48,7 +48,7 @@ class PlayerControls : public engine::Behaviour {
   engine::Ref<engine::VehicleController> m_vehicle;
   engine::Ref<TriggerHelper> _triggerHelper;      // finish, off-course and zoom contacts
   engine::Ref<TriggerHelper> _triggerHelperLose;  // crash contacts
-  engine::Ref<engine::GameObject> FinishCam;      // inactive while driving
+  engine::Ref<engine::SceneObject> FinishCam;      // inactive while driving
   engine::Ref<engine::ParticleSystem> _powerUpgradeFX;
   engine::Ref<engine::ParticleSystem> _steerUpgradeFX;
   engine::Ref<engine::ParticleSystem> _suspUpgradeFX;
@@ -97,14 +97,14 @@ class PlayerControls : public engine::Behaviour {
 
   bool driveCompleted() const { return _taskPlayer.IsCompleted(); }
 
-  void Awake() override;
-  void OnEnable() override;
-  void Start() override;
-  void Update() override;
-  void FixedUpdate() override;
-  void OnDisable() override;
-  void OnDestroy() override;
-  void OnCollisionEnter(const engine::Collision& collision) override;
+  void OnCreate() override;
+  void OnEnabled() override;
+  void OnFirstFrame() override;
+  void OnFrame() override;
+  void OnPhysicsStep() override;
+  void OnDisabled() override;
+  void OnDestroyed() override;
+  void OnContactBegin(const engine::Collision& collision) override;
 
  private:
   void OnTouchBegin(engine::Vector3 position);
@@ -117,7 +117,7 @@ class PlayerControls : public engine::Behaviour {
   bool Complete(PlayerResult result);
   void HapticFailure();
 
-  engine::TaskCompletionSource<PlayerResult> _taskPlayer;
+  engine::CompletionSource<PlayerResult> _taskPlayer;
   engine::Ref<InGameView> _inGameView;
   bool m_listening = false;
 };

@@ -3,14 +3,14 @@
 #include "engine/physics/collider.h"
 
 // Copies first: a handler may replace the very action that is running.
-void TriggerHelper::OnTriggerEnter(engine::Collider& other) {
+void TriggerHelper::OnTriggerBegin(engine::Collider& other) {
   if (Action a = OnTriggerEnterAction) a(other);
 }
 
-void TriggerHelper::OnTriggerStay(engine::Collider& other) {
+void TriggerHelper::OnTriggerHold(engine::Collider& other) {
   if (Action a = OnTriggerStayAction) a(other);
 }
 
-void TriggerHelper::OnTriggerExit(engine::Collider& other) {
+void TriggerHelper::OnTriggerEnd(engine::Collider& other) {
   if (Action a = OnTriggerExitAction) a(other);
 }

@@ -9,7 +9,7 @@ namespace engine {
 class Collider;
 }
 
-class TriggerHelper : public engine::Behaviour {
+class TriggerHelper : public engine::Script {
  public:
   using Action = std::function<void(engine::Collider&)>;
 
@@ -21,7 +21,7 @@ class TriggerHelper : public engine::Behaviour {
   void SetOnTriggerStayAction(Action action) { OnTriggerStayAction = std::move(action); }
   void SetOnTriggerExitAction(Action action) { OnTriggerExitAction = std::move(action); }
 
-  void OnTriggerEnter(engine::Collider& other) override;
-  void OnTriggerStay(engine::Collider& other) override;
-  void OnTriggerExit(engine::Collider& other) override;
+  void OnTriggerBegin(engine::Collider& other) override;
+  void OnTriggerHold(engine::Collider& other) override;
+  void OnTriggerEnd(engine::Collider& other) override;
 };

@@ -1,9 +1,9 @@
 #include "game/driving/world_cursor.h"
 
-#include "engine/core/mathf.h"
+#include "engine/core/math.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "game/driving/input_listener.h"
 #include "game/driving/tuning.h"
 
@@ -14,12 +14,12 @@ namespace {
 
 Vector3 ClampToMargin(Vector3 vp) {
   const float m = driving::GameTuning().EdgeMoveMargin;
-  vp.x = engine::Mathf::Clamp(vp.x, m, 1.0f - m);
-  vp.y = engine::Mathf::Clamp(vp.y, m, 1.0f - m);
+  vp.x = engine::math::Clamp(vp.x, m, 1.0f - m);
+  vp.y = engine::math::Clamp(vp.y, m, 1.0f - m);
   return vp;
 }
 
-bool Cast(const Vector3& vp, int32_t mask, engine::RaycastHit& hit) {
+bool Cast(const Vector3& vp, int32_t mask, engine::RayHit& hit) {
   Camera* cam = InputListener::cam.get();
   if (!cam) return false;
   const engine::Ray ray = cam->ViewportPointToRay(vp);
@@ -28,19 +28,19 @@ bool Cast(const Vector3& vp, int32_t mask, engine::RaycastHit& hit) {
 
 }  // namespace
 
-void WorldCursor::Awake() {
+void WorldCursor::OnCreate() {
   Inst = this;
   InputListener::TouchScreen.Add(this, &WorldCursor::OnTouchScreen);
 }
 
-void WorldCursor::OnDestroy() {
+void WorldCursor::OnDestroyed() {
   InputListener::TouchScreen.Remove(this, &WorldCursor::OnTouchScreen);
   if (Inst.get() == this) Inst.reset();
 }
 
 void WorldCursor::OnTouchScreen(Vector3) { SetMarkers(); }
 
-void WorldCursor::Update() { SetMarkers(); }
+void WorldCursor::OnFrame() { SetMarkers(); }
 
 void WorldCursor::SetMarkers() {
   SetMarker1();
@@ -48,13 +48,13 @@ void WorldCursor::SetMarkers() {
 }
 
 void WorldCursor::SetMarker1() {
-  engine::RaycastHit hit;
+  engine::RayHit hit;
   if (Cast(ClampToMargin(InputListener::InputViewportPosition), Mask, hit)) hitPos1 = hit.point;
   if (Marker1) Marker1->SetPosition(hitPos1);
 }
 
 void WorldCursor::SetMarker2() {
-  engine::RaycastHit hit;
+  engine::RayHit hit;
   if (Cast(ClampToMargin(InputListener::InputViewportPosition + Marker2offset), Mask, hit)) {
     Camera* cam = InputListener::cam.get();
     hitPos2 = hit.point + (hit.point - cam->transform()->position()).normalized() * Marker2DistOffset;
@@ -63,7 +63,7 @@ void WorldCursor::SetMarker2() {
 }
 
 Vector3 WorldCursor::GetVPrayPoint(const Vector3& vp) const {
-  engine::RaycastHit hit;
+  engine::RayHit hit;
   if (Cast(vp, Mask, hit)) return hit.point;
   Camera* cam = InputListener::cam.get();
   return cam ? cam->ViewportToWorldPoint({vp.x, vp.y, DefaultVPz}) : vp;

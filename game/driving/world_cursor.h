@@ -10,7 +10,7 @@ namespace engine {
 class Transform;
 }
 
-class WorldCursor : public engine::Behaviour {
+class WorldCursor : public engine::Script {
  public:
   static constexpr float kRayLength = 1000.0f;  // world units
 
@@ -30,9 +30,9 @@ class WorldCursor : public engine::Behaviour {
   // The world point under a viewport point: the ray's hit, else the point DefaultVPz in front.
   engine::Vector3 GetVPrayPoint(const engine::Vector3& vp) const;
 
-  void Awake() override;
-  void OnDestroy() override;
-  void Update() override;
+  void OnCreate() override;
+  void OnDestroyed() override;
+  void OnFrame() override;
 
  private:
   void OnTouchScreen(engine::Vector3 position);

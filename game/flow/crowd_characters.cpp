@@ -4,14 +4,14 @@
 #include "engine/core/quaternion.h"
 #include "engine/core/random.h"
 #include "engine/render/animator.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/transform.h"
 
-void RandomCharacterChooser::Start() {
-  if (m_startActive) m_startActive->SetActive(false);
+void RandomCharacterChooser::OnFirstFrame() {
+  if (m_startActive) m_startActive->SetShown(false);
   if (!m_characters.empty()) {
     const int pick = engine::Random::Range(0, static_cast<int>(m_characters.size()));
-    if (engine::GameObject* chosen = m_characters[static_cast<size_t>(pick)].get()) chosen->SetActive(true);
+    if (engine::SceneObject* chosen = m_characters[static_cast<size_t>(pick)].get()) chosen->SetShown(true);
   }
   if (m_lookPoint) {
     engine::Vector3 dir = m_lookPoint->position() - transform()->position();
@@ -21,10 +21,10 @@ void RandomCharacterChooser::Start() {
   }
 }
 
-void ChararcterRandomAnimator::Start() {
-  auto* animator = GetComponent<engine::Animator>();
+void ChararcterRandomAnimator::OnFirstFrame() {
+  auto* animator = Get<engine::Animator>();
   if (!animator) {
-    engine::Log::Warning("ChararcterRandomAnimator: no animator on " + gameObject()->name());
+    engine::Log::Warning("ChararcterRandomAnimator: no animator on " + sceneObject()->name());
     return;
   }
   animator->SetInteger("random", engine::Random::Range(0, kAnimationCount));

@@ -7,23 +7,23 @@
 #include "engine/runtime/object.h"
 
 namespace engine {
-class GameObject;
+class SceneObject;
 class Transform;
 }  // namespace engine
 
-class RandomCharacterChooser : public engine::Behaviour {
+class RandomCharacterChooser : public engine::Script {
  public:
   // --- authored ---
-  engine::Ref<engine::GameObject> m_startActive;  // the stand-in shown in the authoring tools
-  std::vector<engine::Ref<engine::GameObject>> m_characters;
+  engine::Ref<engine::SceneObject> m_startActive;  // the stand-in shown in the authoring tools
+  std::vector<engine::Ref<engine::SceneObject>> m_characters;
   engine::Ref<engine::Transform> m_lookPoint;  // optional
 
-  void Start() override;
+  void OnFirstFrame() override;
 };
 
-class ChararcterRandomAnimator : public engine::Behaviour {
+class ChararcterRandomAnimator : public engine::Script {
  public:
   // Animations the animator's "random" parameter chooses between.
   static constexpr int kAnimationCount = 5;
-  void Start() override;
+  void OnFirstFrame() override;
 };

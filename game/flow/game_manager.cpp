@@ -4,8 +4,8 @@
 #include <exception>
 
 #include "engine/core/log.h"
-#include "engine/prefs/player_prefs.h"
-#include "engine/runtime/game_object.h"
+#include "engine/prefs/preferences.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/scene.h"
 #include "engine/runtime/time.h"
 #include "game/flow/level_service.h"
@@ -33,32 +33,32 @@ void LevelFunnel::Reflect(engine::RecordFields<LevelFunnel>& f) {
   ENGINE_FIELD(f, Levels).Hint("level scene names in play order");
 }
 
-void GameManager::Awake() {
+void GameManager::OnCreate() {
   if (!Instance) {
     Instance = this;
   } else if (Instance.get() != this) {
-    Object::Destroy(gameObject());
+    Object::Destroy(sceneObject());
   }
   MGPCore::Setup();
-  engine::Application::targetFrameRate = kTargetFrameRate;
-  Object::DontDestroyOnLoad(gameObject());
+  engine::App::targetFrameRate = kTargetFrameRate;
+  Object::KeepAcrossLoads(sceneObject());
 }
 
-void GameManager::Start() {
+void GameManager::OnFirstFrame() {
   if (!IsLoaderScene) return;
   _indexLevel = GetLevel();
   _levelNumber = GetLevelNumber();
   LoadLevel();
 }
 
-void GameManager::Update() {
+void GameManager::OnFrame() {
   if (DEBUG_GoToLevel) {
     DEBUG_GoToLevel = false;
     GoToSpecificLevel();
   }
 }
 
-void GameManager::OnDestroy() {
+void GameManager::OnDestroyed() {
   if (Instance.get() == this) Instance.reset();
 }
 
@@ -86,12 +86,12 @@ void GameManager::LoadLevel() {
                  std::to_string(count) + "; using " + std::to_string(fixed));
     _indexLevel = fixed;
   }
-  engine::SceneManager::LoadScene(levels[static_cast<size_t>(_indexLevel)]);
+  engine::Scenes::LoadScene(levels[static_cast<size_t>(_indexLevel)]);
 }
 
 void GameManager::SetLevel(LevelService* level) {
   _currentLevel = level;
-  const std::string& active = engine::SceneManager::GetActiveScene().name();
+  const std::string& active = engine::Scenes::GetActiveScene().name();
   const std::vector<std::string> levels = ActiveLevels();
   for (size_t i = 0; i < levels.size(); ++i) {
     if (levels[i] == active) {
@@ -196,14 +196,14 @@ int GameManager::GetLevelNumber() {
 }
 
 void GameManager::CheckFirstLevelAnalyticLevelUp() {
-  if (engine::PlayerPrefs::HasKey(kLevelUpFirstKey)) return;
+  if (engine::Preferences::HasKey(kLevelUpFirstKey)) return;
   AnalyticLevelUp();
   MGPrefStore::SetInt(kLevelUpFirstKey, 1);
 }
 
 bool GameManager::CheckLevelRestart() {
   if (_levelNumber < 2) return false;
-  return engine::PlayerPrefs::HasKey(RestartKey(_levelNumber));
+  return engine::Preferences::HasKey(RestartKey(_levelNumber));
 }
 
 void GameManager::AnalyticLevelUp() { MGPGameProgression::LevelUp(_levelNumber, {}); }

@@ -15,7 +15,7 @@
 
 class LevelService;
 
-class GameManager : public engine::Behaviour {
+class GameManager : public engine::Script {
  public:
   static inline engine::Ref<GameManager> Instance;
 
@@ -29,10 +29,10 @@ class GameManager : public engine::Behaviour {
   // Set to jump to DEBUG_chooseLevelNumber on the next frame.
   bool DEBUG_GoToLevel = false;
 
-  void Awake() override;
-  void Start() override;
-  void Update() override;
-  void OnDestroy() override;
+  void OnCreate() override;
+  void OnFirstFrame() override;
+  void OnFrame() override;
+  void OnDestroyed() override;
 
   // Called by the level service on its first frame: registers it and starts the level.
   void SetLevel(LevelService* level);

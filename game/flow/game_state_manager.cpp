@@ -4,7 +4,7 @@
 
 #include "engine/async/routine.h"
 #include "engine/input/screen.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
@@ -16,8 +16,8 @@ constexpr float kResetDelay = 0.01f;  // seconds of game time between play and t
 const engine::Vector2 kPortraitReference{1440, 2960};   // canvas units
 const engine::Vector2 kLandscapeReference{2048, 2732};  // canvas units
 
-void SetShown(const engine::Ref<engine::GameObject>& go, bool shown) {
-  if (go) go->SetActive(shown);
+void SetShown(const engine::Ref<engine::SceneObject>& go, bool shown) {
+  if (go) go->SetShown(shown);
 }
 }  // namespace
 
@@ -27,19 +27,19 @@ engine::Vector2 GameStateManager::ReferenceResolutionFor(int width, int height) 
   return q >= 1 ? kPortraitReference : kLandscapeReference;
 }
 
-void GameStateManager::Awake() {
-  if (auto* scaler = GetComponent<engine::CanvasScaler>())
+void GameStateManager::OnCreate() {
+  if (auto* scaler = Get<engine::CanvasScale>())
     scaler->referenceResolution = ReferenceResolutionFor(engine::Screen::width(), engine::Screen::height());
 }
 
-void GameStateManager::Start() {
+void GameStateManager::OnFirstFrame() {
   Inst = this;
-  if (_levelServiceTemplate.valid()) engine::Instantiate(_levelServiceTemplate);
+  if (_levelServiceTemplate.valid()) engine::Spawn(_levelServiceTemplate);
   Reset();
   EndGame();
 }
 
-void GameStateManager::OnDestroy() {
+void GameStateManager::OnDestroyed() {
   if (Inst.get() == this) Inst.reset();
 }
 
@@ -63,7 +63,7 @@ void GameStateManager::SetLevelNumber(int number) {
 }
 
 void GameStateManager::PlayButtonPressed() {
-  if (ReloadSceneOnReset && isActiveAndEnabled()) {
+  if (ReloadSceneOnReset && isRunning()) {
     StartRoutine(ResetAfter(kResetDelay));
   } else {
     Reset();
@@ -71,7 +71,7 @@ void GameStateManager::PlayButtonPressed() {
 }
 
 engine::Routine GameStateManager::ResetAfter(float seconds) {
-  co_await engine::WaitForSeconds{seconds};
+  co_await engine::Wait{seconds};
   Reset();
 }
 

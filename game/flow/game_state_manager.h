@@ -11,11 +11,11 @@
 #include "engine/runtime/template.h"
 
 namespace engine {
-class GameObject;
+class SceneObject;
 class Text;
 }  // namespace engine
 
-class GameStateManager : public engine::Behaviour {
+class GameStateManager : public engine::Script {
  public:
   enum class State { Play = 0, Pause = 1 };
 
@@ -25,18 +25,18 @@ class GameStateManager : public engine::Behaviour {
 
   // --- authored ---
   engine::Template _levelServiceTemplate;
-  engine::Ref<engine::GameObject> PlayButton;
-  engine::Ref<engine::GameObject> NextLevelButton;
+  engine::Ref<engine::SceneObject> PlayButton;
+  engine::Ref<engine::SceneObject> NextLevelButton;
   engine::Ref<engine::Text> LevelText;
-  engine::Ref<engine::GameObject> PauseOverlayScreen;
+  engine::Ref<engine::SceneObject> PauseOverlayScreen;
   // Play resets after a short delay instead of at once.
   bool ReloadSceneOnReset = true;
 
   State state = State::Play;
 
-  void Awake() override;
-  void Start() override;
-  void OnDestroy() override;
+  void OnCreate() override;
+  void OnFirstFrame() override;
+  void OnDestroyed() override;
 
   // Hides the play and next buttons and the pause overlay, raises ResetEvent, state = Play.
   // (Also what the authoring tools' reset runs.)

@@ -5,9 +5,9 @@
 #include "engine/async/routine.h"
 #include "engine/core/log.h"
 #include "engine/core/vector3.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/transform.h"
-#include "engine/ui/canvas_group.h"
+#include "engine/ui/fade_group.h"
 #include "game/audio/audio_manager.h"
 #include "game/audio/haptics_service.h"
 #include "game/driving/joystick.h"
@@ -41,15 +41,15 @@ T* Require(T* found, const char* what) {
 
 }  // namespace
 
-void LevelService::Start() {
+void LevelService::OnFirstFrame() {
   if (!GameManager::Instance) {
     if (!_gameManagerTemplate.valid()) {
       Log::Error("LevelService: no game manager is running and no game manager template is set; the level "
                  "does not start");
       return;
     }
-    engine::GameObject* made = engine::Instantiate(_gameManagerTemplate);
-    GameManager* manager = made ? made->GetComponent<GameManager>() : nullptr;
+    engine::SceneObject* made = engine::Spawn(_gameManagerTemplate);
+    GameManager* manager = made ? made->Get<GameManager>() : nullptr;
     if (!manager) {
       Log::Error("LevelService: the game manager template made no GameManager; the level does not start");
       return;
@@ -60,7 +60,7 @@ void LevelService::Start() {
   GameManager::Instance->SetLevel(this);
 }
 
-void LevelService::Update() { CheckProgress(); }
+void LevelService::OnFrame() { CheckProgress(); }
 
 void LevelService::EnsureAlive(const Ref<LevelService>& self) {
   if (!self) throw LevelAbandoned();
@@ -107,7 +107,7 @@ engine::Task<PlayerResult> LevelService::StartLevelAsync(int levelNumber, bool i
   }
   if (_playerControls) _playerControls->StopPlayer();
 
-  co_await Wait(kAfterDriveDelay);
+  co_await WaitSeconds(kAfterDriveDelay);
   EnsureAlive(self);
 
   if (result != PlayerResult::Finish) {
@@ -118,7 +118,7 @@ engine::Task<PlayerResult> LevelService::StartLevelAsync(int levelNumber, bool i
   }
 
   if (_playerControls) _playerControls->SetFinishCamera(true);
-  co_await Wait(kFinishCameraDelay);
+  co_await WaitSeconds(kFinishCameraDelay);
   EnsureAlive(self);
   if (_playerControls) _playerControls->PlayFinishParticles();
   if (AudioManager::Instance) AudioManager::Instance->PlayAudioOnce(AudioType::FireWorks);
@@ -140,7 +140,7 @@ engine::Task<PlayerResult> LevelService::StartLevelAsync(int levelNumber, bool i
 void LevelService::CheckCoins() {
   _coinsOnLevel.clear();
   const Ref<LevelService> self(this);
-  for (TriggerEvents* coin : Object::FindObjectsOfType<TriggerEvents>()) {
+  for (TriggerEvents* coin : Object::FindAll<TriggerEvents>()) {
     _coinsOnLevel.emplace_back(coin);
     coin->CoinCollect = [self] {
       if (self) self->CoinCollect();
@@ -160,23 +160,23 @@ void LevelService::CoinCollect() {
 }
 
 void LevelService::CheckLinks() {
-  engine::GameObject* finish = Require(engine::GameObject::FindWithTag(kFinishTag), "object tagged \"Finish\"");
+  engine::SceneObject* finish = Require(engine::SceneObject::FindWithTag(kFinishTag), "object tagged \"Finish\"");
   _finish = finish->transform();
-  _joystick = Require(Object::FindObjectOfType<Joystick>(), "Joystick");
-  _playerControls = Require(Object::FindObjectOfType<PlayerControls>(), "PlayerControls");
-  _menuView = Require(Object::FindObjectOfType<MenuView>(), "MenuView");
-  _inGameView = Object::FindObjectOfType<InGameView>();
-  _winView = Require(Object::FindObjectOfType<WinView>(), "WinView");
-  _loseView = Require(Object::FindObjectOfType<LoseView>(), "LoseView");
-  _shopView = Object::FindObjectOfType<ShopView>();
+  _joystick = Require(Object::FindFirst<Joystick>(), "Joystick");
+  _playerControls = Require(Object::FindFirst<PlayerControls>(), "PlayerControls");
+  _menuView = Require(Object::FindFirst<MenuView>(), "MenuView");
+  _inGameView = Object::FindFirst<InGameView>();
+  _winView = Require(Object::FindFirst<WinView>(), "WinView");
+  _loseView = Require(Object::FindFirst<LoseView>(), "LoseView");
+  _shopView = Object::FindFirst<ShopView>();
   SetJoystickAlpha(0.0f);
-  if (_shopView) _shopView->gameObject()->SetActive(false);
-  if (_inGameView) _inGameView->gameObject()->SetActive(false);
-  _winView->gameObject()->SetActive(false);
-  _loseView->gameObject()->SetActive(false);
+  if (_shopView) _shopView->sceneObject()->SetShown(false);
+  if (_inGameView) _inGameView->sceneObject()->SetShown(false);
+  _winView->sceneObject()->SetShown(false);
+  _loseView->sceneObject()->SetShown(false);
 }
 
-void LevelService::CheckPlayer() { _playerControls = Object::FindObjectOfType<PlayerControls>(); }
+void LevelService::CheckPlayer() { _playerControls = Object::FindFirst<PlayerControls>(); }
 
 void LevelService::CheckProgress() {
   if (!_isPlay || !_inGameView || !_playerControls || !_finish) return;
@@ -186,11 +186,11 @@ void LevelService::CheckProgress() {
   _inGameView->SetProgress((_startDistance - d) / _startDistance);
 }
 
-engine::Routine LevelService::Delay(float time) { co_await engine::WaitForSeconds{time}; }
+engine::Routine LevelService::Delay(float time) { co_await engine::Wait{time}; }
 
-engine::Task<> LevelService::Wait(float seconds) { return engine::AsTask(*this, Delay(seconds)); }
+engine::Task<> LevelService::WaitSeconds(float seconds) { return engine::AsTask(*this, Delay(seconds)); }
 
 void LevelService::SetJoystickAlpha(float alpha) {
   if (!_joystick) return;
-  if (auto* group = _joystick->GetComponent<engine::CanvasGroup>()) group->alpha = alpha;
+  if (auto* group = _joystick->Get<engine::FadeGroup>()) group->alpha = alpha;
 }

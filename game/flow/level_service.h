@@ -32,7 +32,7 @@ class LevelAbandoned : public std::runtime_error {
   LevelAbandoned() : std::runtime_error("the level service was destroyed") {}
 };
 
-class LevelService : public engine::Behaviour {
+class LevelService : public engine::Script {
  public:
   // Cash type, level number, triple flag; raised on every coin pickup.
   static inline engine::Channel<CashType, int, bool> AddCurrency;
@@ -41,8 +41,8 @@ class LevelService : public engine::Behaviour {
   // The game manager made when the scene was opened without the loader scene.
   engine::Template _gameManagerTemplate;
 
-  void Start() override;
-  void Update() override;
+  void OnFirstFrame() override;
+  void OnFrame() override;
 
   // Runs the level; completes with the drive's result once the result screen is done.
   engine::Task<PlayerResult> StartLevelAsync(int levelNumber, bool isRestartLevel);
@@ -59,7 +59,7 @@ class LevelService : public engine::Behaviour {
   void CheckPlayer();
   void CheckProgress();
   engine::Routine Delay(float time);
-  engine::Task<> Wait(float seconds);
+  engine::Task<> WaitSeconds(float seconds);
   void SetJoystickAlpha(float alpha);
   // Throws LevelAbandoned when this service is gone.
   static void EnsureAlive(const engine::Ref<LevelService>& self);

@@ -1,16 +1,16 @@
 #include "game/flow/scene_keeper.h"
 
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 
-void SceneKeeper::Awake() {
+void SceneKeeper::OnCreate() {
   if (Inst && Inst.get() != this) {
-    Object::Destroy(gameObject());
+    Object::Destroy(sceneObject());
     return;
   }
   Inst = this;
-  Object::DontDestroyOnLoad(gameObject());
+  Object::KeepAcrossLoads(sceneObject());
 }
 
-void SceneKeeper::OnDestroy() {
+void SceneKeeper::OnDestroyed() {
   if (Inst.get() == this) Inst.reset();
 }

@@ -3,11 +3,11 @@
 #include "engine/runtime/component.h"
 #include "engine/runtime/object.h"
 
-class SceneKeeper : public engine::Behaviour {
+class SceneKeeper : public engine::Script {
  public:
   static inline engine::Ref<SceneKeeper> Inst;
   bool firstLoad = true;
 
-  void Awake() override;
-  void OnDestroy() override;
+  void OnCreate() override;
+  void OnDestroyed() override;
 };

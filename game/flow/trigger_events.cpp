@@ -1,21 +1,21 @@
 #include "game/flow/trigger_events.h"
 
 #include "engine/physics/collider.h"
-#include "engine/physics/rigidbody.h"
-#include "engine/runtime/game_object.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/runtime/scene_object.h"
 
 namespace {
 constexpr float kDestroyDelay = 3.0f;  // seconds of game time after the pickup
 }  // namespace
 
-void TriggerEvents::OnTriggerEnter(engine::Collider& other) {
+void TriggerEvents::OnTriggerBegin(engine::Collider& other) {
   if (_isTriggered) return;
-  engine::Rigidbody* body = other.attachedRigidbody();
+  engine::RigidBody* body = other.attachedRigidBody();
   if (!body) return;
   for (const std::string& tag : tagMask) {
-    if (!body->CompareTag(tag)) continue;
+    if (!body->HasTag(tag)) continue;
     _isTriggered = true;
-    Object::Destroy(gameObject(), kDestroyDelay);
+    Object::Destroy(sceneObject(), kDestroyDelay);
     // Copies: an effect may change the relay's handlers while they run.
     const auto effects = TriggerEnter;
     for (const auto& effect : effects)

@@ -8,7 +8,7 @@
 
 #include "engine/runtime/component.h"
 
-class TriggerEvents : public engine::Behaviour {
+class TriggerEvents : public engine::Script {
  public:
   // --- authored ---
   std::vector<std::string> tagMask;
@@ -18,7 +18,7 @@ class TriggerEvents : public engine::Behaviour {
   // Set by the level service; fired after TriggerEnter.
   std::function<void()> CoinCollect;
 
-  void OnTriggerEnter(engine::Collider& other) override;
+  void OnTriggerBegin(engine::Collider& other) override;
   bool isTriggered() const { return _isTriggered; }
 
  private:

@@ -25,7 +25,7 @@ std::shared_ptr<const TutorialData> TutorialManager::LoadData(const std::string&
   }
 }
 
-void TutorialManager::Awake() {
+void TutorialManager::OnCreate() {
   if (!Instance) {
     Instance = this;
   } else if (Instance.get() != this) {
@@ -34,7 +34,7 @@ void TutorialManager::Awake() {
   PairValues();
 }
 
-void TutorialManager::OnDestroy() {
+void TutorialManager::OnDestroyed() {
   if (Instance.get() == this) Instance.reset();
 }
 

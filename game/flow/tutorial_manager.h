@@ -11,17 +11,17 @@
 #include "engine/runtime/object.h"
 #include "game/flow/tutorial_data.h"
 
-class TutorialManager : public engine::Behaviour {
+class TutorialManager : public engine::Script {
  public:
   static inline engine::Ref<TutorialManager> Instance;
 
-  // --- authored; a scene recipe sets these inside the construction batch, before Awake ---
+  // --- authored; a scene recipe sets these inside the construction batch, before OnCreate ---
   std::vector<int> _levelsSteerTutorial;
   std::vector<int> _levelsForceTutorial;
   std::shared_ptr<const TutorialData> _tutorialData;
 
-  void Awake() override;
-  void OnDestroy() override;
+  void OnCreate() override;
+  void OnDestroyed() override;
 
   bool IsSteerTutorialOnLevel(int levelNumber) const;
   bool IsForceTutorialOnLevel(int levelNumber) const;

@@ -7,7 +7,7 @@
 
 namespace Zestkit {
 
-class CollisionReporter : public engine::Behaviour {
+class CollisionReporter : public engine::Script {
  public:
   // The contact record lives only for the callback; handlers must not keep the pointer.
   using Args = Data::ValueArgs<const engine::Collision*>;
@@ -25,8 +25,8 @@ class CollisionReporter : public engine::Behaviour {
     return *this;
   }
 
-  void OnCollisionEnter(const engine::Collision& collision) override { CollisionEnter.Raise(this, Args(&collision)); }
-  void OnCollisionExit(const engine::Collision& collision) override { CollisionExit.Raise(this, Args(&collision)); }
+  void OnContactBegin(const engine::Collision& collision) override { CollisionEnter.Raise(this, Args(&collision)); }
+  void OnContactEnd(const engine::Collision& collision) override { CollisionExit.Raise(this, Args(&collision)); }
 };
 
 }  // namespace Zestkit

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/core/log.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "game/framework/entity_extensions.h"
 #include "game/framework/type_name.h"
 
@@ -30,7 +30,7 @@ struct ComponentSetExtensions {
   }
   template <class T>
   static T* SetEntityActive(T* component, bool value) {
-    EntitySetExtensions::SetActiveState(component->gameObject(), value);
+    EntitySetExtensions::SetActiveState(component->sceneObject(), value);
     return component;
   }
 };
@@ -38,7 +38,7 @@ struct ComponentSetExtensions {
 struct ObjectSetExtensions {
   template <class T>
   static T* SetName(T* component, const std::string& value) {
-    component->gameObject()->SetName(value);
+    component->sceneObject()->SetName(value);
     return component;
   }
 };
@@ -46,12 +46,12 @@ struct ObjectSetExtensions {
 struct ComponentDestroyExtensions {
   template <class T>
   static void DestroyComponent(engine::Component* component, float time) {
-    if (T* found = component->gameObject()->GetComponent<T>()) engine::Object::Destroy(found, time);
+    if (T* found = component->sceneObject()->Get<T>()) engine::Object::Destroy(found, time);
   }
   // The object and its active descendants.
   template <class T>
   static void DestroyComponentsInChildren(engine::Component* component, float time) {
-    for (T* found : component->gameObject()->GetComponentsInChildren<T>(false)) engine::Object::Destroy(found, time);
+    for (T* found : component->sceneObject()->FindAllInChildren<T>(false)) engine::Object::Destroy(found, time);
   }
 };
 

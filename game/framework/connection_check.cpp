@@ -10,7 +10,7 @@
 
 namespace Zestkit {
 
-void InternetConnectionCheck::Awake() {
+void InternetConnectionCheck::OnCreate() {
   Connected = false;
   m_active = true;
   if (InitializeSelf) Initialize();
@@ -50,11 +50,11 @@ engine::Routine InternetConnectionCheck::ProbeLoop(engine::Ref<InternetConnectio
       });
     }
     // A named awaitable: g++ 12 mishandles lambdas built inside a co_await operand.
-    engine::WaitUntil finished{[done] { return *done; }};
+    engine::Until finished{[done] { return *done; }};
     co_await std::move(finished);
     if (!self) co_return;
     self->Report(outcome->finished && outcome->bytesReceived > 0);
-    co_await engine::WaitForSecondsRealtime{self->TestFrequency};
+    co_await engine::WaitRealtime{self->TestFrequency};
   }
 }
 

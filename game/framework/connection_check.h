@@ -16,7 +16,7 @@ class Routine;
 
 namespace Zestkit {
 
-class InternetConnectionCheck : public engine::Behaviour {
+class InternetConnectionCheck : public engine::Script {
  public:
   float TestFrequency = 5.0f;   // seconds of real time between the end of a probe and the next
   std::string TargetURL;        // base address of the probe, from settings; empty probes fail
@@ -37,7 +37,7 @@ class InternetConnectionCheck : public engine::Behaviour {
   // TargetURL + "?p=" + a fresh random number from 1 to 99 999 999, so no cache answers.
   std::string ProbeAddress() const;
 
-  void Awake() override;
+  void OnCreate() override;
 
  private:
   static engine::Routine ProbeLoop(engine::Ref<InternetConnectionCheck> self);

@@ -4,42 +4,42 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 
 namespace Zestkit::Extensions {
 
-using engine::GameObject;
+using engine::SceneObject;
 
 struct EntityTransformExtensions {
-  static GameObject* ResetLocal(GameObject* entity);
+  static SceneObject* ResetLocal(SceneObject* entity);
 };
 
 struct EntitySetExtensions {
   // Logs "<name>::Set Active::True|False", then activates or deactivates.
-  static GameObject* SetActiveState(GameObject* entity, bool value);
-  static GameObject* SetTag(GameObject* entity, const std::string& tag);
-  static GameObject* SetName(GameObject* entity, const std::string& name);
-  static GameObject* SetFlags(GameObject* entity, engine::HideFlags flags) {
+  static SceneObject* SetActiveState(SceneObject* entity, bool value);
+  static SceneObject* SetTag(SceneObject* entity, const std::string& tag);
+  static SceneObject* SetName(SceneObject* entity, const std::string& name);
+  static SceneObject* SetFlags(SceneObject* entity, engine::HideFlags flags) {
     entity->hideFlags = flags;
     return entity;
   }
   // World placement is kept.
-  static GameObject* SetParent(GameObject* entity, engine::Transform* parent);
-  static GameObject* SetLayer(GameObject* entity, int layer);
+  static SceneObject* SetParent(SceneObject* entity, engine::Transform* parent);
+  static SceneObject* SetLayer(SceneObject* entity, int layer);
   // An unknown layer name is logged and changes nothing.
-  static GameObject* SetLayer(GameObject* entity, const std::string& layerName);
+  static SceneObject* SetLayer(SceneObject* entity, const std::string& layerName);
   // The object and all its descendants, inactive ones included.
-  static GameObject* SetLayerHierarchy(GameObject* entity, int layer);
-  static GameObject* SetLayerHierarchy(GameObject* entity, const std::string& layerName);
+  static SceneObject* SetLayerHierarchy(SceneObject* entity, int layer);
+  static SceneObject* SetLayerHierarchy(SceneObject* entity, const std::string& layerName);
 };
 
 struct EntityQueryExtensions {
   // Depth first, the object itself first, inactive objects included; nullptr when none matches.
-  static GameObject* FindNamedChild(GameObject* entity, const std::string& targetName);
+  static SceneObject* FindNamedChild(SceneObject* entity, const std::string& targetName);
 };
 
 struct EntityListActiveExtensions {
-  using List = std::vector<GameObject*>;
+  using List = std::vector<SceneObject*>;
   static List& ActivateAll(List& list);
   static List& DeactivateAll(List& list);
   static List& SetActiveState(List& list, bool value);

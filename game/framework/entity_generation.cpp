@@ -8,11 +8,11 @@ namespace {
 const char* const kDefaultName = "Entity";
 }
 
-engine::GameObject* GenerateEntity::Perform() { return Perform(kDefaultName, nullptr); }
-engine::GameObject* GenerateEntity::Perform(engine::Transform* parent) { return Perform(kDefaultName, parent); }
-engine::GameObject* GenerateEntity::Perform(const std::string& name) { return Perform(name, nullptr); }
-engine::GameObject* GenerateEntity::Perform(const std::string& name, engine::Transform* parent) {
-  engine::GameObject* go = engine::GameObject::Create(name, parent);
+engine::SceneObject* GenerateEntity::Perform() { return Perform(kDefaultName, nullptr); }
+engine::SceneObject* GenerateEntity::Perform(engine::Transform* parent) { return Perform(kDefaultName, parent); }
+engine::SceneObject* GenerateEntity::Perform(const std::string& name) { return Perform(name, nullptr); }
+engine::SceneObject* GenerateEntity::Perform(const std::string& name, engine::Transform* parent) {
+  engine::SceneObject* go = engine::SceneObject::Create(name, parent);
   engine::Transform* t = go->transform();
   t->SetLocalPositionAndRotation(engine::Vector3::zero(), engine::Quaternion::identity());
   t->SetLocalScale(engine::Vector3::one());
@@ -32,26 +32,26 @@ engine::Transform* GenerateTransform::Perform(const std::string& name, engine::T
 
 void InstantiateData::LogInstantiating(const std::string& name) { engine::Log::Info("Instantiating::" + name); }
 
-engine::GameObject* InstantiateData::Perform(const engine::Template& original) {
+engine::SceneObject* InstantiateData::Perform(const engine::Template& original) {
   LogInstantiating(original.name);
   if (!original.valid()) {
     engine::Log::Error("Instantiating::" + original.name + "::template has no factory");
     return nullptr;
   }
-  engine::GameObject* copy = engine::Instantiate(original);
+  engine::SceneObject* copy = engine::Spawn(original);
   if (copy) copy->SetName(original.name);
   return copy;
 }
 
 namespace GameUtilities {
 
-engine::GameObject* InstantiateEntity::Perform(const engine::Template& original) {
+engine::SceneObject* InstantiateEntity::Perform(const engine::Template& original) {
   if (OutputLog) engine::Log::Info("Instantiating::" + original.name);
   if (!original.valid()) {
     engine::Log::Error("Instantiating::" + original.name + "::template has no factory");
     return nullptr;
   }
-  engine::GameObject* copy = engine::Instantiate(original);
+  engine::SceneObject* copy = engine::Spawn(original);
   if (copy) copy->SetName(original.name);
   return copy;
 }

@@ -3,16 +3,16 @@
 // that keep the template's name (no suffix), so logs and name lookups find them as authored.
 #include <string>
 
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/template.h"
 
 namespace Zestkit::Utilities {
 
 struct GenerateEntity {
-  static engine::GameObject* Perform();
-  static engine::GameObject* Perform(engine::Transform* parent);
-  static engine::GameObject* Perform(const std::string& name);
-  static engine::GameObject* Perform(const std::string& name, engine::Transform* parent);
+  static engine::SceneObject* Perform();
+  static engine::SceneObject* Perform(engine::Transform* parent);
+  static engine::SceneObject* Perform(const std::string& name);
+  static engine::SceneObject* Perform(const std::string& name, engine::Transform* parent);
 };
 
 struct GenerateTransform {
@@ -24,7 +24,7 @@ struct GenerateTransform {
 
 struct InstantiateData {
   // Logs "Instantiating::<name>", builds a copy and gives it the template's name.
-  static engine::GameObject* Perform(const engine::Template& original);
+  static engine::SceneObject* Perform(const engine::Template& original);
   // For data records with a `name` field: a copy that keeps the name.
   template <class T>
   static T Perform(const T& original) {
@@ -43,12 +43,12 @@ struct InstantiateEntity {
   // Logs "Instantiating::<name>" while set.
   static inline bool OutputLog = true;
 
-  static engine::GameObject* Perform(const engine::Template& original);
+  static engine::SceneObject* Perform(const engine::Template& original);
   // The copy's component of type T (nullptr when it has none; the copy stays in the scene).
   template <class T>
   static T* AndGet(const engine::Template& original) {
-    engine::GameObject* copy = Perform(original);
-    return copy ? copy->GetComponent<T>() : nullptr;
+    engine::SceneObject* copy = Perform(original);
+    return copy ? copy->Get<T>() : nullptr;
   }
 };
 

@@ -1,10 +1,10 @@
 #include "game/framework/gizmo_drawers.h"
 
 #include "engine/physics/collider_2d.h"
-#include "engine/physics/primitive_colliders.h"
+#include "engine/physics/primitive_shapes.h"
 #include "engine/render/camera.h"
 #include "engine/render/debug_draw.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,10 +15,10 @@ using engine::DebugDraw;
 using engine::Vector3;
 
 void DrawBoxColliders::OnDrawGizmos() {
-  for (engine::BoxCollider* box : gameObject()->GetComponentsInChildren<engine::BoxCollider>(true)) {
+  for (engine::BoxShape* box : sceneObject()->FindAllInChildren<engine::BoxShape>(true)) {
     engine::Transform* t = box->transform();
     const engine::Quaternion rotation = t->rotation();
-    const Vector3 scale = t->lossyScale();
+    const Vector3 scale = t->worldScale();
     const Vector3 centre = t->position() + rotation * Vector3::Scale(box->center(), scale);
     const Vector3 half = Vector3::Scale(box->size(), scale) * 0.5f;
     auto corner = [&](float sx, float sy, float sz) {
@@ -46,10 +46,10 @@ Vector3 Centre2D(const engine::Collider2D& c) {
 }  // namespace
 
 void DrawBoxColliders2D::OnDrawGizmos() {
-  for (engine::BoxCollider2D* box : gameObject()->GetComponentsInChildren<engine::BoxCollider2D>(true)) {
+  for (engine::BoxShape2D* box : sceneObject()->FindAllInChildren<engine::BoxShape2D>(true)) {
     engine::Transform* t = box->transform();
     const engine::Quaternion rotation = t->rotation();
-    const Vector3 scale = t->lossyScale();
+    const Vector3 scale = t->worldScale();
     const Vector3 centre = Centre2D(*box);
     const float hx = box->size().x * scale.x * 0.5f, hy = box->size().y * scale.y * 0.5f;
     auto corner = [&](float sx, float sy) { return centre + rotation * Vector3(sx * hx, sy * hy, 0.0f); };
@@ -61,8 +61,8 @@ void DrawBoxColliders2D::OnDrawGizmos() {
 }
 
 void DrawCircleColliders::OnDrawGizmos() {
-  for (engine::CircleCollider2D* circle : gameObject()->GetComponentsInChildren<engine::CircleCollider2D>(true)) {
-    const Vector3 scale = circle->transform()->lossyScale();
+  for (engine::CircleShape2D* circle : sceneObject()->FindAllInChildren<engine::CircleShape2D>(true)) {
+    const Vector3 scale = circle->transform()->worldScale();
     const float r = circle->radius() * std::max(std::fabs(scale.x), std::fabs(scale.y));
     const Vector3 centre = Centre2D(*circle);
     // 32 segments between points from (-r, 0, 0) turned about z in steps of 11.25 degrees; the
@@ -76,7 +76,7 @@ void DrawCircleColliders::OnDrawGizmos() {
 }
 
 void DrawOrthographicCameras::OnDrawGizmos() {
-  for (engine::Camera* cam : gameObject()->GetComponentsInChildren<engine::Camera>(true)) {
+  for (engine::Camera* cam : sceneObject()->FindAllInChildren<engine::Camera>(true)) {
     if (!cam->orthographic) continue;
     engine::Transform* t = cam->transform();
     const float halfHeight = cam->orthographicSize;
@@ -92,9 +92,9 @@ void DrawOrthographicCameras::OnDrawGizmos() {
 }
 
 void DrawTransforms::OnDrawGizmos() {
-  for (engine::Transform* t : gameObject()->GetComponentsInChildren<engine::Transform>(true)) {
+  for (engine::Transform* t : sceneObject()->FindAllInChildren<engine::Transform>(true)) {
     if (t == transform()) continue;
-    const engine::Color c = t->gameObject()->activeSelf() ? Color : Color * engine::Color::grey();
+    const engine::Color c = t->sceneObject()->shownSelf() ? Color : Color * engine::Color::grey();
     DebugDraw::DrawWireSphere(t->position(), Radius, c);
   }
 }

@@ -8,7 +8,7 @@
 
 namespace Zestkit::Editing::Components {
 
-class DrawBoxColliders : public engine::Behaviour {
+class DrawBoxColliders : public engine::Script {
  public:
   engine::Color Color = engine::Color::green();
   bool executeAlways() const override { return true; }
@@ -16,7 +16,7 @@ class DrawBoxColliders : public engine::Behaviour {
 };
 
 // 2D box colliders as one rectangle each, in the plane the 2D physics lives in (x-y).
-class DrawBoxColliders2D : public engine::Behaviour {
+class DrawBoxColliders2D : public engine::Script {
  public:
   engine::Color Color = engine::Color::green();
   bool executeAlways() const override { return true; }
@@ -24,21 +24,21 @@ class DrawBoxColliders2D : public engine::Behaviour {
 };
 
 // 2D circle colliders as a 32-sided circle about their centre.
-class DrawCircleColliders : public engine::Behaviour {
+class DrawCircleColliders : public engine::Script {
  public:
   engine::Color Color = engine::Color::green();
   bool executeAlways() const override { return true; }
   void OnDrawGizmos();
 };
 
-class DrawOrthographicCameras : public engine::Behaviour {
+class DrawOrthographicCameras : public engine::Script {
  public:
   engine::Color Color = engine::Color::white();
   bool executeAlways() const override { return true; }
   void OnDrawGizmos();
 };
 
-class DrawTransforms : public engine::Behaviour {
+class DrawTransforms : public engine::Script {
  public:
   engine::Color Color = engine::Color::white();
   float Radius = 0.1f;  // metres

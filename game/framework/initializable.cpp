@@ -5,14 +5,14 @@
 
 namespace Zestkit::Extensions {
 
-engine::GameObject* EntityInitializeExtensions::InitializeAll(engine::GameObject* entity) {
+engine::SceneObject* EntityInitializeExtensions::InitializeAll(engine::SceneObject* entity) {
   InitializeTree(entity, nullptr);
   return entity;
 }
 
-void EntityInitializeExtensions::InitializeTree(engine::GameObject* entity, const engine::Component* skip) {
+void EntityInitializeExtensions::InitializeTree(engine::SceneObject* entity, const engine::Component* skip) {
   // Collected first: an Initialize() that adds components or children must not disturb the walk.
-  std::vector<engine::Component*> found = entity->GetComponentsInChildren<engine::Component>(false);
+  std::vector<engine::Component*> found = entity->FindAllInChildren<engine::Component>(false);
   for (engine::Component* c : found) {
     if (c == skip) continue;
     auto* init = dynamic_cast<Interfaces::IInitializable*>(c);

@@ -28,32 +28,32 @@ class ILockComponent {
 
 // The locks work in the authoring tools, so their hooks run in authoring mode too. They are kept
 // out of the inspector (hiddenInInspector) since they are managed by the tools.
-class PositionLock : public engine::Behaviour, public ILockComponent {
+class PositionLock : public engine::Script, public ILockComponent {
  public:
   engine::Vector3 Position;
   bool executeAlways() const override { return true; }
   bool hiddenInInspector() const { return true; }
-  void Awake() override { UpdateCached(); }
+  void OnCreate() override { UpdateCached(); }
   PositionLock* UpdateCached();
   void PerformLock() override;
 };
 
-class RotationLock : public engine::Behaviour, public ILockComponent {
+class RotationLock : public engine::Script, public ILockComponent {
  public:
   engine::Vector3 Rotation;  // local Euler angles, degrees
   bool executeAlways() const override { return true; }
   bool hiddenInInspector() const { return true; }
-  void Awake() override { UpdateCached(); }
+  void OnCreate() override { UpdateCached(); }
   RotationLock* UpdateCached();
   void PerformLock() override;
 };
 
-class ScaleLock : public engine::Behaviour, public ILockComponent {
+class ScaleLock : public engine::Script, public ILockComponent {
  public:
   engine::Vector3 Scale;
   bool executeAlways() const override { return true; }
   bool hiddenInInspector() const { return true; }
-  void Awake() override { UpdateCached(); }
+  void OnCreate() override { UpdateCached(); }
   ScaleLock* UpdateCached();
   void PerformLock() override;
 };

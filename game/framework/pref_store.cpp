@@ -3,44 +3,44 @@
 #include <fmt/format.h>
 
 #include "engine/core/log.h"
-#include "engine/prefs/player_prefs.h"
+#include "engine/prefs/preferences.h"
 
-using engine::PlayerPrefs;
+using engine::Preferences;
 
 void MGPrefStore::SetInt(std::string_view name, int value) {
-  PlayerPrefs::SetInt(name, value);
-  PlayerPrefs::Save();
+  Preferences::SetInt(name, value);
+  Preferences::Save();
 }
 void MGPrefStore::SetFloat(std::string_view name, float value) {
-  PlayerPrefs::SetFloat(name, value);
-  PlayerPrefs::Save();
+  Preferences::SetFloat(name, value);
+  Preferences::Save();
 }
 void MGPrefStore::SetBool(std::string_view name, bool value) {
-  PlayerPrefs::SetInt(name, value ? 1 : 0);
-  PlayerPrefs::Save();
+  Preferences::SetInt(name, value ? 1 : 0);
+  Preferences::Save();
 }
 void MGPrefStore::SetString(std::string_view name, std::string_view value) {
-  PlayerPrefs::SetString(name, value);
-  PlayerPrefs::Save();
+  Preferences::SetString(name, value);
+  Preferences::Save();
 }
-int MGPrefStore::GetInt(std::string_view name, int defaultValue) { return PlayerPrefs::GetInt(name, defaultValue); }
+int MGPrefStore::GetInt(std::string_view name, int defaultValue) { return Preferences::GetInt(name, defaultValue); }
 float MGPrefStore::GetFloat(std::string_view name, float defaultValue) {
-  return PlayerPrefs::GetFloat(name, defaultValue);
+  return Preferences::GetFloat(name, defaultValue);
 }
 bool MGPrefStore::GetBool(std::string_view name, bool defaultValue) {
-  return PlayerPrefs::GetInt(name, defaultValue ? 1 : 0) != 0;
+  return Preferences::GetInt(name, defaultValue ? 1 : 0) != 0;
 }
 std::string MGPrefStore::GetString(std::string_view name, std::string_view defaultValue) {
-  return PlayerPrefs::GetString(name, defaultValue);
+  return Preferences::GetString(name, defaultValue);
 }
-void MGPrefStore::DeleteAll() { PlayerPrefs::DeleteAll(); }
+void MGPrefStore::DeleteAll() { Preferences::DeleteAll(); }
 
 namespace Zestkit::Utilities {
 
 namespace {
 template <class V, class Set, class Get>
 V ReadOrCreate(std::string_view key, const V& defaultValue, Set set, Get get) {
-  if (!PlayerPrefs::HasKey(key)) {
+  if (!Preferences::HasKey(key)) {
     engine::Log::Warning(fmt::format("Missing Key::{}\nDefault::{}", key, defaultValue));
     set(key, defaultValue);
   }
@@ -52,31 +52,31 @@ V ReadOrCreate(std::string_view key, const V& defaultValue, Set set, Get get) {
 
 int GetPref::Int(std::string_view key, int default_value) {
   return ReadOrCreate<int>(
-      key, default_value, [](std::string_view k, int v) { PlayerPrefs::SetInt(k, v); },
-      [](std::string_view k, int d) { return PlayerPrefs::GetInt(k, d); });
+      key, default_value, [](std::string_view k, int v) { Preferences::SetInt(k, v); },
+      [](std::string_view k, int d) { return Preferences::GetInt(k, d); });
 }
 float GetPref::Float(std::string_view key, float default_value) {
   return ReadOrCreate<float>(
-      key, default_value, [](std::string_view k, float v) { PlayerPrefs::SetFloat(k, v); },
-      [](std::string_view k, float d) { return PlayerPrefs::GetFloat(k, d); });
+      key, default_value, [](std::string_view k, float v) { Preferences::SetFloat(k, v); },
+      [](std::string_view k, float d) { return Preferences::GetFloat(k, d); });
 }
 std::string GetPref::String(std::string_view key, std::string_view default_value) {
   return ReadOrCreate<std::string>(
-      key, std::string(default_value), [](std::string_view k, const std::string& v) { PlayerPrefs::SetString(k, v); },
-      [](std::string_view k, const std::string& d) { return PlayerPrefs::GetString(k, d); });
+      key, std::string(default_value), [](std::string_view k, const std::string& v) { Preferences::SetString(k, v); },
+      [](std::string_view k, const std::string& d) { return Preferences::GetString(k, d); });
 }
-bool GetPref::Exists(std::string_view key) { return PlayerPrefs::HasKey(key); }
+bool GetPref::Exists(std::string_view key) { return Preferences::HasKey(key); }
 
 int SetPref::Int(std::string_view key, int value) {
-  PlayerPrefs::SetInt(key, value);
+  Preferences::SetInt(key, value);
   return value;
 }
 float SetPref::Float(std::string_view key, float value) {
-  PlayerPrefs::SetFloat(key, value);
+  Preferences::SetFloat(key, value);
   return value;
 }
 std::string SetPref::String(std::string_view key, std::string_view value) {
-  PlayerPrefs::SetString(key, value);
+  Preferences::SetString(key, value);
   return std::string(value);
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Helpers over the engine's preference store (engine::PlayerPrefs).
+// Helpers over the engine's preference store (engine::Preferences).
 //
 // MGPrefStore: every write is committed at once, so progress survives a crash right after it;
 // booleans are stored as the integers 1 and 0 (any non-zero integer reads as true).

@@ -1,7 +1,7 @@
 #include "game/framework/process.h"
 
 #include "engine/core/log.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "game/framework/type_name.h"
 
 namespace Zestkit::Data {
@@ -11,8 +11,8 @@ Components::ProcessFlowComponent* Process::flow() {
   // class constructor.
   if (!m_hostMade) {
     m_hostMade = true;
-    engine::GameObject* host = engine::GameObject::Create("Process_" + TypeNameOf(*this));
-    _flow = host->AddComponent<Components::ProcessFlowComponent>();
+    engine::SceneObject* host = engine::SceneObject::Create("Process_" + TypeNameOf(*this));
+    _flow = host->Add<Components::ProcessFlowComponent>();
   }
   return _flow.get();
 }

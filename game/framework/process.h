@@ -15,8 +15,8 @@
 
 namespace Zestkit::Components {
 
-// The host on which a process runs its routines; it has no behaviour of its own.
-class ProcessFlowComponent : public engine::Behaviour {};
+// The host on which a process runs its routines; it has no script of its own.
+class ProcessFlowComponent : public engine::Script {};
 
 }  // namespace Zestkit::Components
 

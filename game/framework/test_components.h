@@ -8,7 +8,7 @@ namespace Zestkit::Test {
 
 ENGINE_ENUM(TestEnum, Value0, Value1, Value2)
 
-class TestEnumStringGenerators : public engine::Behaviour {
+class TestEnumStringGenerators : public engine::Script {
  public:
   bool Perform = false;
   bool executeAlways() const override { return true; }
@@ -16,7 +16,7 @@ class TestEnumStringGenerators : public engine::Behaviour {
   void OnDrawGizmos();
 };
 
-class TestRemoveCharExtensions : public engine::Behaviour {
+class TestRemoveCharExtensions : public engine::Script {
  public:
   bool RunTest = false;
   bool executeAlways() const override { return true; }

@@ -7,7 +7,7 @@
 
 namespace Zestkit::Test {
 
-class TestNetworkCheck : public engine::Behaviour {
+class TestNetworkCheck : public engine::Script {
  public:
   engine::Ref<engine::Text> Output;
 

@@ -1,11 +1,11 @@
 #include "game/framework/timed_components.h"
 
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 
 namespace Zestkit::Components {
 
-void TimedInvoke::Update() {
+void TimedInvoke::OnFrame() {
   TimeLeft -= engine::Time::deltaTime;
   if (TimeLeft > 0.0f) return;
   // Index loop: a callback may add another callback, which then waits for the next priming.
@@ -15,9 +15,9 @@ void TimedInvoke::Update() {
   SetEnabled(false);
 }
 
-void TimedDeactivation::Update() {
+void TimedDeactivation::OnFrame() {
   TimeLeft -= engine::Time::deltaTime;
-  if (TimeLeft <= 0.0f) gameObject()->SetActive(false);
+  if (TimeLeft <= 0.0f) sceneObject()->SetShown(false);
 }
 
 }  // namespace Zestkit::Components

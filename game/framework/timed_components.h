@@ -10,7 +10,7 @@ namespace Zestkit::Components {
 
 using SimpleMethod = std::function<void()>;
 
-class TimedInvoke : public engine::Behaviour {
+class TimedInvoke : public engine::Script {
  public:
   float TimeLeft = 0.0f;  // seconds
 
@@ -24,13 +24,13 @@ class TimedInvoke : public engine::Behaviour {
   }
   const std::vector<SimpleMethod>& callbacks() const { return _callbacks; }
 
-  void Update() override;
+  void OnFrame() override;
 
  private:
   std::vector<SimpleMethod> _callbacks;
 };
 
-class TimedDeactivation : public engine::Behaviour {
+class TimedDeactivation : public engine::Script {
  public:
   float TimeLeft = 0.0f;  // seconds
 
@@ -39,7 +39,7 @@ class TimedDeactivation : public engine::Behaviour {
     return *this;
   }
 
-  void Update() override;
+  void OnFrame() override;
 };
 
 }  // namespace Zestkit::Components

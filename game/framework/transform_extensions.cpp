@@ -98,7 +98,7 @@ Transform* TransformScaleExtensions::SetScale(Transform* t, const Vector3& v, Ob
   return SetLocalScale(t, v);
 }
 Vector3 TransformScaleExtensions::GetScale(const Transform* t, ObjectSpace space) {
-  return space == ObjectSpace::Global ? t->lossyScale() : t->localScale();
+  return space == ObjectSpace::Global ? t->worldScale() : t->localScale();
 }
 
 Transform* TransformResetExtensions::ResetLocal(Transform* t) {

@@ -5,7 +5,7 @@
 #include "game/placers/placer_stacks.h"
 #include "game/placers/random_placer.h"
 
-using engine::GameObject;
+using engine::SceneObject;
 using engine::Vector3;
 
 namespace {
@@ -33,13 +33,13 @@ void PlacerCube::PlaceObjects() {
         if (z % 2 == 1) p += AlternatingOffset;
         p += ConstantOffset * static_cast<float>(n + 1);
         ++n;
-        GameObject* go = Utils::SpawnObject(t, transform(), false);
+        SceneObject* go = Utils::SpawnObject(t, transform(), false);
         if (!go) continue;
         engine::Transform* tr = go->transform();
         tr->SetLocalPosition(p);
         tr->SetLocalScale(Vector3::Scale(tr->localScale(), ObjScale));
         tr->SetPosition(tr->position() + Jitter(MarginsMod));
-        if (auto* rp = go->GetComponent<RandomPlacer>()) rp->Randomize();
+        if (auto* rp = go->Get<RandomPlacer>()) rp->Randomize();
       }
 }
 
@@ -54,7 +54,7 @@ void PlacerPyramid::PlaceObjects() {
     for (int x = 0; x < level.x; ++x)
       for (int z = 0; z < level.z; ++z) {
         const engine::Template& t = PickTemplate(n++);
-        GameObject* go = Utils::SpawnObject(t, transform(), false);
+        SceneObject* go = Utils::SpawnObject(t, transform(), false);
         if (!go) continue;
         go->transform()->SetLocalPosition(grid.Base(x, a, z) + grid.Lift(Offset, t.localScale));
       }
@@ -70,7 +70,7 @@ void PlacerStacks::PlaceObjects() {
     for (int y = 0; y < Size.y; ++y)
       for (int z = 0; z < Size.z; ++z) {
         const engine::Template& t = PickTemplate(n++);
-        GameObject* go = Utils::SpawnObject(t, transform(), false);
+        SceneObject* go = Utils::SpawnObject(t, transform(), false);
         if (!go) continue;
         engine::Transform* tr = go->transform();
         tr->SetLocalPosition(grid.Base(x, y, z) + grid.Lift(Offset, t.localScale));

@@ -1,21 +1,21 @@
 #include "game/placers/object_placer_base.h"
 
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 #include "game/framework/list_extensions.h"
 
-using engine::Application;
+using engine::App;
 
-void ObjectPlacerBase::Awake() {
-  if (Application::isPlaying) {
+void ObjectPlacerBase::OnCreate() {
+  if (App::isPlaying) {
     if (PlaceOnStartGameplay) PlaceObjects();
     return;
   }
-  Update();
+  OnFrame();
 }
 
-void ObjectPlacerBase::Update() {
-  if (Application::isPlaying) return;
+void ObjectPlacerBase::OnFrame() {
+  if (App::isPlaying) return;
   if (Active || AlwaysActive) {
     Active = false;
     PlaceObjects();
@@ -27,7 +27,7 @@ void ObjectPlacerBase::PlaceObjects() { ClearObjects(); }
 int ObjectPlacerBase::RebuildAll() {
   // Refs: a placer nested in another placer's children goes when the outer one clears.
   std::vector<engine::Ref<ObjectPlacerBase>> placers;
-  for (ObjectPlacerBase* p : engine::Object::FindObjectsOfType<ObjectPlacerBase>(true)) placers.emplace_back(p);
+  for (ObjectPlacerBase* p : engine::Object::FindAll<ObjectPlacerBase>(true)) placers.emplace_back(p);
   int rebuilt = 0;
   for (auto& ref : placers)
     if (ObjectPlacerBase* p = ref.get()) {
@@ -39,10 +39,10 @@ int ObjectPlacerBase::RebuildAll() {
 
 void ObjectPlacerBase::ClearObjects() {
   // Listed first: each destroy changes the child list.
-  std::vector<engine::Ref<engine::GameObject>> children;
-  for (engine::Transform* child : transform()->children()) children.emplace_back(child->gameObject());
+  std::vector<engine::Ref<engine::SceneObject>> children;
+  for (engine::Transform* child : transform()->children()) children.emplace_back(child->sceneObject());
   for (auto& child : children)
-    if (engine::GameObject* go = child.get()) engine::Object::DestroyImmediate(go);
+    if (engine::SceneObject* go = child.get()) engine::Object::DestroyNow(go);
 }
 
 const engine::Template& ObjectPlacerBase::GetTemplate() {

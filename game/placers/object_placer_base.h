@@ -11,7 +11,7 @@
 
 ENGINE_ENUM(TemplateSelectionMethod, Sequential = 0, Random = 1);
 
-class ObjectPlacerBase : public engine::Behaviour {
+class ObjectPlacerBase : public engine::Script {
  public:
   std::vector<engine::Template> TemplateList;
   bool PlaceOnStartGameplay = false;
@@ -22,8 +22,8 @@ class ObjectPlacerBase : public engine::Behaviour {
   // Placers are authoring tools: their rebuild trigger runs while a scene is edited.
   bool executeAlways() const override { return true; }
 
-  void Awake() override;
-  void Update() override;
+  void OnCreate() override;
+  void OnFrame() override;
 
   // Clears the placer's children; every shape placer then builds its arrangement.
   virtual void PlaceObjects();

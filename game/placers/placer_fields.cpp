@@ -8,9 +8,9 @@
 #include <typeindex>
 
 #include "engine/core/vector2.h"
-#include "engine/physics/rigidbody.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/reflect/record.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "game/placers/line_placer.h"
 #include "game/placers/placer_brick_wall.h"
 #include "game/placers/placer_circular.h"
@@ -137,22 +137,22 @@ void Reflect(RecordFields<RopePlacer>& f) {
   f.Field("LinkSpacing", &RopePlacer::LinkSpacing);
 }
 
-using BodyRef = engine::Ref<engine::Rigidbody>;
+using BodyRef = engine::Ref<engine::RigidBody>;
 using PointRef = engine::Ref<engine::Transform>;
 
 struct Anchor {
   std::string role;
-  std::function<void(ObjectPlacerBase&, engine::GameObject*)> set;
+  std::function<void(ObjectPlacerBase&, engine::SceneObject*)> set;
 };
 
 template <class T>
 Anchor BodyAnchor(std::string role, BodyRef T::*member) {
-  return {std::move(role), [member](ObjectPlacerBase& p, engine::GameObject* go) {
-            engine::Rigidbody* body = nullptr;
+  return {std::move(role), [member](ObjectPlacerBase& p, engine::SceneObject* go) {
+            engine::RigidBody* body = nullptr;
             if (go) {
-              body = go->GetComponent<engine::Rigidbody>();
+              body = go->Get<engine::RigidBody>();
               if (!body) {
-                body = go->AddComponent<engine::Rigidbody>();
+                body = go->Add<engine::RigidBody>();
                 body->SetIsKinematic(true);
               }
             }
@@ -162,7 +162,7 @@ Anchor BodyAnchor(std::string role, BodyRef T::*member) {
 
 template <class T>
 Anchor PointAnchor(std::string role, PointRef T::*member) {
-  return {std::move(role), [member](ObjectPlacerBase& p, engine::GameObject* go) {
+  return {std::move(role), [member](ObjectPlacerBase& p, engine::SceneObject* go) {
             static_cast<T&>(p).*member = go ? go->transform() : nullptr;
           }};
 }
@@ -170,15 +170,15 @@ Anchor PointAnchor(std::string role, PointRef T::*member) {
 struct Kind {
   std::string name;
   std::type_index type;
-  std::function<ObjectPlacerBase*(engine::GameObject&)> add;
+  std::function<ObjectPlacerBase*(engine::SceneObject&)> add;
   RecordType fields;
   std::vector<Anchor> anchors;
 };
 
 template <class T>
 Kind MakeKind(std::string name, std::vector<Anchor> anchors = {}) {
-  Kind k{std::move(name), std::type_index(typeid(T)), [](engine::GameObject& go) -> ObjectPlacerBase* {
-           return go.AddComponent<T>();
+  Kind k{std::move(name), std::type_index(typeid(T)), [](engine::SceneObject& go) -> ObjectPlacerBase* {
+           return go.Add<T>();
          },
          RecordType{}, std::move(anchors)};
   RecordFields<T> f(k.fields);
@@ -239,7 +239,7 @@ const std::vector<std::string>& TypeNames() {
   return names;
 }
 
-ObjectPlacerBase* Add(engine::GameObject& go, std::string_view type) {
+ObjectPlacerBase* Add(engine::SceneObject& go, std::string_view type) {
   const Kind* k = Find(type);
   return k ? k->add(go) : nullptr;
 }
@@ -285,7 +285,7 @@ std::vector<std::string> AnchorRoles(std::string_view type) {
   return roles;
 }
 
-bool SetAnchor(ObjectPlacerBase& placer, std::string_view role, engine::GameObject* anchor) {
+bool SetAnchor(ObjectPlacerBase& placer, std::string_view role, engine::SceneObject* anchor) {
   const Kind* k = Find(placer);
   if (!k) return false;
   for (const Anchor& a : k->anchors)

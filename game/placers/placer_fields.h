@@ -12,7 +12,7 @@
 #include <vector>
 
 namespace engine {
-class GameObject;
+class SceneObject;
 class RecordType;
 }  // namespace engine
 class ObjectPlacerBase;
@@ -24,7 +24,7 @@ namespace PlacerFields {
 // "SnakePlacer", "RopePlacer".
 const std::vector<std::string>& TypeNames();
 // Adds a placer of the named type to `go`; nullptr for an unknown type.
-ObjectPlacerBase* Add(engine::GameObject& go, std::string_view type);
+ObjectPlacerBase* Add(engine::SceneObject& go, std::string_view type);
 // The type name of a placer made by Add (or of any placer of a listed type); empty otherwise.
 std::string TypeOf(const ObjectPlacerBase& placer);
 // The field table of a type; nullptr for an unknown type.
@@ -41,6 +41,6 @@ std::optional<std::string> Get(const ObjectPlacerBase& placer, std::string_view 
 std::vector<std::string> AnchorRoles(std::string_view type);
 // Points the role at `anchor` (a body role takes the object's rigid body, adding a kinematic one
 // when it has none). False for a role the placer does not have.
-bool SetAnchor(ObjectPlacerBase& placer, std::string_view role, engine::GameObject* anchor);
+bool SetAnchor(ObjectPlacerBase& placer, std::string_view role, engine::SceneObject* anchor);
 
 }  // namespace PlacerFields

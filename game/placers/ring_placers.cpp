@@ -2,18 +2,18 @@
 #include <string>
 
 #include "engine/core/log.h"
-#include "engine/core/mathf.h"
+#include "engine/core/math.h"
 #include "engine/core/quaternion.h"
 #include "engine/core/random.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "game/components/utils.h"
 #include "game/placers/line_placer.h"
 #include "game/placers/placer_circular.h"
 #include "game/placers/random_placer.h"
 #include "game/placers/sphere_placer.h"
 
-using engine::GameObject;
-using engine::Mathf;
+using engine::SceneObject;
+namespace math = engine::math;
 using engine::Quaternion;
 using engine::Random;
 using engine::Vector3;
@@ -31,7 +31,7 @@ int CountOf(float v, const std::string& who) {
     engine::Log::Warning(who + "::count capped at " + std::to_string(kMaxCount));
     return kMaxCount;
   }
-  return Mathf::FloorToInt(v);
+  return math::FloorToInt(v);
 }
 }  // namespace
 
@@ -51,9 +51,9 @@ void PlacerCircular::PlaceObjects() {
     const float radius = StartRad + CircleInterval * static_cast<float>(r);
     const int count = CountOf(CoverPercent * (radius * kTwoPi) / Interval, "PlacerCircular::" + name());
     for (int k = 0; k < count; ++k) {
-      GameObject* go = Utils::SpawnObject(t, transform(), false);
+      SceneObject* go = Utils::SpawnObject(t, transform(), false);
       if (!go) continue;
-      go->SetActive(true);
+      go->SetShown(true);
       engine::Transform* tr = go->transform();
       tr->SetLocalRotation(Quaternion::identity());
       const float angle = CoverPercent * 360.0f / static_cast<float>(count) * static_cast<float>(k) +
@@ -64,7 +64,7 @@ void PlacerCircular::PlaceObjects() {
         tr->Rotate(Vector3::up(), RotateDotAmount, engine::Space::Self);
       }
       if (TemplateSize.magnitude() > 0) tr->SetLocalScale(TemplateSize);
-      const Vector3 u = Random::onUnitSphere();
+      const Vector3 u = Random::PointOnSphere();
       const float v = Random::value();
       tr->SetLocalPosition(tr->localPosition() + Vector3{u.x, 0, u.z} * v * RandomRad);
     }
@@ -92,7 +92,7 @@ void LinePlacer::PlaceObjects() {
   const Quaternion look = Quaternion::LookRotation(end - start, Vector3::up());
   float winding = 0.0f;
   for (int i = 0; i < count; ++i) {
-    GameObject* go = Utils::SpawnObject(PickTemplate(i), transform(), false);
+    SceneObject* go = Utils::SpawnObject(PickTemplate(i), transform(), false);
     if (!go) continue;
     engine::Transform* tr = go->transform();
     tr->SetPosition(Vector3::Lerp(start, end, delta / static_cast<float>(count) * static_cast<float>(i) + PlaceRange.min));
@@ -118,16 +118,16 @@ void SpherePlacer::PlaceObjects() {
     const float s = 2.0f / static_cast<float>(d.Count);
     for (int i = 0; i < d.Count; ++i) {
       const float y = s * static_cast<float>(i) - 1.0f + s / 2.0f;
-      const float rho = std::sqrt(Mathf::Max(0.0f, 1.0f - y * y));
+      const float rho = std::sqrt(math::Max(0.0f, 1.0f - y * y));
       const float phi = static_cast<float>(i) * kGoldenAngle;
       points.push_back(Vector3{std::cos(phi) * rho, y, std::sin(phi) * rho} * d.Rad);
     }
     for (const Vector3& point : points) {
-      GameObject* go = Utils::SpawnObject(GetTemplate(), transform(), false);
+      SceneObject* go = Utils::SpawnObject(GetTemplate(), transform(), false);
       if (!go) continue;
       engine::Transform* tr = go->transform();
       tr->SetLocalPosition(point);
-      if (auto* rp = go->GetComponent<RandomPlacer>()) rp->Randomize();
+      if (auto* rp = go->Get<RandomPlacer>()) rp->Randomize();
       tr->SetLocalScale(tr->localScale() * d.SizeMod);
       if (d.RotToCenter) tr->SetForward(tr->position() - transform()->position());
     }

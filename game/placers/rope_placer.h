@@ -6,13 +6,13 @@
 #include "game/placers/object_placer_base.h"
 
 namespace engine {
-class Rigidbody;
+class RigidBody;
 }
 
 class RopePlacer : public ObjectPlacerBase {
  public:
-  engine::Ref<engine::Rigidbody> StartBody;
-  engine::Ref<engine::Rigidbody> EndBody;
+  engine::Ref<engine::RigidBody> StartBody;
+  engine::Ref<engine::RigidBody> EndBody;
   int LinkCount = 0;
   engine::Vector3 LinkScale;   // local scale of each link; y is set to the link length, metres
   float LinkSpacing = 0.1f;    // metres between links

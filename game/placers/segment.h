@@ -5,7 +5,7 @@
 #include "engine/runtime/object.h"
 #include "engine/runtime/transform.h"
 
-class Segment : public engine::Behaviour {
+class Segment : public engine::Script {
  public:
   engine::Ref<engine::Transform> start;
   engine::Ref<engine::Transform> end;
@@ -14,7 +14,7 @@ class Segment : public engine::Behaviour {
 };
 
 // MidSegment: the stretchable middle piece; `Platform` is the part that is stretched along z.
-class MidSegment : public engine::Behaviour {
+class MidSegment : public engine::Script {
  public:
   engine::Ref<engine::Transform> Platform;
 

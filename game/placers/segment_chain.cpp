@@ -2,7 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "game/components/utils.h"
 #include "game/debug/data_holder.h"
 #include "game/framework/list_extensions.h"
@@ -10,17 +10,17 @@
 #include "game/placers/random_placer.h"
 #include "game/placers/segment_holder.h"
 
-using engine::GameObject;
+using engine::SceneObject;
 using engine::Random;
 using engine::Vector3;
 using Zestkit::Extensions::ListOrderExtensions;
 
-void RandomPlacer::Awake() { Randomize(); }
+void RandomPlacer::OnCreate() { Randomize(); }
 
 void RandomPlacer::Randomize() {
   engine::Transform* t = transform();
   Vector3 p = t->position() + Utils::RandomModVector(RandomVector);
-  const Vector3 u = Random::onUnitSphere();
+  const Vector3 u = Random::PointOnSphere();
   const float v = Random::value();
   p += u * v * PosRange;
   t->SetPosition(p);
@@ -32,9 +32,9 @@ void MidSegment::SetLength(float length) {
     Zestkit::Extensions::TransformScaleExtensions::SetLocalScaleZ(platform, length);
 }
 
-void SegmentHolder::Awake() {
+void SegmentHolder::OnCreate() {
   Inst = this;
-  std::vector<Segment*> stale = engine::Object::FindObjectsOfType<Segment>();
+  std::vector<Segment*> stale = engine::Object::FindAll<Segment>();
   Utils::DespawnList(&stale, true);
 }
 
@@ -60,12 +60,12 @@ Segment* SegmentHolder::SpawnSegment(const engine::Template& segmentTemplate) {
     engine::Log::Error("SegmentHolder::" + name() + "::segment template missing");
     return nullptr;
   }
-  GameObject* go = Utils::SpawnObject(segmentTemplate, transform(), false);
+  SceneObject* go = Utils::SpawnObject(segmentTemplate, transform(), false);
   if (!go) return nullptr;
-  Segment* s = go->GetComponent<Segment>();
+  Segment* s = go->Get<Segment>();
   if (!s) {
     engine::Log::Error("SegmentHolder::" + segmentTemplate.name + "::has no Segment");
-    engine::Object::DestroyImmediate(go);
+    engine::Object::DestroyNow(go);
   }
   return s;
 }
@@ -87,7 +87,7 @@ void SegmentHolder::AddSegment(const engine::Template& segmentTemplate) {
 void SegmentHolder::AddMidSegment() {
   Segment* s = SpawnSegment(MidSegmentTemplate);
   if (!s) return;
-  if (auto* mid = s->GetComponent<MidSegment>()) mid->SetLength(MidSegmentLength);
+  if (auto* mid = s->Get<MidSegment>()) mid->SetLength(MidSegmentLength);
   Attach(s);
 }
 

@@ -10,7 +10,7 @@
 #include "engine/runtime/transform.h"
 #include "game/placers/segment.h"
 
-class SegmentHolder : public engine::Behaviour {
+class SegmentHolder : public engine::Script {
  public:
   float DestroyDist = 20.0f;  // metres; kept for authored data
   std::vector<engine::Template> SegmentTemplateList;
@@ -23,7 +23,7 @@ class SegmentHolder : public engine::Behaviour {
   engine::Template EndSegmentTemplate;
   float MidSegmentLength = 15.0f;  // local z scale of each middle platform
 
-  void Awake() override;
+  void OnCreate() override;
   // Builds a new chain, replacing the previous one (an authoring command).
   void Reset() override;
   void AddSegment(const engine::Template& segmentTemplate);

@@ -5,18 +5,18 @@
 #include "engine/runtime/object.h"
 
 namespace engine {
-class Rigidbody;
+class RigidBody;
 }
 
-class SnakeSection : public engine::Behaviour {
+class SnakeSection : public engine::Script {
  public:
-  engine::Ref<engine::Rigidbody> prevNode;
+  engine::Ref<engine::RigidBody> prevNode;
   float margin = 0.5f;   // metres of slack over the spacing
   float maxDist = 1.2f;  // metres, the leash length
 
-  void Awake() override;
-  void FixedUpdate() override;
+  void OnCreate() override;
+  void OnPhysicsStep() override;
 
  private:
-  engine::Ref<engine::Rigidbody> rb;
+  engine::Ref<engine::RigidBody> rb;
 };

@@ -2,40 +2,40 @@
 
 #include <vector>
 
-#include "engine/physics/mesh_collider.h"
-#include "engine/render/mesh_renderer.h"
-#include "engine/runtime/game_object.h"
+#include "engine/physics/mesh_shape.h"
+#include "engine/render/mesh_drawer.h"
+#include "engine/runtime/scene_object.h"
 #include "game/components/physics_object.h"
 
-using engine::GameObject;
+using engine::SceneObject;
 
 namespace {
 
-void CollectActive(GameObject* go, std::vector<engine::Ref<GameObject>>& out) {
-  if (!go->activeInHierarchy()) return;
+void CollectActive(SceneObject* go, std::vector<engine::Ref<SceneObject>>& out) {
+  if (!go->shownInTree()) return;
   out.emplace_back(go);
-  for (engine::Transform* child : go->transform()->children()) CollectActive(child->gameObject(), out);
+  for (engine::Transform* child : go->transform()->children()) CollectActive(child->sceneObject(), out);
 }
 
-void DisableMeshCollider(GameObject* go) {
-  if (auto* collider = go->GetComponent<engine::MeshCollider>()) collider->SetEnabled(false);
+void DisableMeshShape(SceneObject* go) {
+  if (auto* collider = go->Get<engine::MeshShape>()) collider->SetEnabled(false);
 }
 
 }  // namespace
 
-void Track::Awake() {
+void Track::OnCreate() {
   // Listed first: adding physics props changes the objects being walked.
-  std::vector<engine::Ref<GameObject>> objects;
-  CollectActive(gameObject(), objects);
+  std::vector<engine::Ref<SceneObject>> objects;
+  CollectActive(sceneObject(), objects);
   for (auto& ref : objects) {
-    GameObject* go = ref.get();
+    SceneObject* go = ref.get();
     if (!go) continue;
     const std::string& n = go->name();
-    if (n.find("%physics") != std::string::npos && !go->GetComponent<PhysicsObject>()) go->AddComponent<PhysicsObject>();
-    if (n.find("%billboard") != std::string::npos) DisableMeshCollider(go);
+    if (n.find("%physics") != std::string::npos && !go->Get<PhysicsObject>()) go->Add<PhysicsObject>();
+    if (n.find("%billboard") != std::string::npos) DisableMeshShape(go);
     if (n.find("%water") != std::string::npos) {
-      DisableMeshCollider(go);
-      if (auto* renderer = go->GetComponent<engine::MeshRenderer>()) renderer->castShadows = false;
+      DisableMeshShape(go);
+      if (auto* renderer = go->Get<engine::MeshDrawer>()) renderer->castShadows = false;
     }
   }
 }

@@ -4,7 +4,7 @@
 // collider, and "%water" loses its mesh collider and its shadows.
 #include "engine/runtime/component.h"
 
-class Track : public engine::Behaviour {
+class Track : public engine::Script {
  public:
-  void Awake() override;
+  void OnCreate() override;
 };

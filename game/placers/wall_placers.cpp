@@ -1,10 +1,10 @@
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "game/components/utils.h"
 #include "game/components/utils_render.h"
 #include "game/placers/placer_brick_wall.h"
 #include "game/placers/placer_room.h"
 
-using engine::GameObject;
+using engine::SceneObject;
 using engine::Quaternion;
 using engine::Vector3;
 
@@ -23,7 +23,7 @@ void PlacerBrickWall::PlaceObjects() {
         const Vector3 p = Vector3{b.x * static_cast<float>(x) - Size.x / 2, b.y * static_cast<float>(y) - Size.y / 2,
                                   b.z * static_cast<float>(z) - Size.z / 2} + o;
         const int e = (z + y) % 2;
-        GameObject* brick = Utils::SpawnObject(t, transform(), false);
+        SceneObject* brick = Utils::SpawnObject(t, transform(), false);
         if (!brick) continue;
         brick->transform()->SetLocalPosition({p.x + static_cast<float>(e) * 0.5f * b.x, p.y, p.z});
         brick->transform()->SetLocalScale(b);
@@ -32,7 +32,7 @@ void PlacerBrickWall::PlaceObjects() {
         const Vector3 half{0.5f * b.x, b.y, b.z};
         brick->transform()->SetLocalScale(half);
         brick->transform()->SetLocalPosition({p.x + 0.25f * b.x, p.y, p.z});
-        GameObject* last = Utils::SpawnObject(t, transform(), false);
+        SceneObject* last = Utils::SpawnObject(t, transform(), false);
         if (!last) continue;
         last->transform()->SetLocalPosition(
             {0.75f * b.x + o.x - Size.x / 2 + b.x * static_cast<float>(BrickCount.x - 1), p.y, p.z});
@@ -64,7 +64,7 @@ void PlacerRoom::PlaceObjects() {
       {{0, Size.y / 2 + t / 2, 0}, {Size.x, t, Size.z}},
   };
   for (int i = 0; i < 6; ++i) {
-    GameObject* wall = Utils::SpawnObject(GetTemplate(), transform(), false);
+    SceneObject* wall = Utils::SpawnObject(GetTemplate(), transform(), false);
     if (!wall) continue;
     wall->transform()->SetLocalScale(slabs[i].scale);
     wall->transform()->SetLocalPosition(slabs[i].position);

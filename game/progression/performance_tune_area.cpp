@@ -1,13 +1,13 @@
 #include "game/progression/performance_tune_area.h"
 
 #include "engine/physics/collider.h"
-#include "engine/runtime/game_object.h"
-#include "engine/runtime/layer_mask.h"
+#include "engine/runtime/scene_object.h"
+#include "engine/runtime/layer_set.h"
 #include "game/progression/upgrades_manager.h"
 
 namespace {
 bool IsTuningLayer(int layer) {
-  const int tuning = engine::LayerMask::NameToLayer(PerformanceTuneArea::kLayerName);
+  const int tuning = engine::LayerSet::NameToLayer(PerformanceTuneArea::kLayerName);
   return tuning >= 0 && layer == tuning;
 }
 
@@ -35,9 +35,9 @@ bool PerformanceTuneArea::CanTunePerformance() const {
   return e <= m_neededEngineUpgrade || s < m_neededSuspensionUpgrade || t <= m_neededSteeringUpgrade;
 }
 
-void PerformanceTuneArea::OnTriggerEnter(engine::Collider& other) { ColliderEntered(other.gameObject()->layer()); }
+void PerformanceTuneArea::OnTriggerBegin(engine::Collider& other) { ColliderEntered(other.sceneObject()->layer()); }
 
-void PerformanceTuneArea::OnTriggerExit(engine::Collider& other) { ColliderLeft(other.gameObject()->layer()); }
+void PerformanceTuneArea::OnTriggerEnd(engine::Collider& other) { ColliderLeft(other.sceneObject()->layer()); }
 
 void PerformanceTuneArea::ColliderEntered(int layer) {
   if (!IsTuningLayer(layer) || !CanTunePerformance()) return;

@@ -6,7 +6,7 @@
 #include "engine/runtime/component.h"
 #include "game/progression/tier_upgrades.h"
 
-class PerformanceTuneArea : public engine::Behaviour {
+class PerformanceTuneArea : public engine::Script {
  public:
   // The layer of the car's collider that the area reacts to.
   static constexpr const char* kLayerName = "PerformanceTuning";
@@ -33,8 +33,8 @@ class PerformanceTuneArea : public engine::Behaviour {
   // Hands the stored triple to the manager again.
   void AskForTempUpgrade();
 
-  void OnTriggerEnter(engine::Collider& other) override;
-  void OnTriggerExit(engine::Collider& other) override;
+  void OnTriggerBegin(engine::Collider& other) override;
+  void OnTriggerEnd(engine::Collider& other) override;
 
   // A collider on `layer` entered or left the trigger.
   void ColliderEntered(int layer);

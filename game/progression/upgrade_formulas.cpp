@@ -3,9 +3,9 @@
 #include <fmt/format.h>
 
 #include "engine/core/log.h"
-#include "engine/core/mathf.h"
+#include "engine/core/math.h"
 
-using engine::Mathf;
+namespace math = engine::math;
 
 namespace upgrade_formulas {
 
@@ -45,8 +45,8 @@ bool AssignEngine(std::vector<EngineUpgrade>& tiers, const UpgradeCurve& torqueC
   for (int i = 0; i < n; ++i) {
     const float t = static_cast<float>(i) / static_cast<float>(n - 1);
     cost = CalculateUpgradeCost(i, cost);
-    const float torque = Mathf::Lerp(torqueValues.x, torqueValues.y, Evaluate(torqueCurve, t));
-    const float speed = Mathf::Lerp(speedValues.x, speedValues.y, Evaluate(maxSpeedCurve, t));
+    const float torque = math::Lerp(torqueValues.x, torqueValues.y, Evaluate(torqueCurve, t));
+    const float speed = math::Lerp(speedValues.x, speedValues.y, Evaluate(maxSpeedCurve, t));
     tiers[static_cast<size_t>(i)].SetValuesByFormula(cost, kGearShiftUpRPM, kFinalDriveRatio, torque, torque, speed,
                                                      kLowestEngineRPM, kHighestEngineRPM);
   }
@@ -62,8 +62,8 @@ bool AssignSteering(std::vector<SteeringUpgrade>& tiers, const UpgradeCurve& ste
     // Tier 1 sits at the curve's start and tier 0 one step before it.
     const float t = static_cast<float>(i - 1) / static_cast<float>(n - 2);
     cost = CalculateUpgradeCost(i, cost);
-    const float steering = Mathf::Lerp(steeringValues.x, steeringValues.y, Evaluate(steeringCurve, t));
-    const float angle = Mathf::Lerp(angleValues.x, angleValues.y, Evaluate(angleCurve, t));
+    const float steering = math::Lerp(steeringValues.x, steeringValues.y, Evaluate(steeringCurve, t));
+    const float angle = math::Lerp(angleValues.x, angleValues.y, Evaluate(angleCurve, t));
     tiers[static_cast<size_t>(i)].UpdateValuesViaFormula(cost, steering, angle);
   }
   return true;
@@ -78,8 +78,8 @@ bool AssignSuspension(std::vector<SuspensionUpgrade>& tiers, const UpgradeCurve&
   for (int i = 0; i < n; ++i) {
     const float t = static_cast<float>(i) / static_cast<float>(n - 1);
     cost = CalculateUpgradeCost(i, cost);
-    const float forward = Mathf::Lerp(stiffnessFrontValues.x, stiffnessFrontValues.y, Evaluate(stiffnessCurveFront, t));
-    const float sideways = Mathf::Lerp(stiffnessSideValues.x, stiffnessSideValues.y, Evaluate(stiffnessCurveSide, t));
+    const float forward = math::Lerp(stiffnessFrontValues.x, stiffnessFrontValues.y, Evaluate(stiffnessCurveFront, t));
+    const float sideways = math::Lerp(stiffnessSideValues.x, stiffnessSideValues.y, Evaluate(stiffnessCurveSide, t));
     tiers[static_cast<size_t>(i)].UpdateValuesViaFormula(cost, kSuspensionSpring, kSuspensionDamper,
                                                          kSuspensionSpring, kSuspensionDamper, forward, sideways);
   }
@@ -95,7 +95,7 @@ void AssignCashRewards(std::vector<LevelCashData>& rows, int baseLevelReward, in
   for (size_t r = 0; r < rows.size(); ++r) {
     const int i = static_cast<int>(r);
     const int finish = i < 4 ? 80 + 10 * i : LevelRewardByFormula(i, baseLevelReward, incrementLevelReward);
-    const int pickup = Mathf::RoundToInt(pickupsRewardMultiplier * static_cast<float>(finish));
+    const int pickup = math::RoundToInt(pickupsRewardMultiplier * static_cast<float>(finish));
     rows[r].UpdateValuesViaFormula(pickup, 0, 0, finish);
   }
 }
@@ -127,9 +127,9 @@ void AssignSuspensionLinear(std::vector<SuspensionUpgrade>& tiers) {
   for (size_t i = 0; i < tiers.size(); ++i) {
     const float fi = static_cast<float>(i);
     const float t = fi / steps;
-    tiers[i].UpdateValuesViaFormula(100 + 100 * static_cast<int>(i), Mathf::Lerp(100000.0f, 10000.0f, t),
-                                    Mathf::Lerp(10.0f, 10000.0f, t), Mathf::Lerp(100000.0f, 10000.0f, t),
-                                    Mathf::Lerp(10.0f, 10000.0f, t), 0.15f + 0.05f * fi, 0.2f + 0.06f * fi);
+    tiers[i].UpdateValuesViaFormula(100 + 100 * static_cast<int>(i), math::Lerp(100000.0f, 10000.0f, t),
+                                    math::Lerp(10.0f, 10000.0f, t), math::Lerp(100000.0f, 10000.0f, t),
+                                    math::Lerp(10.0f, 10000.0f, t), 0.15f + 0.05f * fi, 0.2f + 0.06f * fi);
   }
 }
 

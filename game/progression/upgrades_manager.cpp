@@ -5,9 +5,9 @@
 #include <limits>
 
 #include "engine/core/log.h"
-#include "engine/core/mathf.h"
+#include "engine/core/math.h"
 #include "engine/core/random.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "game/audio/audio_manager.h"
 #include "game/driving/player_controls.h"
 #include "game/flow/game_manager.h"
@@ -20,13 +20,13 @@
 #include "game/screens/win_view.h"
 
 using engine::Log;
-using engine::Mathf;
+namespace math = engine::math;
 using Prefs = MGPrefStore;
 using namespace progression_keys;
 
 int ClampStoredIndex(int value, int count, std::string_view what) {
   if (count <= 0) return 0;
-  const int clamped = Mathf::Clamp(value, 0, count - 1);
+  const int clamped = math::Clamp(value, 0, count - 1);
   if (clamped != value)
     Log::Warning(fmt::format("{} {} is outside 0..{}; using {}", what, value, count - 1, clamped));
   return clamped;
@@ -54,12 +54,12 @@ std::string UpgradeKey(UpgradeType type, int car) {
 
 // --- life ---
 
-void UpgradesManager::Awake() {
+void UpgradesManager::OnCreate() {
   if (!Instance)
     Instance = this;
   else
-    Destroy(gameObject());
-  DontDestroyOnLoad(gameObject());
+    Destroy(sceneObject());
+  KeepAcrossLoads(sceneObject());
   if (!m_upgradeData) {
     Log::Error("UpgradesManager has no progression tables; using empty ones");
     m_upgradeData = std::make_shared<UpgradeData>();
@@ -73,7 +73,7 @@ void UpgradesManager::Awake() {
   }
 }
 
-void UpgradesManager::OnEnable() {
+void UpgradesManager::OnEnabled() {
   using M = UpgradesManager;
   UI_Upgrades::UpdateUpgradesData.Add(this, &M::GetCurrencyAndUpgrades);
   UI_Upgrades::AddCurrency.Add(this, static_cast<void (M::*)(int)>(&M::AddCurrency));
@@ -94,7 +94,7 @@ void UpgradesManager::OnEnable() {
   PlayerControls::AskForCarParams.Add(this, static_cast<void (M::*)()>(&M::UpdateCurrentUpgradeState));
 }
 
-void UpgradesManager::OnDisable() {
+void UpgradesManager::OnDisabled() {
   using M = UpgradesManager;
   UI_Upgrades::UpdateUpgradesData.Remove(this, &M::GetCurrencyAndUpgrades);
   UI_Upgrades::AddCurrency.Remove(this, static_cast<void (M::*)(int)>(&M::AddCurrency));
@@ -115,7 +115,7 @@ void UpgradesManager::OnDisable() {
   PlayerControls::AskForCarParams.Remove(this, static_cast<void (M::*)()>(&M::UpdateCurrentUpgradeState));
 }
 
-void UpgradesManager::Update() {
+void UpgradesManager::OnFrame() {
   if (purchaseAllCars) {
     purchaseAllCars = false;
     PurchaseAllCarsDebug();
@@ -224,7 +224,7 @@ void UpgradesManager::AddCurrency(CashType type, int levelNo, bool withMultiplie
   } else {
     const int reward = upgrade_formulas::LevelRewardByFormula(levelNo, m_baseLevelReward, m_incrementLevelReward);
     if (type == CashType::Pickup)
-      gain = Mathf::RoundToInt(static_cast<float>(reward) * m_pickupsRewardMultiplier);
+      gain = math::RoundToInt(static_cast<float>(reward) * m_pickupsRewardMultiplier);
     else
       gain = static_cast<long long>(reward) * multiplier;
   }
@@ -292,7 +292,7 @@ int UpgradesManager::MaxTierOf(UpgradeType type) const {
     case UpgradeType::Steering: max = car->Max_Upgrade_Steering(); break;
   }
   // A car authored with a maximum past its table never climbs out of the table.
-  return Mathf::Min(max, TableSize(type) - 1);
+  return math::Min(max, TableSize(type) - 1);
 }
 
 int UpgradesManager::MinTierOf(UpgradeType type) const {
@@ -332,7 +332,7 @@ void UpgradesManager::DoUpgrade(UpgradeType type) {
 
 void UpgradesManager::DoDowngrade(UpgradeType type) {
   if (int* level = LevelOf(type)) {
-    *level = Mathf::Clamp(*level - 1, 0, Mathf::Max(TableSize(type) - 1, 0));
+    *level = math::Clamp(*level - 1, 0, math::Max(TableSize(type) - 1, 0));
     if (SelectedCar()) Prefs::SetInt(UpgradeKey(type, m_currentCar), *level);
     Log::Info(fmt::format("{} downgraded to: {}", TypeName(type), *level));
   }
@@ -369,7 +369,7 @@ namespace {
 template <class T>
 const T* RecordAt(const std::vector<T>& table, int tier) {
   if (table.empty()) return nullptr;
-  return &table[static_cast<size_t>(Mathf::Clamp(tier, 0, static_cast<int>(table.size()) - 1))];
+  return &table[static_cast<size_t>(math::Clamp(tier, 0, static_cast<int>(table.size()) - 1))];
 }
 }  // namespace
 

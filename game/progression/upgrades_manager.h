@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/animation_curve.h"
+#include "engine/core/curve.h"
 #include "engine/core/channel.h"
 #include "engine/core/vector2.h"
 #include "engine/runtime/component.h"
@@ -20,7 +20,7 @@
 
 class PerformanceTuneArea;
 
-class UpgradesManager : public engine::Behaviour {
+class UpgradesManager : public engine::Script {
  public:
   static inline engine::Ref<UpgradesManager> Instance;
   // The tier records the driven car should use: a table's own records or a tune area's copies.
@@ -29,20 +29,20 @@ class UpgradesManager : public engine::Behaviour {
   // The selected car changed or was confirmed; raised before the new tiers are announced.
   static inline engine::Channel<> CarSelected;
 
-  // --- authored; a scene recipe sets these inside the construction batch, before Awake ---
+  // --- authored; a scene recipe sets these inside the construction batch, before OnCreate ---
   std::shared_ptr<UpgradeData> m_upgradeData;
   // Fill the tier tables and the cash table by formula on creation.
   bool AssignValuesViaFormula = false;
   // Developer switch: set while running to unlock and purchase every car on the next frame.
   bool purchaseAllCars = false;
   // Shapes over the tiers, t = 0 at the first tier and 1 at the last.
-  engine::AnimationCurve m_torqueCurve;
-  engine::AnimationCurve m_maxSpeedCurve;
-  engine::AnimationCurve m_steeringCurve;
-  engine::AnimationCurve m_angleCurve;
-  engine::AnimationCurve m_springsCurve;  // the springs are fixed; kept for authoring only
-  engine::AnimationCurve m_stiffnessCurveFront;
-  engine::AnimationCurve m_stiffnessCurveSide;
+  engine::Curve m_torqueCurve;
+  engine::Curve m_maxSpeedCurve;
+  engine::Curve m_steeringCurve;
+  engine::Curve m_angleCurve;
+  engine::Curve m_springsCurve;  // the springs are fixed; kept for authoring only
+  engine::Curve m_stiffnessCurveFront;
+  engine::Curve m_stiffnessCurveSide;
   // Value ranges: x at curve output 0, y at curve output 1.
   engine::Vector2 m_torqueValues;          // newton-metres
   engine::Vector2 m_speedValues;           // km/h
@@ -101,10 +101,10 @@ class UpgradesManager : public engine::Behaviour {
   }
   static float FindPercentage(float current, float min, float max);
 
-  void Awake() override;
-  void OnEnable() override;
-  void OnDisable() override;
-  void Update() override;
+  void OnCreate() override;
+  void OnEnabled() override;
+  void OnDisabled() override;
+  void OnFrame() override;
 
  protected:
   // Effects outside progression, overridable so tests can watch them without sound or analytics.

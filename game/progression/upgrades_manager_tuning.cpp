@@ -8,7 +8,7 @@
 #include "game/progression/upgrades_manager.h"
 
 namespace {
-UpgradeCurve Shape(const engine::AnimationCurve& curve) {
+UpgradeCurve Shape(const engine::Curve& curve) {
   return [&curve](float t) { return curve.Evaluate(t); };
 }
 }  // namespace

@@ -1,53 +1,53 @@
 #include "game/screens/canvas_view.h"
 
-#include "engine/runtime/game_object.h"
-#include "engine/ui/canvas_group.h"
+#include "engine/runtime/scene_object.h"
+#include "engine/ui/fade_group.h"
 #include "engine/ui/ui_tweens.h"
 
-using engine::CanvasGroup;
+using engine::FadeGroup;
 
-void CanvasView::Awake() { canvas = GetComponent<CanvasGroup>(); }
+void CanvasView::OnCreate() { canvas = Get<FadeGroup>(); }
 
 void CanvasView::EnableCanvas() {
-  gameObject()->SetActive(true);
-  CanvasGroup* group = canvas.get();
+  sceneObject()->SetShown(true);
+  FadeGroup* group = canvas.get();
   if (!group) return;
-  engine::Ref<CanvasGroup> ref = group;
-  engine::DoFade(group, 1.0f, timeAnimate).OnComplete([ref] {
-    if (CanvasGroup* g = ref.get()) g->blocksRaycasts = true;
+  engine::Ref<FadeGroup> ref = group;
+  engine::FadeTo(group, 1.0f, timeAnimate).OnComplete([ref] {
+    if (FadeGroup* g = ref.get()) g->blocksRaycasts = true;
   });
 }
 
 void CanvasView::EnableCanvasWithoutAnimations() {
-  gameObject()->SetActive(true);
-  if (CanvasGroup* group = canvas.get()) {
+  sceneObject()->SetShown(true);
+  if (FadeGroup* group = canvas.get()) {
     group->alpha = 1.0f;
     group->blocksRaycasts = true;
   }
 }
 
 void CanvasView::DisableCanvas() {
-  CanvasGroup* group = canvas.get();
+  FadeGroup* group = canvas.get();
   if (!group) return;
   group->blocksRaycasts = false;
-  if (group->alpha != 0.0f) engine::DoFade(group, 0.0f, timeAnimate);
+  if (group->alpha != 0.0f) engine::FadeTo(group, 0.0f, timeAnimate);
 }
 
 void CanvasView::DisableCanvasWithOutAnimation() {
-  if (!canvas) canvas = GetComponent<CanvasGroup>();
-  gameObject()->SetActive(false);
-  if (CanvasGroup* group = canvas.get()) {
+  if (!canvas) canvas = Get<FadeGroup>();
+  sceneObject()->SetShown(false);
+  if (FadeGroup* group = canvas.get()) {
     group->blocksRaycasts = false;
     group->alpha = 0.0f;
   }
 }
 
 void CanvasView::EnableRaycasts() {
-  gameObject()->SetActive(true);
-  if (CanvasGroup* group = canvas.get()) group->blocksRaycasts = true;
+  sceneObject()->SetShown(true);
+  if (FadeGroup* group = canvas.get()) group->blocksRaycasts = true;
 }
 
 void CanvasView::DisableRaycasts() {
-  gameObject()->SetActive(false);
-  if (CanvasGroup* group = canvas.get()) group->blocksRaycasts = false;
+  sceneObject()->SetShown(false);
+  if (FadeGroup* group = canvas.get()) group->blocksRaycasts = false;
 }

@@ -6,15 +6,15 @@
 #include "engine/runtime/object.h"
 
 namespace engine {
-class CanvasGroup;
+class FadeGroup;
 }
 
-class CanvasView : public engine::Behaviour {
+class CanvasView : public engine::Script {
  public:
   float timeAnimate = 0.7f;  // seconds of each fade
-  engine::Ref<engine::CanvasGroup> canvas;
+  engine::Ref<engine::FadeGroup> canvas;
 
-  void Awake() override;
+  void OnCreate() override;
 
   // Fades in; the panel accepts touches only once the fade is over.
   virtual void EnableCanvas();

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -13,7 +13,7 @@
 using namespace view_helpers;
 
 void CarShopItem::SetView(const CarData& car, int currentId, int currentCarChoose) {
-  if (engine::Image* back = _back.get()) back->gameObject()->SetActive(false);
+  if (engine::Image* back = _back.get()) back->sceneObject()->SetShown(false);
   Show(_unlockedView, false);
   Show(_purchaseView, false);
   Show(_lockedView, false);
@@ -33,7 +33,7 @@ void CarShopItem::SetView(const CarData& car, int currentId, int currentCarChoos
   }
 
   _id = car.Tier();
-  if (engine::Image* back = _back.get()) back->gameObject()->SetActive(_id == currentId);
+  if (engine::Image* back = _back.get()) back->sceneObject()->SetShown(_id == currentId);
   Show(_currentCarIcon, _id == currentCarChoose);
 
   if (engine::Button* button = _clickBut.get()) {

@@ -10,23 +10,23 @@
 class CarData;
 namespace engine {
 class Button;
-class GameObject;
+class SceneObject;
 class Image;
 class Text;
 }  // namespace engine
 
-class CarShopItem : public engine::Behaviour {
+class CarShopItem : public engine::Script {
  public:
   // --- authored ---
   engine::Ref<engine::Image> _back;
   engine::Ref<engine::Button> _clickBut;
-  engine::Ref<engine::GameObject> _unlockedView;
+  engine::Ref<engine::SceneObject> _unlockedView;
   engine::Ref<engine::Image> _unlockedIcon;
-  engine::Ref<engine::GameObject> _currentCarIcon;
-  engine::Ref<engine::GameObject> _purchaseView;
-  engine::Ref<engine::GameObject> _checkedPoint;  // an unlocked car not seen yet
+  engine::Ref<engine::SceneObject> _currentCarIcon;
+  engine::Ref<engine::SceneObject> _purchaseView;
+  engine::Ref<engine::SceneObject> _checkedPoint;  // an unlocked car not seen yet
   engine::Ref<engine::Image> _purchaseIcon;
-  engine::Ref<engine::GameObject> _lockedView;
+  engine::Ref<engine::SceneObject> _lockedView;
   engine::Ref<engine::Image> _lockedIcon;
   engine::Ref<engine::Text> _lockedLevel;
 

@@ -9,20 +9,20 @@
 #include <memory>
 
 namespace engine {
-class GameObject;
+class SceneObject;
 class Image;
 }  // namespace engine
 
-class CarShopPodiumView : public engine::Behaviour {
+class CarShopPodiumView : public engine::Script {
  public:
   // --- authored ---
   engine::Ref<engine::Image> _icon;
-  engine::Ref<engine::GameObject> _lockedObj;
+  engine::Ref<engine::SceneObject> _lockedObj;
 
   void SetStart(const engine::Vector3& point, float speed, float maxDistance);
   void SetTarget(const engine::Vector3& target) { _target = target; }
   void SetView(bool isLocked, std::shared_ptr<engine::Sprite> icon);
-  void Update() override;
+  void OnFrame() override;
 
   const engine::Vector3& target() const { return _target; }
 

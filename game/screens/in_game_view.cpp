@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/render/animation.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/image.h"
@@ -21,14 +21,14 @@ constexpr float kHintFadeSeconds = 0.5f;
 constexpr float kHintImageDelay = 1.75f;  // seconds the picture stays after the text fades
 }  // namespace
 
-void InGameView::Awake() {
+void InGameView::OnCreate() {
   if (engine::Animation* tutor = _tutor.get()) tutor->Stop();
   SetAlpha(_steerTutorialImage.get(), 0.0f);
   SetAlpha(_steerTutorialText.get(), 0.0f);
 }
 
 void InGameView::ShowView(int level, int money, bool isShowSteerTutorial) {
-  gameObject()->SetActive(true);
+  sceneObject()->SetShown(true);
   const float hintAlpha = isShowSteerTutorial ? 1.0f : 0.0f;
   SetAlpha(_steerTutorialImage.get(), hintAlpha);
   SetAlpha(_steerTutorialText.get(), hintAlpha);
@@ -63,9 +63,9 @@ void InGameView::SetProgress(float progress) {
 void InGameView::DisableSteerTutorial() {
   if (_isAnimated) return;
   _isAnimated = true;
-  engine::DoFade(_steerTutorialText.get(), 0.0f, kHintFadeSeconds);
+  engine::FadeTo(_steerTutorialText.get(), 0.0f, kHintFadeSeconds);
   engine::Ref<engine::Animation> tutor = _tutor;
-  engine::DoFade(_steerTutorialImage.get(), 0.0f, kHintFadeSeconds).SetDelay(kHintImageDelay).OnStart([tutor] {
+  engine::FadeTo(_steerTutorialImage.get(), 0.0f, kHintFadeSeconds).SetDelay(kHintImageDelay).OnStart([tutor] {
     if (engine::Animation* a = tutor.get()) a->Stop();
   });
 }
@@ -74,11 +74,11 @@ void InGameView::DisableSteerTutorialEndLevel() {
   if (_isAnimated) return;
   _isAnimated = true;
   if (engine::Animation* tutor = _tutor.get()) tutor->Stop();
-  engine::DoFade(_steerTutorialImage.get(), 0.0f, kHintFadeSeconds);
-  engine::DoFade(_steerTutorialText.get(), 0.0f, kHintFadeSeconds);
+  engine::FadeTo(_steerTutorialImage.get(), 0.0f, kHintFadeSeconds);
+  engine::FadeTo(_steerTutorialText.get(), 0.0f, kHintFadeSeconds);
 }
 
-void InGameView::CloseView() { gameObject()->SetActive(false); }
+void InGameView::CloseView() { sceneObject()->SetShown(false); }
 
 void InGameView::PauseOn() { engine::Time::timeScale = 0.0f; }
 void InGameView::PauseOff() { engine::Time::timeScale = 1.0f; }

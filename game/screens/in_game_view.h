@@ -23,7 +23,7 @@ class InGameView : public CanvasView {
   engine::Ref<engine::Animation> _tutor;  // looping hint animation
 
   // Takes the place of the base's creation step: the HUD uses no canvas group.
-  void Awake() override;
+  void OnCreate() override;
 
   virtual void ShowView(int level, int money, bool isShowSteerTutorial);
   // Counts the wallet label up (or down) to `money` over 0.5 s of real time.

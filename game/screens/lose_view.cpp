@@ -1,6 +1,6 @@
 #include "game/screens/lose_view.h"
 
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 
@@ -13,8 +13,8 @@ const char* LoseView::LoseText(PlayerResult result) {
 }
 
 engine::Task<> LoseView::ShowView(PlayerResult result) {
-  _task = engine::TaskCompletionSource<>();
-  gameObject()->SetActive(true);
+  _task = engine::CompletionSource<>();
+  sceneObject()->SetShown(true);
   if (engine::Text* label = _loseText.get()) label->SetText(LoseText(result));
   if (engine::Button* button = _continueButton.get()) {
     button->onClick.RemoveAllListeners();

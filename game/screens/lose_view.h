@@ -25,5 +25,5 @@ class LoseView : public CanvasView {
   static const char* LoseText(PlayerResult result);
 
  private:
-  engine::TaskCompletionSource<> _task;
+  engine::CompletionSource<> _task;
 };

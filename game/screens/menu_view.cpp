@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/render/animation.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/transform.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/button.h"
@@ -26,37 +26,37 @@ constexpr UpgradeType kOrder[] = {UpgradeType::Engine, UpgradeType::Suspension, 
 
 engine::Task<> MenuView::ShowView(ShopView* shop, bool isTutorial, bool isRestartLevel, int levelNumber) {
   _levelNumber = levelNumber;
-  _task = engine::TaskCompletionSource<>();
+  _task = engine::CompletionSource<>();
   _isRestartLevel = isRestartLevel;
   if (_moneyCounter) SetView();
   _shopView = shop;
   _isTutorial = isTutorial;
 
   if (_tutorialBack && _isTutorial) {
-    _tutorialBack->SetActive(true);
-    Interactable(_buttonPower, false);
-    Interactable(_buttonSusp, false);
-    Interactable(_buttonSteer, false);
+    _tutorialBack->SetShown(true);
+    SetInteractable(_buttonPower, false);
+    SetInteractable(_buttonSusp, false);
+    SetInteractable(_buttonSteer, false);
     UpgradesManager* manager = UpgradesManager::Instance.get();
     const engine::Ref<engine::Button>* buttons[] = {&_buttonPower, &_buttonSusp, &_buttonSteer};
-    const engine::Ref<engine::GameObject>* hints[] = {&_powerAnimation, &_suspAnimation, &_steerAnimation};
+    const engine::Ref<engine::SceneObject>* hints[] = {&_powerAnimation, &_suspAnimation, &_steerAnimation};
     bool any = false;
     for (int i = 0; i < 3 && manager; ++i) {
       if (!manager->IsUpgradeable(kOrder[i])) continue;
-      Interactable(*buttons[i], true);
+      SetInteractable(*buttons[i], true);
       Show(*hints[i], true);
       any = true;
       break;
     }
-    if (!any) _tutorialBack->SetActive(false);
+    if (!any) _tutorialBack->SetShown(false);
   }
-  gameObject()->SetActive(true);
+  sceneObject()->SetShown(true);
   return _task.Task();
 }
 
 void MenuView::OnPointerEnter() {
   _task.TrySetResult();
-  gameObject()->SetActive(false);
+  sceneObject()->SetShown(false);
 }
 
 void MenuView::OpenShopView() {
@@ -71,8 +71,8 @@ void MenuView::OpenShopView() {
 void MenuView::ReturnFromShop() { SetView(); }
 
 void MenuView::SetTutorialCatchesTouches(bool on) {
-  if (engine::GameObject* back = _tutorialBack.get())
-    if (engine::Image* image = back->GetComponent<engine::Image>()) image->raycastTarget = on;
+  if (engine::SceneObject* back = _tutorialBack.get())
+    if (engine::Image* image = back->Get<engine::Image>()) image->raycastTarget = on;
 }
 
 void MenuView::SetView() {
@@ -101,7 +101,7 @@ void MenuView::SetView() {
   for (int i = 0; i < 3; ++i)
     SetLabel(*levelLabels[i], "LVL " + std::to_string(levels[i]) + "/" + std::to_string(maxs[i]));
 
-  const engine::Ref<engine::GameObject>* hints[] = {&_powerAnimation, &_suspAnimation, &_steerAnimation};
+  const engine::Ref<engine::SceneObject>* hints[] = {&_powerAnimation, &_suspAnimation, &_steerAnimation};
   for (const auto* hint : hints) Show(*hint, false);
 
   if (_isRestartLevel) {
@@ -131,16 +131,16 @@ void MenuView::SetView() {
   const engine::Ref<engine::Button>* buttons[] = {&_buttonPower, &_buttonSusp, &_buttonSteer};
   const engine::Ref<engine::Image>* backs[] = {&_backPower, &_backSusp, &_backSteer};
   for (int i = 0; i < 3; ++i) {
-    if (engine::Text* cost = costs[i]->get()) cost->gameObject()->SetActive(true);
+    if (engine::Text* cost = costs[i]->get()) cost->sceneObject()->SetShown(true);
     const bool upgradeable = manager->IsUpgradeable(kOrder[i]);
-    Interactable(*buttons[i], upgradeable);
+    SetInteractable(*buttons[i], upgradeable);
     const bool atMax = !upgradeable && manager->IsMaxTier(kOrder[i]);
     if (engine::Image* back = backs[i]->get()) {
       back->sprite = atMax ? _spriteBackMax : _spriteBackMoney;
       back->color = atMax ? _colorBackMax : _colorBackMoney;
     }
     if (atMax)
-      if (engine::Text* cost = costs[i]->get()) cost->gameObject()->SetActive(false);
+      if (engine::Text* cost = costs[i]->get()) cost->sceneObject()->SetShown(false);
   }
 
   if (_isRestartLevel || !_isTutorialHelper || !tutorials) return;
@@ -149,7 +149,7 @@ void MenuView::SetView() {
   const int caps[] = {limits.EngineUpgradeMax, limits.SuspensionUpgradeMax, limits.SteeringUpgradeMax};
   for (int i = 0; i < 3; ++i) {
     if (levels[i] >= caps[i] || levels[i] >= maxs[i]) continue;
-    for (int j = 0; j < 3; ++j) Interactable(*buttons[j], j == i);
+    for (int j = 0; j < 3; ++j) SetInteractable(*buttons[j], j == i);
     Show(*hints[i], true);
     Show(_tutorialBack, true);
     return;
@@ -165,15 +165,15 @@ void MenuView::ControlUpgradeView(int levelUpgrade, int countUpgrade, int minLev
   if (parent->childCount() != countUpgrade || _isChangedCar) {
     // Destroyed at once: the new pips take their places in this same refresh.
     std::vector<engine::Transform*> old(parent->children().begin(), parent->children().end());
-    for (engine::Transform* pip : old) engine::Object::DestroyImmediate(pip->gameObject());
+    for (engine::Transform* pip : old) engine::Object::DestroyNow(pip->sceneObject());
     if (countUpgrade <= 0) return;
-    for (int i = 0; i < countUpgrade; ++i) engine::Instantiate(_templateProgress, parent);
+    for (int i = 0; i < countUpgrade; ++i) engine::Spawn(_templateProgress, parent);
   }
   const engine::Color band = GetColorInProgress(levelUpgrade, minLevel, maxLevel);
   for (int i = 0; i < parent->childCount(); ++i) {
     engine::Transform* pip = parent->GetChild(i);
     if (pip->childCount() == 0) continue;
-    engine::Image* fill = pip->GetChild(0)->gameObject()->GetComponent<engine::Image>();
+    engine::Image* fill = pip->GetChild(0)->sceneObject()->Get<engine::Image>();
     if (!fill) continue;
     if (i >= filled) {
       engine::Tweens::Kill(fill);
@@ -186,7 +186,7 @@ void MenuView::ControlUpgradeView(int levelUpgrade, int countUpgrade, int minLev
     } else if (!(fill->color == band)) {
       fill->SetFillAmount(0.0f);
       fill->color = band;
-      engine::DoFillAmount(fill, 1.0f, kPipFillSeconds);
+      engine::FillTo(fill, 1.0f, kPipFillSeconds);
     }
   }
 }
@@ -197,7 +197,7 @@ void MenuView::Action_SteeringUpgrade() { AfterPurchase(UpgradeType::Steering); 
 
 void MenuView::AfterPurchase(UpgradeType type) {
   DoUpgrade.Raise(type);
-  if (PlayerControls* car = engine::Object::FindObjectOfType<PlayerControls>()) {
+  if (PlayerControls* car = engine::Object::FindFirst<PlayerControls>()) {
     switch (type) {
       case UpgradeType::Engine: car->AnimatePowerUpgrade(); break;
       case UpgradeType::Suspension: car->AnimateSuspUpgrade(); break;
@@ -216,16 +216,16 @@ void MenuView::AfterPurchase(UpgradeType type) {
   switch (type) {
     case UpgradeType::Engine:
       if (manager && manager->IsUpgradeable(UpgradeType::Suspension)) {
-        Interactable(_buttonPower, false);
-        Interactable(_buttonSteer, false);
-        Interactable(_buttonSusp, true);
+        SetInteractable(_buttonPower, false);
+        SetInteractable(_buttonSteer, false);
+        SetInteractable(_buttonSusp, true);
         Show(_suspAnimation, true);
         Show(_powerAnimation, false);
       }
       break;
     case UpgradeType::Suspension:
-      Interactable(_buttonSusp, false);
-      Interactable(_buttonPower, false);
+      SetInteractable(_buttonSusp, false);
+      SetInteractable(_buttonPower, false);
       Show(_powerAnimation, false);
       Show(_suspAnimation, false);
       Show(_steerAnimation, true);

@@ -23,7 +23,7 @@ class ShopView;
 namespace engine {
 class Animation;
 class Button;
-class GameObject;
+class SceneObject;
 class Image;
 class Text;
 class Transform;
@@ -49,10 +49,10 @@ class MenuView : public CanvasView {
   engine::Ref<engine::Button> _buttonPower, _buttonSusp, _buttonSteer;
   engine::Ref<engine::Transform> _parentProgressPower, _parentProgressSusp, _parentProgressSteer;
   engine::Ref<engine::Text> _moneyCounter;
-  engine::Ref<engine::GameObject> _tutorialBack;  // carries an image that catches touches
-  engine::Ref<engine::GameObject> _powerAnimation, _suspAnimation, _steerAnimation;
-  engine::Ref<engine::GameObject> _playButton;
-  engine::Ref<engine::GameObject> _animationButtonShop;
+  engine::Ref<engine::SceneObject> _tutorialBack;  // carries an image that catches touches
+  engine::Ref<engine::SceneObject> _powerAnimation, _suspAnimation, _steerAnimation;
+  engine::Ref<engine::SceneObject> _playButton;
+  engine::Ref<engine::SceneObject> _animationButtonShop;
 
   // Completes once, when the player starts the drive. Virtual so that tests of the level
   // service can stand in for the menu.
@@ -80,7 +80,7 @@ class MenuView : public CanvasView {
 
   const CarData* currentCar = nullptr;  // the car shown last (table records live for the run)
   bool _isChangedCar = false;
-  engine::TaskCompletionSource<> _task;
+  engine::CompletionSource<> _task;
   engine::Ref<ShopView> _shopView;
   bool _isTutorial = false;
   bool _isTutorialHelper = false;

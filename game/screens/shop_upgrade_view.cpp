@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/template.h"
 #include "engine/runtime/transform.h"
 #include "engine/ui/image.h"
@@ -15,7 +15,7 @@ void ShopUpgradeView::SetView(const engine::Template& fillTemplate, int level, i
   if (parent) {
     // At once rather than at the end of the frame: the new segments replace them in this call.
     std::vector<engine::Transform*> old(parent->children().begin(), parent->children().end());
-    for (engine::Transform* child : old) engine::Object::DestroyImmediate(child->gameObject());
+    for (engine::Transform* child : old) engine::Object::DestroyNow(child->sceneObject());
   }
   if (engine::Text* label = _level.get()) label->SetText(std::to_string(level));
   const int n = maxLevel - minLevel;
@@ -23,9 +23,9 @@ void ShopUpgradeView::SetView(const engine::Template& fillTemplate, int level, i
   const int k = level - minLevel;
   const float share = 1.0f / static_cast<float>(n);
   for (int i = 0; i < n; ++i) {
-    engine::GameObject* segment = engine::Instantiate(fillTemplate, parent);
+    engine::SceneObject* segment = engine::Spawn(fillTemplate, parent);
     if (!segment) continue;
-    engine::Image* image = segment->GetComponent<engine::Image>();
+    engine::Image* image = segment->Get<engine::Image>();
     if (image) image->SetFillAmount(kSegmentShare * share);
     const float angle = -(360.0f * share * static_cast<float>(i)) - (share - kSegmentShare * share) * 360.0f * 0.5f;
     segment->transform()->SetLocalEulerAngles({0.0f, 0.0f, angle});

@@ -11,7 +11,7 @@ class Transform;
 struct Template;
 }  // namespace engine
 
-class ShopUpgradeView : public engine::Behaviour {
+class ShopUpgradeView : public engine::Script {
  public:
   // --- authored ---
   engine::Ref<engine::Text> _level;

@@ -5,12 +5,12 @@
 
 #include "engine/input/input.h"
 #include "engine/input/screen.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/transform.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout.h"
-#include "engine/ui/scroll_rect.h"
+#include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
 #include "game/progression/car_data.h"
 #include "game/progression/upgrades_manager.h"
@@ -25,28 +25,28 @@ using namespace view_helpers;
 
 namespace {
 void ShowButton(const engine::Ref<engine::Button>& b, bool on) {
-  if (engine::Button* button = b.get()) button->gameObject()->SetActive(on);
+  if (engine::Button* button = b.get()) button->sceneObject()->SetShown(on);
 }
 }  // namespace
 
 void ShopView::ShowView(std::function<void()> closeShopAction) {
   _closeShopAction = std::move(closeShopAction);
-  gameObject()->SetActive(true);
+  sceneObject()->SetShown(true);
   _manager = UpgradesManager::Instance.get();
   if (UpgradesManager* manager = _manager.get()) _currentCarId = manager->CurrentCar();
   // The podium row takes its height from a reference point that was never laid out while the
   // shop was hidden.
-  if (engine::RectTransform* rt = gameObject()->rectTransform()) engine::LayoutRebuilder::ForceRebuildLayoutImmediate(rt);
+  if (engine::RectTransform* rt = sceneObject()->rectTransform()) engine::LayoutPass::ForceRebuildLayoutImmediate(rt);
   SetCars();
 }
 
 void ShopView::CloseView() {
-  gameObject()->SetActive(false);
+  sceneObject()->SetShown(false);
   if (_closeShopAction) _closeShopAction();
 }
 
 void ShopView::SetCars() {
-  if (engine::GameObject* panel = _purchasedView.get()) panel->SetActive(false);
+  if (engine::SceneObject* panel = _purchasedView.get()) panel->SetShown(false);
   ShowButton(_currentButton, false);
   ShowButton(_useButton, false);
   ShowButton(_purchaseButton, false);
@@ -94,11 +94,11 @@ void ShopView::SetCars() {
   engine::Ref<ShopView> self = this;
   for (size_t i = 0; i < cars.size(); ++i) {
     if (!itemsExist) {
-      engine::GameObject* item = itemParent ? engine::Instantiate(_templateCarItem, itemParent) : nullptr;
-      engine::GameObject* podium =
-          _templatePodiumView.valid() ? engine::Instantiate(_templatePodiumView, _parentPodium.get()) : nullptr;
-      _carShopItems.push_back(item ? item->GetComponent<CarShopItem>() : nullptr);
-      _carPodiumViews.push_back(podium ? podium->GetComponent<CarShopPodiumView>() : nullptr);
+      engine::SceneObject* item = itemParent ? engine::Spawn(_templateCarItem, itemParent) : nullptr;
+      engine::SceneObject* podium =
+          _templatePodiumView.valid() ? engine::Spawn(_templatePodiumView, _parentPodium.get()) : nullptr;
+      _carShopItems.push_back(item ? item->Get<CarShopItem>() : nullptr);
+      _carPodiumViews.push_back(podium ? podium->Get<CarShopPodiumView>() : nullptr);
     }
     if (i >= _carShopItems.size() || !cars[i]) continue;
     if (CarShopItem* item = _carShopItems[i].get()) {
@@ -122,16 +122,16 @@ void ShopView::SetCars() {
     engine::Vector2 itemSize{0, 0};
     if (!_carShopItems.empty())
       if (CarShopItem* first = _carShopItems.front().get())
-        if (engine::RectTransform* rt = first->gameObject()->rectTransform()) itemSize = rt->sizeDelta;
+        if (engine::RectTransform* rt = first->sceneObject()->rectTransform()) itemSize = rt->sizeDelta;
     const float n = static_cast<float>(cars.size());
     float spacing = 0.0f, padding = 0.0f;
-    if (engine::HorizontalLayoutGroup* layout = _horizontalLayout.get()) {
+    if (engine::RowLayout* layout = _horizontalLayout.get()) {
       spacing = layout->spacing;
       padding = static_cast<float>(layout->padding.left + layout->padding.right);
     }
     content->sizeDelta = {itemSize.x * n + spacing * (n + 1.0f) + padding, itemSize.y};
     if (!itemsExist) {
-      engine::LayoutRebuilder::ForceRebuildLayoutImmediate(content);
+      engine::LayoutPass::ForceRebuildLayoutImmediate(content);
       if (SnapScrolling* snap = _snaoScrolling.get())
         snap->Init(content, [self](int id) {
           if (ShopView* shop = self.get()) shop->ScrollAndSnap(id);
@@ -142,8 +142,8 @@ void ShopView::SetCars() {
 }
 
 void ShopView::CheckArrows() {
-  if (engine::GameObject* left = _leftArrow.get()) left->SetActive(_currentCarId > 0);
-  if (engine::GameObject* right = _rightArrow.get()) right->SetActive(_currentCarId < ItemCount() - 1);
+  if (engine::SceneObject* left = _leftArrow.get()) left->SetShown(_currentCarId > 0);
+  if (engine::SceneObject* right = _rightArrow.get()) right->SetShown(_currentCarId < ItemCount() - 1);
 }
 
 void ShopView::ScrollAndSnap(int id) {
@@ -189,7 +189,7 @@ void ShopView::OnPurchaseButton() {
 
 void ShopView::ShowPurchasedView() {
   PurchaseCar.Raise(_currentCarId);
-  if (engine::GameObject* panel = _purchasedView.get()) panel->SetActive(true);
+  if (engine::SceneObject* panel = _purchasedView.get()) panel->SetShown(true);
   UpgradesManager* manager = _manager.get();
   CarData* car = manager ? manager->GetCarInfo(_currentCarId) : nullptr;
   if (!car) return;
@@ -207,7 +207,7 @@ void ShopView::SelectCarPurchasedView() {
 
 void ShopView::ClosePurchasedView() { SetCars(); }
 
-void ShopView::Update() {
+void ShopView::OnFrame() {
   if (engine::Input::GetMouseButtonDown(0)) {
     _xStartTouchPosition = engine::Input::touchCount() > 0 ? engine::Input::GetTouch(0).position.x
                                                            : engine::Input::mousePosition().x;
@@ -218,7 +218,7 @@ void ShopView::Update() {
     if (snap->isScrolling || snap->_isManualSelect) return;
   const float x =
       engine::Input::touchCount() > 0 ? engine::Input::GetTouch(0).position.x : engine::Input::mousePosition().x;
-  if (engine::ScrollRect* view = _scrollRect.get())
+  if (engine::ScrollView* view = _scrollRect.get())
     if (view->velocity().x != 0.0f) return;
   const float d = std::fabs(std::fabs(x) - std::fabs(_xStartTouchPosition));
   if (x > _xStartTouchPosition) {

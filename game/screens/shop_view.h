@@ -22,11 +22,11 @@ class SnapScrolling;
 class UpgradesManager;
 namespace engine {
 class Button;
-class GameObject;
-class HorizontalLayoutGroup;
+class SceneObject;
+class RowLayout;
 class Image;
 class RectTransform;
-class ScrollRect;
+class ScrollView;
 class Text;
 class Transform;
 }  // namespace engine
@@ -48,14 +48,14 @@ class ShopView : public CanvasView {
   engine::Template _templateFillUpgrade;
   engine::Ref<ShopUpgradeView> _upgrade1, _upgrade2, _upgrade3;  // engine, suspension, steering
   engine::Ref<engine::Button> _currentButton, _useButton, _purchaseButton, _lockedButton;
-  engine::Ref<engine::HorizontalLayoutGroup> _horizontalLayout;
+  engine::Ref<engine::RowLayout> _horizontalLayout;
   engine::Ref<engine::RectTransform> _scrollPanel;
-  engine::Ref<engine::ScrollRect> _scrollRect;
+  engine::Ref<engine::ScrollView> _scrollRect;
   engine::Ref<engine::Transform> _parentCarItems;  // the same object as _scrollPanel
   engine::Template _templateCarItem;
   engine::Ref<engine::Text> _lockedText;
-  engine::Ref<engine::GameObject> _leftArrow, _rightArrow;
-  engine::Ref<engine::GameObject> _purchasedView;
+  engine::Ref<engine::SceneObject> _leftArrow, _rightArrow;
+  engine::Ref<engine::SceneObject> _purchasedView;
   engine::Ref<engine::Image> _purchasedIconCar;
   engine::Ref<engine::Text> _purchasedNameCar;
   engine::Ref<engine::Text> _purchasedUpgrade1, _purchasedUpgrade2, _purchasedUpgrade3;
@@ -77,7 +77,7 @@ class ShopView : public CanvasView {
   void ScrollAndSnap(int id);
   void OnClickCarItem(int id);
 
-  void Update() override;
+  void OnFrame() override;
 
   int currentCarId() const { return _currentCarId; }
   const std::vector<engine::Ref<CarShopItem>>& carShopItems() const { return _carShopItems; }

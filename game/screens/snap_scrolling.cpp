@@ -4,11 +4,11 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/core/mathf.h"
+#include "engine/core/math.h"
 #include "engine/runtime/time.h"
 #include "engine/runtime/transform.h"
 #include "engine/tween/tweens.h"
-#include "engine/ui/scroll_rect.h"
+#include "engine/ui/scroll_view.h"
 
 using engine::Vector2;
 
@@ -49,14 +49,14 @@ void SnapScrolling::MoveToPan(int id) {
 void SnapScrolling::Scrolling(bool scroll) {
   isScrolling = scroll;
   if (scroll)
-    if (engine::ScrollRect* view = scrollRect.get()) view->inertia = true;
+    if (engine::ScrollView* view = scrollRect.get()) view->inertia = true;
 }
 
-void SnapScrolling::Update() {
+void SnapScrolling::OnFrame() {
   if (_isManualSelect || !_isInited) return;
   engine::RectTransform* content = m_contentRect.get();
   if (!content || m_pansPos.empty()) return;
-  engine::ScrollRect* view = scrollRect.get();
+  engine::ScrollView* view = scrollRect.get();
 
   const float x = content->anchoredPosition.x;
   if (!isScrolling && view && (x >= m_pansPos.front().x || x <= m_pansPos.back().x)) view->inertia = false;
@@ -77,7 +77,7 @@ void SnapScrolling::Update() {
   if (v > kSnapVelocity || isScrolling) return;
 
   // The fixed step rather than the frame time keeps the pull per frame the same at any rate.
-  const float eased = engine::Mathf::SmoothStep(x, m_pansPos[static_cast<size_t>(m_selectedPanID)].x,
+  const float eased = engine::math::SmoothStep(x, m_pansPos[static_cast<size_t>(m_selectedPanID)].x,
                                                 snapSpeed * engine::Time::fixedDeltaTime);
   m_contentVector.x = eased;
   content->anchoredPosition = Vector2{m_contentVector.x, m_contentVector.y};

@@ -13,15 +13,15 @@
 
 namespace engine {
 class RectTransform;
-class ScrollRect;
+class ScrollView;
 }  // namespace engine
 
-class SnapScrolling : public engine::Behaviour {
+class SnapScrolling : public engine::Script {
  public:
   // Controllers
   float snapSpeed = 0.0f;  // 0..20; per frame the pull covers snapSpeed * fixed step of the way
   // Other Objects
-  engine::Ref<engine::ScrollRect> scrollRect;
+  engine::Ref<engine::ScrollView> scrollRect;
 
   bool isScrolling = false;     // the user drags the view
   bool _isManualSelect = false;  // a MoveToPan tween runs
@@ -36,7 +36,7 @@ class SnapScrolling : public engine::Behaviour {
   // Driven by the scroll view's begin-drag (true) and end-drag (false).
   void Scrolling(bool scroll);
 
-  void Update() override;
+  void OnFrame() override;
 
   int selectedPanID() const { return m_selectedPanID; }
   bool isInited() const { return _isInited; }

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/core/random.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "game/driving/player_controls.h"
@@ -33,21 +33,21 @@ void UI_Upgrades::UpdateValues() {
                       {UpgradeType::Steering, m_steeringCost, m_steeringUpgrade, m_steeringDowngrade}};
   for (const Row& row : rows) {
     SetLabel(row.cost, manager->IsMaxTier(row.type) ? "MAX" : std::to_string(manager->GetUpgradeCost(row.type)));
-    Interactable(row.down, manager->IsDowngradeable(row.type));
-    Interactable(row.up, manager->IsUpgradeable(row.type));
+    SetInteractable(row.down, manager->IsDowngradeable(row.type));
+    SetInteractable(row.up, manager->IsUpgradeable(row.type));
   }
 }
 
 void UI_Upgrades::UpgradesButtonClicked() {
-  engine::GameObject* dialog = upgradesDialog.get();
-  const bool wasOpen = dialog && dialog->activeSelf();
+  engine::SceneObject* dialog = upgradesDialog.get();
+  const bool wasOpen = dialog && dialog->shownSelf();
   UpdateValues();
   if (!dialog) return;
   if (wasOpen) {
-    dialog->SetActive(false);
+    dialog->SetShown(false);
     if (UpgradesClosedEvent) UpgradesClosedEvent();
   } else {
-    dialog->SetActive(true);
+    dialog->SetShown(true);
     if (UpgradesOpenedEvent) UpgradesOpenedEvent();
   }
 }
@@ -88,9 +88,9 @@ void UI_Upgrades::Action_SwapCar(int i) {
 }
 
 void UI_Upgrades::InstaSkipLevelIfApplicable() {
-  if (PlayerControls* car = engine::Object::FindObjectOfType<PlayerControls>()) car->InstaFinishLevel();
+  if (PlayerControls* car = engine::Object::FindFirst<PlayerControls>()) car->InstaFinishLevel();
 }
 
 void UI_Upgrades::PrevLevelIfApplicable() {
-  if (GameManager* manager = engine::Object::FindObjectOfType<GameManager>()) manager->GoToPreviousLevel();
+  if (GameManager* manager = engine::Object::FindFirst<GameManager>()) manager->GoToPreviousLevel();
 }

@@ -13,11 +13,11 @@
 
 namespace engine {
 class Button;
-class GameObject;
+class SceneObject;
 class Text;
 }  // namespace engine
 
-class UI_Upgrades : public engine::Behaviour {
+class UI_Upgrades : public engine::Script {
  public:
   static inline engine::Channel<> UpdateUpgradesData;
   static inline engine::Channel<int> AddCurrency;  // raw amount
@@ -37,8 +37,8 @@ class UI_Upgrades : public engine::Behaviour {
   engine::Ref<engine::Button> m_engineUpgrade, m_suspensionUpgrade, m_steeringUpgrade;
   engine::Ref<engine::Button> m_engineDowngrade, m_suspensionDowngrade, m_steeringDowngrade;
   engine::Ref<engine::Button> m_addCurrencyBtn, m_swapCarLeftBtn, m_swapCarRightBtn;
-  engine::Ref<engine::GameObject> upgradesButton;
-  engine::Ref<engine::GameObject> upgradesDialog;
+  engine::Ref<engine::SceneObject> upgradesButton;
+  engine::Ref<engine::SceneObject> upgradesDialog;
   std::function<void()> UpgradesOpenedEvent = [] {};
   std::function<void()> UpgradesClosedEvent = [] {};
 

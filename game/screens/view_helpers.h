@@ -3,7 +3,7 @@
 // destroyed object: each does nothing then.
 #include <string>
 
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
@@ -11,11 +11,11 @@
 
 namespace view_helpers {
 
-inline void Show(const engine::Ref<engine::GameObject>& go, bool on) {
-  if (engine::GameObject* g = go.get()) g->SetActive(on);
+inline void Show(const engine::Ref<engine::SceneObject>& go, bool on) {
+  if (engine::SceneObject* g = go.get()) g->SetShown(on);
 }
 
-inline void Interactable(const engine::Ref<engine::Button>& b, bool on) {
+inline void SetInteractable(const engine::Ref<engine::Button>& b, bool on) {
   if (engine::Button* button = b.get()) button->SetInteractable(on);
 }
 

@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "engine/core/random.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/transform.h"
 #include "engine/tween/transform_tweens.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/button.h"
-#include "engine/ui/canvas_group.h"
+#include "engine/ui/fade_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_tweens.h"
@@ -46,13 +46,13 @@ void WinView::ResetCarProgressItems() {
   SetAlpha(_levelCleared.get(), 0.0f);
   SetAlpha(_backCarIcon.get(), 0.0f);
   SetAlpha(_carIcon.get(), 0.0f);
-  if (engine::CanvasGroup* group = _moneylevelCanvas.get()) {
+  if (engine::FadeGroup* group = _moneylevelCanvas.get()) {
     group->alpha = 0.0f;
-    group->gameObject()->SetActive(false);
+    group->sceneObject()->SetShown(false);
   }
   if (engine::Text* progress = _progressToNextCarText.get()) {
     progress->color.a = 0.0f;
-    progress->gameObject()->SetActive(false);
+    progress->sceneObject()->SetShown(false);
   }
   if (engine::Text* reward = _moneyLevel.get()) {
     reward->color.a = 0.0f;
@@ -84,7 +84,7 @@ void WinView::PrepareShow(int countMoney, int moneyLevel, int levelNumber) {
   _currentMoneyLevel = moneyLevel;
   Show(_nextCarPanel, false);
   Show(_carProgressPanel, true);
-  _winViewTask = engine::TaskCompletionSource<>();
+  _winViewTask = engine::CompletionSource<>();
   if (engine::Text* wallet = _countMoney.get()) wallet->SetText(std::to_string(countMoney));
   AttachContinue();
 }
@@ -93,10 +93,10 @@ engine::Task<> WinView::ShowViewWithoutNextCar(int countMoney, int moneyLevel, i
   PrepareShow(countMoney, moneyLevel, levelNumber);
   _progressNewCar = 0.0f;
   _nextCar = nullptr;
-  if (engine::Image* back = _backCarIcon.get()) back->gameObject()->SetActive(false);
-  if (engine::Text* name = _nameCar.get()) name->gameObject()->SetActive(false);
+  if (engine::Image* back = _backCarIcon.get()) back->sceneObject()->SetShown(false);
+  if (engine::Text* name = _nameCar.get()) name->sceneObject()->SetShown(false);
   AnimationWithoutCarPanel(moneyLevel);
-  gameObject()->SetActive(true);
+  sceneObject()->SetShown(true);
   return _winViewTask.Task();
 }
 
@@ -113,22 +113,22 @@ engine::Task<> WinView::ShowView(float progressCar, float progressNextCar, CarDa
     if (engine::Image* bar = _carIcon.get()) bar->sprite = ScreenSprites::Get(nextCar->Icon_Filled_Bar());
   }
   AnimationProgressPanel(progressNextCar, moneyLevel);
-  gameObject()->SetActive(true);
+  sceneObject()->SetShown(true);
   return _winViewTask.Task();
 }
 
 void WinView::RewardStep(int levelMoney) {
-  if (engine::CanvasGroup* group = _moneylevelCanvas.get()) {
-    group->gameObject()->SetActive(true);
-    engine::DoFade(group, 1.0f, kStepSeconds);
+  if (engine::FadeGroup* group = _moneylevelCanvas.get()) {
+    group->sceneObject()->SetShown(true);
+    engine::FadeTo(group, 1.0f, kStepSeconds);
   }
-  engine::DoFade(_moneyLevel.get(), 1.0f, kStepSeconds);
-  engine::DoText(_moneyLevel.get(), "+" + std::to_string(levelMoney), kStepSeconds, true, engine::ScrambleMode::None);
+  engine::FadeTo(_moneyLevel.get(), 1.0f, kStepSeconds);
+  engine::RevealText(_moneyLevel.get(), "+" + std::to_string(levelMoney), kStepSeconds, true, engine::ScrambleMode::None);
   engine::Ref<WinView> self = this;
-  engine::DoScale(ButtonTransform(_claimX3Button), Vector3::one(), kStepSeconds).OnComplete([self] {
+  engine::ScaleTo(ButtonTransform(_claimX3Button), Vector3::one(), kStepSeconds).OnComplete([self] {
     WinView* view = self.get();
     if (!view) return;
-    engine::DoScale(ButtonTransform(view->_continueButton), Vector3::one(), kStepSeconds)
+    engine::ScaleTo(ButtonTransform(view->_continueButton), Vector3::one(), kStepSeconds)
         .SetDelay(kContinueDelay)
         .OnComplete(StopLoop);
   });
@@ -136,27 +136,27 @@ void WinView::RewardStep(int levelMoney) {
 
 void WinView::AnimationWithoutCarPanel(int levelMoney) {
   engine::Ref<WinView> self = this;
-  engine::DoFade(_levelCleared.get(), 1.0f, kStepSeconds).SetDelay(kBannerDelay).OnComplete([self, levelMoney] {
+  engine::FadeTo(_levelCleared.get(), 1.0f, kStepSeconds).SetDelay(kBannerDelay).OnComplete([self, levelMoney] {
     if (WinView* view = self.get()) view->RewardStep(levelMoney);
   });
 }
 
 void WinView::AnimationProgressPanel(float progress, int levelMoney) {
   engine::Ref<WinView> self = this;
-  engine::DoFade(_levelCleared.get(), 1.0f, kStepSeconds).SetDelay(kBannerDelay).OnComplete([self, progress, levelMoney] {
+  engine::FadeTo(_levelCleared.get(), 1.0f, kStepSeconds).SetDelay(kBannerDelay).OnComplete([self, progress, levelMoney] {
     WinView* view = self.get();
     if (!view) return;
-    engine::DoFade(view->_backCarIcon.get(), 1.0f, kStepSeconds);
+    engine::FadeTo(view->_backCarIcon.get(), 1.0f, kStepSeconds);
     if (engine::Text* text = view->_progressToNextCarText.get()) {
-      text->gameObject()->SetActive(true);
-      engine::DoFade(text, 1.0f, kStepSeconds);
+      text->sceneObject()->SetShown(true);
+      engine::FadeTo(text, 1.0f, kStepSeconds);
     }
-    engine::DoFade(view->_carIcon.get(), 1.0f, kStepSeconds).OnComplete([self, progress, levelMoney] {
+    engine::FadeTo(view->_carIcon.get(), 1.0f, kStepSeconds).OnComplete([self, progress, levelMoney] {
       WinView* v = self.get();
       if (!v) return;
-      engine::DoText(v->_progressToNextCarText.get(), PercentText(progress), kStepSeconds, true,
+      engine::RevealText(v->_progressToNextCarText.get(), PercentText(progress), kStepSeconds, true,
                      engine::ScrambleMode::Numerals);
-      engine::DoFillAmount(v->_carIcon.get(), progress, kStepSeconds).OnComplete([self, progress, levelMoney] {
+      engine::FillTo(v->_carIcon.get(), progress, kStepSeconds).OnComplete([self, progress, levelMoney] {
         WinView* w = self.get();
         if (!w) return;
         if (progress >= 1.0f && w->_nextCar) {
@@ -190,9 +190,9 @@ void WinView::Claim(bool isClaimX3) {
 void WinView::MoneyAnimation(bool isClaimX3) {
   AddCurrency.Raise(CashType::LevelFinish, _levelNumber, isClaimX3);
   if (GameManager* manager = GameManager::Instance.get()) manager->LevelComplete();
-  engine::GameObject* icons = _moneyLevelTransform.get();
+  engine::SceneObject* icons = _moneyLevelTransform.get();
   if (!icons) return;
-  icons->SetActive(true);
+  icons->SetShown(true);
   const Vector3 target = _countMoneyTransform ? _countMoneyTransform->position() : Vector3::zero();
   const int wallet = UpgradesManager::Instance ? UpgradesManager::Instance->Currency() : 0;
   engine::Ref<WinView> self = this;
@@ -205,14 +205,14 @@ void WinView::MoneyAnimation(bool isClaimX3) {
     const float flight = engine::Random::Range(0.5f, 0.85f);
     const Vector3 p = icon->position();
     engine::Sequence seq = engine::Sequence::Create();
-    seq.Insert(0.0f, engine::DoMove(icon, p + Vector3{dx, dy, 0.0f}, 0.75f));
-    seq.Insert(0.0f, engine::DoPunchScale(icon, Vector3{0.75f, 0.75f, 0.75f}, 1.0f, 0, 0.0f));
-    seq.Insert(0.0f, engine::DoRotate(icon, Vector3{0.0f, 0.0f, 5.0f}, 0.65f, engine::RotateMode::Fast));
-    seq.Insert(1.0f, engine::DoMove(icon, target, flight));
-    seq.Insert(1.65f, engine::DoPunchScale(icon, Vector3{0.3f, 0.3f, 0.3f}, 0.5f, 0, 0.0f));
-    seq.Insert(2.05f, engine::DoScale(icon, 0.6f, 0.3f));
+    seq.Insert(0.0f, engine::MoveTo(icon, p + Vector3{dx, dy, 0.0f}, 0.75f));
+    seq.Insert(0.0f, engine::PunchScale(icon, Vector3{0.75f, 0.75f, 0.75f}, 1.0f, 0, 0.0f));
+    seq.Insert(0.0f, engine::RotateTo(icon, Vector3{0.0f, 0.0f, 5.0f}, 0.65f, engine::RotateMode::Fast));
+    seq.Insert(1.0f, engine::MoveTo(icon, target, flight));
+    seq.Insert(1.65f, engine::PunchScale(icon, Vector3{0.3f, 0.3f, 0.3f}, 0.5f, 0, 0.0f));
+    seq.Insert(2.05f, engine::ScaleTo(icon, 0.6f, 0.3f));
     if (i == 0 && _countMoney)
-      seq.Insert(1.0f, engine::DoText(_countMoney.get(), std::to_string(wallet), 0.65f, true,
+      seq.Insert(1.0f, engine::RevealText(_countMoney.get(), std::to_string(wallet), 0.65f, true,
                                       engine::ScrambleMode::Numerals));
     seq.AppendInterval(0.5f);
     seq.OnComplete([self] {
@@ -224,7 +224,7 @@ void WinView::MoneyAnimation(bool isClaimX3) {
 void WinView::CheckingNewCar() {
   if (_winViewTask.IsCompleted()) return;
   if (_progressNewCar < 1.0f) {
-    gameObject()->SetActive(false);
+    sceneObject()->SetShown(false);
     _winViewTask.TrySetResult();
     return;
   }
@@ -245,7 +245,7 @@ void WinView::SetNewCarPanel() {
   Show(_nextCarPanel, true);
   if (_nextCar) {
     if (engine::Text* name = _nameCar.get()) {
-      name->gameObject()->SetActive(true);
+      name->sceneObject()->SetShown(true);
       name->SetText(_nextCar->Name());
     }
     if (engine::Text* t = _upgrade1.get()) t->SetText(std::to_string(_nextCar->Min_Upgrade_Engine()));
@@ -260,7 +260,7 @@ void WinView::SetNewCarPanel() {
     lose->onClick.AddListener([self] {
       if (WinView* view = self.get()) view->OnLoseItClick();
     });
-    engine::DoScale(lose->transform(), Vector3::one(), kStepSeconds).SetDelay(kLoseItDelay);
+    engine::ScaleTo(lose->transform(), Vector3::one(), kStepSeconds).SetDelay(kLoseItDelay);
   }
 }
 

@@ -16,8 +16,8 @@
 class CarData;
 namespace engine {
 class Button;
-class CanvasGroup;
-class GameObject;
+class FadeGroup;
+class SceneObject;
 class Image;
 class Text;
 class Transform;
@@ -34,19 +34,19 @@ class WinView : public CanvasView {
   static inline engine::Channel<CashType, int, bool> AddCurrency;
 
   // --- authored ---
-  engine::Ref<engine::GameObject> _carProgressPanel;
+  engine::Ref<engine::SceneObject> _carProgressPanel;
   engine::Ref<engine::Image> _levelCleared;
   engine::Ref<engine::Image> _backCarIcon;
   engine::Ref<engine::Image> _carIcon;  // filled; the fill shows the progress
   engine::Ref<engine::Text> _progressToNextCarText;
   engine::Ref<engine::Transform> _countMoneyTransform;  // where the reward icons fly to
   engine::Ref<engine::Text> _countMoney;
-  engine::Ref<engine::GameObject> _moneyLevelTransform;  // each child is one reward icon
+  engine::Ref<engine::SceneObject> _moneyLevelTransform;  // each child is one reward icon
   engine::Ref<engine::Text> _moneyLevel;
-  engine::Ref<engine::CanvasGroup> _moneylevelCanvas;
+  engine::Ref<engine::FadeGroup> _moneylevelCanvas;
   engine::Ref<engine::Button> _claimX3Button;
   engine::Ref<engine::Button> _continueButton;
-  engine::Ref<engine::GameObject> _nextCarPanel;
+  engine::Ref<engine::SceneObject> _nextCarPanel;
   engine::Ref<engine::Image> _newCarImage;
   engine::Ref<engine::Button> _useButton;
   engine::Ref<engine::Button> _loseButton;
@@ -89,7 +89,7 @@ class WinView : public CanvasView {
   void ResetNewCar();
   void DisableClaimButtons();
 
-  engine::TaskCompletionSource<> _winViewTask;
+  engine::CompletionSource<> _winViewTask;
   float _progressNewCar = 0.0f;
   int _currentMoneyLevel = 0;
   CarData* _nextCar = nullptr;  // a table record; tables live for the whole run

@@ -5,14 +5,14 @@
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
-#include "engine/path/path_creator.h"
+#include "engine/path/path_component.h"
 #include "engine/physics/collider.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/template.h"
 #include "engine/runtime/transform.h"
 #include "game/terrain/terrain_controller.h"
 
-using engine::GameObject;
+using engine::SceneObject;
 using engine::Log;
 using engine::Random;
 using engine::Transform;
@@ -49,21 +49,21 @@ Transform* EnviromentPlacer::Spawn(const engine::TemplateRef& ref, Transform* ho
     Log::Error("EnviromentPlacer: no template named '" + ref.name + "'");
     return nullptr;
   }
-  GameObject* go = engine::Instantiate(*t, holder);
+  SceneObject* go = engine::Spawn(*t, holder);
   return go ? go->transform() : nullptr;
 }
 
 void EnviromentPlacer::SetHoldersActive(bool flags, bool colliders, bool minor, bool outer) {
-  if (Transform* h = FlagsHolder.get()) h->gameObject()->SetActive(flags);
-  if (Transform* h = CollidersHolder.get()) h->gameObject()->SetActive(colliders);
-  if (Transform* h = MinorObstaclesHolder.get()) h->gameObject()->SetActive(minor);
-  if (Transform* h = OuterObstaclesHolder.get()) h->gameObject()->SetActive(outer);
+  if (Transform* h = FlagsHolder.get()) h->sceneObject()->SetShown(flags);
+  if (Transform* h = CollidersHolder.get()) h->sceneObject()->SetShown(colliders);
+  if (Transform* h = MinorObstaclesHolder.get()) h->sceneObject()->SetShown(minor);
+  if (Transform* h = OuterObstaclesHolder.get()) h->sceneObject()->SetShown(outer);
 }
 
 bool EnviromentPlacer::CastDown(Transform& trans) {
   m_ray = engine::Ray(trans.position() + Vector3(0.0f, kRayLift, 0.0f), Vector3::down());
   // The object's own colliders are not the ground it should stand on.
-  for (const engine::RaycastHit& hit :
+  for (const engine::RayHit& hit :
        engine::Physics::RaycastAll(m_ray.origin, m_ray.direction, kRayLength, engine::Physics::DefaultRaycastLayers)) {
     if (hit.collider && IsWithin(hit.collider->transform(), trans)) continue;
     m_raycastHit = hit;
@@ -198,7 +198,7 @@ void EnviromentPlacer::SetSingleObstacle(const LevelGen_ObjectTemplateData& obst
     Log::Error("ERROR: You must enter a value for DistanceBetweenMin/Max greater than 0!");
     return;
   }
-  std::vector<engine::Ref<GameObject>> spawned;
+  std::vector<engine::Ref<SceneObject>> spawned;
   if (!PathComponent) {
     Log::Error("EnviromentPlacer: no path component; no obstacles placed");
     m_singleObstaclesLists.push_back(std::move(spawned));
@@ -214,7 +214,7 @@ void EnviromentPlacer::SetSingleObstacle(const LevelGen_ObjectTemplateData& obst
     float r = Random::value();
     if (m_currentSuccessChance >= r) {
       Vector3 n = path.GetNormalAtDistance(d);
-      GameObject* go = t ? engine::Instantiate(*t, holder) : nullptr;
+      SceneObject* go = t ? engine::Spawn(*t, holder) : nullptr;
       float side = Random::Range(0, 2) == 1 ? -1.0f : 1.0f;
       float offset = Random::Range(obstacle.OffsetFromCenterMin, obstacle.OffsetFromCenterMax);
       float scale = 1.0f;
@@ -255,9 +255,9 @@ void EnviromentPlacer::SetSingleObstacle(const LevelGen_ObjectTemplateData& obst
 
 void EnviromentPlacer::DeleteLastSingleObstacleList() {
   if (m_singleObstaclesLists.empty()) return;
-  for (const engine::Ref<GameObject>& ref : m_singleObstaclesLists.back())
-    if (GameObject* go = ref.get()) {
-      go->SetActive(false);
+  for (const engine::Ref<SceneObject>& ref : m_singleObstaclesLists.back())
+    if (SceneObject* go = ref.get()) {
+      go->SetShown(false);
       engine::Object::Destroy(go);
     }
   m_singleObstaclesLists.pop_back();
@@ -265,12 +265,12 @@ void EnviromentPlacer::DeleteLastSingleObstacleList() {
 
 void EnviromentPlacer::DestroyChildren(Transform* holder, std::vector<engine::Ref<Transform>>& list) {
   if (holder) {
-    std::vector<GameObject*> children;
-    for (int i = 0; i < holder->childCount(); ++i) children.push_back(holder->GetChild(i)->gameObject());
+    std::vector<SceneObject*> children;
+    for (int i = 0; i < holder->childCount(); ++i) children.push_back(holder->GetChild(i)->sceneObject());
     // Taken out of the ground rays at once: a placement that follows in the same frame must not
     // stand its new objects on the ones going away.
-    for (GameObject* child : children) {
-      child->SetActive(false);
+    for (SceneObject* child : children) {
+      child->SetShown(false);
       engine::Object::Destroy(child);
     }
   }

@@ -15,8 +15,8 @@
 #include "game/terrain/level_gen_object_template_data.h"
 
 namespace engine {
-class GameObject;
-class PathCreator;
+class SceneObject;
+class PathComponent;
 class Transform;
 }  // namespace engine
 
@@ -24,7 +24,7 @@ namespace Quorvel::Crestrun {
 class TerrainController;
 }
 
-class EnviromentPlacer : public engine::Behaviour {
+class EnviromentPlacer : public engine::Script {
  public:
   bool executeAlways() const override { return true; }
 
@@ -38,7 +38,7 @@ class EnviromentPlacer : public engine::Behaviour {
   engine::Ref<engine::Transform> CollidersHolder;
   engine::Ref<engine::Transform> MinorObstaclesHolder;
   engine::Ref<engine::Transform> OuterObstaclesHolder;
-  engine::Ref<engine::PathCreator> PathComponent;
+  engine::Ref<engine::PathComponent> PathComponent;
   engine::Ref<Quorvel::Crestrun::TerrainController> TerrainController;
   // "Flags"
   float Flags_PctStart = 0.0f;  // 0 … 1: flags stop here
@@ -78,7 +78,7 @@ class EnviromentPlacer : public engine::Behaviour {
   void DeleteLastSingleObstacleList();
 
   // One entry per obstacle run, newest last (undo history).
-  const std::vector<std::vector<engine::Ref<engine::GameObject>>>& singleObstaclesLists() const {
+  const std::vector<std::vector<engine::Ref<engine::SceneObject>>>& singleObstaclesLists() const {
     return m_singleObstaclesLists;
   }
   float currentSuccessChance() const { return m_currentSuccessChance; }
@@ -99,7 +99,7 @@ class EnviromentPlacer : public engine::Behaviour {
   void PlaceFlagPair(const engine::TemplateRef& ref, float d);
 
   float m_currentSuccessChance = 0.0f;
-  engine::RaycastHit m_raycastHit;
+  engine::RayHit m_raycastHit;
   engine::Ray m_ray;
-  std::vector<std::vector<engine::Ref<engine::GameObject>>> m_singleObstaclesLists;
+  std::vector<std::vector<engine::Ref<engine::SceneObject>>> m_singleObstaclesLists;
 };

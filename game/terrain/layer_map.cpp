@@ -4,13 +4,13 @@
 #include <string>
 
 #include "engine/core/log.h"
-#include "engine/core/mathf.h"
+#include "engine/core/math.h"
 #include "engine/path/vertex_path.h"
 #include "engine/runtime/transform.h"
 #include "game/terrain/path_node.h"
 
 using engine::Log;
-using engine::Mathf;
+namespace math = engine::math;
 using engine::Vector3;
 
 namespace Quorvel::Crestrun {
@@ -34,8 +34,8 @@ LayerMap::~LayerMap() = default;
 
 void LayerMap::SetBrushSizes(const RoadSettings* road) {
   if (!road) return;
-  m_brushSize = Mathf::RoundToInt(road->roadWidthMin * static_cast<float>(m_mapSize));
-  m_brushSizeMax = Mathf::RoundToInt(road->roadWidthMax * static_cast<float>(m_mapSize));
+  m_brushSize = math::RoundToInt(road->roadWidthMin * static_cast<float>(m_mapSize));
+  m_brushSizeMax = math::RoundToInt(road->roadWidthMax * static_cast<float>(m_mapSize));
 }
 
 const RoadSettings* LayerMap::AsRoadSettings(const LayerMapSettings& settings, const char* layer) {
@@ -74,7 +74,7 @@ bool LayerMap::RegionUsable() const {
 LayerMap::PaintPoint LayerMap::PaintPointAt(const engine::VertexPath& path, float t) const {
   Vector3 p = path.GetPointAtTime(t, engine::EndOfPathInstruction::Loop);
   float s = path.GetScaleAtTime(t, engine::EndOfPathInstruction::Loop);
-  engine::Vector2 position(Mathf::Clamp01(p.z / m_regionSize.z), Mathf::Clamp01(p.x / m_regionSize.x));
+  engine::Vector2 position(math::Clamp01(p.z / m_regionSize.z), math::Clamp01(p.x / m_regionSize.x));
   return PaintPoint(position, p.y / m_regionSize.y, s);
 }
 
@@ -101,7 +101,7 @@ std::vector<LayerMap::PaintPoint> LayerMap::StretchPoints(const engine::VertexPa
   if (!m_settings || !RegionUsable()) return points;
   float t0 = path.GetClosestTimeOnPath(from->cTransform()->position());
   float t1 = path.GetClosestTimeOnPath(to->cTransform()->position());
-  int n = Mathf::RoundToInt((t1 - t0) * static_cast<float>(m_settings->pathResolution)) * density;
+  int n = math::RoundToInt((t1 - t0) * static_cast<float>(m_settings->pathResolution)) * density;
   if (n <= 0) return points;
   points.reserve(static_cast<size_t>(n));
   for (int j = 0; j < n; ++j) {
@@ -122,16 +122,16 @@ void LayerMap::StampFrame(const PaintPoint& p, int& centreRow, int& centreCol, i
     centreRow = centreCol = radius = 0;
     return;
   }
-  centreRow = Mathf::RoundToInt(row);
-  centreCol = Mathf::RoundToInt(col);
-  radius = Mathf::RoundToInt(r);
+  centreRow = math::RoundToInt(row);
+  centreCol = math::RoundToInt(col);
+  radius = math::RoundToInt(r);
 }
 
 void LayerMap::PaintMask(FloatGrid& grid, const std::vector<PaintPoint>& points,
-                         const engine::AnimationCurve& falloff, bool clampCells) const {
+                         const engine::Curve& falloff, bool clampCells) const {
   for (const PaintPoint& p : points) {
     if (clampCells)
-      Stamp(grid, p, falloff, [](float& cell, float w) { cell = Mathf::Clamp01(Lerp(1.0f, cell, w)); });
+      Stamp(grid, p, falloff, [](float& cell, float w) { cell = math::Clamp01(Lerp(1.0f, cell, w)); });
     else
       Stamp(grid, p, falloff, [](float& cell, float w) { cell = Lerp(1.0f, cell, w); });
   }

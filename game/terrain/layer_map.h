@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/animation_curve.h"
+#include "engine/core/curve.h"
 #include "engine/core/vector2.h"
 #include "engine/core/vector3.h"
 #include "engine/runtime/object.h"
@@ -16,7 +16,7 @@
 
 namespace engine {
 class VertexPath;
-class Texture2D;
+class Texture;
 class Material;
 }  // namespace engine
 
@@ -45,7 +45,7 @@ class LayerMap {
   // Paints the map from the whole path and refreshes the preview.
   virtual std::shared_ptr<FloatGrid> GenerateMap();
   // A placeholder preview for a biome layer (none is ever painted).
-  virtual std::shared_ptr<engine::Texture2D> GetMapAsTexture(int biomIndex);
+  virtual std::shared_ptr<engine::Texture> GetMapAsTexture(int biomIndex);
   virtual std::vector<PaintPoint> CreatePaintPoints(const engine::VertexPath& path);
   // Paints the given points into this layer's grid. Layers without painting of their own get an
   // all-zero grid here.
@@ -55,20 +55,20 @@ class LayerMap {
 
   // The preview: texture column c of line r (first line first) holds map[c, r] in all four
   // channels.
-  std::shared_ptr<engine::Texture2D> GetMapAsTexture();
+  std::shared_ptr<engine::Texture> GetMapAsTexture();
   // brushSize × brushSize grid of the red channel of a square brush texture, scaled to fit.
-  static FloatGrid SampleBrush(const engine::Texture2D& brushTexture, int brushSize);
+  static FloatGrid SampleBrush(const engine::Texture& brushTexture, int brushSize);
   // A copy of the brush drawn through `material`, whose blit program turns it by the float
   // parameter "_Angle" (degrees). The active render target is restored afterwards.
-  static std::shared_ptr<engine::Texture2D> RotateBrush(const engine::Texture2D& brushTexture,
+  static std::shared_ptr<engine::Texture> RotateBrush(const engine::Texture& brushTexture,
                                                         engine::Material& material, float angle);
   // Replaces the map by a new grid of 1 − cell.
   std::shared_ptr<FloatGrid> InvertMap();
 
   const std::shared_ptr<FloatGrid>& map() const { return m_map; }
   const std::vector<std::shared_ptr<FloatGrid>>& biomsMaps() const { return m_biomsMaps; }
-  const std::shared_ptr<engine::Texture2D>& texture() const { return m_texture; }
-  const std::vector<std::shared_ptr<engine::Texture2D>>& biomsTextures() const { return m_biomsTextures; }
+  const std::shared_ptr<engine::Texture>& texture() const { return m_texture; }
+  const std::vector<std::shared_ptr<engine::Texture>>& biomsTextures() const { return m_biomsTextures; }
   int mapSize() const { return m_mapSize; }
   engine::Vector3 regionSize() const { return m_regionSize; }
   const std::shared_ptr<const LayerMapSettings>& settings() const { return m_settings; }
@@ -84,7 +84,7 @@ class LayerMap {
   // The settings as road settings, or null with a logged error.
   static const RoadSettings* AsRoadSettings(const LayerMapSettings& settings, const char* layer);
 
-  // Paint point of the path at time t (loop end behaviour).
+  // Paint point of the path at time t (loop end script).
   PaintPoint PaintPointAt(const engine::VertexPath& path, float t) const;
   // Points of the stretch from node k to node k + 1, `density` times as many as pathResolution
   // gives the stretch; the point at node k + 1 itself is left out.
@@ -96,10 +96,10 @@ class LayerMap {
   // One round stamp of point p: calls cell(value&, weight) for every cell of its 2r × 2r square
   // that lies inside mapSize × mapSize, r = round(brushSize × 0.5 × scale).
   template <class CellRule>
-  void Stamp(FloatGrid& grid, const PaintPoint& p, const engine::AnimationCurve& falloff, CellRule cell) const;
+  void Stamp(FloatGrid& grid, const PaintPoint& p, const engine::Curve& falloff, CellRule cell) const;
 
   // The mask rule: every stamp blends 1 over the cell; `clampCells` keeps cells within 0 … 1.
-  void PaintMask(FloatGrid& grid, const std::vector<PaintPoint>& points, const engine::AnimationCurve& falloff,
+  void PaintMask(FloatGrid& grid, const std::vector<PaintPoint>& points, const engine::Curve& falloff,
                  bool clampCells) const;
 
   // lerp(x, y, w) = x + (y − x) × clamp(w, 0, 1).
@@ -109,8 +109,8 @@ class LayerMap {
 
   std::shared_ptr<FloatGrid> m_map;
   std::vector<std::shared_ptr<FloatGrid>> m_biomsMaps;
-  std::shared_ptr<engine::Texture2D> m_texture;
-  std::vector<std::shared_ptr<engine::Texture2D>> m_biomsTextures;
+  std::shared_ptr<engine::Texture> m_texture;
+  std::vector<std::shared_ptr<engine::Texture>> m_biomsTextures;
   int m_mapSize = 0;
   engine::Vector3 m_regionSize;
   std::shared_ptr<const LayerMapSettings> m_settings;
@@ -125,7 +125,7 @@ class LayerMap {
 };
 
 template <class CellRule>
-void LayerMap::Stamp(FloatGrid& grid, const PaintPoint& p, const engine::AnimationCurve& falloff,
+void LayerMap::Stamp(FloatGrid& grid, const PaintPoint& p, const engine::Curve& falloff,
                      CellRule cell) const {
   int cr = 0, cc = 0, r = 0;
   StampFrame(p, cr, cc, r);

@@ -9,11 +9,11 @@
 
 namespace Quorvel::Crestrun {
 
-std::shared_ptr<engine::Texture2D> LayerMap::GetMapAsTexture() {
+std::shared_ptr<engine::Texture> LayerMap::GetMapAsTexture() {
   // A layer whose own generation gives no map would otherwise ask for it again and again.
   if (!m_map && !m_generating) GenerateMap();
   const int size = m_mapSize > 0 ? m_mapSize : 1;
-  auto texture = engine::Texture2D::Create(size, size);
+  auto texture = engine::Texture::Create(size, size);
   std::vector<engine::Color> pixels(static_cast<size_t>(size) * static_cast<size_t>(size), engine::Color(0, 0, 0, 0));
   if (m_map) {
     // Texture column c of line r shows cell [c, r]: lines follow the map's columns.
@@ -30,9 +30,9 @@ std::shared_ptr<engine::Texture2D> LayerMap::GetMapAsTexture() {
   return texture;
 }
 
-std::shared_ptr<engine::Texture2D> LayerMap::GetMapAsTexture(int) { return engine::Texture2D::Create(2, 2); }
+std::shared_ptr<engine::Texture> LayerMap::GetMapAsTexture(int) { return engine::Texture::Create(2, 2); }
 
-FloatGrid LayerMap::SampleBrush(const engine::Texture2D& brushTexture, int brushSize) {
+FloatGrid LayerMap::SampleBrush(const engine::Texture& brushTexture, int brushSize) {
   FloatGrid brush(brushSize, brushSize);
   const float w = static_cast<float>(brushTexture.width());
   for (int c = 0; c < brush.rows(); ++c)
@@ -44,19 +44,19 @@ FloatGrid LayerMap::SampleBrush(const engine::Texture2D& brushTexture, int brush
   return brush;
 }
 
-std::shared_ptr<engine::Texture2D> LayerMap::RotateBrush(const engine::Texture2D& brushTexture,
+std::shared_ptr<engine::Texture> LayerMap::RotateBrush(const engine::Texture& brushTexture,
                                                      engine::Material& material, float angle) {
   const int w = brushTexture.width(), h = brushTexture.height();
-  engine::RenderTexture* target = engine::RenderTexture::GetTemporary(w, h, 0);
+  engine::RenderTarget* target = engine::RenderTarget::GetTemporary(w, h, 0);
   material.SetFloat("_Angle", angle);
   engine::Graphics::Blit(brushTexture, *target, &material);
-  engine::RenderTexture* previous = engine::RenderTexture::active;
-  engine::RenderTexture::active = target;
-  auto rotated = engine::Texture2D::Create(w, h);
+  engine::RenderTarget* previous = engine::RenderTarget::active;
+  engine::RenderTarget::active = target;
+  auto rotated = engine::Texture::Create(w, h);
   rotated->ReadPixels(engine::Rect(0, 0, static_cast<float>(w), static_cast<float>(h)), 0, 0);
   rotated->Apply();
-  engine::RenderTexture::active = previous;
-  engine::RenderTexture::ReleaseTemporary(target);
+  engine::RenderTarget::active = previous;
+  engine::RenderTarget::ReleaseTemporary(target);
   return rotated;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Paint settings of the layer maps: the base record, the road brush record and the road noise
 // record, each with its field table for loading from assets.
-#include "engine/core/animation_curve.h"
+#include "engine/core/curve.h"
 #include "engine/reflect/record.h"
 #include "engine/reflect/references.h"
 
@@ -18,7 +18,7 @@ struct LayerMapSettings {
 struct RoadSettings : LayerMapSettings {
   // Evaluated at 1 − distance / radius (1 at a stamp's centre, 0 at its rim): the weight with
   // which a cell keeps its old value.
-  engine::AnimationCurve falloffCurve;
+  engine::Curve falloffCurve;
   float roadWidthMin = 0.0f;  // 0 … 1, road width at anchor scale 1 as a fraction of the map's side
   float roadWidthMax = 0.0f;  // 0 … 1, kept for the authoring tools; no painting reads it
 

@@ -1,11 +1,11 @@
 #include "game/terrain/maps_generator.h"
 
 #include "engine/core/log.h"
-#include "engine/path/path_creator.h"
+#include "engine/path/path_component.h"
 #include "engine/render/material.h"
-#include "engine/render/mesh_renderer.h"
+#include "engine/render/mesh_drawer.h"
 #include "engine/render/texture.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/transform.h"
 #include "game/terrain/node_noise_segment.h"
 #include "game/terrain/path_node.h"
@@ -41,7 +41,7 @@ void MapsGenerator::GenerateMaps(std::shared_ptr<const engine::VertexPath> path,
   for (const engine::Ref<PathNode>& ref : nodes) {
     PathNode* node = ref.get();
     if (!node) continue;
-    if (NodeNoiseSegment* segment = node->GetComponent<NodeNoiseSegment>()) {
+    if (NodeNoiseSegment* segment = node->Get<NodeNoiseSegment>()) {
       segments.emplace_back(segment);
       indices.push_back(node->transform()->GetSiblingIndex());
     }
@@ -76,7 +76,7 @@ const LayerMap* MapsGenerator::SelectedLayer() const {
 }
 
 void MapsGenerator::DisplayLayer() {
-  engine::MeshRenderer* surface = testerMeshRenderer.get();
+  engine::MeshDrawer* surface = testerMeshRenderer.get();
   if (!surface) return;
   const LayerMap* layer = SelectedLayer();
   if (!layer) return;

@@ -14,8 +14,8 @@
 
 namespace engine {
 class Material;
-class MeshRenderer;
-class PathCreator;
+class MeshDrawer;
+class PathComponent;
 class VertexPath;
 }  // namespace engine
 
@@ -29,7 +29,7 @@ class RoadMaskByNodesLayerMap;
 class RoadNoiseLayerMap;
 class LayerMap;
 
-class MapsGenerator : public engine::Behaviour {
+class MapsGenerator : public engine::Script {
  public:
   enum class DisplayLayerType { None = 0, RoadHeight = 1, RoadMask = 2, NodesNoiseMask = 3, NodesNoise = 4 };
   ENGINE_MEMBER_ENUM_NAMES(DisplayLayerType, "None", "RoadHeight", "RoadMask", "NodesNoiseMask", "NodesNoise");
@@ -38,7 +38,7 @@ class MapsGenerator : public engine::Behaviour {
   ~MapsGenerator() override;
   bool executeAlways() const override { return true; }
 
-  engine::Ref<engine::PathCreator> pathComponent;
+  engine::Ref<engine::PathComponent> pathComponent;
   std::shared_ptr<engine::Material> brushRotationMaterial;  // kept for the authoring tools
   int mapsResolution = 0;                                   // cells per side of every layer
   engine::Vector3 regionSize;                               // world size the maps cover
@@ -47,7 +47,7 @@ class MapsGenerator : public engine::Behaviour {
   DisplayLayerType displayLayer = DisplayLayerType::None;   // "Debug"
   int biomIndex = 0;
   int layerIndex = 0;
-  engine::Ref<engine::MeshRenderer> testerMeshRenderer;  // preview surface; may be empty
+  engine::Ref<engine::MeshDrawer> testerMeshRenderer;  // preview surface; may be empty
 
   const std::shared_ptr<RoadLayerMap>& roadHeightMap() const { return m_roadHeightMap; }
   const std::shared_ptr<RoadMaskLayerMap>& roadMaskMap() const { return m_roadMaskMap; }

@@ -6,7 +6,7 @@
 #include "engine/runtime/component.h"
 #include "game/terrain/noise_settings.h"
 
-class NodeNoiseSegment : public engine::Behaviour {
+class NodeNoiseSegment : public engine::Script {
  public:
   bool executeAlways() const override { return true; }
 

@@ -4,20 +4,20 @@
 
 #include "engine/core/log.h"
 #include "engine/path/bezier_path.h"
-#include "engine/path/path_creator.h"
-#include "engine/runtime/game_object.h"
+#include "engine/path/path_component.h"
+#include "engine/runtime/scene_object.h"
 
 using engine::Log;
 using engine::Vector3;
 
 void NodesPathGenerator::Init() {
-  _pathComponent = GetComponent<engine::PathCreator>();
+  _pathComponent = Get<engine::PathComponent>();
   GeneratePath();
 }
 
-void NodesPathGenerator::Start() { Init(); }
+void NodesPathGenerator::OnFirstFrame() { Init(); }
 
-void NodesPathGenerator::Update() {
+void NodesPathGenerator::OnFrame() {
   if (!_builtPath) return;
   int children = nodesParent ? nodesParent->childCount() : 0;
   if (children == static_cast<int>(_nodes.size())) return;
@@ -25,7 +25,7 @@ void NodesPathGenerator::Update() {
   GeneratePath();
 }
 
-void NodesPathGenerator::OnDestroy() { Unsubscribe(); }
+void NodesPathGenerator::OnDestroyed() { Unsubscribe(); }
 
 void NodesPathGenerator::GeneratePath() {
   if (!nodesParent || nodesParent->childCount() == 0) return;
@@ -34,9 +34,9 @@ void NodesPathGenerator::GeneratePath() {
   anchors.reserve(static_cast<size_t>(nodesParent->childCount()));
   for (int i = 0; i < nodesParent->childCount(); ++i) anchors.push_back(nodesParent->GetChild(i)->position());
   _builtPath = std::make_shared<engine::BezierPath>(anchors, false);
-  if (!_pathComponent) _pathComponent = GetComponent<engine::PathCreator>();
+  if (!_pathComponent) _pathComponent = Get<engine::PathComponent>();
   if (!_pathComponent) {
-    Log::Error("NodesPathGenerator: no PathCreator on '" + gameObject()->name() + "'");
+    Log::Error("NodesPathGenerator: no PathComponent on '" + sceneObject()->name() + "'");
     return;
   }
   _pathComponent->SetBezierPath(_builtPath);
@@ -47,8 +47,8 @@ void NodesPathGenerator::SetNodes() {
   int count = nodesParent ? nodesParent->childCount() : 0;
   _nodes.assign(static_cast<size_t>(count), nullptr);
   for (int i = 0; i < count; ++i) {
-    engine::GameObject* child = nodesParent->GetChild(i)->gameObject();
-    PathNode* node = child->GetComponent<PathNode>();
+    engine::SceneObject* child = nodesParent->GetChild(i)->sceneObject();
+    PathNode* node = child->Get<PathNode>();
     if (!node) {
       Log::Error("NodesPathGenerator: child " + std::to_string(i) + " '" + child->name() + "' has no PathNode");
       continue;
@@ -83,7 +83,7 @@ void NodesPathGenerator::ReconnectNodes() {
 }
 
 engine::BezierPath* NodesPathGenerator::CurrentPath() {
-  if (!_pathComponent) _pathComponent = GetComponent<engine::PathCreator>();
+  if (!_pathComponent) _pathComponent = Get<engine::PathComponent>();
   return _pathComponent ? _pathComponent->bezierPath().get() : nullptr;
 }
 

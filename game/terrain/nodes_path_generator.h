@@ -1,6 +1,6 @@
 #pragma once
 // NodesPathGenerator: turns the chain of PathNodes under `nodesParent` into the Bézier path of
-// the PathCreator on its own object, and keeps the two in step. Moves and property edits arrive
+// the PathComponent on its own object, and keeps the two in step. Moves and property edits arrive
 // through the nodes' callbacks; only a change in the number of nodes rebuilds the path.
 #include <memory>
 #include <vector>
@@ -12,11 +12,11 @@
 
 namespace engine {
 class BezierPath;
-class PathCreator;
+class PathComponent;
 class Transform;
 }  // namespace engine
 
-class NodesPathGenerator : public engine::Behaviour {
+class NodesPathGenerator : public engine::Script {
  public:
   bool executeAlways() const override { return true; }
 
@@ -30,9 +30,9 @@ class NodesPathGenerator : public engine::Behaviour {
   // The nodes, index = child index. A child without a PathNode leaves its slot empty.
   const std::vector<engine::Ref<PathNode>>& GetNodes() const { return _nodes; }
 
-  void Start() override;
-  void Update() override;
-  void OnDestroy() override;
+  void OnFirstFrame() override;
+  void OnFrame() override;
+  void OnDestroyed() override;
 
  private:
   void GeneratePath();
@@ -43,6 +43,6 @@ class NodesPathGenerator : public engine::Behaviour {
   engine::BezierPath* CurrentPath();
 
   std::vector<engine::Ref<PathNode>> _nodes;
-  engine::Ref<engine::PathCreator> _pathComponent;
+  engine::Ref<engine::PathComponent> _pathComponent;
   std::shared_ptr<engine::BezierPath> _builtPath;
 };

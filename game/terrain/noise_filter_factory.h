@@ -7,7 +7,7 @@
 #include "game/terrain/noise_filter.h"
 #include "game/terrain/noise_settings.h"
 
-class NoiseFilterFactory : public engine::Behaviour {
+class NoiseFilterFactory : public engine::Script {
  public:
   static std::unique_ptr<INoiseFilter> CreateNoiseFilter(std::shared_ptr<const NoiseSettings> settings);
 };

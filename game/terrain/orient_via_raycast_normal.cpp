@@ -3,7 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/transform.h"
 #include "engine/tween/tweens.h"
 
@@ -16,19 +16,19 @@ constexpr float kRayStartBelow = 10.0f;
 constexpr float kRayLength = 1000.0f;  // metres
 }  // namespace
 
-void OrientViaRaycastNormal::Awake() {
+void OrientViaRaycastNormal::OnCreate() {
   transform()->SetPosition(transform()->position() + Vector3(0.0f, kLift, 0.0f));
   engine::Ref<OrientViaRaycastNormal> self(this);
-  engine::Tweens::DelayedCall(kSettleDelay, [self] {
+  engine::Tweens::After(kSettleDelay, [self] {
     if (OrientViaRaycastNormal* me = self.get()) me->Settle();
   }, true);
 }
 
 void OrientViaRaycastNormal::Settle() {
-  engine::RaycastHit hit;
+  engine::RayHit hit;
   Vector3 origin = transform()->position() - Vector3(0.0f, kRayStartBelow, 0.0f);
   if (!engine::Physics::Raycast(origin, Vector3::down(), hit, kRayLength)) return;
-  engine::Log::Info(hit.collider ? hit.collider->gameObject()->name() : std::string());
+  engine::Log::Info(hit.collider ? hit.collider->sceneObject()->name() : std::string());
   transform()->SetPosition(hit.point);
   transform()->SetUp(hit.normal);
 }

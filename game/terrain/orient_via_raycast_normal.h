@@ -4,9 +4,9 @@
 // casts down and stands the object on the hit with its up along the ground normal.
 #include "engine/runtime/component.h"
 
-class OrientViaRaycastNormal : public engine::Behaviour {
+class OrientViaRaycastNormal : public engine::Script {
  public:
-  void Awake() override;
+  void OnCreate() override;
 
  private:
   void Settle();

@@ -7,13 +7,13 @@ engine::Transform* PathNode::cTransform() {
   return _transform;
 }
 
-void PathNode::Awake() { _transform = transform(); }
+void PathNode::OnCreate() { _transform = transform(); }
 
-void PathNode::Update() {
+void PathNode::OnFrame() {
   engine::Vector3 position = cTransform()->position();
   if (position == _pos) return;
   _pos = position;
   OnNodeMoved.Raise(cTransform()->GetSiblingIndex() * 3, _pos);
 }
 
-void PathNode::OnValidate() { OnNodePropertiesChanged.Raise(cTransform()->GetSiblingIndex(), scale, normalAngle); }
+void PathNode::OnEdited() { OnNodePropertiesChanged.Raise(cTransform()->GetSiblingIndex(), scale, normalAngle); }

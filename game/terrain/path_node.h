@@ -10,7 +10,7 @@ namespace engine {
 class Transform;
 }
 
-class PathNode : public engine::Behaviour {
+class PathNode : public engine::Script {
  public:
   bool executeAlways() const override { return true; }
 
@@ -24,9 +24,9 @@ class PathNode : public engine::Behaviour {
 
   engine::Transform* cTransform();
 
-  void Awake() override;
-  void Update() override;
-  void OnValidate() override;
+  void OnCreate() override;
+  void OnFrame() override;
+  void OnEdited() override;
 
  private:
   engine::Vector3 _pos;

@@ -4,9 +4,9 @@
 
 #include "engine/core/log.h"
 #include "engine/physics/terrain.h"
-#include "engine/physics/terrain_collider.h"
+#include "engine/physics/terrain_shape.h"
 #include "engine/physics/terrain_data.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "game/terrain/enviroment_placer.h"
 #include "game/terrain/maps_generator.h"
 #include "game/terrain/nodes_path_generator.h"
@@ -16,35 +16,35 @@ using engine::Log;
 
 namespace Quorvel::Crestrun {
 
-void TerrainController::Awake() {
-  _mapsGenerator = GetComponentInChildren<MapsGenerator>(true);
-  _pathGenerator = GetComponentInChildren<NodesPathGenerator>(true);
-  _terrainCollider = GetComponentInChildren<engine::TerrainCollider>(true);
-  _enviromentPlacer = GetComponentInChildren<EnviromentPlacer>(true);
+void TerrainController::OnCreate() {
+  _mapsGenerator = FindInChildren<MapsGenerator>(true);
+  _pathGenerator = FindInChildren<NodesPathGenerator>(true);
+  _terrainCollider = FindInChildren<engine::TerrainShape>(true);
+  _enviromentPlacer = FindInChildren<EnviromentPlacer>(true);
 }
 
 MapsGenerator* TerrainController::mapsGenerator() {
-  if (!_mapsGenerator) _mapsGenerator = GetComponentInChildren<MapsGenerator>(true);
+  if (!_mapsGenerator) _mapsGenerator = FindInChildren<MapsGenerator>(true);
   return _mapsGenerator.get();
 }
 
 NodesPathGenerator* TerrainController::pathGenerator() {
-  if (!_pathGenerator) _pathGenerator = GetComponentInChildren<NodesPathGenerator>(true);
+  if (!_pathGenerator) _pathGenerator = FindInChildren<NodesPathGenerator>(true);
   return _pathGenerator.get();
 }
 
 EnviromentPlacer* TerrainController::enviromentPlacer() {
-  if (!_enviromentPlacer) _enviromentPlacer = GetComponentInChildren<EnviromentPlacer>(true);
+  if (!_enviromentPlacer) _enviromentPlacer = FindInChildren<EnviromentPlacer>(true);
   return _enviromentPlacer.get();
 }
 
 void TerrainController::SetTerrain() {
-  if (!_terrainCollider) _terrainCollider = GetComponentInChildren<engine::TerrainCollider>(true);
+  if (!_terrainCollider) _terrainCollider = FindInChildren<engine::TerrainShape>(true);
   if (!terrainData) {
     Log::Error("TerrainController: SetTerrain needs terrain data");
     return;
   }
-  if (engine::TerrainCollider* collider = _terrainCollider.get()) collider->SetTerrainData(terrainData);
+  if (engine::TerrainShape* collider = _terrainCollider.get()) collider->SetTerrainData(terrainData);
   if (engine::Terrain* t = terrain.get()) t->SetTerrainData(terrainData);
   terrainData->SetHeightmapResolution(hMapResolution());
   terrainData->SetAlphamapResolution(mapsResolution);

@@ -15,7 +15,7 @@
 namespace engine {
 class Terrain;
 class TerrainData;
-class TerrainCollider;
+class TerrainShape;
 }  // namespace engine
 
 class NodesPathGenerator;
@@ -25,7 +25,7 @@ namespace Quorvel::Crestrun {
 
 class MapsGenerator;
 
-class TerrainController : public engine::Behaviour {
+class TerrainController : public engine::Script {
  public:
   bool executeAlways() const override { return true; }
 
@@ -40,7 +40,7 @@ class TerrainController : public engine::Behaviour {
   float noiseMixStrength = 0.0f;
   std::shared_ptr<RoadSettings> roadSettings;
 
-  void Awake() override;
+  void OnCreate() override;
 
   void SetTerrain();
   void ApplyRoadHeights();
@@ -73,7 +73,7 @@ class TerrainController : public engine::Behaviour {
 
   engine::Ref<MapsGenerator> _mapsGenerator;
   engine::Ref<NodesPathGenerator> _pathGenerator;
-  engine::Ref<engine::TerrainCollider> _terrainCollider;
+  engine::Ref<engine::TerrainShape> _terrainCollider;
   engine::Ref<EnviromentPlacer> _enviromentPlacer;
 };
 

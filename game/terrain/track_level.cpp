@@ -4,13 +4,13 @@
 #include <cmath>
 
 #include "engine/core/log.h"
-#include "engine/core/mathf.h"
-#include "engine/path/path_creator.h"
+#include "engine/core/math.h"
+#include "engine/path/path_component.h"
 #include "engine/path/vertex_path.h"
 #include "engine/physics/terrain.h"
-#include "engine/physics/terrain_collider.h"
-#include "engine/physics/rigidbody.h"
-#include "engine/runtime/game_object.h"
+#include "engine/physics/terrain_shape.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/template.h"
 #include "engine/runtime/transform.h"
@@ -23,7 +23,7 @@
 #include "game/terrain/path_node.h"
 #include "game/terrain/terrain_controller.h"
 
-using engine::GameObject;
+using engine::SceneObject;
 using engine::Log;
 using engine::Transform;
 using engine::Vector3;
@@ -165,13 +165,13 @@ namespace {
 
 void BuildProp(TrackScene& scene, const TrackLevel& level, const TrackLevelProp& p, Transform* holder) {
   const std::string where = "Track '" + level.name + "': prop '" + p.name + "'";
-  GameObject* group = GameObject::Create(p.name.empty() ? p.type : p.name, holder);
+  SceneObject* group = SceneObject::Create(p.name.empty() ? p.type : p.name, holder);
   group->transform()->SetPositionAndRotation(p.position, engine::Quaternion::Euler(p.rotation));
-  GameObject* placerObject = GameObject::Create("Placer", group->transform());
+  SceneObject* placerObject = SceneObject::Create("Placer", group->transform());
   ObjectPlacerBase* placer = PlacerFields::Add(*placerObject, p.type);
   if (!placer) {
     Log::Error(where + " has an unknown placer type '" + p.type + "'; left out");
-    GameObject::DestroyImmediate(group);
+    SceneObject::DestroyNow(group);
     scene.props.push_back({});
     return;
   }
@@ -193,11 +193,11 @@ void BuildProp(TrackScene& scene, const TrackLevel& level, const TrackLevelProp&
       Log::Error(where + ": a " + p.type + " has no anchor '" + a.role + "'; left out");
       continue;
     }
-    GameObject* anchor = nullptr;
+    SceneObject* anchor = nullptr;
     if (a.templateName.empty()) {
-      anchor = GameObject::Create(a.role, group->transform());
+      anchor = SceneObject::Create(a.role, group->transform());
     } else if (const engine::Template* t = engine::TemplateRegistry::Find(a.templateName)) {
-      anchor = engine::Instantiate(*t, group->transform());
+      anchor = engine::Spawn(*t, group->transform());
     } else {
       Log::Error(where + ": anchor '" + a.role + "' names an unknown template '" + a.templateName + "'; left out");
       continue;
@@ -212,7 +212,7 @@ void BuildProp(TrackScene& scene, const TrackLevel& level, const TrackLevelProp&
       Log::Error(where + ": piece '" + o.templateName + "' names an unknown template; left out");
       continue;
     }
-    GameObject* go = engine::Instantiate(*t, placerObject->transform());
+    SceneObject* go = engine::Spawn(*t, placerObject->transform());
     if (!go) continue;
     go->transform()->SetPositionAndRotation(o.position, engine::Quaternion::Euler(o.rotation));
     go->transform()->SetLocalScale(o.scale);
@@ -226,7 +226,7 @@ void BuildProp(TrackScene& scene, const TrackLevel& level, const TrackLevelProp&
 void BuildProps(TrackScene& scene, const TrackLevel& level) {
   if (level.props.empty()) return;
   engine::ConstructionBatch batch;
-  Transform* holder = GameObject::Create(kPropsHolder, scene.root->transform())->transform();
+  Transform* holder = SceneObject::Create(kPropsHolder, scene.root->transform())->transform();
   for (const TrackLevelProp& p : level.props) BuildProp(scene, level, p, holder);
 }
 
@@ -234,35 +234,35 @@ void BuildProps(TrackScene& scene, const TrackLevel& level) {
 
 TrackScene BuildTrack(const TrackLevel& level, std::shared_ptr<TerrainHeightSaveFile> heights) {
   TrackScene scene;
-  scene.root = GameObject::Create(level.name.empty() ? "Track" : level.name);
+  scene.root = SceneObject::Create(level.name.empty() ? "Track" : level.name);
   Transform* root = scene.root->transform();
-  auto* creator = scene.root->AddComponent<engine::PathCreator>();
-  scene.pathGenerator = scene.root->AddComponent<NodesPathGenerator>();
-  scene.maps = scene.root->AddComponent<MapsGenerator>();
-  scene.placer = scene.root->AddComponent<EnviromentPlacer>();
+  auto* creator = scene.root->Add<engine::PathComponent>();
+  scene.pathGenerator = scene.root->Add<NodesPathGenerator>();
+  scene.maps = scene.root->Add<MapsGenerator>();
+  scene.placer = scene.root->Add<EnviromentPlacer>();
 
-  scene.nodesParent = GameObject::Create("Nodes", root)->transform();
+  scene.nodesParent = SceneObject::Create("Nodes", root)->transform();
   scene.pathGenerator->nodesParent = scene.nodesParent;
   for (size_t i = 0; i < level.nodes.size(); ++i) {
     const TrackLevelNode& n = level.nodes[i];
-    GameObject* go = GameObject::Create("Node" + std::to_string(i), scene.nodesParent);
+    SceneObject* go = SceneObject::Create("Node" + std::to_string(i), scene.nodesParent);
     go->transform()->SetPosition(n.position);
-    auto* node = go->AddComponent<PathNode>();
+    auto* node = go->Add<PathNode>();
     node->normalAngle = n.normalAngle;
     node->scale = n.scale;
-    if (n.noise) *go->AddComponent<NodeNoiseSegment>()->noiseSettings = n.noiseSettings;
+    if (n.noise) *go->Add<NodeNoiseSegment>()->noiseSettings = n.noiseSettings;
   }
   scene.maps->pathComponent = creator;
 
-  GameObject* terrainObject = GameObject::Create("Terrain", root);
-  scene.terrain = terrainObject->AddComponent<engine::Terrain>();
-  auto* collider = terrainObject->AddComponent<engine::TerrainCollider>();
+  SceneObject* terrainObject = SceneObject::Create("Terrain", root);
+  scene.terrain = terrainObject->Add<engine::Terrain>();
+  auto* collider = terrainObject->Add<engine::TerrainShape>();
   auto data = std::make_shared<engine::TerrainData>();
   scene.terrain->SetTerrainData(data);
   collider->SetTerrainData(data);
 
   Transform* holders[4];
-  for (int i = 0; i < 4; ++i) holders[i] = GameObject::Create(kTrackHolders[i], root)->transform();
+  for (int i = 0; i < 4; ++i) holders[i] = SceneObject::Create(kTrackHolders[i], root)->transform();
   EnviromentPlacer& p = *scene.placer;
   const TrackLevelPlacer& s = level.placer;
   p.RegularFlagTemplate = s.RegularFlagTemplate;
@@ -291,7 +291,7 @@ TrackScene BuildTrack(const TrackLevel& level, std::shared_ptr<TerrainHeightSave
   p.ObstacleSpawnIndex = s.ObstacleSpawnIndex;
 
   // Added last so that it finds everything above on creation.
-  scene.controller = scene.root->AddComponent<TerrainController>();
+  scene.controller = scene.root->Add<TerrainController>();
   TerrainController& c = *scene.controller;
   c.terrain = scene.terrain;
   c.terrainData = data;
@@ -314,7 +314,7 @@ TrackScene BuildTrack(const TrackLevel& level, std::shared_ptr<TerrainHeightSave
                  "' names an unknown " + (h == 4 ? "holder" : "template") + "; left out");
       continue;
     }
-    GameObject* go = engine::Instantiate(*t, holders[h]);
+    SceneObject* go = engine::Spawn(*t, holders[h]);
     if (!go) continue;
     go->transform()->SetPositionAndRotation(o.position, engine::Quaternion::Euler(o.rotation));
     go->transform()->SetLocalScale(o.scale);
@@ -336,10 +336,10 @@ bool SamePose(const TrackScene::BakedObject& b, const Transform& t) {
 // The record an object was built from while it keeps its pose; else a record of where it stands.
 PlacedObject Describe(const std::vector<TrackScene::BakedObject>& baked, Transform* t, const std::string& holder) {
   auto same = std::find_if(baked.begin(), baked.end(),
-                           [t](const TrackScene::BakedObject& b) { return b.object.get() == t->gameObject(); });
+                           [t](const TrackScene::BakedObject& b) { return b.object.get() == t->sceneObject(); });
   if (same != baked.end() && SamePose(*same, *t) && same->record.holder == holder) return same->record;
   PlacedObject o;
-  o.templateName = t->gameObject()->name();
+  o.templateName = t->sceneObject()->name();
   o.position = t->position();
   o.rotation = t->eulerAngles();
   o.scale = t->localScale();
@@ -360,12 +360,12 @@ std::vector<PlacedObject> CollectPlacedObjects(const TrackScene& scene) {
 }
 
 int PlacePropsAlongRoad(TrackScene& scene, const TrackLevel& level) {
-  auto* creator = scene.root ? scene.root->GetComponent<engine::PathCreator>() : nullptr;
+  auto* creator = scene.root ? scene.root->Get<engine::PathComponent>() : nullptr;
   const std::shared_ptr<const engine::VertexPath> path = creator ? creator->sharedPath() : nullptr;
   int moved = 0;
   for (size_t i = 0; i < scene.props.size() && i < level.props.size(); ++i) {
     const TrackLevelProp& p = level.props[i];
-    GameObject* group = scene.props[i].group.get();
+    SceneObject* group = scene.props[i].group.get();
     if (!group || p.roadPct < 0.0f) continue;
     if (!path || path->length() <= 0.0f) {
       Log::Error("Track '" + level.name + "': prop '" + p.name + "' stands along the road, but there is no road");
@@ -377,7 +377,7 @@ int PlacePropsAlongRoad(TrackScene& scene, const TrackLevel& level) {
     Vector3 at = path->GetPointAtDistance(d, engine::EndOfPathInstruction::Stop) + right * p.sideOffset;
     if (scene.terrain) at.y = scene.terrain->SampleHeight(at);
     at.y += p.lift;
-    const float heading = std::atan2(dir.x, dir.z) * engine::Mathf::Rad2Deg;
+    const float heading = std::atan2(dir.x, dir.z) * engine::math::Rad2Deg;
     group->transform()->SetPositionAndRotation(at, engine::Quaternion::Euler(0.0f, heading + p.yaw, 0.0f));
     ++moved;
   }
@@ -388,7 +388,7 @@ std::vector<TrackLevelProp> CollectProps(const TrackScene& scene, const TrackLev
   std::vector<TrackLevelProp> props = level.props;
   for (size_t i = 0; i < props.size() && i < scene.props.size(); ++i) {
     const TrackScene::BuiltProp& built = scene.props[i];
-    GameObject* group = built.group.get();
+    SceneObject* group = built.group.get();
     ObjectPlacerBase* placer = built.placer.get();
     if (!group || !placer) continue;
     Transform* t = group->transform();

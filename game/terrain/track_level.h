@@ -21,7 +21,7 @@
 #include "game/terrain/terrain_height_save_file.h"
 
 namespace engine {
-class GameObject;
+class SceneObject;
 class Terrain;
 class Transform;
 }  // namespace engine
@@ -178,7 +178,7 @@ std::filesystem::path HeightsFilePath(const std::filesystem::path& levelFile, co
 
 // The objects of one track scene, as BuildTrack made them.
 struct TrackScene {
-  engine::GameObject* root = nullptr;
+  engine::SceneObject* root = nullptr;
   TerrainController* controller = nullptr;
   MapsGenerator* maps = nullptr;
   NodesPathGenerator* pathGenerator = nullptr;
@@ -188,7 +188,7 @@ struct TrackScene {
   // Objects rebuilt from the baked list, with the record and the pose they were built with: an
   // object that was not moved is written back exactly as it was read.
   struct BakedObject {
-    engine::Ref<engine::GameObject> object;
+    engine::Ref<engine::SceneObject> object;
     PlacedObject record;
     engine::Vector3 position;
     engine::Quaternion rotation;
@@ -198,7 +198,7 @@ struct TrackScene {
   // The prop placers, one per entry of the level's props (null where an entry was left out), with
   // the pose each was built at.
   struct BuiltProp {
-    engine::Ref<engine::GameObject> group;
+    engine::Ref<engine::SceneObject> group;
     engine::Ref<ObjectPlacerBase> placer;
     engine::Vector3 position;
     engine::Quaternion rotation;

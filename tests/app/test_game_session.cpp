@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "engine/assets/assets.h"
-#include "engine/prefs/player_prefs.h"
+#include "engine/prefs/preferences.h"
 #include "engine/runtime/runtime.h"
 #include "engine/input/input.h"
 #include "engine/input/screen.h"
 #include "engine/input/scripted_input.h"
-#include "engine/physics/rigidbody.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/runtime/scene.h"
 #include "game/driving/player_controls.h"
 #include "game/autopilot/autopilot.h"
@@ -92,9 +92,9 @@ TEST_F(GameSessionTest, AFreshInstallPlaysTheFirstThreeLevels) {
   // One line per level, in the documented form.
   EXPECT_NE(out.str().find("level 1 | scene level_01 | Finish | coins "), std::string::npos) << out.str();
   // The list position and level number advanced past the third level and were stored.
-  EXPECT_EQ(engine::PlayerPrefs::GetInt("indexLevel", -1), 3);
-  EXPECT_EQ(engine::PlayerPrefs::GetInt("levelNumber", -1), 4);
-  EXPECT_EQ(engine::PlayerPrefs::GetInt("Currency", -1), report.records.back().wallet);
+  EXPECT_EQ(engine::Preferences::GetInt("indexLevel", -1), 3);
+  EXPECT_EQ(engine::Preferences::GetInt("levelNumber", -1), 4);
+  EXPECT_EQ(engine::Preferences::GetInt("Currency", -1), report.records.back().wallet);
 
   // Level-up of each level before its mission starts, the mission completed before the next
   // level-up; the level 2 forced tutorial bought upgrades in its menu.
@@ -131,9 +131,9 @@ TEST_F(GameSessionTest, ALostLevelIsReplayedWithTheRestartFlag) {
     EXPECT_EQ(r.scene, "level_02");
     EXPECT_NE(r.result, PlayerResult::Finish);
   }
-  EXPECT_EQ(engine::PlayerPrefs::GetInt("restartLevel2", 0), 1);
-  EXPECT_EQ(engine::PlayerPrefs::GetInt("indexLevel", -1), 1);
-  EXPECT_EQ(engine::PlayerPrefs::GetInt("levelNumber", -1), 2);
+  EXPECT_EQ(engine::Preferences::GetInt("restartLevel2", 0), 1);
+  EXPECT_EQ(engine::Preferences::GetInt("indexLevel", -1), 1);
+  EXPECT_EQ(engine::Preferences::GetInt("levelNumber", -1), 2);
   int failed = 0;
   for (const std::string& n : EventNames()) failed += n == "missionFailed" ? 1 : 0;
   EXPECT_EQ(failed, 2);
@@ -214,16 +214,16 @@ TEST_F(GameSessionTest, TheDriverRestartsALevelWhoseCarIsStuck) {
   options.stuckSeconds = 3.0f;
   autopilot::Autopilot driver(*input, options);
   int loads = 0;
-  const uint64_t id = engine::SceneManager::sceneLoaded().Add([&](engine::Scene&) { ++loads; });
+  const uint64_t id = engine::Scenes::sceneLoaded().Add([&](engine::Scene&) { ++loads; });
   int loadsWhenHeld = -1;
   float heldFor = 0.0f;
   for (int frame = 0; frame < 50 * 30 && driver.restarts() == 0; ++frame) {
     driver.BeforeFrame();
     engine::Runtime::Step(0.02f);
     if (driver.phase() != autopilot::Autopilot::Phase::Driving) continue;
-    PlayerControls* car = engine::Object::FindObjectOfType<PlayerControls>();
+    PlayerControls* car = engine::Object::FindFirst<PlayerControls>();
     ASSERT_TRUE(car);
-    auto* body = car->GetComponent<engine::Rigidbody>();
+    auto* body = car->Get<engine::RigidBody>();
     if (!body->isKinematic()) {
       body->SetIsKinematic(true);
       loadsWhenHeld = loads;
@@ -242,10 +242,10 @@ TEST_F(GameSessionTest, TheDriverRestartsALevelWhoseCarIsStuck) {
   }
   EXPECT_GT(loads, loadsWhenHeld);
   EXPECT_TRUE(seen.count(autopilot::Autopilot::Phase::Menu));
-  PlayerControls* car = engine::Object::FindObjectOfType<PlayerControls>();
+  PlayerControls* car = engine::Object::FindFirst<PlayerControls>();
   ASSERT_TRUE(car);
-  EXPECT_FALSE(car->GetComponent<engine::Rigidbody>()->isKinematic());
-  engine::SceneManager::sceneLoaded().Remove(id);
+  EXPECT_FALSE(car->Get<engine::RigidBody>()->isKinematic());
+  engine::Scenes::sceneLoaded().Remove(id);
 }
 
 // --- the executable -------------------------------------------------------------------------

@@ -3,16 +3,16 @@
 #include <memory>
 #include <vector>
 
-#include "engine/physics/mesh_collider.h"
-#include "engine/physics/primitive_colliders.h"
-#include "engine/physics/rigidbody.h"
+#include "engine/physics/mesh_shape.h"
+#include "engine/physics/primitive_shapes.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
-#include "engine/render/mesh_renderer.h"
+#include "engine/render/mesh_drawer.h"
 #include "engine/render/particle_system.h"
-#include "engine/render/trail_renderer.h"
-#include "engine/runtime/game_object.h"
+#include "engine/render/trail.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/scene.h"
 #include "game/components/physics_object.h"
 #include "game/components/vehicle.h"
@@ -20,7 +20,7 @@
 #include "game/components/vehicle_surface.h"
 
 using engine::Color;
-using engine::GameObject;
+using engine::SceneObject;
 using engine::KeyCode;
 using engine::Material;
 using engine::PrimitiveType;
@@ -44,26 +44,26 @@ std::shared_ptr<Material> Lit(const char* name, Color c) {
 
 // A flat square of ground with a triangle-mesh collider, so the surface probe can read its
 // material.
-GameObject* Ground(const char* name, Vector3 centre, float half, const std::shared_ptr<Material>& material) {
-  GameObject* go = GameObject::Create(name);
+SceneObject* Ground(const char* name, Vector3 centre, float half, const std::shared_ptr<Material>& material) {
+  SceneObject* go = SceneObject::Create(name);
   go->transform()->SetPosition(centre);
   auto cm = std::make_shared<engine::CollisionMesh>();
   cm->vertices = {{-half, 0, -half}, {-half, 0, half}, {half, 0, half}, {half, 0, -half}};
   cm->triangles = {0, 1, 2, 0, 2, 3};
-  go->AddComponent<engine::MeshCollider>()->SetSharedMesh(cm);
+  go->Add<engine::MeshShape>()->SetSharedMesh(cm);
   auto mesh = std::make_shared<engine::Mesh>();
   mesh->vertices = cm->vertices;
   mesh->triangles = {0, 1, 2, 0, 2, 3};
   mesh->RecalculateBounds();
-  go->AddComponent<engine::MeshFilter>(mesh);
-  go->AddComponent<engine::MeshRenderer>(material);
+  go->Add<engine::MeshSource>(mesh);
+  go->Add<engine::MeshDrawer>(material);
   return go;
 }
 
-GameObject* Part(PrimitiveType type, const std::shared_ptr<Material>& m, Transform* parent, Vector3 pos, Vector3 scale,
+SceneObject* Part(PrimitiveType type, const std::shared_ptr<Material>& m, Transform* parent, Vector3 pos, Vector3 scale,
                  const char* name) {
-  GameObject* go = engine::CreatePrimitive(type, Color::white(), name, parent);
-  go->GetComponent<engine::MeshRenderer>()->SetSharedMaterial(m);
+  SceneObject* go = engine::CreatePrimitive(type, Color::white(), name, parent);
+  go->Get<engine::MeshDrawer>()->SetSharedMaterial(m);
   go->transform()->SetLocalPosition(pos);
   go->transform()->SetLocalScale(scale);
   return go;
@@ -74,26 +74,26 @@ struct Keys {
 };
 
 Vehicle* Car(const char* name, Vector3 at, Color paint, Keys keys, VehicleCamera::View view) {
-  GameObject* sphereGo = GameObject::Create(std::string(name) + " Sphere");
+  SceneObject* sphereGo = SceneObject::Create(std::string(name) + " Sphere");
   sphereGo->transform()->SetPosition(at + Vector3(0, 0.5f, 0));
-  sphereGo->AddComponent<engine::SphereCollider>()->SetRadius(0.5f);
-  auto* sphere = sphereGo->AddComponent<engine::Rigidbody>();
+  sphereGo->Add<engine::SphereShape>()->SetRadius(0.5f);
+  auto* sphere = sphereGo->Add<engine::RigidBody>();
   sphere->SetMass(1.0f);
   sphere->SetAngularDrag(4.0f);
 
-  GameObject* root = GameObject::Create(name);
+  SceneObject* root = SceneObject::Create(name);
   root->transform()->SetPosition(at + Vector3(0, 0.85f, 0));
   // Knocks crates it drives into; on the car, apart from the sphere that carries it.
-  auto* bumper = root->AddComponent<engine::SphereCollider>();
+  auto* bumper = root->Add<engine::SphereShape>();
   bumper->SetRadius(1.1f);
   bumper->SetIsTrigger(true);
 
-  GameObject* model = GameObject::Create("Model", root->transform());
-  GameObject* container = GameObject::Create("Container", model->transform());
+  SceneObject* model = SceneObject::Create("Model", root->transform());
+  SceneObject* container = SceneObject::Create("Container", model->transform());
   container->transform()->SetLocalPosition({0, -0.35f, 0});
   auto bodyPaint = Lit("car paint", paint);
   auto tyre = Lit("tyre", Color::FromBytes(30, 30, 34));
-  GameObject* body = GameObject::Create("body", container->transform());
+  SceneObject* body = SceneObject::Create("body", container->transform());
   Part(PrimitiveType::Cube, bodyPaint, body->transform(), {0, 0.35f, 0}, {1.1f, 0.4f, 2.0f}, "Chassis");
   Part(PrimitiveType::Cube, bodyPaint, body->transform(), {0, 0.7f, -0.2f}, {0.9f, 0.35f, 1.0f}, "Cabin");
   Part(PrimitiveType::Cylinder, tyre, container->transform(), {-0.6f, 0.2f, 0.7f}, {0.4f, 0.1f, 0.4f}, "wheelFrontLeft")
@@ -105,10 +105,10 @@ Vehicle* Car(const char* name, Vector3 at, Color paint, Keys keys, VehicleCamera
   Part(PrimitiveType::Cylinder, tyre, body->transform(), {0.6f, 0.2f, -0.7f}, {0.4f, 0.1f, 0.4f}, "WheelRearRight")
       ->transform()->SetLocalEulerAngles({0, 0, 90});
 
-  GameObject* smokeGo = GameObject::Create("smoke", container->transform());
+  SceneObject* smokeGo = SceneObject::Create("smoke", container->transform());
   smokeGo->transform()->SetLocalPosition({0, 0.1f, -1.0f});
   smokeGo->transform()->SetLocalEulerAngles({0, 180, 0});
-  auto* smoke = smokeGo->AddComponent<engine::ParticleSystem>();
+  auto* smoke = smokeGo->Add<engine::ParticleSystem>();
   smoke->main.startColor = Color(0.85f, 0.85f, 0.85f, 0.6f);
   smoke->main.startSpeed = {0.5f, 1.5f};
   smoke->main.startLifetime = {0.4f, 0.8f};
@@ -116,16 +116,16 @@ Vehicle* Car(const char* name, Vector3 at, Color paint, Keys keys, VehicleCamera
   smoke->emission.enabled = false;
   smoke->overLifetime.colorEnabled = true;
   for (const char* trailName : {"trailLeft", "trailRight"}) {
-    GameObject* t = GameObject::Create(trailName, container->transform());
+    SceneObject* t = SceneObject::Create(trailName, container->transform());
     t->transform()->SetLocalPosition({trailName[5] == 'L' ? -0.6f : 0.6f, 0.02f, -0.7f});
-    auto* trail = t->AddComponent<engine::TrailRenderer>();
+    auto* trail = t->Add<engine::Trail>();
     trail->startColor = Color(0.1f, 0.1f, 0.1f, 0.6f);
     trail->startWidth = 0.25f;
     trail->time = 1.5f;
     trail->emitting = false;
   }
 
-  auto* vehicle = root->AddComponent<Vehicle>();
+  auto* vehicle = root->Add<Vehicle>();
   vehicle->vehicleModel = model->transform();
   vehicle->sphere = sphere;
   vehicle->accelerate = keys.accelerate;
@@ -133,18 +133,18 @@ Vehicle* Car(const char* name, Vector3 at, Color paint, Keys keys, VehicleCamera
   vehicle->steerLeft = keys.left;
   vehicle->steerRight = keys.right;
   vehicle->jump = keys.jump;
-  root->AddComponent<VehicleSurface>();
+  root->Add<VehicleSurface>();
 
-  GameObject* rig = GameObject::Create(std::string(name) + " Camera Rig");
+  SceneObject* rig = SceneObject::Create(std::string(name) + " Camera Rig");
   // The rig's start pose is its offset from the car (see VehicleCamera); it catches up at once.
   rig->transform()->SetPosition({0, 6, -10});
   rig->transform()->SetEulerAngles({18, 0, 0});
-  GameObject* cameraGo = GameObject::Create(std::string(name) + " Camera", rig->transform());
-  auto* camera = cameraGo->AddComponent<engine::Camera>();
+  SceneObject* cameraGo = SceneObject::Create(std::string(name) + " Camera", rig->transform());
+  auto* camera = cameraGo->Add<engine::Camera>();
   camera->fieldOfView = 55;
   camera->clearFlags = engine::CameraClearFlags::SolidColor;
   camera->backgroundColor = Color::FromBytes(150, 196, 232);
-  auto* follow = root->AddComponent<VehicleCamera>();
+  auto* follow = root->Add<VehicleCamera>();
   follow->rig = rig->transform();
   follow->view = view;
   return vehicle;
@@ -155,9 +155,9 @@ Vehicle* Car(const char* name, Vector3 at, Color paint, Keys keys, VehicleCamera
 void BuildArcadePlayground() {
   engine::ConstructionBatch batch;  // every reference is set before the components wake
 
-  GameObject* sun = GameObject::Create("Sun");
+  SceneObject* sun = SceneObject::Create("Sun");
   sun->transform()->SetEulerAngles({50, -35, 0});
-  sun->AddComponent<engine::Light>();
+  sun->Add<engine::Light>();
 
   Ground("Field", {0, 0, 0}, kFieldHalf, Lit("grass", Color::FromBytes(96, 160, 72)));
   Ground("Dirt Patch", {0, kDirtLift, 25}, kDirtHalf, Lit("dirt", Color::FromBytes(128, 92, 58)));
@@ -165,9 +165,9 @@ void BuildArcadePlayground() {
   auto crate = Lit("crate", Color::FromBytes(190, 140, 80));
   const Vector3 crates[] = {{-6, 0.5f, 45}, {-4.8f, 0.5f, 45}, {-5.4f, 1.5f, 45}, {6, 0.5f, 50}, {7.2f, 0.5f, 50}};
   for (const Vector3& p : crates) {
-    GameObject* c = Part(PrimitiveType::Cube, crate, nullptr, p, {1, 1, 1}, "Crate");
-    c->AddComponent<engine::BoxCollider>();
-    c->AddComponent<PhysicsObject>();
+    SceneObject* c = Part(PrimitiveType::Cube, crate, nullptr, p, {1, 1, 1}, "Crate");
+    c->Add<engine::BoxShape>();
+    c->Add<PhysicsObject>();
   }
 
   Car("Left Car", {-4, 0, 0}, Color::FromBytes(220, 60, 50),
@@ -177,6 +177,6 @@ void BuildArcadePlayground() {
       VehicleCamera::View::HalfRight);
 }
 
-void RegisterArcadeScene() { engine::SceneManager::Register(kSceneName, [] { BuildArcadePlayground(); }); }
+void RegisterArcadeScene() { engine::Scenes::Register(kSceneName, [] { BuildArcadePlayground(); }); }
 
 }  // namespace content::arcade

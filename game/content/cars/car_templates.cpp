@@ -1,16 +1,16 @@
 #include "game/content/cars/car_templates.h"
 
 #include "engine/camera/virtual_camera.h"
-#include "engine/physics/primitive_colliders.h"
-#include "engine/physics/rigidbody.h"
+#include "engine/physics/primitive_shapes.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/render/animator.h"
-#include "engine/render/mesh_renderer.h"
+#include "engine/render/mesh_drawer.h"
 #include "engine/render/particle_system.h"
-#include "engine/runtime/game_object.h"
-#include "engine/runtime/layer_mask.h"
+#include "engine/runtime/scene_object.h"
+#include "engine/runtime/layer_set.h"
 #include "engine/runtime/template.h"
 #include "engine/vehicle/vehicle_controller.h"
-#include "engine/vehicle/wheel_collider.h"
+#include "engine/vehicle/wheel.h"
 #include "game/content/cars/upgrade_animator_relay.h"
 #include "game/driving/cam_col.h"
 #include "game/driving/player_controls.h"
@@ -18,7 +18,7 @@
 #include "game/progression/performance_tune_area.h"
 
 using engine::Color;
-using engine::GameObject;
+using engine::SceneObject;
 using engine::PrimitiveType;
 using engine::Transform;
 using engine::Vector3;
@@ -38,10 +38,10 @@ constexpr float kWheelX = 0.8f;
 constexpr float kWheelZ = 1.3f;
 
 engine::ParticleSystem* MakeBurst(const char* name, Transform* parent, const Vector3& at, const Color& color, int count) {
-  GameObject* go = GameObject::Create(name, parent);
+  SceneObject* go = SceneObject::Create(name, parent);
   go->transform()->SetLocalPosition(at);
   go->transform()->SetLocalRotation(engine::Quaternion::Euler(-90, 0, 0));  // emit upwards
-  auto* ps = go->AddComponent<engine::ParticleSystem>();
+  auto* ps = go->Add<engine::ParticleSystem>();
   ps->main.playOnAwake = false;
   ps->main.loop = false;
   ps->main.duration = 1.0f;
@@ -53,23 +53,23 @@ engine::ParticleSystem* MakeBurst(const char* name, Transform* parent, const Vec
   return ps;
 }
 
-void AddWheel(GameObject* car, const Vector3& mount) {
-  GameObject* w = GameObject::Create(mount.z > 0 ? (mount.x < 0 ? "WheelFL" : "WheelFR") : (mount.x < 0 ? "WheelRL" : "WheelRR"),
+void AddWheel(SceneObject* car, const Vector3& mount) {
+  SceneObject* w = SceneObject::Create(mount.z > 0 ? (mount.x < 0 ? "WheelFL" : "WheelFR") : (mount.x < 0 ? "WheelRL" : "WheelRR"),
                                      car->transform());
   w->transform()->SetLocalPosition(mount);
-  auto* wheel = w->AddComponent<engine::WheelCollider>();
-  GameObject* model = engine::CreatePrimitive(PrimitiveType::Cylinder, Color{0.12f, 0.12f, 0.12f, 1}, "WheelModel", car->transform());
+  auto* wheel = w->Add<engine::Wheel>();
+  SceneObject* model = engine::CreatePrimitive(PrimitiveType::Cylinder, Color{0.12f, 0.12f, 0.12f, 1}, "WheelModel", car->transform());
   model->transform()->SetLocalScale({2 * wheel->radius, 0.25f, 2 * wheel->radius});
   wheel->wheelModel = model->transform();
 }
 
-TriggerHelper* AddRelay(const char* name, GameObject* car) {
-  GameObject* go = GameObject::Create(name, car->transform());
-  return go->AddComponent<TriggerHelper>();
+TriggerHelper* AddRelay(const char* name, SceneObject* car) {
+  SceneObject* go = SceneObject::Create(name, car->transform());
+  return go->Add<TriggerHelper>();
 }
 
-engine::BoxCollider* AddTriggerBox(GameObject* go, const Vector3& center, const Vector3& size) {
-  auto* box = go->AddComponent<engine::BoxCollider>();
+engine::BoxShape* AddTriggerBox(SceneObject* go, const Vector3& center, const Vector3& size) {
+  auto* box = go->Add<engine::BoxShape>();
   box->SetCenter(center);
   box->SetSize(size);
   box->SetIsTrigger(true);
@@ -89,72 +89,72 @@ const std::vector<CarLook>& Roster() {
   return roster;
 }
 
-GameObject* BuildCar(const CarLook& look) {
+SceneObject* BuildCar(const CarLook& look) {
   engine::ConstructionBatch batch;
-  GameObject* car = GameObject::Create(look.templateName);
+  SceneObject* car = SceneObject::Create(look.templateName);
 
-  auto* body = car->AddComponent<engine::Rigidbody>();
+  auto* body = car->Add<engine::RigidBody>();
   body->SetMass(look.mass);
   body->SetDrag(0.05f);
-  auto* hull = car->AddComponent<engine::BoxCollider>();
+  auto* hull = car->Add<engine::BoxShape>();
   hull->SetSize(kBodySize);
   hull->SetCenter(kBodyCenter);
   body->SetCenterOfMass(kCenterOfMass);
   for (const Vector3& m : {Vector3{-kWheelX, 0, kWheelZ}, Vector3{kWheelX, 0, kWheelZ}, Vector3{-kWheelX, 0, -kWheelZ},
                            Vector3{kWheelX, 0, -kWheelZ}})
     AddWheel(car, m);
-  auto* vehicle = car->AddComponent<engine::VehicleController>();
+  auto* vehicle = car->Add<engine::VehicleController>();
 
   // Visuals: a body that punches on upgrades, with its cabin.
-  GameObject* visual = GameObject::Create("Body", car->transform());
-  GameObject* shell = engine::CreatePrimitive(PrimitiveType::Cube, look.body, "Shell", visual->transform());
+  SceneObject* visual = SceneObject::Create("Body", car->transform());
+  SceneObject* shell = engine::CreatePrimitive(PrimitiveType::Cube, look.body, "Shell", visual->transform());
   shell->transform()->SetLocalPosition({0, 0.3f, 0});
   shell->transform()->SetLocalScale({1.8f, 0.5f, 4.0f});
-  GameObject* cabin = engine::CreatePrimitive(PrimitiveType::Cube, look.cabin, "Cabin", visual->transform());
+  SceneObject* cabin = engine::CreatePrimitive(PrimitiveType::Cube, look.cabin, "Cabin", visual->transform());
   cabin->transform()->SetLocalPosition({0, 0.78f, -0.2f});
   cabin->transform()->SetLocalScale({1.4f, 0.45f, 1.8f});
-  auto* bodyAnimator = visual->AddComponent<engine::Animator>();
+  auto* bodyAnimator = visual->Add<engine::Animator>();
   for (const char* trigger : UpgradeAnimatorRelay::kTriggers) {
-    auto* punch = visual->AddComponent<engine::TriggerPunch>();
+    auto* punch = visual->Add<engine::TriggerPunch>();
     punch->trigger = trigger;
     punch->punch = {0.15f, 0.25f, 0.1f};
   }
-  car->AddComponent<engine::Animator>();
-  car->AddComponent<UpgradeAnimatorRelay>()->bodyAnimator = bodyAnimator;
+  car->Add<engine::Animator>();
+  car->Add<UpgradeAnimatorRelay>()->bodyAnimator = bodyAnimator;
 
   // Trigger relays: around the whole car, and on the roof and the nose.
   TriggerHelper* main = AddRelay("TriggerMain", car);
-  AddTriggerBox(main->gameObject(), {0, 0.35f, 0}, {2.2f, 1.4f, 4.6f});
+  AddTriggerBox(main->sceneObject(), {0, 0.35f, 0}, {2.2f, 1.4f, 4.6f});
   TriggerHelper* lose = AddRelay("TriggerCrash", car);
-  AddTriggerBox(lose->gameObject(), {0, 1.12f, -0.2f}, {1.4f, 0.3f, 1.6f});
-  AddTriggerBox(lose->gameObject(), {0, 0.4f, 2.15f}, {1.6f, 0.35f, 0.3f});
+  AddTriggerBox(lose->sceneObject(), {0, 1.12f, -0.2f}, {1.4f, 0.3f, 1.6f});
+  AddTriggerBox(lose->sceneObject(), {0, 0.4f, 2.15f}, {1.6f, 0.35f, 0.3f});
 
   // What tune areas on the road react to: a volume on their layer (when the game has named it).
-  if (const int tuning = engine::LayerMask::NameToLayer(PerformanceTuneArea::kLayerName); tuning >= 0) {
-    GameObject* sensor = GameObject::Create("TuningSensor", car->transform());
+  if (const int tuning = engine::LayerSet::NameToLayer(PerformanceTuneArea::kLayerName); tuning >= 0) {
+    SceneObject* sensor = SceneObject::Create("TuningSensor", car->transform());
     sensor->SetLayer(tuning);
     AddTriggerBox(sensor, {0, 0.35f, 0}, {1.8f, 1.0f, 4.0f});
   }
 
   // The camera target that follow cameras and camera boxes track.
-  GameObject* camTarget = GameObject::Create("CamTarget", car->transform());
+  SceneObject* camTarget = SceneObject::Create("CamTarget", car->transform());
   camTarget->transform()->SetLocalPosition({0, 1.0f, 0});
-  auto* camSphere = camTarget->AddComponent<engine::SphereCollider>();
+  auto* camSphere = camTarget->Add<engine::SphereShape>();
   camSphere->SetRadius(0.3f);
   camSphere->SetIsTrigger(true);
-  camTarget->AddComponent<CamCol>();
+  camTarget->Add<CamCol>();
 
   // Finish camera: a rig that swings a camera round the stopped car.
-  GameObject* finishCam = GameObject::Create("FinishCam", car->transform());
-  GameObject* rig = GameObject::Create("Rig", finishCam->transform());
-  GameObject* view = GameObject::Create("FinishView", rig->transform());
+  SceneObject* finishCam = SceneObject::Create("FinishCam", car->transform());
+  SceneObject* rig = SceneObject::Create("Rig", finishCam->transform());
+  SceneObject* view = SceneObject::Create("FinishView", rig->transform());
   view->transform()->SetLocalPosition({0, 2.5f, 7.0f});
-  auto* vcam = view->AddComponent<engine::VirtualCamera>();
+  auto* vcam = view->Add<engine::VirtualCamera>();
   vcam->priority = 100;
   vcam->SetLookAt(car->transform());
   vcam->positionDamping = 0.0f;
 
-  auto* controls = car->AddComponent<PlayerControls>();
+  auto* controls = car->Add<PlayerControls>();
   controls->m_vehicle = vehicle;
   controls->_triggerHelper = main;
   controls->_triggerHelperLose = lose;

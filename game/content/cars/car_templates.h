@@ -10,7 +10,7 @@
 #include "engine/core/color.h"
 
 namespace engine {
-class GameObject;
+class SceneObject;
 }
 
 namespace cars {
@@ -26,7 +26,7 @@ struct CarLook {
 const std::vector<CarLook>& Roster();
 
 // Builds one car at the origin of the active scene and returns its root.
-engine::GameObject* BuildCar(const CarLook& look);
+engine::SceneObject* BuildCar(const CarLook& look);
 
 // Registers every car of the roster with the template registry (again after a registry clear).
 void RegisterCarTemplates();

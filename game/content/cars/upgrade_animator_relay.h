@@ -9,10 +9,10 @@ namespace engine {
 class Animator;
 }
 
-class UpgradeAnimatorRelay : public engine::Behaviour {
+class UpgradeAnimatorRelay : public engine::Script {
  public:
   static constexpr const char* kTriggers[] = {"powerUpgrade", "gripUpgrade", "steerUpgrade"};
 
   engine::Ref<engine::Animator> bodyAnimator;
-  void Update() override;
+  void OnFrame() override;
 };

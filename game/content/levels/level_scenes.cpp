@@ -6,26 +6,26 @@
 #include <memory>
 
 #include "engine/assets/assets.h"
-#include "engine/camera/camera_brain.h"
+#include "engine/camera/camera_blender.h"
 #include "engine/camera/virtual_camera.h"
 #include "engine/core/color.h"
 #include "engine/core/log.h"
-#include "engine/core/mathf.h"
+#include "engine/core/math.h"
 #include "engine/core/quaternion.h"
-#include "engine/path/path_creator.h"
+#include "engine/path/path_component.h"
 #include "engine/path/vertex_path.h"
-#include "engine/physics/primitive_colliders.h"
+#include "engine/physics/primitive_shapes.h"
 #include "engine/physics/terrain.h"
 #include "engine/render/camera.h"
 #include "engine/render/animator.h"
 #include "engine/render/mesh.h"
-#include "engine/render/mesh_renderer.h"
+#include "engine/render/mesh_drawer.h"
 #include "engine/render/terrain_renderer.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/scene.h"
 #include "engine/runtime/template.h"
-#include "engine/runtime/layer_mask.h"
+#include "engine/runtime/layer_set.h"
 #include "engine/runtime/transform.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -55,7 +55,7 @@
 #include "game/terrain/track_level.h"
 
 using engine::Color;
-using engine::GameObject;
+using engine::SceneObject;
 using engine::Log;
 using engine::Quaternion;
 using engine::Transform;
@@ -84,23 +84,23 @@ Vector3 OnGround(const engine::Terrain& ground, Vector3 p, float above) {
   return p;
 }
 
-float YawOf(const Vector3& direction) { return std::atan2(direction.x, direction.z) * engine::Mathf::Rad2Deg; }
+float YawOf(const Vector3& direction) { return std::atan2(direction.x, direction.z) * engine::math::Rad2Deg; }
 
 // One coin: a spinning gold disc with a trigger sphere, paid through its relay.
 void MakeCoin(Transform* parent, const Vector3& at, float yaw) {
-  GameObject* go = GameObject::Create("Coin", parent);
+  SceneObject* go = SceneObject::Create("Coin", parent);
   // The car's crash volume passes through anything tagged "Coin".
   go->SetTag("Coin");
   go->transform()->SetPositionAndRotation(at, Quaternion::Euler(0, yaw, 0));
-  GameObject* disc = engine::CreatePrimitive(engine::PrimitiveType::Cylinder, Hex("#FFC928"), "Disc", go->transform());
+  SceneObject* disc = engine::CreatePrimitive(engine::PrimitiveType::Cylinder, Hex("#FFC928"), "Disc", go->transform());
   disc->transform()->SetLocalRotation(Quaternion::Euler(90, 0, 0));
   disc->transform()->SetLocalScale({0.8f, 0.06f, 0.8f});
-  auto* sphere = go->AddComponent<engine::SphereCollider>();
+  auto* sphere = go->Add<engine::SphereShape>();
   sphere->SetRadius(1.0f);
   sphere->SetIsTrigger(true);
-  auto* coin = go->AddComponent<Coin>();
+  auto* coin = go->Add<Coin>();
   coin->m_collider = sphere;
-  auto* relay = go->AddComponent<TriggerEvents>();
+  auto* relay = go->Add<TriggerEvents>();
   // The car templates carry no tag of their own; the props that share it never reach a coin row.
   relay->tagMask = {"Player", "Untagged"};
 }
@@ -124,10 +124,10 @@ void PlaceCoins(Transform* parent, const engine::Terrain& ground, const engine::
 void MakeZoomTrigger(Transform* parent, const engine::Terrain& ground, const engine::VertexPath& path, float distance) {
   const Vector3 p = path.GetPointAtDistance(distance, engine::EndOfPathInstruction::Stop);
   const Vector3 dir = path.GetDirectionAtDistance(distance, engine::EndOfPathInstruction::Stop);
-  GameObject* go = GameObject::Create("ZoomTrigger", parent);
+  SceneObject* go = SceneObject::Create("ZoomTrigger", parent);
   go->SetTag("Zoom");
   go->transform()->SetPositionAndRotation(OnGround(ground, p, 2.0f), Quaternion::Euler(0, YawOf(dir), 0));
-  auto* box = go->AddComponent<engine::BoxCollider>();
+  auto* box = go->Add<engine::BoxShape>();
   box->SetSize({kZoomTriggerWidth, 8.0f, 1.0f});
   box->SetIsTrigger(true);
 }
@@ -136,31 +136,31 @@ void MakeZoomTrigger(Transform* parent, const engine::Terrain& ground, const eng
 void MakeSpectators(Transform* parent, const engine::Terrain& ground, const Vector3& finish, const Vector3& dir) {
   const Vector3 right = Vector3::Cross(Vector3::up(), dir).normalized();
   const char* shirts[] = {"#E53935", "#1E88E5", "#43A047", "#FDD835", "#8E24AA"};
-  GameObject* lookPoint = GameObject::Create("SpectatorsLookPoint", parent);
+  SceneObject* lookPoint = SceneObject::Create("SpectatorsLookPoint", parent);
   lookPoint->transform()->SetPosition(finish);
   int n = 0;
   for (float side : {-1.0f, 1.0f}) {
     for (int i = 0; i < 4; ++i, ++n) {
-      GameObject* group = GameObject::Create("Spectators", parent);
+      SceneObject* group = SceneObject::Create("Spectators", parent);
       const Vector3 at = finish + right * (side * (11.0f + 1.5f * static_cast<float>(i % 2))) +
                          dir * (static_cast<float>(i) * 2.5f - 4.0f);
       group->transform()->SetPosition(OnGround(ground, at, 0.0f));
-      auto* chooser = group->AddComponent<RandomCharacterChooser>();
+      auto* chooser = group->Add<RandomCharacterChooser>();
       chooser->m_lookPoint = lookPoint->transform();
       for (int k = 0; k < 3; ++k) {
-        GameObject* who = engine::CreatePrimitive(engine::PrimitiveType::Capsule, Hex(shirts[(n + k) % 5]), "Character",
+        SceneObject* who = engine::CreatePrimitive(engine::PrimitiveType::Capsule, Hex(shirts[(n + k) % 5]), "Character",
                                                   group->transform());
         who->transform()->SetLocalPosition({0, 1.0f, 0});
         who->transform()->SetLocalScale({0.6f, 0.9f + 0.1f * static_cast<float>(k), 0.6f});
-        GameObject* head = engine::CreatePrimitive(engine::PrimitiveType::Sphere, Hex("#F1C27D"), "Head", who->transform());
+        SceneObject* head = engine::CreatePrimitive(engine::PrimitiveType::Sphere, Hex("#F1C27D"), "Head", who->transform());
         head->transform()->SetLocalPosition({0, 1.25f, 0});
         head->transform()->SetLocalScale({0.8f, 0.5f, 0.8f});
         // Each character cheers in its own way: bobbing, swaying, hopping or turning.
-        who->AddComponent<engine::Animator>();
-        auto* motion = who->AddComponent<engine::IdleMotion>();
+        who->Add<engine::Animator>();
+        auto* motion = who->Add<engine::IdleMotion>();
         motion->frequency = 1.0f + 0.15f * static_cast<float>((n + k) % 4);
-        who->AddComponent<ChararcterRandomAnimator>();
-        who->SetActive(false);
+        who->Add<ChararcterRandomAnimator>();
+        who->SetShown(false);
         chooser->m_characters.emplace_back(who);
       }
     }
@@ -174,15 +174,15 @@ void MakeTuneArea(Transform* parent, const engine::Terrain& ground, const engine
   const float d = path.length() * a.roadPct;
   const Vector3 p = path.GetPointAtDistance(d, engine::EndOfPathInstruction::Stop);
   const Vector3 dir = path.GetDirectionAtDistance(d, engine::EndOfPathInstruction::Stop);
-  GameObject* go = GameObject::Create(a.isPositive ? "BoostArea" : "RoughArea", parent);
+  SceneObject* go = SceneObject::Create(a.isPositive ? "BoostArea" : "RoughArea", parent);
   // Off the "Default" layer: the car's crash volume would take the area for a wall.
   go->SetLayer(kPerformanceTuningLayer);
   go->transform()->SetPositionAndRotation(OnGround(ground, p, 0.0f), Quaternion::LookRotation(dir, Vector3::up()));
-  auto* box = go->AddComponent<engine::BoxCollider>();
+  auto* box = go->Add<engine::BoxShape>();
   box->SetSize({a.width, 4.0f, a.length});
   box->SetCenter({0, 2.0f, 0});
   box->SetIsTrigger(true);
-  auto* area = go->AddComponent<PerformanceTuneArea>();
+  auto* area = go->Add<PerformanceTuneArea>();
   area->m_isPositive = a.isPositive;
   area->m_torque = a.torque;
   area->m_speed = a.speed;
@@ -193,12 +193,12 @@ void MakeTuneArea(Transform* parent, const engine::Terrain& ground, const engine
   area->m_ignoreAfterEngineUpgrade = a.ignoreAfterEngineUpgrade;
   area->m_ignoreAfterSuspensionUpgrade = a.ignoreAfterSuspensionUpgrade;
   area->m_ignoreAfterSteeringUpgrade = a.ignoreAfterSteeringUpgrade;
-  GameObject* strip = engine::CreatePrimitive(engine::PrimitiveType::Cube, Hex(a.isPositive ? "#39D98A" : "#D9534F"),
+  SceneObject* strip = engine::CreatePrimitive(engine::PrimitiveType::Cube, Hex(a.isPositive ? "#39D98A" : "#D9534F"),
                                               "Strip", go->transform());
   strip->transform()->SetLocalPosition({0, 0.06f, 0});
   strip->transform()->SetLocalScale({a.width * 0.8f, 0.05f, a.length});
   for (float side : {-1.0f, 1.0f}) {
-    GameObject* marker = engine::CreatePrimitive(engine::PrimitiveType::Cone, Hex(a.isPositive ? "#39D98A" : "#D9534F"),
+    SceneObject* marker = engine::CreatePrimitive(engine::PrimitiveType::Cone, Hex(a.isPositive ? "#39D98A" : "#D9534F"),
                                                  "Marker", go->transform());
     marker->transform()->SetLocalPosition({side * a.width * 0.5f, 0.6f, -a.length * 0.5f});
     marker->transform()->SetLocalScale({0.5f, 1.2f, 0.5f});
@@ -208,36 +208,36 @@ void MakeTuneArea(Transform* parent, const engine::Terrain& ground, const engine
 // The main camera with the brain and the touch listener, and the three virtual cameras the
 // camera switcher points at the shown car.
 void MakeCameraRig(const Vector3& start, float yaw) {
-  GameObject* main = GameObject::Create("Main Camera");
+  SceneObject* main = SceneObject::Create("Main Camera");
   main->SetTag("MainCamera");
   const Quaternion facing = Quaternion::Euler(0, yaw, 0);
   main->transform()->SetPositionAndRotation(start + facing * Vector3{0, 4, -9}, facing);
-  main->AddComponent<engine::Camera>();
-  main->AddComponent<engine::CameraBrain>()->defaultBlendTime = 1.0f;
-  main->AddComponent<InputListener>();
+  main->Add<engine::Camera>();
+  main->Add<engine::CameraBlender>()->defaultBlendTime = 1.0f;
+  main->Add<InputListener>();
 
   auto makeCam = [](const char* name, int priority, Vector3 offset, float fov) {
-    auto* cam = GameObject::Create(name)->AddComponent<engine::VirtualCamera>();
+    auto* cam = SceneObject::Create(name)->Add<engine::VirtualCamera>();
     cam->priority = priority;
     cam->followOffset = offset;
     cam->fieldOfView = fov;
     return cam;
   };
-  auto* fixer = GameObject::Create("CamFixer")->AddComponent<CamFixer>();
+  auto* fixer = SceneObject::Create("CamFixer")->Add<CamFixer>();
   fixer->m_startCam = makeCam("StartCam", 20, {3.5f, 2.5f, -6.5f}, 55.0f);
   fixer->m_followCam = makeCam("FollowCam", 10, {0, 3.5f, -8.5f}, 60.0f);
   fixer->m_followZoomCam = makeCam("FollowZoomCam", 15, {0, 6.0f, -13.0f}, 65.0f);
 }
 
 void MakeCanvas() {
-  GameObject* canvas = GameObject::CreateUI("LevelCanvas");
-  canvas->AddComponent<engine::Canvas>();
-  auto* scaler = canvas->AddComponent<engine::CanvasScaler>();
+  SceneObject* canvas = SceneObject::CreateUI("LevelCanvas");
+  canvas->Add<engine::Canvas>();
+  auto* scaler = canvas->Add<engine::CanvasScale>();
   scaler->uiScaleMode = engine::ScaleMode::ScaleWithScreenSize;
-  auto* flow = canvas->AddComponent<GameStateManager>();
+  auto* flow = canvas->Add<GameStateManager>();
   flow->ReloadSceneOnReset = true;
 
-  GameObject* caption = GameObject::CreateUI("LevelCaption", canvas->transform());
+  SceneObject* caption = SceneObject::CreateUI("LevelCaption", canvas->transform());
   auto* rt = caption->rectTransform();
   rt->anchorMin = {0.0f, 1.0f};
   rt->anchorMax = {1.0f, 1.0f};
@@ -246,7 +246,7 @@ void MakeCanvas() {
   // In the row of the menu's top buttons; while driving, the HUD's top bar with its own level
   // label covers it.
   rt->anchoredPosition = {0.0f, -110.0f};
-  auto* text = caption->AddComponent<engine::Text>();
+  auto* text = caption->Add<engine::Text>();
   text->fontSize = 40;
   text->alignment = engine::TextAnchor::MiddleCenter;
   text->raycastTarget = false;
@@ -256,28 +256,28 @@ void MakeCanvas() {
   engine::Template service;
   service.name = "LevelService";
   service.build = [] {
-    GameObject* go = GameObject::Create("LevelService");
-    go->AddComponent<LevelService>()->_gameManagerTemplate = ::content::loader::GameManagerTemplate();
+    SceneObject* go = SceneObject::Create("LevelService");
+    go->Add<LevelService>()->_gameManagerTemplate = ::content::loader::GameManagerTemplate();
     return go;
   };
   flow->_levelServiceTemplate = service;
 
   // Shown while the game is paused (Escape in a window).
-  GameObject* pause = GameObject::CreateUI("PauseOverlay", canvas->transform());
+  SceneObject* pause = SceneObject::CreateUI("PauseOverlay", canvas->transform());
   auto* prt = pause->rectTransform();
   prt->anchorMin = {0, 0};
   prt->anchorMax = {1, 1};
   prt->sizeDelta = {0, 0};
-  auto* dim = pause->AddComponent<engine::Image>();
+  auto* dim = pause->Add<engine::Image>();
   dim->color = Color{0, 0, 0, 0.55f};
-  GameObject* pausedLabel = GameObject::CreateUI("Caption", pause->transform());
+  SceneObject* pausedLabel = SceneObject::CreateUI("Caption", pause->transform());
   pausedLabel->rectTransform()->sizeDelta = {900, 240};
-  auto* paused = pausedLabel->AddComponent<engine::Text>();
+  auto* paused = pausedLabel->Add<engine::Text>();
   paused->raycastTarget = false;
   paused->fontSize = 96;
   paused->alignment = engine::TextAnchor::MiddleCenter;
   paused->SetText("PAUSED");
-  pause->SetActive(false);
+  pause->SetShown(false);
   flow->PauseOverlayScreen = pause;
 
   Joystick::Create(canvas->transform());
@@ -304,8 +304,8 @@ std::vector<LevelEntry> FindLevelFiles(const fs::path& folder) {
 }
 
 void NameGameLayers() {
-  engine::LayerMask::SetLayerName(kGroundLayer, kGroundLayerName);
-  engine::LayerMask::SetLayerName(kPerformanceTuningLayer, PerformanceTuneArea::kLayerName);
+  engine::LayerSet::SetLayerName(kGroundLayer, kGroundLayerName);
+  engine::LayerSet::SetLayerName(kPerformanceTuningLayer, PerformanceTuneArea::kLayerName);
 }
 
 bool BuildLevelScene(const fs::path& file, const LevelSceneOptions& options) {
@@ -330,10 +330,10 @@ bool BuildLevelScene(const fs::path& file, const LevelSceneOptions& options) {
   engine::ConstructionBatch batch;
   TrackScene track = Quorvel::Crestrun::BuildTrack(level, heights);
   const engine::Terrain& ground = *track.terrain;
-  track.terrain->gameObject()->AddComponent<engine::TerrainRenderer>()->SetTerrainData(track.terrain->terrainData());
-  track.terrain->gameObject()->SetLayer(kGroundLayer);
+  track.terrain->sceneObject()->Add<engine::TerrainRenderer>()->SetTerrainData(track.terrain->terrainData());
+  track.terrain->sceneObject()->SetLayer(kGroundLayer);
   track.pathGenerator->Init();
-  auto* creator = track.root->GetComponent<engine::PathCreator>();
+  auto* creator = track.root->Get<engine::PathComponent>();
   const std::shared_ptr<const engine::VertexPath> path = creator ? creator->sharedPath() : nullptr;
   if (!path || path->length() < 2.0f * kCarStartDistance) {
     Log::Error("Level '" + file.string() + "' cannot be played: its road is missing or too short");
@@ -343,30 +343,30 @@ bool BuildLevelScene(const fs::path& file, const LevelSceneOptions& options) {
   const Vector3 start = path->GetPointAtDistance(kCarStartDistance, engine::EndOfPathInstruction::Stop);
   const float yaw = YawOf(path->GetDirectionAtDistance(kCarStartDistance, engine::EndOfPathInstruction::Stop));
   // The placeholder the spawner swaps for the selected car.
-  GameObject* placeholder = cars::BuildCar(cars::Roster().front());
+  SceneObject* placeholder = cars::BuildCar(cars::Roster().front());
   placeholder->SetName("PlaceholderCar");
   placeholder->transform()->SetPositionAndRotation(OnGround(ground, start, kCarMountHeight), Quaternion::Euler(0, yaw, 0));
-  GameObject::Create("CarSpawner")->AddComponent<CarSelector>();
+  SceneObject::Create("CarSpawner")->Add<CarSelector>();
 
   // The finish is where the baked win collider stands; without one the road's end.
   Vector3 finish = path->GetPointAtDistance(path->length(), engine::EndOfPathInstruction::Stop);
   for (const TrackScene::BakedObject& o : track.baked)
-    if (o.object && o.object->CompareTag("Finish")) finish = o.object->transform()->position();
+    if (o.object && o.object->HasTag("Finish")) finish = o.object->transform()->position();
   const float finishDistance = path->GetClosestDistanceAlongPath(finish);
 
-  GameObject* pickups = GameObject::Create("Coins");
+  SceneObject* pickups = SceneObject::Create("Coins");
   PlaceCoins(pickups->transform(), ground, *path, kCarStartDistance + 25.0f, finishDistance - 15.0f);
-  GameObject* zooms = GameObject::Create("ZoomTriggers");
+  SceneObject* zooms = SceneObject::Create("ZoomTriggers");
   MakeZoomTrigger(zooms->transform(), ground, *path, finishDistance * 0.55f);
   if (finishDistance > 260.0f) MakeZoomTrigger(zooms->transform(), ground, *path, finishDistance * 0.8f);
   if (!level.tuneAreas.empty()) {
-    Transform* areas = GameObject::Create("TuneAreas")->transform();
+    Transform* areas = SceneObject::Create("TuneAreas")->transform();
     for (const auto& a : level.tuneAreas) MakeTuneArea(areas, ground, *path, a);
   }
-  MakeSpectators(GameObject::Create("Crowd")->transform(), ground, finish,
+  MakeSpectators(SceneObject::Create("Crowd")->transform(), ground, finish,
                  path->GetDirectionAtDistance(finishDistance, engine::EndOfPathInstruction::Stop));
 
-  auto* tutorial = GameObject::Create("Tutorials")->AddComponent<TutorialManager>();
+  auto* tutorial = SceneObject::Create("Tutorials")->Add<TutorialManager>();
   tutorial->_levelsSteerTutorial = options.steerTutorialLevels;
   tutorial->_levelsForceTutorial = options.forceTutorialLevels;
   tutorial->_tutorialData = TutorialManager::LoadData();
@@ -374,9 +374,9 @@ bool BuildLevelScene(const fs::path& file, const LevelSceneOptions& options) {
   // The screens come first: the camera switcher finds the menu when it wakes.
   const content::screens::LevelScreens screens = content::screens::BuildLevelScreens();
   // The level service looks for active screens and hides the ones it does not show yet.
-  for (engine::Behaviour* view : {static_cast<engine::Behaviour*>(screens.win), static_cast<engine::Behaviour*>(screens.lose),
-                                  static_cast<engine::Behaviour*>(screens.hud), static_cast<engine::Behaviour*>(screens.shop)})
-    if (view) view->gameObject()->SetActive(true);
+  for (engine::Script* view : {static_cast<engine::Script*>(screens.win), static_cast<engine::Script*>(screens.lose),
+                                  static_cast<engine::Script*>(screens.hud), static_cast<engine::Script*>(screens.shop)})
+    if (view) view->sceneObject()->SetShown(true);
   MakeCameraRig(OnGround(ground, start, 0.0f), yaw);
   MakeCanvas();
   return true;
@@ -385,7 +385,7 @@ bool BuildLevelScene(const fs::path& file, const LevelSceneOptions& options) {
 void RegisterLevelScenes(const std::vector<LevelEntry>& levels, const LevelSceneOptions& options) {
   for (const LevelEntry& entry : levels) {
     const fs::path file = entry.file;
-    engine::SceneManager::Register(entry.scene, [file, options] {
+    engine::Scenes::Register(entry.scene, [file, options] {
       if (!BuildLevelScene(file, options)) ++g_buildFailures;
     });
   }

@@ -3,9 +3,9 @@
 #include <memory>
 #include <utility>
 
-#include "engine/audio/audio_source.h"
+#include "engine/audio/sound_emitter.h"
 #include "engine/core/log.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/scene.h"
 #include "game/audio/audio_manager.h"
@@ -17,7 +17,7 @@
 #include "game/progression/upgrade_data.h"
 #include "game/progression/upgrades_manager.h"
 
-using engine::GameObject;
+using engine::SceneObject;
 
 namespace content::loader {
 namespace {
@@ -33,42 +33,42 @@ std::vector<std::string>& Levels() {
 
 void MakeServices() {
   // A second keeper (a level opened after the loader) destroys its own object with everything on it.
-  GameObject* keeper = GameObject::Create("Services");
-  keeper->AddComponent<SceneKeeper>();
+  SceneObject* keeper = SceneObject::Create("Services");
+  keeper->Add<SceneKeeper>();
 
-  auto* holder = GameObject::Create("DataHolder", keeper->transform())->AddComponent<DataHolder>();
+  auto* holder = SceneObject::Create("DataHolder", keeper->transform())->Add<DataHolder>();
   holder->generalData = DataHolder::LoadGeneralData();
   holder->gameData = DataHolder::LoadGameData();
 
-  GameObject* audioGo = GameObject::Create("AudioManager", keeper->transform());
-  auto* audio = audioGo->AddComponent<AudioManager>();
-  audio->_audioSourceOnce = GameObject::Create("OneShots", audioGo->transform())->AddComponent<engine::AudioSource>();
-  auto* loop = GameObject::Create("CrowdLoop", audioGo->transform())->AddComponent<engine::AudioSource>();
+  SceneObject* audioGo = SceneObject::Create("AudioManager", keeper->transform());
+  auto* audio = audioGo->Add<AudioManager>();
+  audio->_audioSourceOnce = SceneObject::Create("OneShots", audioGo->transform())->Add<engine::SoundEmitter>();
+  auto* loop = SceneObject::Create("CrowdLoop", audioGo->transform())->Add<engine::SoundEmitter>();
   loop->loop = true;
   audio->_audioSourceLoop = loop;
-  auto* music = GameObject::Create("Music", audioGo->transform())->AddComponent<engine::AudioSource>();
+  auto* music = SceneObject::Create("Music", audioGo->transform())->Add<engine::SoundEmitter>();
   music->loop = true;
   audio->_backgroundGameSource = music;
   audio->_audios = AudioTable::Load();
 
-  GameObject::Create("Haptics", keeper->transform())->AddComponent<HapticsService>();
+  SceneObject::Create("Haptics", keeper->transform())->Add<HapticsService>();
 }
 
 }  // namespace
 
 const std::vector<std::string>& LevelScenes() { return Levels(); }
 
-engine::GameObject* BuildLoaderContent(bool isLoaderScene) {
+engine::SceneObject* BuildLoaderContent(bool isLoaderScene) {
   engine::ConstructionBatch batch;
-  GameObject* go = GameObject::Create("GameManager");
-  auto* gm = go->AddComponent<GameManager>();
+  SceneObject* go = SceneObject::Create("GameManager");
+  auto* gm = go->Add<GameManager>();
   gm->IsLoaderScene = isLoaderScene;
   gm->UseOldStyleSceneHandling = false;
   auto funnel = std::make_shared<LevelFunnel>();
   funnel->Levels = Levels();
   gm->m_levelFunnel = funnel;
 
-  auto* upgrades = GameObject::Create("UpgradesManager")->AddComponent<UpgradesManager>();
+  auto* upgrades = SceneObject::Create("UpgradesManager")->Add<UpgradesManager>();
   std::optional<UpgradeData> data = UpgradeData::LoadDefault();
   if (!data) engine::Log::Error("Loader: the progression tables could not be read; the shop is empty");
   upgrades->m_upgradeData = std::make_shared<UpgradeData>(data ? std::move(*data) : UpgradeData{});
@@ -84,7 +84,7 @@ engine::GameObject* BuildLoaderContent(bool isLoaderScene) {
 
 void RegisterLoaderScene(std::vector<std::string> levelScenes) {
   Levels() = std::move(levelScenes);
-  engine::SceneManager::Register(kLoaderScene, [] { BuildLoaderContent(true); });
+  engine::Scenes::Register(kLoaderScene, [] { BuildLoaderContent(true); });
 }
 
 engine::Template GameManagerTemplate() {

@@ -10,7 +10,7 @@
 #include "engine/runtime/template.h"
 
 namespace engine {
-class GameObject;
+class SceneObject;
 }
 
 namespace content::loader {
@@ -25,7 +25,7 @@ const std::vector<std::string>& LevelScenes();
 
 // Builds what the loader scene holds, into the active scene; the game manager is told whether
 // it sits in the loader (then it loads the saved level on its first frame).
-engine::GameObject* BuildLoaderContent(bool isLoaderScene);
+engine::SceneObject* BuildLoaderContent(bool isLoaderScene);
 
 // What a level scene opened without the loader makes: the loader's content, with a game manager
 // that runs the open scene instead of loading one.

@@ -6,15 +6,15 @@
 
 #include "engine/core/bounds.h"
 #include "engine/render/camera.h"
-#include "engine/render/mesh_renderer.h"
+#include "engine/render/mesh_drawer.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/template.h"
 #include "engine/runtime/transform.h"
-#include "engine/vehicle/wheel_collider.h"
+#include "engine/vehicle/wheel.h"
 
-using engine::Color32;
+using engine::Rgba8;
 using engine::Vector3;
 
 namespace content::screens {
@@ -25,21 +25,21 @@ const Vector3 kStage{0.0f, -5000.0f, 0.0f};
 constexpr int kStageLayer = 31;
 constexpr float kFieldOfView = 28.0f;  // degrees, vertical
 // The key colour of the background; the device may not keep a cleared alpha of 0.
-constexpr Color32 kKey{255, 0, 255, 255};
+constexpr Rgba8 kKey{255, 0, 255, 255};
 
 void SetLayerRecursively(engine::Transform* t, int layer) {
-  t->gameObject()->SetLayer(layer);
+  t->sceneObject()->SetLayer(layer);
   for (engine::Transform* child : t->children()) SetLayerRecursively(child, layer);
 }
 }  // namespace
 
 CarModelPictures RenderCarModel(const engine::Template& car, int width, int height) {
   if (!engine::Renderer::hasDevice() || !car.valid()) return {};
-  engine::GameObject* model = engine::Instantiate(car, kStage, engine::Quaternion::identity());
+  engine::SceneObject* model = engine::Spawn(car, kStage, engine::Quaternion::identity());
   if (!model) return {};
   SetLayerRecursively(model->transform(), kStageLayer);
   // The wheels' pictures are placed by the physics steps, which a parked picture never gets.
-  for (engine::WheelCollider* wheel : model->GetComponentsInChildren<engine::WheelCollider>()) {
+  for (engine::Wheel* wheel : model->FindAllInChildren<engine::Wheel>()) {
     if (engine::Transform* tyre = wheel->wheelModel.get()) {
       tyre->SetPosition(wheel->transform()->position());
       tyre->SetRotation(wheel->transform()->rotation() * engine::Quaternion::Euler(0.0f, 0.0f, 90.0f));
@@ -48,7 +48,7 @@ CarModelPictures RenderCarModel(const engine::Template& car, int width, int heig
 
   bool any = false;
   Vector3 lo, hi;
-  for (engine::MeshRenderer* r : model->GetComponentsInChildren<engine::MeshRenderer>()) {
+  for (engine::MeshDrawer* r : model->FindAllInChildren<engine::MeshDrawer>()) {
     const engine::Bounds b = r->bounds();
     if (b.extents == Vector3::zero()) continue;
     lo = any ? Vector3::Min(lo, b.min()) : b.min();
@@ -62,9 +62,9 @@ CarModelPictures RenderCarModel(const engine::Template& car, int width, int heig
     // The bounding sphere is loose around a long, low car seen from three quarters; 0.8 of its
     // fitting distance frames the car with a small margin.
     const float distance = radius / std::tan(kFieldOfView * 0.5f * 0.017453292f) * 0.8f;
-    engine::GameObject* camGo = engine::GameObject::Create("CarPictureCamera");
+    engine::SceneObject* camGo = engine::SceneObject::Create("CarPictureCamera");
     camGo->SetLayer(kStageLayer);
-    engine::Camera* cam = camGo->AddComponent<engine::Camera>();
+    engine::Camera* cam = camGo->Add<engine::Camera>();
     cam->fieldOfView = kFieldOfView;
     cam->cullingMask = 1 << kStageLayer;
     cam->clearFlags = engine::CameraClearFlags::SolidColor;
@@ -72,18 +72,18 @@ CarModelPictures RenderCarModel(const engine::Template& car, int width, int heig
     cam->depth = -100.0f;
     cam->nearClipPlane = 0.1f;
     cam->farClipPlane = distance * 4.0f;
-    auto target = std::make_shared<engine::RenderTexture>(width, height, 24);
+    auto target = std::make_shared<engine::RenderTarget>(width, height, 24);
     cam->targetTexture = target;
     camGo->transform()->SetPosition(centre + Vector3{1.0f, 0.45f, 0.85f}.normalized() * distance);
     camGo->transform()->LookAt(centre);
 
     engine::Renderer::RenderFrame();
-    std::vector<Color32> painted = target->pixels32();
-    std::vector<Color32> dark(painted.size());
+    std::vector<Rgba8> painted = target->pixelsRgba8();
+    std::vector<Rgba8> dark(painted.size());
     size_t opaque = 0;
     if (painted.size() == static_cast<size_t>(width * height)) {
       for (size_t i = 0; i < painted.size(); ++i) {
-        Color32& p = painted[i];
+        Rgba8& p = painted[i];
         const int d = std::abs(p.r - kKey.r) + std::abs(p.g - kKey.g) + std::abs(p.b - kKey.b);
         if (d < 24) {
           p = dark[i] = {0, 0, 0, 0};
@@ -96,8 +96,8 @@ CarModelPictures RenderCarModel(const engine::Template& car, int width, int heig
     }
     // A frame with no car in it (nothing drew) is no picture; the caller draws one instead.
     if (opaque > painted.size() / 50) {
-      const auto toSprite = [width, height](const std::vector<Color32>& pixels) {
-        auto tex = engine::Texture2D::Create(width, height);
+      const auto toSprite = [width, height](const std::vector<Rgba8>& pixels) {
+        auto tex = engine::Texture::Create(width, height);
         tex->SetPixels32(pixels);
         tex->Apply();
         return engine::Sprite::Create(tex, {0, 0, static_cast<float>(width), static_cast<float>(height)});
@@ -105,9 +105,9 @@ CarModelPictures RenderCarModel(const engine::Template& car, int width, int heig
       pictures = {toSprite(painted), toSprite(dark)};
     }
     cam->targetTexture = nullptr;
-    engine::Object::DestroyImmediate(camGo);
+    engine::Object::DestroyNow(camGo);
   }
-  engine::Object::DestroyImmediate(model);
+  engine::Object::DestroyNow(model);
   return pictures;
 }
 

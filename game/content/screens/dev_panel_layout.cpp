@@ -1,7 +1,7 @@
 // Layout of the developer upgrades panel: a small toggle and the dialog it opens.
 #include <string>
 
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/transform.h"
 #include "engine/ui/button.h"
@@ -10,16 +10,16 @@
 #include "game/content/screens/ui_kit.h"
 #include "game/screens/ui_upgrades.h"
 
-using engine::GameObject;
+using engine::SceneObject;
 using engine::Text;
 
 namespace content::screens {
 
 UI_Upgrades* BuildDeveloperPanel(engine::Transform* parent) {
   engine::ConstructionBatch batch;
-  GameObject* root = BuildScreenRoot("DeveloperPanel", parent);
+  SceneObject* root = BuildScreenRoot("DeveloperPanel", parent);
   engine::Transform* col = ScreenColumn(root);
-  UI_Upgrades* panel = root->AddComponent<UI_Upgrades>();
+  UI_Upgrades* panel = root->Add<UI_Upgrades>();
   engine::Ref<UI_Upgrades> ref = panel;
 
   engine::Button* toggle = MakeButton("DevToggle", col, Anchor::At(0, 0), {110, 80}, {170, 96}, palette::kRed, "DEV",
@@ -78,9 +78,9 @@ UI_Upgrades* BuildDeveloperPanel(engine::Transform* parent) {
   MakeButton("PrevLevel", d, Anchor::At(0.5f, 0), {300, 130}, {520, 140}, palette::kCardLight, "PREVIOUS LEVEL", 52,
              Call(ref, &UI_Upgrades::PrevLevelIfApplicable));
 
-  panel->upgradesButton = toggle->gameObject();
-  panel->upgradesDialog = dialog->gameObject();
-  dialog->gameObject()->SetActive(false);
+  panel->upgradesButton = toggle->sceneObject();
+  panel->upgradesDialog = dialog->sceneObject();
+  dialog->sceneObject()->SetShown(false);
   return panel;
 }
 

@@ -1,5 +1,5 @@
 // Layouts of the HUD and the lose screen.
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/transform.h"
 #include "engine/ui/button.h"
@@ -12,7 +12,7 @@
 #include "game/screens/in_game_view.h"
 #include "game/screens/lose_view.h"
 
-using engine::GameObject;
+using engine::SceneObject;
 using engine::Icon;
 using engine::Image;
 using engine::Text;
@@ -21,7 +21,7 @@ namespace content::screens {
 
 InGameView* BuildHud(engine::Transform* parent) {
   engine::ConstructionBatch batch;
-  GameObject* root = BuildScreenRoot("InGameView", parent);
+  SceneObject* root = BuildScreenRoot("InGameView", parent);
   engine::Transform* col = ScreenColumn(root);
 
   Box("LevelPill", col, Anchor::At(0.5f, 1), {0, -170}, {620, 120}, palette::kCard, 60);
@@ -37,25 +37,25 @@ InGameView* BuildHud(engine::Transform* parent) {
 
   Text* money = MakeWalletPill(col).money;
 
-  GameObject* hintArea = Node("SteerHint", col, Anchor::At(0.5f, 0), {0, 640}, {640, 220});
+  SceneObject* hintArea = Node("SteerHint", col, Anchor::At(0.5f, 0), {0, 640}, {640, 220});
   Image* hintImage = Box("HintPicture", hintArea->transform(), Anchor::At(0.5f, 0.5f), {0, 0}, {300, 200},
                          palette::kWhite, 100);
   hintImage->raycastTarget = false;
   for (auto [name, icon, x] : {std::tuple{"Left", Icon::ArrowLeft, -80.0f}, std::tuple{"Right", Icon::ArrowRight, 80.0f}}) {
     Image* arrow = IconImage(name, hintImage->transform(), Anchor::At(0.5f, 0.5f), {x, 0}, 120, icon, palette::kNight);
-    arrow->gameObject()->AddComponent<AlphaFollower>()->source = hintImage;
+    arrow->sceneObject()->Add<AlphaFollower>()->source = hintImage;
   }
   Text* hintText = Label("HintText", col, Anchor::At(0.5f, 0), {0, 440}, {1200, 120}, "SLIDE TO STEER", 76);
 
   InGameView* view = nullptr;
   {
-    view = root->AddComponent<InGameView>();
+    view = root->Add<InGameView>();
     view->_money = money;
     view->_level = level;
     view->_progress = fill;
     view->_steerTutorialText = hintText;
     view->_steerTutorialImage = hintImage;
-    view->_tutor = AddAnimation(hintImage->gameObject(), SwingClip({0, 0}, 150, 1.6f), false);
+    view->_tutor = AddAnimation(hintImage->sceneObject(), SwingClip({0, 0}, 150, 1.6f), false);
   }
   const engine::Ref<InGameView> ref = view;
   MakeButton("Restart", col, Anchor::At(0, 1), {190, -170}, {280, 120}, palette::kCardLight, "RESTART", 48,
@@ -65,8 +65,8 @@ InGameView* BuildHud(engine::Transform* parent) {
 
 LoseView* BuildLose(engine::Transform* parent) {
   engine::ConstructionBatch batch;
-  GameObject* root = BuildScreenRoot("LoseView", parent);
-  Image* dim = root->AddComponent<Image>();
+  SceneObject* root = BuildScreenRoot("LoseView", parent);
+  Image* dim = root->Add<Image>();
   dim->color = palette::kDim;
   engine::Transform* col = ScreenColumn(root);
 
@@ -78,9 +78,9 @@ LoseView* BuildLose(engine::Transform* parent) {
   Text* reason = Label("Reason", c, Anchor::At(0.5f, 0.5f), {0, 20}, {1100, 130}, "", 88);
   engine::Button* cont = MakeButton("Continue", c, Anchor::At(0.5f, 0), {0, 220}, {760, 200}, palette::kGreen,
                                     "CONTINUE", 88);
-  cont->gameObject()->AddComponent<PadDefaultButton>();
+  cont->sceneObject()->Add<PadDefaultButton>();
 
-  LoseView* view = root->AddComponent<LoseView>();
+  LoseView* view = root->Add<LoseView>();
   view->_loseText = reason;
   view->_continueButton = cont;
   return view;

@@ -1,7 +1,7 @@
 // Layout of the upgrade menu: wallet, shop button, play area and the three upgrade cards.
 #include <tuple>
 
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/template.h"
 #include "engine/runtime/transform.h"
@@ -12,7 +12,7 @@
 #include "game/content/screens/ui_kit.h"
 #include "game/screens/menu_view.h"
 
-using engine::GameObject;
+using engine::SceneObject;
 using engine::Icon;
 using engine::Image;
 using engine::Text;
@@ -34,7 +34,7 @@ engine::Template PipTemplate() {
     fill->fillMethod = engine::FillMethod::Vertical;
     fill->fillOrigin = static_cast<int>(engine::OriginVertical::Bottom);
     fill->raycastTarget = false;
-    return back->gameObject();
+    return back->sceneObject();
   };
   return t;
 }
@@ -45,21 +45,21 @@ struct Card {
   Text* level;
   Text* cost;
   engine::Transform* pips;
-  GameObject* hint;
+  SceneObject* hint;
 };
 
 Card MakeCard(engine::Transform* row, const char* name, const char* title, Icon icon, float x) {
   Card card{};
   card.back = Box(name, row, Anchor::At(0.5f, 0.5f), {x, 0}, {430, 640}, palette::kCardLight, 56);
-  card.button = card.back->gameObject()->AddComponent<engine::Button>();
+  card.button = card.back->sceneObject()->Add<engine::Button>();
   card.button->targetGraphic = card.back;
   engine::Transform* c = card.back->transform();
   Box("IconBack", c, Anchor::At(0.5f, 1), {0, -140}, {190, 190}, palette::kNight, 95)->raycastTarget = false;
   IconImage("Icon", c, Anchor::At(0.5f, 1), {0, -140}, 130, icon, palette::kWhite);
   Label("Title", c, Anchor::At(0.5f, 1), {0, -290}, {420, 80}, title, 54);
   card.level = Label("Level", c, Anchor::At(0.5f, 1), {0, -370}, {420, 70}, "LVL 0/0", 48, palette::kMuted);
-  GameObject* pips = Node("Pips", c, Anchor::At(0.5f, 1), {0, -445}, {400, kPipHeight});
-  auto* layout = pips->AddComponent<engine::HorizontalLayoutGroup>();
+  SceneObject* pips = Node("Pips", c, Anchor::At(0.5f, 1), {0, -445}, {400, kPipHeight});
+  auto* layout = pips->Add<engine::RowLayout>();
   layout->spacing = 6;
   layout->childAlignment = engine::TextAnchor::MiddleCenter;
   layout->childForceExpandWidth = false;
@@ -72,9 +72,9 @@ Card MakeCard(engine::Transform* row, const char* name, const char* title, Icon 
   Image* hint = IconImage(std::string(name) + "Hint", row, Anchor::At(0.5f, 0.5f), {x, 420}, 150, Icon::Play,
                           palette::kGold);
   hint->transform()->SetLocalEulerAngles({0, 0, -90});
-  AddAnimation(hint->gameObject(), PulseClip(1.18f, 0.8f), true);
-  hint->gameObject()->SetActive(false);
-  card.hint = hint->gameObject();
+  AddAnimation(hint->sceneObject(), PulseClip(1.18f, 0.8f), true);
+  hint->sceneObject()->SetShown(false);
+  card.hint = hint->sceneObject();
   return card;
 }
 
@@ -82,16 +82,16 @@ Card MakeCard(engine::Transform* row, const char* name, const char* title, Icon 
 
 MenuView* BuildMenu(engine::Transform* parent) {
   engine::ConstructionBatch batch;
-  GameObject* root = BuildScreenRoot("MenuView", parent);
+  SceneObject* root = BuildScreenRoot("MenuView", parent);
 
   // The play area covers the screen behind the controls; a press anywhere else starts the drive.
-  Image* playArea = Node("PlayArea", root->transform(), Anchor::Stretch(), {0, 0}, {0, 0})->AddComponent<Image>();
+  Image* playArea = Node("PlayArea", root->transform(), Anchor::Stretch(), {0, 0}, {0, 0})->Add<Image>();
   playArea->color = palette::kClear;
-  auto* relay = playArea->gameObject()->AddComponent<PointerDownRelay>();
+  auto* relay = playArea->sceneObject()->Add<PointerDownRelay>();
 
-  Image* overlay = Node("TutorialBack", root->transform(), Anchor::Stretch(), {0, 0}, {0, 0})->AddComponent<Image>();
+  Image* overlay = Node("TutorialBack", root->transform(), Anchor::Stretch(), {0, 0}, {0, 0})->Add<Image>();
   overlay->color = palette::kDim;
-  overlay->gameObject()->SetActive(false);
+  overlay->sceneObject()->SetShown(false);
 
   engine::Transform* col = ScreenColumn(root);
   Text* money = MakeWalletPill(col).money;
@@ -102,18 +102,18 @@ MenuView* BuildMenu(engine::Transform* parent) {
   holdPill->raycastTarget = false;
   Label("HoldToDrive", holdPill->transform(), Anchor::At(0.5f, 0.5f), {0, 0}, {1200, 140}, "HOLD TO DRIVE",
                      96);
-  AddAnimation(holdPill->gameObject(), PulseClip(1.08f, 1.2f), true);
+  AddAnimation(holdPill->sceneObject(), PulseClip(1.08f, 1.2f), true);
 
-  GameObject* row = Node("UpgradeCards", col, Anchor::At(0.5f, 0), {0, 520}, {1380, 640});
+  SceneObject* row = Node("UpgradeCards", col, Anchor::At(0.5f, 0), {0, 520}, {1380, 640});
   Card power = MakeCard(row->transform(), "Power", "ENGINE", Icon::Gear, -460);
   Card susp = MakeCard(row->transform(), "Suspension", "SUSPENSION", Icon::Vibrate, 0);
   Card steer = MakeCard(row->transform(), "Steering", "STEERING", Icon::ArrowRight, 460);
 
-  GameObject* play = MakeButton("Play", col, Anchor::At(0.5f, 0.5f), {0, -400}, {720, 220}, palette::kGreen, "PLAY",
-                                110)->gameObject();
-  play->SetActive(false);
+  SceneObject* play = MakeButton("Play", col, Anchor::At(0.5f, 0.5f), {0, -400}, {720, 220}, palette::kGreen, "PLAY",
+                                110)->sceneObject();
+  play->SetShown(false);
 
-  MenuView* view = root->AddComponent<MenuView>();
+  MenuView* view = root->Add<MenuView>();
   view->_colorUpgrades = kTierBands;
   view->_templateProgress = PipTemplate();
   view->_upgradeAnim = AddAnimation(row, PunchClip(1.08f, 0.45f), false);
@@ -137,7 +137,7 @@ MenuView* BuildMenu(engine::Transform* parent) {
   view->_parentProgressSusp = susp.pips;
   view->_parentProgressSteer = steer.pips;
   view->_moneyCounter = money;
-  view->_tutorialBack = overlay->gameObject();
+  view->_tutorialBack = overlay->sceneObject();
   view->_powerAnimation = power.hint;
   view->_suspAnimation = susp.hint;
   view->_steerAnimation = steer.hint;
@@ -145,7 +145,7 @@ MenuView* BuildMenu(engine::Transform* parent) {
 
   const engine::Ref<MenuView> ref = view;
   relay->onDown = Call(ref, &MenuView::OnPointerEnter);
-  play->GetComponent<engine::Button>()->onClick.AddListener(Call(ref, &MenuView::OnPointerEnter));
+  play->Get<engine::Button>()->onClick.AddListener(Call(ref, &MenuView::OnPointerEnter));
   power.button->onClick.AddListener(Call(ref, &MenuView::Action_PowerUpgrade));
   susp.button->onClick.AddListener(Call(ref, &MenuView::Action_SuspencionUpgrade));
   steer.button->onClick.AddListener(Call(ref, &MenuView::Action_SteeringUpgrade));
@@ -155,9 +155,9 @@ MenuView* BuildMenu(engine::Transform* parent) {
   Image* attention = Box("NewCar", shop->transform(), Anchor::At(1, 1), {-10, -10}, {64, 64}, palette::kRed, 32);
   attention->raycastTarget = false;
   Label("Mark", attention->transform(), Anchor::Stretch(), {0, 0}, {0, 0}, "!", 48);
-  AddAnimation(attention->gameObject(), PulseClip(1.25f, 0.7f), true);
-  attention->gameObject()->SetActive(false);
-  view->_animationButtonShop = attention->gameObject();
+  AddAnimation(attention->sceneObject(), PulseClip(1.25f, 0.7f), true);
+  attention->sceneObject()->SetShown(false);
+  view->_animationButtonShop = attention->sceneObject();
   return view;
 }
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/template.h"
 #include "engine/ui/canvas.h"
@@ -35,16 +35,16 @@ const engine::Color kCarColours[] = {
 // The templates of the screens: the whole canvas, and each screen under its class name.
 struct ScreenTemplate {
   const char* name;
-  engine::GameObject* (*build)();
+  engine::SceneObject* (*build)();
 };
 const ScreenTemplate kScreenTemplates[] = {
-    {"LevelScreens", [] { return BuildLevelScreens().canvas->gameObject(); }},
-    {"InGameView", [] { return BuildHud(nullptr)->gameObject(); }},
-    {"MenuView", [] { return BuildMenu(nullptr)->gameObject(); }},
-    {"WinView", [] { return BuildWin(nullptr)->gameObject(); }},
-    {"LoseView", [] { return BuildLose(nullptr)->gameObject(); }},
-    {"ShopView", [] { return BuildShop(nullptr)->gameObject(); }},
-    {"UI_Upgrades", [] { return BuildDeveloperPanel(nullptr)->gameObject(); }},
+    {"LevelScreens", [] { return BuildLevelScreens().canvas->sceneObject(); }},
+    {"InGameView", [] { return BuildHud(nullptr)->sceneObject(); }},
+    {"MenuView", [] { return BuildMenu(nullptr)->sceneObject(); }},
+    {"WinView", [] { return BuildWin(nullptr)->sceneObject(); }},
+    {"LoseView", [] { return BuildLose(nullptr)->sceneObject(); }},
+    {"ShopView", [] { return BuildShop(nullptr)->sceneObject(); }},
+    {"UI_Upgrades", [] { return BuildDeveloperPanel(nullptr)->sceneObject(); }},
 };
 }  // namespace
 
@@ -90,10 +90,10 @@ LevelScreens BuildLevelScreens() {
   RegisterCarPictures();
   engine::ConstructionBatch batch;
   LevelScreens s;
-  engine::GameObject* root = engine::GameObject::CreateUI("Screens", nullptr);
-  s.canvas = root->AddComponent<engine::Canvas>();
+  engine::SceneObject* root = engine::SceneObject::CreateUI("Screens", nullptr);
+  s.canvas = root->Add<engine::Canvas>();
   s.canvas->sortingOrder = 10;
-  auto* scaler = root->AddComponent<engine::CanvasScaler>();
+  auto* scaler = root->Add<engine::CanvasScale>();
   scaler->uiScaleMode = engine::ScaleMode::ScaleWithScreenSize;
   scaler->referenceResolution = {kRefWidth, kRefHeight};
   // Expand keeps the whole reference layout on screen: narrower phones get more height,
@@ -102,12 +102,12 @@ LevelScreens BuildLevelScreens() {
 
   engine::Transform* t = root->transform();
   s.hud = BuildHud(t);
-  s.hud->gameObject()->SetActive(false);
+  s.hud->sceneObject()->SetShown(false);
   s.menu = BuildMenu(t);
   s.win = BuildWin(t);
-  s.win->gameObject()->SetActive(false);
+  s.win->sceneObject()->SetShown(false);
   s.lose = BuildLose(t);
-  s.lose->gameObject()->SetActive(false);
+  s.lose->sceneObject()->SetShown(false);
   s.shop = BuildShop(t);  // starts hidden
   if (g_developerMode) s.developer = BuildDeveloperPanel(t);
   return s;

@@ -13,7 +13,7 @@ class UI_Upgrades;
 class WinView;
 namespace engine {
 class Canvas;
-class GameObject;
+class SceneObject;
 }  // namespace engine
 
 namespace content::screens {

@@ -2,15 +2,15 @@
 // the purchased panel.
 #include <string>
 
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/template.h"
 #include "engine/runtime/transform.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout.h"
-#include "engine/ui/rect_mask.h"
-#include "engine/ui/scroll_rect.h"
+#include "engine/ui/clip_rect.h"
+#include "engine/ui/scroll_view.h"
 #include "game/content/screens/screen_layouts.h"
 #include "game/content/screens/ui_kit.h"
 #include "game/screens/car_shop_item.h"
@@ -19,7 +19,7 @@
 #include "game/screens/shop_view.h"
 #include "game/screens/snap_scrolling.h"
 
-using engine::GameObject;
+using engine::SceneObject;
 using engine::Icon;
 using engine::Image;
 using engine::Text;
@@ -35,8 +35,8 @@ engine::Template SegmentTemplate() {
   engine::Template t;
   t.name = "GaugeSegment";
   t.build = [] {
-    GameObject* go = Node("Segment", nullptr, Anchor::Stretch(), {0, 0}, {0, 0});
-    Image* image = go->AddComponent<Image>();
+    SceneObject* go = Node("Segment", nullptr, Anchor::Stretch(), {0, 0}, {0, 0});
+    Image* image = go->Add<Image>();
     image->sprite = engine::SpriteFactory::Ring(256, 40);
     image->type = engine::ImageType::Filled;
     image->fillMethod = engine::FillMethod::Radial360;
@@ -53,10 +53,10 @@ engine::Template ItemTemplate() {
   engine::Template t;
   t.name = "CarShopItem";
   t.build = [] {
-    GameObject* root = Node("CarItem", nullptr, Anchor::At(0.5f, 0.5f), {0, 0}, {kItemWidth, kItemHeight});
-    Image* hit = root->AddComponent<Image>();
+    SceneObject* root = Node("CarItem", nullptr, Anchor::At(0.5f, 0.5f), {0, 0}, {kItemWidth, kItemHeight});
+    Image* hit = root->Add<Image>();
     hit->color = palette::kClear;
-    auto* button = root->AddComponent<engine::Button>();
+    auto* button = root->Add<engine::Button>();
     button->transition = engine::Transition::None;
     engine::Transform* r = root->transform();
     Image* back = Box("Highlight", r, Anchor::Stretch(), {0, 0}, {0, 0}, palette::kAccent, 44);
@@ -64,32 +64,32 @@ engine::Template ItemTemplate() {
     Box("Card", r, Anchor::Stretch(), {0, 0}, {-20, -20}, palette::kCard, 36)->raycastTarget = false;
 
     auto picture = [](engine::Transform* parent) {
-      Image* icon = Node("Icon", parent, Anchor::At(0.5f, 0.5f), {0, 30}, {220, 110})->AddComponent<Image>();
+      Image* icon = Node("Icon", parent, Anchor::At(0.5f, 0.5f), {0, 30}, {220, 110})->Add<Image>();
       icon->preserveAspect = true;
       icon->raycastTarget = false;
       return icon;
     };
-    GameObject* unlocked = Node("Unlocked", r, Anchor::Stretch(), {0, 0}, {0, 0});
+    SceneObject* unlocked = Node("Unlocked", r, Anchor::Stretch(), {0, 0}, {0, 0});
     Image* unlockedIcon = picture(unlocked->transform());
-    GameObject* purchase = Node("Purchase", r, Anchor::Stretch(), {0, 0}, {0, 0});
+    SceneObject* purchase = Node("Purchase", r, Anchor::Stretch(), {0, 0}, {0, 0});
     Image* purchaseIcon = picture(purchase->transform());
     Label("Buy", purchase->transform(), Anchor::At(0.5f, 0), {0, 60}, {220, 60}, "BUY", 44, palette::kGold);
     Image* checked = Box("NotSeen", purchase->transform(), Anchor::At(1, 1), {-30, -30}, {44, 44}, palette::kRed, 22);
     checked->raycastTarget = false;
-    GameObject* locked = Node("Locked", r, Anchor::Stretch(), {0, 0}, {0, 0});
+    SceneObject* locked = Node("Locked", r, Anchor::Stretch(), {0, 0}, {0, 0});
     Image* lockedIcon = picture(locked->transform());
     Text* lockedLevel = Label("Level", locked->transform(), Anchor::At(0.5f, 0), {0, 60}, {220, 60}, "LVL 0", 44,
                               palette::kMuted);
     Image* inUse = IconImage("InUse", r, Anchor::At(0, 1), {40, -40}, 56, Icon::Check, palette::kGreen);
 
-    CarShopItem* item = root->AddComponent<CarShopItem>();
+    CarShopItem* item = root->Add<CarShopItem>();
     item->_back = back;
     item->_clickBut = button;
     item->_unlockedView = unlocked;
     item->_unlockedIcon = unlockedIcon;
-    item->_currentCarIcon = inUse->gameObject();
+    item->_currentCarIcon = inUse->sceneObject();
     item->_purchaseView = purchase;
-    item->_checkedPoint = checked->gameObject();
+    item->_checkedPoint = checked->sceneObject();
     item->_purchaseIcon = purchaseIcon;
     item->_lockedView = locked;
     item->_lockedIcon = lockedIcon;
@@ -103,37 +103,37 @@ engine::Template PodiumTemplate() {
   engine::Template t;
   t.name = "CarShopPodium";
   t.build = [] {
-    GameObject* root = Node("Podium", nullptr, Anchor::At(0.5f, 0.5f), {0, 0}, {1100, 640});
+    SceneObject* root = Node("Podium", nullptr, Anchor::At(0.5f, 0.5f), {0, 0}, {1100, 640});
     engine::Transform* r = root->transform();
-    Image* disc = Node("Disc", r, Anchor::At(0.5f, 0), {0, 90}, {1000, 170})->AddComponent<Image>();
+    Image* disc = Node("Disc", r, Anchor::At(0.5f, 0), {0, 90}, {1000, 170})->Add<Image>();
     disc->sprite = engine::SpriteFactory::Circle(256);
     disc->color = palette::kCardLight;
     disc->raycastTarget = false;
-    Image* icon = Node("Car", r, Anchor::At(0.5f, 0.5f), {0, 60}, {960, 480})->AddComponent<Image>();
+    Image* icon = Node("Car", r, Anchor::At(0.5f, 0.5f), {0, 60}, {960, 480})->Add<Image>();
     icon->preserveAspect = true;
     icon->raycastTarget = false;
     // Shown over cars not owned yet, for sale or locked alike: the car is still a mystery.
     Image* lock = Box("Lock", r, Anchor::At(0.5f, 0.5f), {0, 110}, {180, 180}, palette::kNight, 90);
     lock->raycastTarget = false;
     Label("Caption", lock->transform(), Anchor::Stretch(), {0, 0}, {0, 0}, "?", 120, palette::kMuted);
-    CarShopPodiumView* view = root->AddComponent<CarShopPodiumView>();
+    CarShopPodiumView* view = root->Add<CarShopPodiumView>();
     view->_icon = icon;
-    view->_lockedObj = lock->gameObject();
+    view->_lockedObj = lock->sceneObject();
     return root;
   };
   return t;
 }
 
 ShopUpgradeView* MakeGauge(engine::Transform* parent, const char* caption, float x) {
-  GameObject* go = Node(std::string("Gauge") + caption, parent, Anchor::At(0.5f, 0.5f), {x, 0}, {330, 400});
-  Image* ring = Node("Ring", go->transform(), Anchor::At(0.5f, 1), {0, -165}, {300, 300})->AddComponent<Image>();
+  SceneObject* go = Node(std::string("Gauge") + caption, parent, Anchor::At(0.5f, 0.5f), {x, 0}, {330, 400});
+  Image* ring = Node("Ring", go->transform(), Anchor::At(0.5f, 1), {0, -165}, {300, 300})->Add<Image>();
   ring->sprite = engine::SpriteFactory::Ring(256, 40);
   ring->color = palette::kNight;
   ring->raycastTarget = false;
-  GameObject* fills = Node("Fills", go->transform(), Anchor::At(0.5f, 1), {0, -165}, {300, 300});
+  SceneObject* fills = Node("Fills", go->transform(), Anchor::At(0.5f, 1), {0, -165}, {300, 300});
   Text* level = Label("Level", go->transform(), Anchor::At(0.5f, 1), {0, -165}, {300, 300}, "0", 100);
   Label("Caption", go->transform(), Anchor::At(0.5f, 0), {0, 30}, {330, 60}, caption, 44, palette::kMuted);
-  ShopUpgradeView* view = go->AddComponent<ShopUpgradeView>();
+  ShopUpgradeView* view = go->Add<ShopUpgradeView>();
   view->_level = level;
   view->_parentFills = fills->transform();
   return view;
@@ -143,21 +143,21 @@ ShopUpgradeView* MakeGauge(engine::Transform* parent, const char* caption, float
 
 ShopView* BuildShop(engine::Transform* parent) {
   engine::ConstructionBatch batch;
-  GameObject* root = BuildScreenRoot("ShopView", parent);
-  Image* background = root->AddComponent<Image>();
+  SceneObject* root = BuildScreenRoot("ShopView", parent);
+  Image* background = root->Add<Image>();
   background->sprite = engine::SpriteFactory::VerticalGradient(8, 256, palette::kNight,
                                                                engine::Color::FromBytes(44, 58, 104));
   engine::Transform* col = ScreenColumn(root);
 
   Label("Title", col, Anchor::At(0.5f, 1), {0, -170}, {900, 140}, "GARAGE", 110);
 
-  GameObject* podiums = Node("Podiums", root->transform(), Anchor::Stretch(), {0, 0}, {0, 0});
-  GameObject* middle = Node("MiddlePoint", col, Anchor::At(0.5f, 1), {0, -820}, {10, 10});
-  GameObject* left = Node("LeftPoint", col, Anchor::At(0.5f, 1), {-kRefWidth, -820}, {10, 10});
-  GameObject* right = Node("RightPoint", col, Anchor::At(0.5f, 1), {kRefWidth, -820}, {10, 10});
+  SceneObject* podiums = Node("Podiums", root->transform(), Anchor::Stretch(), {0, 0}, {0, 0});
+  SceneObject* middle = Node("MiddlePoint", col, Anchor::At(0.5f, 1), {0, -820}, {10, 10});
+  SceneObject* left = Node("LeftPoint", col, Anchor::At(0.5f, 1), {-kRefWidth, -820}, {10, 10});
+  SceneObject* right = Node("RightPoint", col, Anchor::At(0.5f, 1), {kRefWidth, -820}, {10, 10});
 
   Text* carName = Label("CarName", col, Anchor::At(0.5f, 1), {0, -1230}, {1300, 140}, "", 110);
-  GameObject* gauges = Node("Gauges", col, Anchor::At(0.5f, 1), {0, -1560}, {1300, 400});
+  SceneObject* gauges = Node("Gauges", col, Anchor::At(0.5f, 1), {0, -1560}, {1300, 400});
   ShopUpgradeView* g1 = MakeGauge(gauges->transform(), "ENGINE", -420);
   ShopUpgradeView* g2 = MakeGauge(gauges->transform(), "SUSPENSION", 0);
   ShopUpgradeView* g3 = MakeGauge(gauges->transform(), "STEERING", 420);
@@ -174,22 +174,22 @@ ShopView* BuildShop(engine::Transform* parent) {
                            palette::kMuted);
 
   // Carousel of items at the bottom.
-  GameObject* scrollGo = Node("Carousel", col, Anchor::At(0.5f, 0), {0, 380}, {kRefWidth, 340});
-  Image* scrollBack = scrollGo->AddComponent<Image>();
+  SceneObject* scrollGo = Node("Carousel", col, Anchor::At(0.5f, 0), {0, 380}, {kRefWidth, 340});
+  Image* scrollBack = scrollGo->Add<Image>();
   scrollBack->color = engine::Color{0, 0, 0, 0.25f};
-  scrollGo->AddComponent<engine::RectMask2D>();
-  auto* scroll = scrollGo->AddComponent<engine::ScrollRect>();
+  scrollGo->Add<engine::ClipRect>();
+  auto* scroll = scrollGo->Add<engine::ScrollView>();
   scroll->vertical = false;
   scroll->movementType = engine::MovementType::Unrestricted;
-  GameObject* content = Node("Content", scrollGo->transform(), Anchor::At(0.5f, 0.5f), {0, 0}, {kItemWidth, kItemHeight},
+  SceneObject* content = Node("Content", scrollGo->transform(), Anchor::At(0.5f, 0.5f), {0, 0}, {kItemWidth, kItemHeight},
                              {0, 0.5f});
-  auto* layout = content->AddComponent<engine::HorizontalLayoutGroup>();
+  auto* layout = content->Add<engine::RowLayout>();
   layout->spacing = 30;
   layout->childAlignment = engine::TextAnchor::MiddleLeft;
   layout->childForceExpandWidth = false;
   layout->childForceExpandHeight = false;
   scroll->content = content->rectTransform();
-  auto* snap = scrollGo->AddComponent<SnapScrolling>();
+  auto* snap = scrollGo->Add<SnapScrolling>();
   snap->snapSpeed = 10.0f;
   snap->scrollRect = scroll;
   const engine::Ref<SnapScrolling> snapRef = snap;
@@ -197,18 +197,18 @@ ShopView* BuildShop(engine::Transform* parent) {
   scroll->onEndDrag.AddListener(Call(snapRef, &SnapScrolling::Scrolling, false));
 
   ShopView* view = nullptr;
-  GameObject* leftArrow = nullptr;
-  GameObject* rightArrow = nullptr;
-  GameObject* purchasedPanel = Node("Purchased", root->transform(), Anchor::Stretch(), {0, 0}, {0, 0});
+  SceneObject* leftArrow = nullptr;
+  SceneObject* rightArrow = nullptr;
+  SceneObject* purchasedPanel = Node("Purchased", root->transform(), Anchor::Stretch(), {0, 0}, {0, 0});
   {
-    Image* dim = purchasedPanel->AddComponent<Image>();
+    Image* dim = purchasedPanel->Add<Image>();
     dim->color = palette::kDim;
   }
   engine::Transform* pc = ScreenColumn(purchasedPanel);
   Image* card = Box("Card", pc, Anchor::At(0.5f, 0.5f), {0, 0}, {1240, 1700}, palette::kCard, 80);
   engine::Transform* c = card->transform();
   Label("Title", c, Anchor::At(0.5f, 1), {0, -130}, {1100, 140}, "PURCHASED!", 110, palette::kGold);
-  Image* pIcon = Node("Icon", c, Anchor::At(0.5f, 1), {0, -470}, {1000, 500})->AddComponent<Image>();
+  Image* pIcon = Node("Icon", c, Anchor::At(0.5f, 1), {0, -470}, {1000, 500})->Add<Image>();
   pIcon->preserveAspect = true;
   pIcon->raycastTarget = false;
   Text* pName = Label("Name", c, Anchor::At(0.5f, 1), {0, -780}, {1100, 130}, "", 100);
@@ -222,19 +222,19 @@ ShopView* BuildShop(engine::Transform* parent) {
                       palette::kWhite, engine::TextAnchor::MiddleRight);
   }
 
-  view = root->AddComponent<ShopView>();
+  view = root->Add<ShopView>();
   const engine::Ref<ShopView> ref = view;
   MakeButton("Select", c, Anchor::At(0.5f, 0), {-280, 170}, {500, 180}, palette::kGreen, "SELECT", 80,
              Call(ref, &ShopView::SelectCarPurchasedView));
   MakeButton("Close", c, Anchor::At(0.5f, 0), {280, 170}, {500, 180}, palette::kCardLight, "CLOSE", 80,
              Call(ref, &ShopView::ClosePurchasedView));
-  purchasedPanel->SetActive(false);
+  purchasedPanel->SetShown(false);
 
   leftArrow = MakeButton("LeftArrow", col, Anchor::At(0, 1), {120, -820}, {170, 170}, palette::kCardLight, "", 10,
-                         Call(ref, &ShopView::PreviousCarArrow))->gameObject();
+                         Call(ref, &ShopView::PreviousCarArrow))->sceneObject();
   IconImage("Icon", leftArrow->transform(), Anchor::At(0.5f, 0.5f), {0, 0}, 110, Icon::ArrowLeft, palette::kWhite);
   rightArrow = MakeButton("RightArrow", col, Anchor::At(1, 1), {-120, -820}, {170, 170}, palette::kCardLight, "", 10,
-                          Call(ref, &ShopView::NextCarArrow))->gameObject();
+                          Call(ref, &ShopView::NextCarArrow))->sceneObject();
   IconImage("Icon", rightArrow->transform(), Anchor::At(0.5f, 0.5f), {0, 0}, 110, Icon::ArrowRight, palette::kWhite);
   engine::Button* close = MakeButton("CloseShop", col, Anchor::At(0, 1), {130, -170}, {170, 140}, palette::kCardLight,
                                      "", 10, Call(ref, &ShopView::CloseView));
@@ -276,7 +276,7 @@ ShopView* BuildShop(engine::Transform* parent) {
   view->_middlePoint = middle->transform();
   view->_rightPoint = right->transform();
   view->_templatePodiumView = PodiumTemplate();
-  root->SetActive(false);
+  root->SetShown(false);
   return view;
 }
 

@@ -5,20 +5,20 @@
 #include <vector>
 
 #include "engine/render/texture.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/transform.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 
 using engine::Color;
-using engine::GameObject;
+using engine::SceneObject;
 using engine::Vector2;
 
 namespace content::screens {
 
-GameObject* Node(const std::string& name, engine::Transform* parent, Anchor anchor, Vector2 pos, Vector2 size,
+SceneObject* Node(const std::string& name, engine::Transform* parent, Anchor anchor, Vector2 pos, Vector2 size,
                  Vector2 pivot) {
-  GameObject* go = GameObject::CreateUI(name, parent);
+  SceneObject* go = SceneObject::CreateUI(name, parent);
   engine::RectTransform* rt = go->rectTransform();
   rt->anchorMin = anchor.min;
   rt->anchorMax = anchor.max;
@@ -28,11 +28,11 @@ GameObject* Node(const std::string& name, engine::Transform* parent, Anchor anch
   return go;
 }
 
-GameObject* BuildScreenRoot(const std::string& name, engine::Transform* parent) {
+SceneObject* BuildScreenRoot(const std::string& name, engine::Transform* parent) {
   return Node(name, parent, Anchor::Stretch(), {0, 0}, {0, 0});
 }
 
-engine::Transform* ScreenColumn(GameObject* root) {
+engine::Transform* ScreenColumn(SceneObject* root) {
   return Node("Column", root->transform(), {{0.5f, 0}, {0.5f, 1}}, {0, 0}, {kRefWidth, 0})->transform();
 }
 
@@ -47,7 +47,7 @@ WalletPill MakeWalletPill(engine::Transform* column) {
 
 engine::Image* Box(const std::string& name, engine::Transform* parent, Anchor anchor, Vector2 pos, Vector2 size,
                    const Color& color, int radius) {
-  engine::Image* image = Node(name, parent, anchor, pos, size)->AddComponent<engine::Image>();
+  engine::Image* image = Node(name, parent, anchor, pos, size)->Add<engine::Image>();
   image->color = color;
   if (radius > 0) {
     const int px = std::max(8, radius);
@@ -60,7 +60,7 @@ engine::Image* Box(const std::string& name, engine::Transform* parent, Anchor an
 
 engine::Text* Label(const std::string& name, engine::Transform* parent, Anchor anchor, Vector2 pos, Vector2 size,
                     const std::string& text, int fontSize, const Color& color, engine::TextAnchor align, bool bold) {
-  engine::Text* label = Node(name, parent, anchor, pos, size)->AddComponent<engine::Text>();
+  engine::Text* label = Node(name, parent, anchor, pos, size)->Add<engine::Text>();
   label->text = text;
   label->fontSize = fontSize;
   label->color = color;
@@ -74,7 +74,7 @@ engine::Text* Label(const std::string& name, engine::Transform* parent, Anchor a
 
 engine::Image* IconImage(const std::string& name, engine::Transform* parent, Anchor anchor, Vector2 pos, float size,
                          engine::Icon icon, const Color& color) {
-  engine::Image* image = Node(name, parent, anchor, pos, {size, size})->AddComponent<engine::Image>();
+  engine::Image* image = Node(name, parent, anchor, pos, {size, size})->Add<engine::Image>();
   image->sprite = engine::SpriteFactory::MakeIcon(icon, 128);
   image->color = color;
   image->preserveAspect = true;
@@ -86,20 +86,20 @@ engine::Button* MakeButton(const std::string& name, engine::Transform* parent, A
                            Vector2 size, const Color& color, const std::string& caption, int fontSize,
                            std::function<void()> onClick) {
   engine::Image* back = Box(name, parent, anchor, pos, size, color, static_cast<int>(std::min(size.y * 0.5f, 60.0f)));
-  engine::Button* button = back->gameObject()->AddComponent<engine::Button>();
+  engine::Button* button = back->sceneObject()->Add<engine::Button>();
   button->targetGraphic = back;
   if (!caption.empty()) Label("Caption", back->transform(), Anchor::Stretch(), {0, 0}, {0, 0}, caption, fontSize);
   if (onClick) button->onClick.AddListener(std::move(onClick));
   return button;
 }
 
-void AlphaFollower::LateUpdate() {
+void AlphaFollower::OnLateFrame() {
   engine::Graphic* from = source.get();
   if (!from) return;
-  for (engine::Graphic* g : gameObject()->GetComponents<engine::Graphic>()) g->color.a = from->color.a;
+  for (engine::Graphic* g : sceneObject()->GetAll<engine::Graphic>()) g->color.a = from->color.a;
 }
 
-void PointerDownRelay::OnPointerDown(engine::PointerEventData&) {
+void PointerDownRelay::OnPointerDown(engine::PointerEvent&) {
   if (onDown) onDown();
 }
 
@@ -127,8 +127,8 @@ std::shared_ptr<engine::AnimationClip> PunchClip(float peak, float duration) {
   return clip;
 }
 
-engine::Animation* AddAnimation(GameObject* go, std::shared_ptr<engine::AnimationClip> clip, bool autoPlay) {
-  engine::Animation* anim = go->AddComponent<engine::Animation>();
+engine::Animation* AddAnimation(SceneObject* go, std::shared_ptr<engine::AnimationClip> clip, bool autoPlay) {
+  engine::Animation* anim = go->Add<engine::Animation>();
   anim->clip = std::move(clip);
   anim->playAutomatically = autoPlay;
   return anim;
@@ -176,7 +176,7 @@ std::shared_ptr<engine::Sprite> CarPicture(const Color& body, const Color& cabin
       px[static_cast<size_t>(j * width + i)] = c;
     }
   }
-  auto tex = engine::Texture2D::Create(width, height);
+  auto tex = engine::Texture::Create(width, height);
   tex->SetPixels(px);
   tex->Apply();
   return engine::Sprite::Create(tex, {0, 0, w, h});

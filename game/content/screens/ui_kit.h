@@ -13,14 +13,14 @@
 #include "engine/render/animation.h"
 #include "engine/runtime/component.h"
 #include "engine/runtime/object.h"
-#include "engine/ui/event_system.h"
+#include "engine/ui/pointer_router.h"
 #include "engine/ui/sprite_factory.h"
 #include "engine/ui/text.h"
 #include "game/screens/color_upgrade_progress.h"
 
 namespace engine {
 class Button;
-class GameObject;
+class SceneObject;
 class Graphic;
 class Image;
 class Transform;
@@ -58,7 +58,7 @@ struct Anchor {
   static Anchor Stretch() { return {{0, 0}, {1, 1}}; }
 };
 
-engine::GameObject* Node(const std::string& name, engine::Transform* parent, Anchor anchor, engine::Vector2 pos,
+engine::SceneObject* Node(const std::string& name, engine::Transform* parent, Anchor anchor, engine::Vector2 pos,
                          engine::Vector2 size, engine::Vector2 pivot = {0.5f, 0.5f});
 // A rounded panel (radius in canvas units; 0 = square).
 engine::Image* Box(const std::string& name, engine::Transform* parent, Anchor anchor, engine::Vector2 pos,
@@ -91,8 +91,8 @@ auto Call(engine::Ref<T> ref, void (C::*fn)(A), std::type_identity_t<A> arg) {
 // A full-screen root for a screen, and the portrait column every screen lays its controls in:
 // full height, reference width, centred, so a landscape screen shows the same layout with room
 // on both sides.
-engine::GameObject* BuildScreenRoot(const std::string& name, engine::Transform* parent);
-engine::Transform* ScreenColumn(engine::GameObject* root);
+engine::SceneObject* BuildScreenRoot(const std::string& name, engine::Transform* parent);
+engine::Transform* ScreenColumn(engine::SceneObject* root);
 
 // The wallet in the top right corner of a screen's column: a pill with a coin and the amount.
 struct WalletPill {
@@ -103,18 +103,19 @@ WalletPill MakeWalletPill(engine::Transform* column);
 
 // Copies the alpha of a graphic onto the graphics of this object (a banner's caption fading
 // with the banner).
-class AlphaFollower : public engine::Behaviour {
+class AlphaFollower : public engine::Script {
  public:
   engine::Ref<engine::Graphic> source;
-  void LateUpdate() override;
+  void OnLateFrame() override;
 };
 
 // Runs a callback when a press lands on this object's graphic (a play area).
-class PointerDownRelay : public engine::Behaviour, public engine::IPointerDownHandler {
+class PointerDownRelay : public engine::Script, public engine::PointerHandler {
  public:
   std::function<void()> onDown;
   bool executeAlways() const override { return true; }
-  void OnPointerDown(engine::PointerEventData& e) override;
+  unsigned pointerHooks() const override { return engine::kPointerDown; }
+  void OnPointerDown(engine::PointerEvent& e) override;
 };
 
 // A looping clip that scales between 1 and `peak` over `period` seconds.
@@ -123,7 +124,7 @@ std::shared_ptr<engine::AnimationClip> PulseClip(float peak, float period);
 std::shared_ptr<engine::AnimationClip> SwingClip(engine::Vector2 center, float amplitude, float period);
 // A one-shot punch of the scale to `peak` and back.
 std::shared_ptr<engine::AnimationClip> PunchClip(float peak, float duration);
-engine::Animation* AddAnimation(engine::GameObject* go, std::shared_ptr<engine::AnimationClip> clip, bool autoPlay);
+engine::Animation* AddAnimation(engine::SceneObject* go, std::shared_ptr<engine::AnimationClip> clip, bool autoPlay);
 
 // A side-view car picture drawn in code in the paint of the car's model: body, cabin, windows,
 // wheels; locked pictures are a dark silhouette.

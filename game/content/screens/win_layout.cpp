@@ -2,18 +2,18 @@
 // new-car panel.
 #include <cmath>
 
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/transform.h"
 #include "engine/ui/button.h"
-#include "engine/ui/canvas_group.h"
+#include "engine/ui/fade_group.h"
 #include "engine/ui/image.h"
 #include "game/content/screens/screen_layouts.h"
 #include "game/content/screens/ui_kit.h"
 #include "game/driving/pad_default_button.h"
 #include "game/screens/win_view.h"
 
-using engine::GameObject;
+using engine::SceneObject;
 using engine::Icon;
 using engine::Image;
 using engine::Text;
@@ -26,26 +26,26 @@ constexpr int kRewardIcons = 8;
 
 WinView* BuildWin(engine::Transform* parent) {
   engine::ConstructionBatch batch;
-  GameObject* root = BuildScreenRoot("WinView", parent);
-  Image* dim = root->AddComponent<Image>();
+  SceneObject* root = BuildScreenRoot("WinView", parent);
+  Image* dim = root->Add<Image>();
   dim->color = palette::kDim;
   engine::Transform* col = ScreenColumn(root);
 
   const WalletPill wallet = MakeWalletPill(col);
 
   // --- progress panel: banner, progress to the next car, reward ---
-  GameObject* progressPanel = Node("CarProgressPanel", col, Anchor::Stretch(), {0, 0}, {0, 0});
+  SceneObject* progressPanel = Node("CarProgressPanel", col, Anchor::Stretch(), {0, 0}, {0, 0});
   engine::Transform* pp = progressPanel->transform();
   Image* banner = Box("LevelCleared", pp, Anchor::At(0.5f, 1), {0, -560}, {1240, 260}, palette::kAccent, 70);
   banner->raycastTarget = false;
   Text* bannerText = Label("Caption", banner->transform(), Anchor::Stretch(), {0, 0}, {0, 0}, "LEVEL CLEARED!", 120);
-  bannerText->gameObject()->AddComponent<AlphaFollower>()->source = banner;
+  bannerText->sceneObject()->Add<AlphaFollower>()->source = banner;
 
-  Image* backCar = Node("BackCarIcon", pp, Anchor::At(0.5f, 0.5f), {0, 380}, {900, 450})->AddComponent<Image>();
+  Image* backCar = Node("BackCarIcon", pp, Anchor::At(0.5f, 0.5f), {0, 380}, {900, 450})->Add<Image>();
   backCar->color = palette::kWhite;  // the pictures carry their own colours
   backCar->preserveAspect = true;
   backCar->raycastTarget = false;
-  Image* carIcon = Node("CarIcon", pp, Anchor::At(0.5f, 0.5f), {0, 380}, {900, 450})->AddComponent<Image>();
+  Image* carIcon = Node("CarIcon", pp, Anchor::At(0.5f, 0.5f), {0, 380}, {900, 450})->Add<Image>();
   carIcon->color = palette::kWhite;
   carIcon->type = engine::ImageType::Filled;
   carIcon->fillMethod = engine::FillMethod::Horizontal;
@@ -54,8 +54,8 @@ WinView* BuildWin(engine::Transform* parent) {
   Text* progressText = Label("ProgressToNextCar", pp, Anchor::At(0.5f, 0.5f), {0, 90}, {800, 130}, "0%", 110,
                              palette::kGold);
 
-  GameObject* rewardGroupGo = Node("Reward", pp, Anchor::At(0.5f, 0.5f), {0, -170}, {900, 200});
-  auto* rewardGroup = rewardGroupGo->AddComponent<engine::CanvasGroup>();
+  SceneObject* rewardGroupGo = Node("Reward", pp, Anchor::At(0.5f, 0.5f), {0, -170}, {900, 200});
+  auto* rewardGroup = rewardGroupGo->Add<engine::FadeGroup>();
   Box("RewardPill", rewardGroupGo->transform(), Anchor::Stretch(), {0, 0}, {0, 0}, palette::kCard, 100)->raycastTarget =
       false;
   IconImage("RewardCoin", rewardGroupGo->transform(), Anchor::At(0.5f, 0.5f), {-230, 0}, 140, Icon::Coin,
@@ -64,26 +64,26 @@ WinView* BuildWin(engine::Transform* parent) {
                        palette::kGold, engine::TextAnchor::MiddleLeft);
 
   // The coins that fly to the wallet start around the reward.
-  GameObject* icons = Node("RewardIcons", pp, Anchor::At(0.5f, 0.5f), {0, -170}, {10, 10});
+  SceneObject* icons = Node("RewardIcons", pp, Anchor::At(0.5f, 0.5f), {0, -170}, {10, 10});
   for (int i = 0; i < kRewardIcons; ++i) {
     const float a = 6.2831853f * static_cast<float>(i) / kRewardIcons;
     IconImage("Coin" + std::to_string(i), icons->transform(), Anchor::At(0.5f, 0.5f),
               {std::cos(a) * 60.0f, std::sin(a) * 40.0f}, 110, Icon::Coin, palette::kGold);
   }
-  icons->SetActive(false);
+  icons->SetShown(false);
 
   engine::Button* claim = MakeButton("Claim", pp, Anchor::At(0.5f, 0), {0, 700}, {820, 230}, palette::kGreen, "CLAIM",
                                      110);
   engine::Button* cont = MakeButton("Continue", pp, Anchor::At(0.5f, 0), {0, 420}, {560, 140}, palette::kCardLight,
                                     "CONTINUE", 64);
-  cont->gameObject()->AddComponent<PadDefaultButton>();
+  cont->sceneObject()->Add<PadDefaultButton>();
 
   // --- new-car panel ---
-  GameObject* carPanel = Node("NextCarPanel", col, Anchor::Stretch(), {0, 0}, {0, 0});
+  SceneObject* carPanel = Node("NextCarPanel", col, Anchor::Stretch(), {0, 0}, {0, 0});
   engine::Transform* np = carPanel->transform();
   Box("NewCarRibbon", np, Anchor::At(0.5f, 1), {0, -560}, {1000, 220}, palette::kGreen, 70)->raycastTarget = false;
   Label("NewCarCaption", np, Anchor::At(0.5f, 1), {0, -560}, {1000, 220}, "NEW CAR!", 120);
-  Image* newCar = Node("NewCarImage", np, Anchor::At(0.5f, 0.5f), {0, 420}, {1100, 550})->AddComponent<Image>();
+  Image* newCar = Node("NewCarImage", np, Anchor::At(0.5f, 0.5f), {0, 420}, {1100, 550})->Add<Image>();
   newCar->preserveAspect = true;
   newCar->raycastTarget = false;
   Text* carName = Label("CarName", np, Anchor::At(0.5f, 0.5f), {0, 60}, {1200, 140}, "", 110);
@@ -100,12 +100,12 @@ WinView* BuildWin(engine::Transform* parent) {
   }
   engine::Button* useIt = MakeButton("UseIt", np, Anchor::At(0.5f, 0), {0, 700}, {820, 230}, palette::kGreen,
                                      "USE IT", 110);
-  useIt->gameObject()->AddComponent<PadDefaultButton>();
+  useIt->sceneObject()->Add<PadDefaultButton>();
   engine::Button* loseIt = MakeButton("LoseIt", np, Anchor::At(0.5f, 0), {0, 420}, {560, 140}, palette::kCardLight,
                                       "LOSE IT", 64);
-  carPanel->SetActive(false);
+  carPanel->SetShown(false);
 
-  WinView* view = root->AddComponent<WinView>();
+  WinView* view = root->Add<WinView>();
   view->_carProgressPanel = progressPanel;
   view->_levelCleared = banner;
   view->_backCarIcon = backCar;

@@ -3,27 +3,27 @@
 #include <functional>
 
 #include "engine/core/color.h"
-#include "engine/physics/configurable_joint.h"
-#include "engine/physics/primitive_colliders.h"
-#include "engine/physics/rigidbody.h"
+#include "engine/physics/six_axis_joint.h"
+#include "engine/physics/primitive_shapes.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/render/mesh.h"
-#include "engine/render/mesh_renderer.h"
-#include "engine/runtime/game_object.h"
-#include "engine/runtime/layer_mask.h"
+#include "engine/render/mesh_drawer.h"
+#include "engine/runtime/scene_object.h"
+#include "engine/runtime/layer_set.h"
 #include "engine/runtime/template.h"
 #include "engine/runtime/transform.h"
 #include "game/placers/snake_section.h"
 
 using engine::Color;
-using engine::GameObject;
+using engine::SceneObject;
 using engine::PrimitiveType;
 using engine::Vector3;
 
 namespace {
 
 // A primitive part of a template: `size` is its local scale, `at` its local position (metres).
-GameObject* Part(PrimitiveType type, const Color& color, const char* name, GameObject* parent, Vector3 size, Vector3 at) {
-  GameObject* go = engine::CreatePrimitive(type, color, name, parent->transform());
+SceneObject* Part(PrimitiveType type, const Color& color, const char* name, SceneObject* parent, Vector3 size, Vector3 at) {
+  SceneObject* go = engine::CreatePrimitive(type, color, name, parent->transform());
   go->transform()->SetLocalScale(size);
   go->transform()->SetLocalPosition(at);
   return go;
@@ -39,160 +39,160 @@ constexpr const char* kSignName = "Road_sign";
 
 Color Hex(const char* hex) { return Color::FromHex(hex).value_or(Color::white()); }
 
-GameObject* Root(const std::string& name) {
-  GameObject* go = GameObject::Create(name);
-  go->SetLayer(engine::LayerMask::NameToLayer("Default"));
+SceneObject* Root(const std::string& name) {
+  SceneObject* go = SceneObject::Create(name);
+  go->SetLayer(engine::LayerSet::NameToLayer("Default"));
   return go;
 }
 
 // A flag: a pole with a cloth, its foot at the origin. Finish flags are taller and chequered.
 // It stands on a kinematic body, so the car knocks it loose (the crash rule frees bodies of
 // objects named "flag") instead of crashing into it.
-GameObject* Flag(const std::string& name, const Color& cloth, float height) {
-  GameObject* go = Root(name);
+SceneObject* Flag(const std::string& name, const Color& cloth, float height) {
+  SceneObject* go = Root(name);
   Part(PrimitiveType::Cylinder, Color::white(), "Pole", go, {0.1f, height * 0.5f, 0.1f}, {0, height * 0.5f, 0});
   Part(PrimitiveType::Cube, cloth, "Cloth", go, {0.05f, 0.6f, 1.0f}, {0, height - 0.35f, 0.5f});
-  auto* box = go->AddComponent<engine::BoxCollider>();
+  auto* box = go->Add<engine::BoxShape>();
   box->SetSize({0.2f, height, 0.2f});
   box->SetCenter({0, height * 0.5f, 0});
-  auto* body = go->AddComponent<engine::Rigidbody>();
+  auto* body = go->Add<engine::RigidBody>();
   body->SetMass(kFlagMassKg);
   body->SetIsKinematic(true);
   return go;
 }
 
 // A trigger slab the car drives into; the level's flow reacts to its tag.
-GameObject* TriggerWall(const std::string& name, const std::string& tag, Vector3 size) {
-  GameObject* go = Root(name);
+SceneObject* TriggerWall(const std::string& name, const std::string& tag, Vector3 size) {
+  SceneObject* go = Root(name);
   go->SetTag(tag);
-  auto* box = go->AddComponent<engine::BoxCollider>();
+  auto* box = go->Add<engine::BoxShape>();
   box->SetSize(size);
   box->SetCenter({0, size.y * 0.5f, 0});
   box->SetIsTrigger(true);
   return go;
 }
 
-GameObject* Loose(GameObject* go, float massKg) {
-  auto* body = go->AddComponent<engine::Rigidbody>();
+SceneObject* Loose(SceneObject* go, float massKg) {
+  auto* body = go->Add<engine::RigidBody>();
   body->SetMass(massKg);
   return go;
 }
 
-GameObject* Cone() {
-  GameObject* go = Root("Cone");
+SceneObject* Cone() {
+  SceneObject* go = Root("Cone");
   Part(PrimitiveType::Cone, Hex("#FF6A13"), "Body", go, {0.4f, 0.7f, 0.4f}, {0, 0.35f, 0});
-  auto* box = go->AddComponent<engine::BoxCollider>();
+  auto* box = go->Add<engine::BoxShape>();
   box->SetSize({0.4f, 0.7f, 0.4f});
   box->SetCenter({0, 0.35f, 0});
   return Loose(go, 3.0f);
 }
 
-GameObject* Sign() {
-  GameObject* go = Root(kSignName);
+SceneObject* Sign() {
+  SceneObject* go = Root(kSignName);
   Part(PrimitiveType::Cylinder, Hex("#9A9A9A"), "Post", go, {0.08f, 0.9f, 0.08f}, {0, 0.9f, 0});
   Part(PrimitiveType::Cube, Hex("#F2C230"), "Board", go, {1.0f, 0.7f, 0.06f}, {0, 1.8f, 0});
-  auto* box = go->AddComponent<engine::BoxCollider>();
+  auto* box = go->Add<engine::BoxShape>();
   box->SetSize({1.0f, 2.2f, 0.2f});
   box->SetCenter({0, 1.1f, 0});
   return Loose(go, 12.0f);
 }
 
-GameObject* Rock() {
-  GameObject* go = Root("Rock");
+SceneObject* Rock() {
+  SceneObject* go = Root("Rock");
   Part(PrimitiveType::Sphere, Hex("#6E6A64"), "Stone", go, {1.6f, 1.0f, 1.3f}, {0, 0.4f, 0});
-  auto* sphere = go->AddComponent<engine::SphereCollider>();
+  auto* sphere = go->Add<engine::SphereShape>();
   sphere->SetRadius(0.65f);
   sphere->SetCenter({0, 0.4f, 0});
   return go;
 }
 
-GameObject* Crate() {
-  GameObject* go = Root("Crate");
+SceneObject* Crate() {
+  SceneObject* go = Root("Crate");
   Part(PrimitiveType::Cube, Hex("#A0703C"), "Box", go, {1, 1, 1}, {0, 0.5f, 0});
-  auto* box = go->AddComponent<engine::BoxCollider>();
+  auto* box = go->Add<engine::BoxShape>();
   box->SetCenter({0, 0.5f, 0});
   return Loose(go, 20.0f);
 }
 
 // The pieces of the prop placers. Walls, stacks and pyramids lay out their pieces by the piece's
 // centre, so these are built round their origin.
-GameObject* Brick() {
-  GameObject* go = Root("Brick");
+SceneObject* Brick() {
+  SceneObject* go = Root("Brick");
   Part(PrimitiveType::Cube, Hex("#B5523B"), "Block", go, {0.96f, 0.92f, 0.96f}, {0, 0, 0});
-  go->AddComponent<engine::BoxCollider>();
+  go->Add<engine::BoxShape>();
   return Loose(go, 6.0f);
 }
 
-GameObject* Barrel() {
-  GameObject* go = Root("Barrel");
+SceneObject* Barrel() {
+  SceneObject* go = Root("Barrel");
   Part(PrimitiveType::Cylinder, Hex("#2F6DB5"), "Drum", go, {0.9f, 0.5f, 0.9f}, {0, 0, 0});
   Part(PrimitiveType::Cylinder, Hex("#D9D9D9"), "Band", go, {0.92f, 0.05f, 0.92f}, {0, 0.2f, 0});
-  auto* box = go->AddComponent<engine::BoxCollider>();
+  auto* box = go->Add<engine::BoxShape>();
   box->SetSize({0.9f, 1.0f, 0.9f});
   return Loose(go, 15.0f);
 }
 
-GameObject* HayBale() {
-  GameObject* go = Root("Hay_bale");
+SceneObject* HayBale() {
+  SceneObject* go = Root("Hay_bale");
   Part(PrimitiveType::Cube, Hex("#E0B94F"), "Straw", go, {1.0f, 1.0f, 1.0f}, {0, 0, 0});
-  go->AddComponent<engine::BoxCollider>();
+  go->Add<engine::BoxShape>();
   return Loose(go, 25.0f);
 }
 
 // A fence post that a rope hangs between: its origin is the top, where the rope is tied.
-GameObject* RopePost() {
-  GameObject* go = Root("Rope_post");
+SceneObject* RopePost() {
+  SceneObject* go = Root("Rope_post");
   Part(PrimitiveType::Cylinder, Hex("#7A5230"), "Post", go, {0.16f, 0.8f, 0.16f}, {0, -0.75f, 0});
-  auto* box = go->AddComponent<engine::BoxCollider>();
+  auto* box = go->Add<engine::BoxShape>();
   box->SetSize({0.16f, 1.6f, 0.16f});
   box->SetCenter({0, -0.75f, 0});
-  go->AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+  go->Add<engine::RigidBody>()->SetIsKinematic(true);
   // The rope placer ties the last link to the end post through the post's joint.
-  auto* joint = go->AddComponent<engine::ConfigurableJoint>();
-  joint->xMotion = joint->yMotion = joint->zMotion = engine::ConfigurableJointMotion::Locked;
+  auto* joint = go->Add<engine::SixAxisJoint>();
+  joint->xMotion = joint->yMotion = joint->zMotion = engine::AxisMotion::Locked;
   return go;
 }
 
 // One link of a rope, a unit long along y; the rope placer stretches it and ties its lower end
 // to the link before.
-GameObject* RopeLink() {
-  GameObject* go = Root("Rope_link");
+SceneObject* RopeLink() {
+  SceneObject* go = Root("Rope_link");
   Part(PrimitiveType::Cylinder, Hex("#F2E6C8"), "Strand", go, {1.0f, 0.5f, 1.0f}, {0, 0, 0});
-  go->AddComponent<engine::BoxCollider>();
+  go->Add<engine::BoxShape>();
   Loose(go, 0.4f);
-  auto* joint = go->AddComponent<engine::ConfigurableJoint>();
-  joint->xMotion = joint->yMotion = joint->zMotion = engine::ConfigurableJointMotion::Locked;
+  auto* joint = go->Add<engine::SixAxisJoint>();
+  joint->xMotion = joint->yMotion = joint->zMotion = engine::AxisMotion::Locked;
   return go;
 }
 
 // The snake: a fixed head and sections that follow it on a leash.
-GameObject* SnakeHead() {
-  GameObject* go = Root("Snake_head");
+SceneObject* SnakeHead() {
+  SceneObject* go = Root("Snake_head");
   Part(PrimitiveType::Sphere, Hex("#3A9D4F"), "Head", go, {1.1f, 0.9f, 1.3f}, {0, 0, 0});
   Part(PrimitiveType::Sphere, Hex("#111111"), "EyeL", go, {0.18f, 0.18f, 0.18f}, {-0.3f, 0.25f, 0.5f});
   Part(PrimitiveType::Sphere, Hex("#111111"), "EyeR", go, {0.18f, 0.18f, 0.18f}, {0.3f, 0.25f, 0.5f});
-  auto* sphere = go->AddComponent<engine::SphereCollider>();
+  auto* sphere = go->Add<engine::SphereShape>();
   sphere->SetRadius(0.5f);
-  go->AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+  go->Add<engine::RigidBody>()->SetIsKinematic(true);
   return go;
 }
 
-GameObject* SnakeSegment() {
-  GameObject* go = Root("Snake_section");
+SceneObject* SnakeSegment() {
+  SceneObject* go = Root("Snake_section");
   Part(PrimitiveType::Sphere, Hex("#58B368"), "Ball", go, {0.9f, 0.8f, 0.9f}, {0, 0, 0});
-  auto* sphere = go->AddComponent<engine::SphereCollider>();
+  auto* sphere = go->Add<engine::SphereShape>();
   sphere->SetRadius(0.42f);
   Loose(go, 5.0f);
-  auto* joint = go->AddComponent<engine::ConfigurableJoint>();
-  joint->xMotion = joint->yMotion = joint->zMotion = engine::ConfigurableJointMotion::Limited;
+  auto* joint = go->Add<engine::SixAxisJoint>();
+  joint->xMotion = joint->yMotion = joint->zMotion = engine::AxisMotion::Limited;
   joint->linearLimit = 0.2f;
-  go->AddComponent<SnakeSection>();
+  go->Add<SnakeSection>();
   return go;
 }
 
 struct Entry {
   const char* name;
-  std::function<GameObject*()> build;
+  std::function<SceneObject*()> build;
 };
 
 const std::vector<Entry>& Entries() {

@@ -109,7 +109,7 @@ TEST_F(AssetsTest, SaveThenLoadGivesTheSameRecord) {
   t.Lives = 9;
   t.Title = "quote \" and \\ backslash";
   t.Ground = sample::Surface::Gravel;
-  t.Torque = engine::AnimationCurve({{0, 0, 0, 2}, {1, 1, 0.5f, 0}});
+  t.Torque = engine::Curve({{0, 0, 0, 2}, {1, 1, 0.5f, 0}});
   t.Torque.SetPreWrapMode(engine::WrapMode::PingPong);
   t.Bands = {Band{0.25f, engine::Color(0.1f, 0.2f, 0.3f, 0.4f)}};
   t.Heights = {0.1f, 0.2f, 1e-7f};

@@ -6,7 +6,7 @@
 #include "engine/async/routine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/time.h"
 
@@ -16,7 +16,7 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-struct Host : Behaviour {};
+struct Host : Script {};
 
 struct Guard {
   int* destroyed;
@@ -32,7 +32,7 @@ class Routines : public ::testing::Test {
     Runtime::Reset();
     Random::InitState(11);
     Time::fixedDeltaTime = 0.02f;
-    host = GameObject::Create("Host")->AddComponent<Host>();
+    host = SceneObject::Create("Host")->Add<Host>();
   }
   void TearDown() override {
     Runtime::Reset();
@@ -52,9 +52,9 @@ class Routines : public ::testing::Test {
 
 Routine WaitThenMark(float seconds, bool realtime, bool& done) {
   if (realtime) {
-    co_await WaitForSecondsRealtime{seconds};
+    co_await WaitRealtime{seconds};
   } else {
-    co_await WaitForSeconds{seconds};
+    co_await Wait{seconds};
   }
   done = true;
 }
@@ -84,27 +84,27 @@ TEST_F(Routines, TimedWaitsFollowTheirClock) {
   }
 }
 
-TEST_F(Routines, NextFrameAndWaitUntilResumeOnLaterFrames) {
-  struct Starter : Behaviour {
+TEST_F(Routines, NextFrameAndUntilResumeOnLaterFrames) {
+  struct Starter : Script {
     std::vector<int>* frames = nullptr;
     bool* flag = nullptr;
-    void Update() override {
+    void OnFrame() override {
       if (Time::frameCount != 1) return;
       StartRoutine([](std::vector<int>* f, bool* flag) -> Routine {
         f->push_back(Time::frameCount);
         co_await NextFrame{};
         f->push_back(Time::frameCount);
-        co_await WaitUntil{[flag] { return *flag; }};
+        co_await Until{[flag] { return *flag; }};
         f->push_back(Time::frameCount);
       }(frames, flag));
     }
   };
   std::vector<int> frames;
   bool flag = false;
-  auto* s = GameObject::Create("Starter")->AddComponent<Starter>();
+  auto* s = SceneObject::Create("Starter")->Add<Starter>();
   s->frames = &frames;
   s->flag = &flag;
-  Runtime::Step(kFrame);  // started from Update: runs to its first wait at once
+  Runtime::Step(kFrame);  // started from OnFrame: runs to its first wait at once
   EXPECT_EQ(frames, (std::vector<int>{1}));
   Runtime::Step(kFrame);
   EXPECT_EQ(frames, (std::vector<int>{1, 2}));
@@ -116,11 +116,11 @@ TEST_F(Routines, NextFrameAndWaitUntilResumeOnLaterFrames) {
   EXPECT_EQ(frames, (std::vector<int>{1, 2, 5}));
 }
 
-TEST_F(Routines, WaitForFixedUpdateResumesInsideTheFixedStep) {
+TEST_F(Routines, NextPhysicsStepResumesInsideTheFixedStep) {
   std::vector<bool> inFixed;
   host->StartRoutine([](std::vector<bool>& out) -> Routine {
     for (int i = 0; i < 3; ++i) {
-      co_await WaitForFixedUpdate{};
+      co_await NextPhysicsStep{};
       out.push_back(Time::inFixedTimeStep);
     }
   }(inFixed));
@@ -201,17 +201,17 @@ TEST_F(Routines, RoutinesStopWithTheirHost) {
   };
   const Case cases[] = {
       {"disabled", [](Host* h, RoutineHandle&) { h->SetEnabled(false); }, 1},
-      {"deactivated", [](Host* h, RoutineHandle&) { h->gameObject()->SetActive(false); }, 1},
-      {"destroyed", [](Host* h, RoutineHandle&) { Object::DestroyImmediate(h->gameObject()); }, 1},
+      {"deactivated", [](Host* h, RoutineHandle&) { h->sceneObject()->SetShown(false); }, 1},
+      {"destroyed", [](Host* h, RoutineHandle&) { Object::DestroyNow(h->sceneObject()); }, 1},
       // Still runs in the frame whose end destroys it.
-      {"destroyed at end of frame", [](Host* h, RoutineHandle&) { Object::Destroy(h->gameObject()); }, 2},
+      {"destroyed at end of frame", [](Host* h, RoutineHandle&) { Object::Destroy(h->sceneObject()); }, 2},
       {"StopRoutine", [](Host* h, RoutineHandle& r) { h->StopRoutine(r); }, 1},
       {"StopAllRoutines", [](Host* h, RoutineHandle&) { h->StopAllRoutines(); }, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Runtime::Reset();
-    Host* h = GameObject::Create("Host")->AddComponent<Host>();
+    Host* h = SceneObject::Create("Host")->Add<Host>();
     int destroyed = 0;
     int ticks = 0;
     RoutineHandle r = h->StartRoutine([](int* d, int* t) -> Routine {
@@ -239,7 +239,7 @@ TEST_F(Routines, ARoutineThatStopsItsOwnHostRunsOnToItsNextWait) {
   host->StartRoutine([](Host* h, int* d, std::vector<std::string>& l) -> Routine {
     Guard g(d);
     co_await NextFrame{};
-    h->gameObject()->SetActive(false);
+    h->sceneObject()->SetShown(false);
     l.push_back("still running");
     co_await NextFrame{};
     l.push_back("never");
@@ -252,7 +252,7 @@ TEST_F(Routines, ARoutineThatStopsItsOwnHostRunsOnToItsNextWait) {
 
 TEST_F(Routines, StartingOnAnInactiveHostIsRefused) {
   LogCapture capture;
-  host->gameObject()->SetActive(false);
+  host->sceneObject()->SetShown(false);
   bool done = false;
   RoutineHandle r = host->StartRoutine(WaitThenMark(0.0f, false, done));
   EXPECT_FALSE(r.IsRunning());
@@ -275,7 +275,7 @@ TEST_F(Routines, ExceptionLeavingARoutineIsLoggedAndEndsIt) {
   int destroyed = 0;
   RoutineHandle predicate = host->StartRoutine([](int* d) -> Routine {
     Guard g(d);
-    co_await WaitUntil{[]() -> bool { throw std::runtime_error("bad predicate"); }};
+    co_await Until{[]() -> bool { throw std::runtime_error("bad predicate"); }};
   }(&destroyed));
   Runtime::Step(kFrame);
   EXPECT_FALSE(body.IsRunning());
@@ -320,7 +320,7 @@ TEST_F(Routines, AHostedAsTaskIsAbandonedWithItsHost) {
   flow(host, &destroyed, &resumed);
   EXPECT_EQ(async::LiveFrameCount(), 2);
   Runtime::Step(kFrame);
-  Object::Destroy(host->gameObject());
+  Object::Destroy(host->sceneObject());
   Runtime::RunFor(2.0f, kFrame);
   EXPECT_EQ(resumed, 0);
   EXPECT_EQ(destroyed, 1);

@@ -7,7 +7,7 @@
 #include "engine/async/task.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/scene.h"
 #include "engine/runtime/time.h"
@@ -45,7 +45,7 @@ Task<int> Forward(Task<int> inner, std::vector<std::string>& log) {
 }
 
 TEST_F(Tasks, StartsEagerlyAndResumesOnlyFromTheContinuationQueue) {
-  TaskCompletionSource<int> source;
+  CompletionSource<int> source;
   std::vector<std::string> log;
   Task<int> task = Forward(source.Task(), log);
   EXPECT_EQ(log, (std::vector<std::string>{"forward starts"}));  // ran up to its first await
@@ -65,17 +65,17 @@ TEST_F(Tasks, StartsEagerlyAndResumesOnlyFromTheContinuationQueue) {
 
 TEST_F(Tasks, ContinuationRunsAfterTheCompletingHandlerReturns) {
   // A button handler completes a task and then does more work in the same call.
-  struct Screen : Behaviour {
-    TaskCompletionSource<> tcs;
+  struct Screen : Script {
+    CompletionSource<> tcs;
     std::vector<std::string>* log = nullptr;
-    void Update() override {
+    void OnFrame() override {
       if (Time::frameCount != 2) return;
       tcs.SetResult();
       log->push_back("handler done");
     }
   };
   std::vector<std::string> log;
-  auto* screen = GameObject::Create("screen")->AddComponent<Screen>();
+  auto* screen = SceneObject::Create("screen")->Add<Screen>();
   screen->log = &log;
   auto flow = [](Screen* s, std::vector<std::string>& l) -> Task<> {
     co_await s->tcs.Task();
@@ -89,7 +89,7 @@ TEST_F(Tasks, ContinuationRunsAfterTheCompletingHandlerReturns) {
 }
 
 TEST_F(Tasks, DroppedTaskKeepsRunningToCompletion) {
-  TaskCompletionSource<int> source;
+  CompletionSource<int> source;
   int seen = 0;
   int destroyed = 0;
   [](Task<int> in, int& out, int* d) -> Task<> {
@@ -105,7 +105,7 @@ TEST_F(Tasks, DroppedTaskKeepsRunningToCompletion) {
 }
 
 TEST_F(Tasks, ChainedAwaitsMoveOnWithinOneFrame) {
-  TaskCompletionSource<int> source;
+  CompletionSource<int> source;
   std::vector<std::string> log;
   Task<int> inner = Forward(source.Task(), log);
   Task<int> outer = Forward(inner, log);
@@ -116,7 +116,7 @@ TEST_F(Tasks, ChainedAwaitsMoveOnWithinOneFrame) {
 }
 
 TEST_F(Tasks, EveryAwaiterOfOneTaskResumesInOrder) {
-  TaskCompletionSource<int> source;
+  CompletionSource<int> source;
   std::vector<std::string> log;
   Task<int> shared = source.Task();
   Task<int> a = Forward(shared, log);
@@ -138,7 +138,7 @@ TEST_F(Tasks, AwaitingACompletedTaskDoesNotSuspend) {
 }
 
 TEST_F(Tasks, CompletionSourceCompletesOnce) {
-  TaskCompletionSource<std::string> s;
+  CompletionSource<std::string> s;
   EXPECT_FALSE(s.IsCompleted());
   EXPECT_THROW(s.Task().Result(), std::logic_error);
   EXPECT_TRUE(s.TrySetResult("first"));
@@ -146,7 +146,7 @@ TEST_F(Tasks, CompletionSourceCompletesOnce) {
   EXPECT_THROW(s.SetResult("third"), std::logic_error);
   EXPECT_EQ(s.Task().Result(), "first");
 
-  TaskCompletionSource<> v;
+  CompletionSource<> v;
   v.SetResult();
   EXPECT_FALSE(v.TrySetResult());
   EXPECT_THROW(v.SetResult(), std::logic_error);
@@ -154,7 +154,7 @@ TEST_F(Tasks, CompletionSourceCompletesOnce) {
 
 TEST_F(Tasks, ExceptionsReachTheAwaiterOrAreLoggedWhenNobodyAwaits) {
   LogCapture capture;
-  TaskCompletionSource<int> source;
+  CompletionSource<int> source;
   auto failing = [](Task<int> in) -> Task<int> {
     co_await in;
     throw std::runtime_error("boom");
@@ -176,8 +176,8 @@ TEST_F(Tasks, ExceptionsReachTheAwaiterOrAreLoggedWhenNobodyAwaits) {
 }
 
 // A screen whose completion source goes with its scene, and the level flow that awaits it.
-struct Screen : Behaviour {
-  TaskCompletionSource<bool> tcs;
+struct Screen : Script {
+  CompletionSource<bool> tcs;
   Task<bool> ShowAsync() { return tcs.Task(); }
 };
 
@@ -198,8 +198,8 @@ TEST_F(Tasks, AbandonedFlowsAreFreedWithoutResuming) {
   int resumed = 0;
   const int rounds = 1000;
   for (int i = 0; i < rounds; ++i) {
-    GameObject* level = GameObject::Create("Level");
-    Screen* screen = level->AddComponent<Screen>();
+    SceneObject* level = SceneObject::Create("Level");
+    Screen* screen = level->Add<Screen>();
     LevelFlow(screen, &destroyed, &resumed);  // started and dropped, as the game manager does
     ASSERT_EQ(async::LiveFrameCount(), 2);
     if (i % 2 == 0) {
@@ -215,20 +215,20 @@ TEST_F(Tasks, AbandonedFlowsAreFreedWithoutResuming) {
 }
 
 TEST_F(Tasks, RestartingALevelSceneAThousandTimesLeaksNothing) {
-  SceneManager::Register("Level", [] { GameObject::Create("Screen")->AddComponent<Screen>(); });
+  Scenes::Register("Level", [] { SceneObject::Create("Screen")->Add<Screen>(); });
   int destroyed = 0;
   int resumed = 0;
   const int restarts = 1000;
   for (int i = 0; i < restarts; ++i) {
-    SceneManager::LoadScene("Level");  // the previous level's scene, and its screen, go away
+    Scenes::LoadScene("Level");  // the previous level's scene, and its screen, go away
     ASSERT_EQ(async::LiveFrameCount(), 0) << "restart " << i;
-    Screen* screen = Object::FindObjectOfType<Screen>();
+    Screen* screen = Object::FindFirst<Screen>();
     ASSERT_NE(screen, nullptr);
     LevelFlow(screen, &destroyed, &resumed);
     Runtime::Step(0.016f);
     ASSERT_EQ(async::LiveFrameCount(), 2);
   }
-  SceneManager::LoadScene("Level");
+  Scenes::LoadScene("Level");
   EXPECT_EQ(async::LiveFrameCount(), 0);
   EXPECT_EQ(destroyed, 2 * restarts);
   EXPECT_EQ(resumed, 0);
@@ -238,7 +238,7 @@ TEST_F(Tasks, ResetDiscardsQueuedContinuationsAndReplacingASourceAbandonsIt) {
   int destroyed = 0;
   int resumed = 0;
   {
-    TaskCompletionSource<bool> s;
+    CompletionSource<bool> s;
     auto f = [](Task<bool> t, int* d, int* r) -> Task<> {
       Guard g(d);
       co_await t;
@@ -251,10 +251,10 @@ TEST_F(Tasks, ResetDiscardsQueuedContinuationsAndReplacingASourceAbandonsIt) {
     EXPECT_EQ(destroyed, 1);
     EXPECT_EQ(async::PendingContinuationCount(), 0);
 
-    TaskCompletionSource<bool> replaced;
+    CompletionSource<bool> replaced;
     Task<bool> old = replaced.Task();
     f(old, &destroyed, &resumed);
-    replaced = TaskCompletionSource<bool>();
+    replaced = CompletionSource<bool>();
     EXPECT_EQ(destroyed, 2);
     EXPECT_TRUE(old.IsAbandoned());
     // Awaiting a task that can never complete frees the awaiter at once.

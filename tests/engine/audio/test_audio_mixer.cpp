@@ -4,9 +4,9 @@
 
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_tweens.h"
-#include "engine/audio/audio_source.h"
+#include "engine/audio/sound_emitter.h"
 #include "engine/core/log.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/tween/ease.h"
 #include "engine/tween/tweens.h"
@@ -16,9 +16,9 @@ using namespace engine;
 namespace {
 
 // A constant-level clip at the mix rate: the offline mix then shows exact sums.
-AudioClipPtr Dc(float level, float seconds, int channels = 1) {
+SoundPtr Dc(float level, float seconds, int channels = 1) {
   const int frames = static_cast<int>(seconds * AudioMixer::kSampleRate);
-  return AudioClip::Create("dc", AudioMixer::kSampleRate, channels,
+  return Sound::Create("dc", AudioMixer::kSampleRate, channels,
                            std::vector<float>(static_cast<size_t>(frames * channels), level));
 }
 
@@ -31,7 +31,7 @@ class AudioMixerTest : public ::testing::Test {
   }
   void TearDown() override { Runtime::Reset(); }
 
-  AudioSource* MakeSource() { return GameObject::Create("speaker", nullptr)->AddComponent<AudioSource>(); }
+  SoundEmitter* MakeSource() { return SceneObject::Create("speaker", nullptr)->Add<SoundEmitter>(); }
 
   // Left channel of the captured mix at a time in seconds.
   static float LeftAt(float seconds) {
@@ -43,7 +43,7 @@ class AudioMixerTest : public ::testing::Test {
 };
 
 TEST_F(AudioMixerTest, OneShotsOverlapAndSum) {
-  AudioSource* src = MakeSource();
+  SoundEmitter* src = MakeSource();
   src->PlayOneShot(Dc(0.25f, 0.1f));
   Runtime::RunFor(0.05f, kDt);
   src->PlayOneShot(Dc(0.25f, 0.1f));
@@ -58,7 +58,7 @@ TEST_F(AudioMixerTest, OneShotsOverlapAndSum) {
 }
 
 TEST_F(AudioMixerTest, MuteSilencesAPlayingSourceAtOnceAndUnmuteRestores) {
-  AudioSource* src = MakeSource();
+  SoundEmitter* src = MakeSource();
   src->clip = Dc(0.5f, 1.0f);
   src->loop = true;
   src->Play();
@@ -80,7 +80,7 @@ TEST_F(AudioMixerTest, MuteSilencesAPlayingSourceAtOnceAndUnmuteRestores) {
 }
 
 TEST_F(AudioMixerTest, VolumeScalesAndMixIsClipped) {
-  AudioSource* src = MakeSource();
+  SoundEmitter* src = MakeSource();
   src->volume = 0.5f;
   src->PlayOneShot(Dc(0.8f, 0.2f), 0.5f);
   src->PlayOneShot(Dc(0.9f, 0.2f));
@@ -93,7 +93,7 @@ TEST_F(AudioMixerTest, VolumeScalesAndMixIsClipped) {
 }
 
 TEST_F(AudioMixerTest, PlayRestartsTheMainVoiceAndLoopsUntilStopped) {
-  AudioSource* src = MakeSource();
+  SoundEmitter* src = MakeSource();
   src->clip = Dc(0.3f, 0.05f);
   src->loop = true;
   src->Play();
@@ -109,7 +109,7 @@ TEST_F(AudioMixerTest, PlayRestartsTheMainVoiceAndLoopsUntilStopped) {
 }
 
 TEST_F(AudioMixerTest, ANonLoopingClipEndsAndDisablingOrDestroyingStops) {
-  AudioSource* a = MakeSource();
+  SoundEmitter* a = MakeSource();
   a->clip = Dc(0.2f, 0.05f);
   a->Play();
   Runtime::RunFor(0.1f, kDt);
@@ -117,26 +117,26 @@ TEST_F(AudioMixerTest, ANonLoopingClipEndsAndDisablingOrDestroyingStops) {
 
   a->clip = Dc(0.2f, 1.0f);
   a->Play();
-  a->gameObject()->SetActive(false);
+  a->sceneObject()->SetShown(false);
   EXPECT_FALSE(a->isPlaying());
   a->Play();
   EXPECT_FALSE(a->isPlaying()) << "an inactive source plays nothing";
 
-  AudioSource* b = MakeSource();
+  SoundEmitter* b = MakeSource();
   b->PlayOneShot(Dc(0.2f, 1.0f));
-  Object::DestroyImmediate(b->gameObject());
+  Object::DestroyNow(b->sceneObject());
   EXPECT_EQ(AudioMixer::voiceCount(), 0);
   Runtime::RunFor(0.05f, kDt);
 }
 
 TEST_F(AudioMixerTest, MonoIsSpreadToBothChannelsAndStereoKeepsSides) {
-  AudioSource* src = MakeSource();
+  SoundEmitter* src = MakeSource();
   std::vector<float> lr;
   for (int i = 0; i < AudioMixer::kSampleRate / 10; ++i) {
     lr.push_back(0.1f);
     lr.push_back(-0.2f);
   }
-  src->PlayOneShot(AudioClip::Create("lr", AudioMixer::kSampleRate, 2, lr));
+  src->PlayOneShot(Sound::Create("lr", AudioMixer::kSampleRate, 2, lr));
   src->PlayOneShot(Dc(0.05f, 0.1f));
   Runtime::RunFor(0.05f, kDt);
   const auto& c = AudioMixer::captured();
@@ -146,9 +146,9 @@ TEST_F(AudioMixerTest, MonoIsSpreadToBothChannelsAndStereoKeepsSides) {
 }
 
 TEST_F(AudioMixerTest, ClipLengthAndResamplingFollowTheClipRate) {
-  auto clip = AudioClip::Create("half-rate", 24000, 1, std::vector<float>(24000 / 10, 0.4f));
+  auto clip = Sound::Create("half-rate", 24000, 1, std::vector<float>(24000 / 10, 0.4f));
   EXPECT_FLOAT_EQ(clip->length(), 0.1f);
-  AudioSource* src = MakeSource();
+  SoundEmitter* src = MakeSource();
   src->PlayOneShot(clip);
   Runtime::RunFor(0.2f, kDt);
   EXPECT_NEAR(LeftAt(0.05f), 0.4f, 1e-6f);
@@ -157,22 +157,22 @@ TEST_F(AudioMixerTest, ClipLengthAndResamplingFollowTheClipRate) {
 
 TEST_F(AudioMixerTest, UnsupportedClipFormatIsSilentWithAClearError) {
   LogCapture log;
-  auto clip = AudioClip::Create("bad", 48000, 6, std::vector<float>(600, 1.0f));
-  EXPECT_TRUE(log.ContainsFragment("AudioClip 'bad': unsupported format"));
+  auto clip = Sound::Create("bad", 48000, 6, std::vector<float>(600, 1.0f));
+  EXPECT_TRUE(log.ContainsFragment("Sound 'bad': unsupported format"));
   EXPECT_EQ(clip->samples(), 0);
-  AudioSource* src = MakeSource();
+  SoundEmitter* src = MakeSource();
   src->PlayOneShot(clip);
   Runtime::RunFor(0.05f, kDt);
   EXPECT_EQ(AudioMixer::captured().back(), 0.0f);
 }
 
 TEST_F(AudioMixerTest, AFadeOutLowersTheMixThenStopCanFollow) {
-  AudioSource* src = MakeSource();
+  SoundEmitter* src = MakeSource();
   src->clip = Dc(0.5f, 1.0f);
   src->loop = true;
   src->Play();
   bool stopped = false;
-  DoFade(src, 0.0f, 0.5f).SetEase(Ease::Linear).OnComplete([&] {
+  FadeTo(src, 0.0f, 0.5f).SetEase(Ease::Linear).OnComplete([&] {
     src->Stop();
     stopped = true;
   });
@@ -187,8 +187,8 @@ TEST_F(AudioMixerTest, AFadeOutLowersTheMixThenStopCanFollow) {
 }
 
 TEST_F(AudioMixerTest, NonFiniteSamplesAreSilencedNotSpread) {
-  AudioSource* src = MakeSource();
-  src->PlayOneShot(AudioClip::Create("nan", AudioMixer::kSampleRate, 1, std::vector<float>(4800, NAN)));
+  SoundEmitter* src = MakeSource();
+  src->PlayOneShot(Sound::Create("nan", AudioMixer::kSampleRate, 1, std::vector<float>(4800, NAN)));
   src->PlayOneShot(Dc(0.2f, 0.1f));
   Runtime::RunFor(0.05f, kDt);
   for (float x : AudioMixer::captured()) ASSERT_TRUE(std::isfinite(x));

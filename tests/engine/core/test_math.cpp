@@ -4,8 +4,8 @@
 
 #include "engine/core/bounds.h"
 #include "engine/core/color.h"
-#include "engine/core/mathf.h"
-#include "engine/core/matrix4x4.h"
+#include "engine/core/math.h"
+#include "engine/core/matrix4.h"
 #include "engine/core/quaternion.h"
 #include "engine/core/rect.h"
 
@@ -21,36 +21,36 @@ void ExpectNear(const Vector3& a, const Vector3& b, float tol = 1e-4f) {
 
 // Angles compared on the circle, so 359.9999 and 0 agree.
 void ExpectAnglesNear(const Vector3& a, const Vector3& b, float tol = 1e-3f) {
-  EXPECT_NEAR(Mathf::DeltaAngle(a.x, b.x), 0.0f, tol) << a.x << " vs " << b.x;
-  EXPECT_NEAR(Mathf::DeltaAngle(a.y, b.y), 0.0f, tol) << a.y << " vs " << b.y;
-  EXPECT_NEAR(Mathf::DeltaAngle(a.z, b.z), 0.0f, tol) << a.z << " vs " << b.z;
+  EXPECT_NEAR(math::DeltaAngle(a.x, b.x), 0.0f, tol) << a.x << " vs " << b.x;
+  EXPECT_NEAR(math::DeltaAngle(a.y, b.y), 0.0f, tol) << a.y << " vs " << b.y;
+  EXPECT_NEAR(math::DeltaAngle(a.z, b.z), 0.0f, tol) << a.z << " vs " << b.z;
 }
 
 }  // namespace
 
-TEST(Mathf, RoundToIntRoundsHalvesToEven) {
+TEST(math, RoundToIntRoundsHalvesToEven) {
   struct Case { float in; int out; };
   for (Case c : {Case{0.5f, 0}, {1.5f, 2}, {2.5f, 2}, {3.5f, 4}, {-0.5f, 0}, {-1.5f, -2}, {-2.5f, -2},
                  {2.4f, 2}, {2.6f, 3}, {-2.6f, -3}})
-    EXPECT_EQ(Mathf::RoundToInt(c.in), c.out) << c.in;
+    EXPECT_EQ(math::RoundToInt(c.in), c.out) << c.in;
 }
 
-TEST(Mathf, ScalarHelpers) {
-  EXPECT_FLOAT_EQ(Mathf::Lerp(0, 10, 1.5f), 10.0f);
-  EXPECT_FLOAT_EQ(Mathf::Lerp(0, 10, -1.0f), 0.0f);
-  EXPECT_FLOAT_EQ(Mathf::LerpUnclamped(0, 10, 1.5f), 15.0f);
-  EXPECT_FLOAT_EQ(Mathf::SmoothStep(0, 10, 0.5f), 5.0f);
-  EXPECT_FLOAT_EQ(Mathf::SmoothStep(0, 10, 0.25f), 10.0f * (3 * 0.0625f - 2 * 0.015625f));
-  EXPECT_FLOAT_EQ(Mathf::Repeat(370.0f, 360.0f), 10.0f);
-  EXPECT_FLOAT_EQ(Mathf::Repeat(-10.0f, 360.0f), 350.0f);
-  EXPECT_FLOAT_EQ(Mathf::DeltaAngle(350.0f, 10.0f), 20.0f);
-  EXPECT_FLOAT_EQ(Mathf::DeltaAngle(10.0f, 350.0f), -20.0f);
-  EXPECT_FLOAT_EQ(Mathf::MoveTowards(0, 10, 3), 3.0f);
-  EXPECT_FLOAT_EQ(Mathf::MoveTowards(9, 10, 3), 10.0f);
-  EXPECT_FLOAT_EQ(Mathf::Clamp01(1.2f), 1.0f);
-  EXPECT_TRUE(Mathf::Approximately(1.0f, 1.0f + 1e-7f));
-  EXPECT_FALSE(Mathf::Approximately(1.0f, 1.001f));
-  EXPECT_FLOAT_EQ(Mathf::InverseLerp(2, 4, 3), 0.5f);
+TEST(math, ScalarHelpers) {
+  EXPECT_FLOAT_EQ(math::Lerp(0, 10, 1.5f), 10.0f);
+  EXPECT_FLOAT_EQ(math::Lerp(0, 10, -1.0f), 0.0f);
+  EXPECT_FLOAT_EQ(math::LerpUnclamped(0, 10, 1.5f), 15.0f);
+  EXPECT_FLOAT_EQ(math::SmoothStep(0, 10, 0.5f), 5.0f);
+  EXPECT_FLOAT_EQ(math::SmoothStep(0, 10, 0.25f), 10.0f * (3 * 0.0625f - 2 * 0.015625f));
+  EXPECT_FLOAT_EQ(math::Repeat(370.0f, 360.0f), 10.0f);
+  EXPECT_FLOAT_EQ(math::Repeat(-10.0f, 360.0f), 350.0f);
+  EXPECT_FLOAT_EQ(math::DeltaAngle(350.0f, 10.0f), 20.0f);
+  EXPECT_FLOAT_EQ(math::DeltaAngle(10.0f, 350.0f), -20.0f);
+  EXPECT_FLOAT_EQ(math::MoveTowards(0, 10, 3), 3.0f);
+  EXPECT_FLOAT_EQ(math::MoveTowards(9, 10, 3), 10.0f);
+  EXPECT_FLOAT_EQ(math::Clamp01(1.2f), 1.0f);
+  EXPECT_TRUE(math::Approximately(1.0f, 1.0f + 1e-7f));
+  EXPECT_FALSE(math::Approximately(1.0f, 1.001f));
+  EXPECT_FLOAT_EQ(math::InverseLerp(2, 4, 3), 0.5f);
 }
 
 TEST(Vector3, EqualityIsApproximate) {
@@ -91,7 +91,7 @@ TEST(Quaternion, EulerRoundTripsOnQuarterTurnsAndGimbalCases) {
   struct Case { Vector3 in; };
   for (Case c : {Case{{10, 20, 30}}, Case{{350, 45, 5}}, Case{{30, 300, 200}}, Case{{-20, -40, -60}}}) {
     Vector3 e = Quaternion::Euler(c.in).eulerAngles();
-    ExpectAnglesNear(e, {Mathf::Repeat(c.in.x, 360), Mathf::Repeat(c.in.y, 360), Mathf::Repeat(c.in.z, 360)});
+    ExpectAnglesNear(e, {math::Repeat(c.in.x, 360), math::Repeat(c.in.y, 360), math::Repeat(c.in.z, 360)});
   }
   // At x = 90 the roll folds into the yaw.
   ExpectAnglesNear(Quaternion::Euler(90, 30, 20).eulerAngles(), {90, 10, 0});
@@ -108,14 +108,14 @@ TEST(Quaternion, LookRotationSlerpAndInverse) {
   ExpectNear(Quaternion::FromToRotation(Vector3::up(), Vector3::forward()) * Vector3::up(), Vector3::forward());
 }
 
-TEST(Matrix4x4, TrsInverseAndProjection) {
-  Matrix4x4 m = Matrix4x4::TRS({1, 2, 3}, Quaternion::Euler(0, 90, 0), {2, 2, 2});
+TEST(Matrix4, TrsInverseAndProjection) {
+  Matrix4 m = Matrix4::TRS({1, 2, 3}, Quaternion::Euler(0, 90, 0), {2, 2, 2});
   ExpectNear(m.MultiplyPoint3x4({0, 0, 1}), {3, 2, 3});
   ExpectNear(m.inverse().MultiplyPoint3x4(m.MultiplyPoint3x4({4, 5, 6})), {4, 5, 6});
-  Matrix4x4 p = Matrix4x4::Perspective(60, 1.5f, 0.3f, 100.0f);
+  Matrix4 p = Matrix4::Perspective(60, 1.5f, 0.3f, 100.0f);
   EXPECT_NEAR(p.MultiplyPoint({0, 0, 0.3f}).z, -1.0f, 1e-4f);
   EXPECT_NEAR(p.MultiplyPoint({0, 0, 100.0f}).z, 1.0f, 1e-4f);
-  Matrix4x4 view = Matrix4x4::View({0, 0, -10}, Quaternion::identity());
+  Matrix4 view = Matrix4::View({0, 0, -10}, Quaternion::identity());
   ExpectNear(view.MultiplyPoint3x4({0, 0, 0}), {0, 0, 10});
 }
 

@@ -29,8 +29,8 @@ TEST(Random, RangesHonourTheirEnds) {
     float u = Random::value();
     ASSERT_GE(u, 0.0f);
     ASSERT_LE(u, 1.0f);
-    ASSERT_NEAR(Random::onUnitSphere().magnitude(), 1.0f, 1e-4f);
-    ASSERT_LE(Random::insideUnitSphere().magnitude(), 1.0f + 1e-5f);
+    ASSERT_NEAR(Random::PointOnSphere().magnitude(), 1.0f, 1e-4f);
+    ASSERT_LE(Random::PointInSphere().magnitude(), 1.0f + 1e-5f);
   }
   EXPECT_TRUE(sawLow && sawHighMinusOne);
   EXPECT_EQ(Random::Range(5, 5), 5);

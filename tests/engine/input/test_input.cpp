@@ -20,7 +20,7 @@ class InputTest : public ::testing::Test {
     Input::SetBackend(nullptr);
     Runtime::Reset();
   }
-  ScriptedInput& Script() {
+  ScriptedInput& Scripted() {
     auto s = std::make_unique<ScriptedInput>();
     ScriptedInput* raw = s.get();
     Input::SetBackend(std::move(s));
@@ -38,7 +38,7 @@ TEST_F(InputTest, NullBackendReportsNothing) {
 }
 
 TEST_F(InputTest, SingleTouchGoesThroughEveryPhase) {
-  Script().Press({100, 200}).Drag({160, 200}, 2).Hold(1).Release().Idle(1);
+  Scripted().Press({100, 200}).Drag({160, 200}, 2).Hold(1).Release().Idle(1);
   struct Expected {
     TouchPhase phase;
     Vector2 position;
@@ -65,7 +65,7 @@ TEST_F(InputTest, SingleTouchGoesThroughEveryPhase) {
 }
 
 TEST_F(InputTest, FirstTouchDrivesTheMouse) {
-  Script().Press({10, 20}).MoveTo({30, 40}).Release().Idle(1);
+  Scripted().Press({10, 20}).MoveTo({30, 40}).Release().Idle(1);
   Frame();
   EXPECT_TRUE(Input::GetMouseButtonDown(0));
   EXPECT_TRUE(Input::GetMouseButton(0));
@@ -86,7 +86,7 @@ TEST_F(InputTest, FirstTouchDrivesTheMouse) {
 TEST_F(InputTest, SecondFingerJoinsAfterTheFirstAndLeavesSeparately) {
   ScriptedFrame both;
   both.touches = {{0, TouchPhase::Moved, {5, 5}}, {1, TouchPhase::Began, {50, 50}}};
-  Script().Press({1, 1}).Frame(both).Release(1).Idle(1).Release(0);
+  Scripted().Press({1, 1}).Frame(both).Release(1).Idle(1).Release(0);
   Frame();
   ASSERT_EQ(Input::touchCount(), 1);
   Frame();
@@ -108,7 +108,7 @@ TEST_F(InputTest, SecondFingerJoinsAfterTheFirstAndLeavesSeparately) {
 }
 
 TEST_F(InputTest, CancelledTouchEndsWithoutAnEndedPhase) {
-  Script().Press({3, 4}).Cancel().Idle(1);
+  Scripted().Press({3, 4}).Cancel().Idle(1);
   Frame();
   Frame();
   ASSERT_EQ(Input::touchCount(), 1);
@@ -118,7 +118,7 @@ TEST_F(InputTest, CancelledTouchEndsWithoutAnEndedPhase) {
 }
 
 TEST_F(InputTest, FingersStayDownAfterTheScriptRunsOut) {
-  ScriptedInput& s = Script();
+  ScriptedInput& s = Scripted();
   s.Press({7, 8});
   Frame();
   EXPECT_TRUE(s.finished());
@@ -132,7 +132,7 @@ TEST_F(InputTest, FingersStayDownAfterTheScriptRunsOut) {
 // A script fed a frame at a time, as the built-in driver feeds it, drops what it played; a drag
 // or a release scripted afterwards still starts where the finger was last put.
 TEST_F(InputTest, AScriptRemembersFingersAfterItsFramesWerePlayed) {
-  ScriptedInput& s = Script();
+  ScriptedInput& s = Scripted();
   s.Press({10, 20});
   Frame();
   s.Press({70, 80}, 1);
@@ -162,7 +162,7 @@ TEST_F(InputTest, AScriptRemembersFingersAfterItsFramesWerePlayed) {
 }
 
 TEST_F(InputTest, KeysReportDownHeldAndUp) {
-  Script().Keys({KeyCode::Space}, 2).Keys({KeyCode::Space, KeyCode::A}).Idle(1);
+  Scripted().Keys({KeyCode::Space}, 2).Keys({KeyCode::Space, KeyCode::A}).Idle(1);
   struct Row {
     bool down, held, up, aDown;
   };
@@ -188,7 +188,7 @@ TEST_F(InputTest, BadIndicesAreHarmless) {
 }
 
 TEST_F(InputTest, ResetClearsTheLastSample) {
-  Script().Press({1, 2}).Hold(5);
+  Scripted().Press({1, 2}).Hold(5);
   Frame();
   ASSERT_EQ(Input::touchCount(), 1);
   Runtime::Reset();

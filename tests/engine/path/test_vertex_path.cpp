@@ -29,7 +29,7 @@ TEST(VertexPathStraight, TimeAndDistanceRunAlongTheLine) {
   }
 }
 
-TEST(VertexPathStraight, EndBehavioursDecideWhatHappensOutsideZeroToOne) {
+TEST(VertexPathStraight, EndScriptsDecideWhatHappensOutsideZeroToOne) {
   BezierPath bezier({{0, 0, 0}, {0, 0, 100}});
   VertexPath path(bezier);
   struct Case {

@@ -11,11 +11,11 @@
 
 #include "engine/core/random.h"
 #include "engine/physics/physics.h"
-#include "engine/physics/primitive_colliders.h"
-#include "engine/physics/rigidbody.h"
+#include "engine/physics/primitive_shapes.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/physics/terrain.h"
-#include "engine/physics/terrain_collider.h"
-#include "engine/runtime/game_object.h"
+#include "engine/physics/terrain_shape.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/time.h"
 
@@ -24,29 +24,29 @@ namespace physics_test {
 constexpr float kStep = 0.02f;
 
 // Counts the contact callbacks its object receives.
-class ContactRecorder : public engine::Behaviour {
+class ContactRecorder : public engine::Script {
  public:
   int triggerEnter = 0, triggerStay = 0, triggerExit = 0;
   int collisionEnter = 0, collisionStay = 0, collisionExit = 0;
   std::vector<engine::Collision> enters;
   std::vector<std::string> triggerOthers;
-  void OnTriggerEnter(engine::Collider& other) override {
+  void OnTriggerBegin(engine::Collider& other) override {
     ++triggerEnter;
-    triggerOthers.push_back(other.gameObject()->name());
+    triggerOthers.push_back(other.sceneObject()->name());
   }
-  void OnTriggerStay(engine::Collider&) override { ++triggerStay; }
-  void OnTriggerExit(engine::Collider&) override { ++triggerExit; }
-  void OnCollisionEnter(const engine::Collision& c) override {
+  void OnTriggerHold(engine::Collider&) override { ++triggerStay; }
+  void OnTriggerEnd(engine::Collider&) override { ++triggerExit; }
+  void OnContactBegin(const engine::Collision& c) override {
     ++collisionEnter;
     enters.push_back(c);
   }
-  void OnCollisionStay(const engine::Collision&) override { ++collisionStay; }
-  void OnCollisionExit(const engine::Collision&) override { ++collisionExit; }
+  void OnContactHold(const engine::Collision&) override { ++collisionStay; }
+  void OnContactEnd(const engine::Collision&) override { ++collisionExit; }
 };
 
 // A terrain of size × height × size metres, origin corner at `origin`, whose height at each grid
 // point (x, z metres from that corner) is `heightAt(x, z)` as a fraction of `height`.
-inline engine::GameObject* MakeTerrain(int resolution, float size, float height,
+inline engine::SceneObject* MakeTerrain(int resolution, float size, float height,
                                        const std::function<float(float x, float z)>& heightAt,
                                        const engine::Vector3& origin = {}) {
   auto data = std::make_shared<engine::TerrainData>();
@@ -57,16 +57,16 @@ inline engine::GameObject* MakeTerrain(int resolution, float size, float height,
   for (int r = 0; r < resolution; ++r)
     for (int c = 0; c < resolution; ++c) grid(r, c) = heightAt(c * cell, r * cell);
   data->SetHeights(0, 0, grid);
-  auto* go = engine::GameObject::Create("Terrain");
+  auto* go = engine::SceneObject::Create("Terrain");
   go->transform()->SetPosition(origin);
-  go->AddComponent<engine::Terrain>()->SetTerrainData(data);
-  go->AddComponent<engine::TerrainCollider>()->SetTerrainData(data);
+  go->Add<engine::Terrain>()->SetTerrainData(data);
+  go->Add<engine::TerrainShape>()->SetTerrainData(data);
   return go;
 }
 
 // A terrain with gentle sine hills of the given amplitude (fraction of height) and wavelength
 // (metres).
-inline engine::GameObject* MakeSineTerrain(int resolution, float size, float height, float amplitude, float wavelength,
+inline engine::SceneObject* MakeSineTerrain(int resolution, float size, float height, float amplitude, float wavelength,
                                            const engine::Vector3& origin = {}) {
   return MakeTerrain(
       resolution, size, height,
@@ -96,23 +96,23 @@ class PhysicsTest : public ::testing::Test {
   }
 
   // A static 40 × 1 × 40 m slab whose top face is at y = top.
-  static engine::GameObject* Ground(float top = 0.0f, const std::string& name = "Ground") {
-    auto* go = engine::GameObject::Create(name);
+  static engine::SceneObject* Ground(float top = 0.0f, const std::string& name = "Ground") {
+    auto* go = engine::SceneObject::Create(name);
     go->transform()->SetPosition({0, top - 0.5f, 0});
-    go->AddComponent<engine::BoxCollider>()->SetSize({40, 1, 40});
+    go->Add<engine::BoxShape>()->SetSize({40, 1, 40});
     return go;
   }
 
-  static engine::Rigidbody* Box(const engine::Vector3& pos, const std::string& name = "Box", float mass = 1.0f) {
-    auto* go = engine::GameObject::Create(name);
+  static engine::RigidBody* Box(const engine::Vector3& pos, const std::string& name = "Box", float mass = 1.0f) {
+    auto* go = engine::SceneObject::Create(name);
     go->transform()->SetPosition(pos);
-    go->AddComponent<engine::BoxCollider>();
-    auto* rb = go->AddComponent<engine::Rigidbody>();
+    go->Add<engine::BoxShape>();
+    auto* rb = go->Add<engine::RigidBody>();
     rb->SetMass(mass);
     return rb;
   }
 
-  static engine::GameObject* SineTerrain(int resolution, float size, float height, float amplitude, float wavelength,
+  static engine::SceneObject* SineTerrain(int resolution, float size, float height, float amplitude, float wavelength,
                                          const engine::Vector3& origin = {}) {
     return MakeSineTerrain(resolution, size, height, amplitude, wavelength, origin);
   }

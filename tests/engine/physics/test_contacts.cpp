@@ -1,4 +1,4 @@
-#include "engine/runtime/layer_mask.h"
+#include "engine/runtime/layer_set.h"
 #include "physics_fixture.h"
 
 using namespace engine;
@@ -10,19 +10,19 @@ namespace {
 class Contacts : public PhysicsTest {
  protected:
   // A 2 m trigger cube at the origin.
-  static GameObject* Volume() {
-    auto* go = GameObject::Create("Volume");
-    auto* box = go->AddComponent<BoxCollider>();
+  static SceneObject* Volume() {
+    auto* go = SceneObject::Create("Volume");
+    auto* box = go->Add<BoxShape>();
     box->SetSize({2, 2, 2});
     box->SetIsTrigger(true);
     return go;
   }
   // A weightless ball at x = -4 moving along +x at `speed`.
-  static Rigidbody* Ball(float speed, const std::string& name = "Ball") {
-    auto* go = GameObject::Create(name);
+  static RigidBody* Ball(float speed, const std::string& name = "Ball") {
+    auto* go = SceneObject::Create(name);
     go->transform()->SetPosition({-4, 0, 0});
-    go->AddComponent<SphereCollider>()->SetRadius(0.25f);
-    auto* rb = go->AddComponent<Rigidbody>();
+    go->Add<SphereShape>()->SetRadius(0.25f);
+    auto* rb = go->Add<RigidBody>();
     rb->SetUseGravity(false);
     rb->SetVelocity({speed, 0, 0});
     return rb;
@@ -30,9 +30,9 @@ class Contacts : public PhysicsTest {
 };
 
 TEST_F(Contacts, BodyPassingThroughATriggerEntersStaysAndExitsOnce) {
-  auto* volume = Volume()->AddComponent<ContactRecorder>();
-  Rigidbody* ball = Ball(5.0f);
-  auto* ballRec = ball->gameObject()->AddComponent<ContactRecorder>();
+  auto* volume = Volume()->Add<ContactRecorder>();
+  RigidBody* ball = Ball(5.0f);
+  auto* ballRec = ball->sceneObject()->Add<ContactRecorder>();
   Run(2.0f);  // travels 10 m: through the 2.5 m of overlap in about 25 steps
   for (ContactRecorder* r : {volume, ballRec}) {
     EXPECT_EQ(r->triggerEnter, 1);
@@ -46,14 +46,14 @@ TEST_F(Contacts, BodyPassingThroughATriggerEntersStaysAndExitsOnce) {
 
 TEST_F(Contacts, CallbacksReachTheBodysObjectWhenTheColliderIsAChild) {
   Volume();
-  auto* car = GameObject::Create("Car");
+  auto* car = SceneObject::Create("Car");
   car->transform()->SetPosition({-4, 0, 0});
-  auto* rb = car->AddComponent<Rigidbody>();
+  auto* rb = car->Add<RigidBody>();
   rb->SetUseGravity(false);
-  auto* carRec = car->AddComponent<ContactRecorder>();
-  auto* sensor = GameObject::Create("Sensor", car->transform());
-  auto* sensorRec = sensor->AddComponent<ContactRecorder>();
-  sensor->AddComponent<SphereCollider>()->SetRadius(0.25f);
+  auto* carRec = car->Add<ContactRecorder>();
+  auto* sensor = SceneObject::Create("Sensor", car->transform());
+  auto* sensorRec = sensor->Add<ContactRecorder>();
+  sensor->Add<SphereShape>()->SetRadius(0.25f);
   rb->SetVelocity({5, 0, 0});
   Run(1.0f);
   EXPECT_EQ(sensorRec->triggerEnter, 1);
@@ -61,30 +61,30 @@ TEST_F(Contacts, CallbacksReachTheBodysObjectWhenTheColliderIsAChild) {
 }
 
 TEST_F(Contacts, ATriggerNeedsARigidBody) {
-  auto* volume = Volume()->AddComponent<ContactRecorder>();
-  auto* wall = GameObject::Create("Wall");
-  wall->AddComponent<BoxCollider>();
-  auto* wallRec = wall->AddComponent<ContactRecorder>();
+  auto* volume = Volume()->Add<ContactRecorder>();
+  auto* wall = SceneObject::Create("Wall");
+  wall->Add<BoxShape>();
+  auto* wallRec = wall->Add<ContactRecorder>();
   Run(0.2f);
   EXPECT_EQ(volume->triggerEnter, 0);
   EXPECT_EQ(wallRec->triggerEnter, 0);
 }
 
 TEST_F(Contacts, ALandingBoxCollidesWithTheGroundOnBothObjects) {
-  auto* groundRec = Ground()->AddComponent<ContactRecorder>();
-  Rigidbody* box = Box({0, 1.5f, 0});
-  auto* boxRec = box->gameObject()->AddComponent<ContactRecorder>();
+  auto* groundRec = Ground()->Add<ContactRecorder>();
+  RigidBody* box = Box({0, 1.5f, 0});
+  auto* boxRec = box->sceneObject()->Add<ContactRecorder>();
   Run(1.5f);
   ASSERT_EQ(boxRec->collisionEnter, 1);
   ASSERT_EQ(groundRec->collisionEnter, 1);
   const Collision& seenByBox = boxRec->enters[0];
-  EXPECT_EQ(seenByBox.gameObject->name(), "Ground");
-  EXPECT_EQ(seenByBox.rigidbody, nullptr);
+  EXPECT_EQ(seenByBox.sceneObject->name(), "Ground");
+  EXPECT_EQ(seenByBox.rigidBody, nullptr);
   ASSERT_GT(seenByBox.contactCount(), 0);
   EXPECT_GT(seenByBox.GetContact(0).normal.y, 0.9f);  // pushes the box up
   EXPECT_GT(seenByBox.relativeVelocity.magnitude(), 3.0f);  // hit at about 4.4 m/s
   const Collision& seenByGround = groundRec->enters[0];
-  EXPECT_EQ(seenByGround.rigidbody, box);
+  EXPECT_EQ(seenByGround.rigidBody, box);
   EXPECT_LT(seenByGround.GetContact(0).normal.y, -0.9f);
   EXPECT_GT(boxRec->collisionStay, 10);
 
@@ -95,8 +95,8 @@ TEST_F(Contacts, ALandingBoxCollidesWithTheGroundOnBothObjects) {
 }
 
 TEST_F(Contacts, KinematicBodiesDoNotCollideWithStaticColliders) {
-  auto* groundRec = Ground()->AddComponent<ContactRecorder>();
-  Rigidbody* box = Box({0, 0.4f, 0});
+  auto* groundRec = Ground()->Add<ContactRecorder>();
+  RigidBody* box = Box({0, 0.4f, 0});
   box->SetIsKinematic(true);
   Run(0.2f);
   EXPECT_EQ(groundRec->collisionEnter, 0);
@@ -115,22 +115,22 @@ TEST_F(Contacts, RemovingAnObjectMidContactSendsTheExitToTheOneThatStays) {
     SCOPED_TRACE(c.name);
     Runtime::Reset();
     auto* volume = Volume();
-    auto* volumeRec = volume->AddComponent<ContactRecorder>();
-    Rigidbody* ball = Ball(0.0f);
+    auto* volumeRec = volume->Add<ContactRecorder>();
+    RigidBody* ball = Ball(0.0f);
     ball->transform()->SetPosition({0, 0, 0});
-    auto* ballRec = ball->gameObject()->AddComponent<ContactRecorder>();
+    auto* ballRec = ball->sceneObject()->Add<ContactRecorder>();
     Run(0.1f);
     ASSERT_EQ(volumeRec->triggerEnter, 1);
-    GameObject* gone = c.removeBall ? ball->gameObject() : volume;
+    SceneObject* gone = c.removeBall ? ball->sceneObject() : volume;
     ContactRecorder* stays = c.removeBall ? volumeRec : ballRec;
     if (c.destroy)
       Object::Destroy(gone);
     else
-      gone->SetActive(false);
+      gone->SetShown(false);
     Run(0.1f);
     EXPECT_EQ(stays->triggerExit, 1);
     if (!c.destroy) {
-      gone->SetActive(true);
+      gone->SetShown(true);
       Run(0.1f);
       EXPECT_EQ(stays->triggerEnter, 2);  // comes back in
     }
@@ -138,12 +138,12 @@ TEST_F(Contacts, RemovingAnObjectMidContactSendsTheExitToTheOneThatStays) {
 }
 
 TEST_F(Contacts, IgnoredLayersPassThroughEachOther) {
-  LayerMask::SetLayerName(8, "Floor");
-  LayerMask::SetLayerName(9, "Ghost");
+  LayerSet::SetLayerName(8, "Floor");
+  LayerSet::SetLayerName(9, "Ghost");
   Ground()->SetLayer(8);
-  Rigidbody* ghost = Box({0, 1, 0}, "Ghost");
-  ghost->gameObject()->SetLayer(9);
-  Rigidbody* solid = Box({3, 1, 0}, "Solid");
+  RigidBody* ghost = Box({0, 1, 0}, "Ghost");
+  ghost->sceneObject()->SetLayer(9);
+  RigidBody* solid = Box({3, 1, 0}, "Solid");
   Physics::IgnoreLayerCollision(8, 9);
   EXPECT_TRUE(Physics::GetIgnoreLayerCollision(9, 8));
   Run(1.0f);
@@ -156,33 +156,33 @@ TEST_F(Contacts, IgnoredLayersPassThroughEachOther) {
 }
 
 TEST_F(Contacts, DestroyingARestingBoxEndsItsCollision) {
-  auto* groundRec = Ground()->AddComponent<ContactRecorder>();
-  Rigidbody* box = Box({0, 0.6f, 0});
+  auto* groundRec = Ground()->Add<ContactRecorder>();
+  RigidBody* box = Box({0, 0.6f, 0});
   Run(0.5f);
   ASSERT_EQ(groundRec->collisionEnter, 1);
-  Object::Destroy(box->gameObject());
+  Object::Destroy(box->sceneObject());
   Run(0.1f);
   EXPECT_EQ(groundRec->collisionExit, 1);
 }
 
 TEST_F(Contacts, SleepingBodiesSendNoStayCallbacks) {
-  auto* groundRec = Ground()->AddComponent<ContactRecorder>();
-  Rigidbody* box = Box({0, 0.5f, 0});
+  auto* groundRec = Ground()->Add<ContactRecorder>();
+  RigidBody* box = Box({0, 0.5f, 0});
   Run(4.0f);
   ASSERT_TRUE(box->IsSleeping());
   int stays = groundRec->collisionStay;
   Run(1.0f);
   EXPECT_EQ(groundRec->collisionStay, stays);
   EXPECT_EQ(groundRec->collisionExit, 0);  // still touching
-  box->AddForce({0, 0, 1}, ForceMode::Impulse);  // wakes it
+  box->AddForce({0, 0, 1}, ForceKind::Impulse);  // wakes it
   Run(0.1f);
   EXPECT_GT(groundRec->collisionStay, stays);
 }
 
 TEST_F(Contacts, IgnoredColliderPairsPassThrough) {
-  GameObject* ground = Ground();
-  Rigidbody* ghost = Box({0, 1, 0}, "Ghost");
-  Physics::IgnoreCollision(ghost->GetComponent<BoxCollider>(), ground->GetComponent<BoxCollider>());
+  SceneObject* ground = Ground();
+  RigidBody* ghost = Box({0, 1, 0}, "Ghost");
+  Physics::IgnoreCollision(ghost->Get<BoxShape>(), ground->Get<BoxShape>());
   Run(1.0f);
   EXPECT_LT(ghost->transform()->position().y, -1.0f);
 }

@@ -5,47 +5,47 @@
 #include "engine/core/quaternion.h"
 #include "engine/physics/collider_2d.h"
 #include "engine/physics/physics_2d.h"
-#include "engine/physics/rigidbody_2d.h"
+#include "engine/physics/rigid_body_2d.h"
 #include "tests/engine/physics/physics_fixture.h"
 
-using engine::BoxCollider2D;
-using engine::CircleCollider2D;
+using engine::BoxShape2D;
+using engine::CircleShape2D;
 using engine::Collider2D;
-using engine::GameObject;
-using engine::Rigidbody2D;
+using engine::SceneObject;
+using engine::RigidBody2D;
 using engine::Vector2;
 using engine::Vector3;
 
 namespace {
 
-class Recorder2D : public engine::Behaviour {
+class Recorder2D : public engine::Script {
  public:
   std::vector<std::string> events;
   std::vector<engine::Collision2D> collisions;
-  void OnTriggerEnter2D(Collider2D& o) override { events.push_back("trigger enter " + o.gameObject()->name()); }
-  void OnTriggerStay2D(Collider2D& o) override { events.push_back("trigger stay " + o.gameObject()->name()); }
-  void OnTriggerExit2D(Collider2D& o) override { events.push_back("trigger exit " + o.gameObject()->name()); }
+  void OnTriggerEnter2D(Collider2D& o) override { events.push_back("trigger enter " + o.sceneObject()->name()); }
+  void OnTriggerStay2D(Collider2D& o) override { events.push_back("trigger stay " + o.sceneObject()->name()); }
+  void OnTriggerExit2D(Collider2D& o) override { events.push_back("trigger exit " + o.sceneObject()->name()); }
   void OnCollisionEnter2D(const engine::Collision2D& c) override {
-    events.push_back("collision enter " + c.gameObject->name());
+    events.push_back("collision enter " + c.sceneObject->name());
     collisions.push_back(c);
   }
   void OnCollisionExit2D(const engine::Collision2D& c) override {
-    events.push_back("collision exit " + c.gameObject->name());
+    events.push_back("collision exit " + c.sceneObject->name());
   }
 };
 
 class Contacts2DTest : public physics_test::PhysicsTest {
  protected:
-  static GameObject* Box(const std::string& name, Vector3 pos, Vector2 size = {1, 1}) {
-    auto* go = GameObject::Create(name);
+  static SceneObject* Box(const std::string& name, Vector3 pos, Vector2 size = {1, 1}) {
+    auto* go = SceneObject::Create(name);
     go->transform()->SetPosition(pos);
-    go->AddComponent<BoxCollider2D>()->SetSize(size);
+    go->Add<BoxShape2D>()->SetSize(size);
     return go;
   }
-  static GameObject* Circle(const std::string& name, Vector3 pos, float radius = 0.5f) {
-    auto* go = GameObject::Create(name);
+  static SceneObject* Circle(const std::string& name, Vector3 pos, float radius = 0.5f) {
+    auto* go = SceneObject::Create(name);
     go->transform()->SetPosition(pos);
-    go->AddComponent<CircleCollider2D>()->SetRadius(radius);
+    go->Add<CircleShape2D>()->SetRadius(radius);
     return go;
   }
 };
@@ -71,34 +71,34 @@ TEST_F(Contacts2DTest, ShapesOverlapInTheXYPlane) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    GameObject* a = c.circleA ? Circle("A", {}) : Box("A", {});
-    GameObject* b = c.circleB ? Circle("B", c.b) : Box("B", c.b);
+    SceneObject* a = c.circleA ? Circle("A", {}) : Box("A", {});
+    SceneObject* b = c.circleB ? Circle("B", c.b) : Box("B", c.b);
     b->transform()->SetRotation(engine::Quaternion::Euler(0, 0, c.zTurnB));
-    EXPECT_EQ(engine::Physics2D::Overlaps(*a->GetComponent<Collider2D>(), *b->GetComponent<Collider2D>()), c.overlap);
-    engine::Object::DestroyImmediate(a);
-    engine::Object::DestroyImmediate(b);
+    EXPECT_EQ(engine::Physics2D::Overlaps(*a->Get<Collider2D>(), *b->Get<Collider2D>()), c.overlap);
+    engine::Object::DestroyNow(a);
+    engine::Object::DestroyNow(b);
   }
 }
 
 TEST_F(Contacts2DTest, ScaleAndOffsetMoveTheShape) {
-  GameObject* a = Box("A", {});
-  GameObject* b = Box("B", {3, 0, 0});
-  EXPECT_FALSE(engine::Physics2D::Overlaps(*a->GetComponent<Collider2D>(), *b->GetComponent<Collider2D>()));
+  SceneObject* a = Box("A", {});
+  SceneObject* b = Box("B", {3, 0, 0});
+  EXPECT_FALSE(engine::Physics2D::Overlaps(*a->Get<Collider2D>(), *b->Get<Collider2D>()));
   a->transform()->SetLocalScale({6, 1, 1});
-  EXPECT_TRUE(engine::Physics2D::Overlaps(*a->GetComponent<Collider2D>(), *b->GetComponent<Collider2D>()));
+  EXPECT_TRUE(engine::Physics2D::Overlaps(*a->Get<Collider2D>(), *b->Get<Collider2D>()));
   a->transform()->SetLocalScale({1, 1, 1});
-  a->GetComponent<Collider2D>()->SetOffset({2.5f, 0});
-  EXPECT_TRUE(engine::Physics2D::Overlaps(*a->GetComponent<Collider2D>(), *b->GetComponent<Collider2D>()));
+  a->Get<Collider2D>()->SetOffset({2.5f, 0});
+  EXPECT_TRUE(engine::Physics2D::Overlaps(*a->Get<Collider2D>(), *b->Get<Collider2D>()));
   EXPECT_EQ(engine::Physics2D::OverlapPointAll({2.9f, 0.2f}).size(), 2u);
 }
 
 TEST_F(Contacts2DTest, MovingBodyEntersStaysAndExitsATrigger) {
-  GameObject* zone = Box("Zone", {2, 0, 0});
-  zone->GetComponent<Collider2D>()->SetIsTrigger(true);
-  auto* zoneRec = zone->AddComponent<Recorder2D>();
-  GameObject* mover = Circle("Mover", {0, 0, 0}, 0.25f);
-  auto* rb = mover->AddComponent<Rigidbody2D>();
-  auto* moverRec = mover->AddComponent<Recorder2D>();
+  SceneObject* zone = Box("Zone", {2, 0, 0});
+  zone->Get<Collider2D>()->SetIsTrigger(true);
+  auto* zoneRec = zone->Add<Recorder2D>();
+  SceneObject* mover = Circle("Mover", {0, 0, 0}, 0.25f);
+  auto* rb = mover->Add<RigidBody2D>();
+  auto* moverRec = mover->Add<Recorder2D>();
   rb->SetVelocity({50, 0});  // one metre per step
   Run(0.1f);
   EXPECT_EQ(moverRec->events, (std::vector<std::string>{"trigger enter Zone", "trigger exit Zone"}));
@@ -113,32 +113,32 @@ TEST_F(Contacts2DTest, MovingBodyEntersStaysAndExitsATrigger) {
 }
 
 TEST_F(Contacts2DTest, SolidContactsReportCollisionsWithTheOtherSide) {
-  GameObject* wall = Box("Wall", {1, 0, 0});
-  auto* wallRec = wall->AddComponent<Recorder2D>();
-  GameObject* ball = Circle("Ball", {0, 0, 0}, 0.6f);
-  ball->AddComponent<Rigidbody2D>()->SetVelocity({3, 0});
+  SceneObject* wall = Box("Wall", {1, 0, 0});
+  auto* wallRec = wall->Add<Recorder2D>();
+  SceneObject* ball = Circle("Ball", {0, 0, 0}, 0.6f);
+  ball->Add<RigidBody2D>()->SetVelocity({3, 0});
   Run(0.04f);
   ASSERT_EQ(wallRec->events, (std::vector<std::string>{"collision enter Ball"}));
   const engine::Collision2D& c = wallRec->collisions[0];
-  EXPECT_EQ(c.collider, ball->GetComponent<Collider2D>());
-  EXPECT_EQ(c.otherCollider, wall->GetComponent<Collider2D>());
-  EXPECT_EQ(c.rigidbody, ball->GetComponent<Rigidbody2D>());
+  EXPECT_EQ(c.collider, ball->Get<Collider2D>());
+  EXPECT_EQ(c.otherCollider, wall->Get<Collider2D>());
+  EXPECT_EQ(c.rigidBody, ball->Get<RigidBody2D>());
   EXPECT_EQ(c.relativeVelocity, Vector2(3, 0));
-  ball->GetComponent<Collider2D>()->SetEnabled(false);
+  ball->Get<Collider2D>()->SetEnabled(false);
   Run(0.02f);
   EXPECT_EQ(wallRec->events.back(), "collision exit Ball");
 }
 
 TEST_F(Contacts2DTest, StaticCollidersAndOneBodysOwnCollidersNeverMeet) {
-  auto* a = Box("A", {})->AddComponent<Recorder2D>();
+  auto* a = Box("A", {})->Add<Recorder2D>();
   Box("B", {0.5f, 0, 0});
-  auto* body = GameObject::Create("Body");
-  body->AddComponent<Rigidbody2D>();
+  auto* body = SceneObject::Create("Body");
+  body->Add<RigidBody2D>();
   auto* part1 = Box("Part1", {5, 0, 0});
   auto* part2 = Box("Part2", {5.5f, 0, 0});
   part1->transform()->SetParent(body->transform());
   part2->transform()->SetParent(body->transform());
-  auto* bodyRec = body->AddComponent<Recorder2D>();
+  auto* bodyRec = body->Add<Recorder2D>();
   Run(0.06f);
   EXPECT_TRUE(a->events.empty());
   EXPECT_TRUE(bodyRec->events.empty());
@@ -146,12 +146,12 @@ TEST_F(Contacts2DTest, StaticCollidersAndOneBodysOwnCollidersNeverMeet) {
 }
 
 TEST_F(Contacts2DTest, ContactsOfAChildColliderReachItsBodysObject) {
-  auto* body = GameObject::Create("Body");
-  body->AddComponent<Rigidbody2D>();
-  auto* bodyRec = body->AddComponent<Recorder2D>();
+  auto* body = SceneObject::Create("Body");
+  body->Add<RigidBody2D>();
+  auto* bodyRec = body->Add<Recorder2D>();
   auto* part = Box("Part", {0, 0, 0});
   part->transform()->SetParent(body->transform());
-  auto* partRec = part->AddComponent<Recorder2D>();
+  auto* partRec = part->Add<Recorder2D>();
   Box("Wall", {0.5f, 0, 0});
   Run(0.02f);
   EXPECT_EQ(partRec->events, (std::vector<std::string>{"collision enter Wall"}));
@@ -160,7 +160,7 @@ TEST_F(Contacts2DTest, ContactsOfAChildColliderReachItsBodysObject) {
 
 TEST_F(Contacts2DTest, ResetForgetsEveryContact) {
   Box("Wall", {0.5f, 0, 0});
-  Box("Ball", {})->AddComponent<Rigidbody2D>();
+  Box("Ball", {})->Add<RigidBody2D>();
   Run(0.02f);
   EXPECT_EQ(engine::Physics2D::contactCount(), 1);
   engine::Runtime::Reset();

@@ -1,5 +1,5 @@
-#include "engine/physics/mesh_collider.h"
-#include "engine/runtime/layer_mask.h"
+#include "engine/physics/mesh_shape.h"
+#include "engine/runtime/layer_set.h"
 #include "physics_fixture.h"
 
 using namespace engine;
@@ -9,74 +9,74 @@ namespace {
 
 class Queries : public PhysicsTest {};
 
-TEST_F(Queries, RaycastHonoursLayerMaskAndMaximumDistance) {
-  auto* near = GameObject::Create("Near");
+TEST_F(Queries, RaycastHonoursLayerSetAndMaximumDistance) {
+  auto* near = SceneObject::Create("Near");
   near->transform()->SetPosition({0, 0, 5});
-  near->AddComponent<BoxCollider>();
+  near->Add<BoxShape>();
   near->SetLayer(8);
-  auto* far = GameObject::Create("Far");
+  auto* far = SceneObject::Create("Far");
   far->transform()->SetPosition({0, 0, 10});
-  far->AddComponent<BoxCollider>();
-  auto* trigger = GameObject::Create("Trigger");
+  far->Add<BoxShape>();
+  auto* trigger = SceneObject::Create("Trigger");
   trigger->transform()->SetPosition({0, 0, 2});
-  trigger->AddComponent<BoxCollider>()->SetIsTrigger(true);
+  trigger->Add<BoxShape>()->SetIsTrigger(true);
 
   struct Case {
     const char* name;
     float maxDistance;
     int32_t mask;
-    QueryTriggerInteraction triggers;
+    TriggerQuery triggers;
     const char* expected;  // null = no hit
     float distance;
   };
   const int32_t all = Physics::AllLayers, notNear = ~(1 << 8);
   const Case cases[] = {
-      {"nearest solid", 100, all, QueryTriggerInteraction::Ignore, "Near", 4.5f},
-      {"trigger hit by default", 100, all, QueryTriggerInteraction::UseGlobal, "Trigger", 1.5f},
-      {"mask skips a layer", 100, notNear, QueryTriggerInteraction::Ignore, "Far", 9.5f},
-      {"too short", 4.4f, all, QueryTriggerInteraction::Ignore, nullptr, 0},
-      {"just long enough", 4.6f, all, QueryTriggerInteraction::Ignore, "Near", 4.5f},
-      {"empty mask", 100, 0, QueryTriggerInteraction::Collide, nullptr, 0},
+      {"nearest solid", 100, all, TriggerQuery::Ignore, "Near", 4.5f},
+      {"trigger hit by default", 100, all, TriggerQuery::UseGlobal, "Trigger", 1.5f},
+      {"mask skips a layer", 100, notNear, TriggerQuery::Ignore, "Far", 9.5f},
+      {"too short", 4.4f, all, TriggerQuery::Ignore, nullptr, 0},
+      {"just long enough", 4.6f, all, TriggerQuery::Ignore, "Near", 4.5f},
+      {"empty mask", 100, 0, TriggerQuery::Collide, nullptr, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    RaycastHit hit;
+    RayHit hit;
     bool got = Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, c.maxDistance, c.mask, c.triggers);
     ASSERT_EQ(got, c.expected != nullptr);
     if (!got) continue;
-    EXPECT_EQ(hit.collider->gameObject()->name(), c.expected);
+    EXPECT_EQ(hit.collider->sceneObject()->name(), c.expected);
     EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
     EXPECT_NEAR(hit.point.z, c.distance, 1e-3f);
     EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
   }
 
-  auto all3 = Physics::RaycastAll({0, 0, 0}, {0, 0, 1}, 100, all, QueryTriggerInteraction::Collide);
+  auto all3 = Physics::RaycastAll({0, 0, 0}, {0, 0, 1}, 100, all, TriggerQuery::Collide);
   ASSERT_EQ(all3.size(), 3u);
-  EXPECT_EQ(all3[0].collider->gameObject()->name(), "Trigger");
-  EXPECT_EQ(all3[2].collider->gameObject()->name(), "Far");
+  EXPECT_EQ(all3[0].collider->sceneObject()->name(), "Trigger");
+  EXPECT_EQ(all3[2].collider->sceneObject()->name(), "Far");
   EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 0}));  // no direction, no hit
 }
 
 TEST_F(Queries, RaysHitAHeightfieldAtItsSampledHeight) {
   auto* go = SineTerrain(65, 128, 20, 0.3f, 40, {-64, -3, -64});
-  auto* terrain = go->GetComponent<Terrain>();
+  auto* terrain = go->Get<Terrain>();
   for (int i = 0; i < 200; ++i) {
     Vector3 p{Random::Range(-63.0f, 63.0f), 50, Random::Range(-63.0f, 63.0f)};
-    RaycastHit hit;
+    RayHit hit;
     ASSERT_TRUE(Physics::Raycast(p, Vector3::down(), hit, 100));
     float expected = terrain->SampleHeight(p) - 3.0f;
     ASSERT_NEAR(hit.point.y, expected, 2e-3f) << "at " << p.x << ", " << p.z;
     EXPECT_GT(hit.normal.y, 0.5f);
-    EXPECT_EQ(hit.collider, go->GetComponent<TerrainCollider>());
+    EXPECT_EQ(hit.collider, go->Get<TerrainShape>());
   }
 }
 
 TEST_F(Queries, WritingHeightsMovesTheCollider) {
   auto* go = SineTerrain(33, 32, 10, 0.0f, 10);  // flat at 5 m
-  RaycastHit hit;
+  RayHit hit;
   ASSERT_TRUE(Physics::Raycast({16, 50, 16}, Vector3::down(), hit));
   EXPECT_NEAR(hit.point.y, 5.0f, 1e-3f);
-  auto data = go->GetComponent<Terrain>()->terrainData();
+  auto data = go->Get<Terrain>()->terrainData();
   data->SetHeights(0, 0, FloatGrid(33, 33, 0.9f));
   ASSERT_TRUE(Physics::Raycast({16, 50, 16}, Vector3::down(), hit));
   EXPECT_NEAR(hit.point.y, 9.0f, 1e-3f);
@@ -89,9 +89,9 @@ TEST_F(Queries, MeshHitsReportTheirTriangle) {
   auto mesh = std::make_shared<CollisionMesh>();
   mesh->vertices = {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}};
   mesh->triangles = {0, 2, 1, 0, 3, 2};
-  auto* go = GameObject::Create("Floor");
-  go->AddComponent<MeshCollider>()->SetSharedMesh(mesh);
-  RaycastHit hit;
+  auto* go = SceneObject::Create("Floor");
+  go->Add<MeshShape>()->SetSharedMesh(mesh);
+  RayHit hit;
   ASSERT_TRUE(Physics::Raycast({0.8f, 1, 0.2f}, Vector3::down(), hit));
   EXPECT_EQ(hit.triangleIndex, 0);
   ASSERT_TRUE(Physics::Raycast({0.2f, 1, 0.8f}, Vector3::down(), hit));
@@ -99,8 +99,8 @@ TEST_F(Queries, MeshHitsReportTheirTriangle) {
 }
 
 TEST_F(Queries, RaysSeeMovedAndDisabledColliders) {
-  auto* go = GameObject::Create("Post");
-  auto* box = go->AddComponent<BoxCollider>();
+  auto* go = SceneObject::Create("Post");
+  auto* box = go->Add<BoxShape>();
   EXPECT_TRUE(Physics::Raycast({0, 5, 0}, Vector3::down(), 10));
   go->transform()->SetPosition({3, 0, 0});
   EXPECT_FALSE(Physics::Raycast({0, 5, 0}, Vector3::down(), 10));
@@ -114,15 +114,15 @@ TEST_F(Queries, RaysSeeMovedAndDisabledColliders) {
 }
 
 TEST_F(Queries, ScalingAnObjectResizesItsCollider) {
-  auto* go = GameObject::Create("Pillar");
-  go->AddComponent<BoxCollider>();
-  RaycastHit hit;
+  auto* go = SceneObject::Create("Pillar");
+  go->Add<BoxShape>();
+  RayHit hit;
   ASSERT_TRUE(Physics::Raycast({0, 10, 0}, Vector3::down(), hit));
   EXPECT_NEAR(hit.point.y, 0.5f, 1e-3f);
   go->transform()->SetLocalScale({1, 4, 1});
   ASSERT_TRUE(Physics::Raycast({0, 10, 0}, Vector3::down(), hit));
   EXPECT_NEAR(hit.point.y, 2.0f, 1e-3f);
-  EXPECT_NEAR(go->GetComponent<BoxCollider>()->bounds().size().y, 4.0f, 0.1f);
+  EXPECT_NEAR(go->Get<BoxShape>()->bounds().size().y, 4.0f, 0.1f);
 }
 
 }  // namespace

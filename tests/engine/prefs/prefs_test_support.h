@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/core/random.h"
-#include "engine/prefs/player_prefs.h"
+#include "engine/prefs/preferences.h"
 #include "engine/runtime/runtime.h"
 #include "tests/test_out.h"
 
@@ -26,11 +26,11 @@ class PrefsTest : public ::testing::Test {
   void SetUp() override {
     engine::Runtime::Reset();
     engine::Random::InitState(20261222);
-    engine::PlayerPrefs::UseMemory();
+    engine::Preferences::UseMemory();
   }
   void TearDown() override {
     // Leaves no file open for the next test.
-    engine::PlayerPrefs::UseMemory();
+    engine::Preferences::UseMemory();
     engine::Runtime::Reset();
   }
 };

@@ -17,7 +17,7 @@ namespace {
 
 using engine::LogCapture;
 using engine::LogLevel;
-using engine::PlayerPrefs;
+using engine::Preferences;
 
 std::string ValueKey(int round, int32_t i) { return "r" + std::to_string(round) + "_" + std::to_string(i); }
 std::string LastKey(int round) { return "last_" + std::to_string(round); }
@@ -26,12 +26,12 @@ std::string LastKey(int round) { return "last_" + std::to_string(round); }
 // number on the pipe. Never returns: _exit skips the test framework's and sanitizers' exit work.
 [[noreturn]] void RunWriter(const std::string& path, int round, int fd) {
   engine::Log::SetConsoleEnabled(false);
-  PlayerPrefs::UseFile(path);
+  Preferences::UseFile(path);
   for (int32_t i = 0;; ++i) {
-    PlayerPrefs::SetInt(ValueKey(round, i), i);
-    PlayerPrefs::SetInt(LastKey(round), i);
-    PlayerPrefs::SetString("blob", std::string(static_cast<size_t>(i % 5000), 'b'));  // varies the page count
-    if (!PlayerPrefs::Save()) _exit(3);
+    Preferences::SetInt(ValueKey(round, i), i);
+    Preferences::SetInt(LastKey(round), i);
+    Preferences::SetString("blob", std::string(static_cast<size_t>(i % 5000), 'b'));  // varies the page count
+    if (!Preferences::Save()) _exit(3);
     if (write(fd, &i, sizeof i) != static_cast<ssize_t>(sizeof i)) _exit(4);
   }
 }
@@ -83,20 +83,20 @@ TEST_F(PrefsDurabilityTest, KilledWriterLosesNoAcknowledgedSave) {
     acknowledgedByRound.push_back(acknowledged);
 
     LogCapture log;
-    PlayerPrefs::UseFile(path);
+    Preferences::UseFile(path);
     EXPECT_EQ(log.Count(LogLevel::Error), 0) << "the store did not open cleanly";
     EXPECT_EQ(log.Count(LogLevel::Warning), 0);
-    const int last = PlayerPrefs::GetInt(LastKey(round), -1);
+    const int last = Preferences::GetInt(LastKey(round), -1);
     // The kill may land after a commit but before its acknowledgement, never the other way.
     EXPECT_GE(last, acknowledged);
     EXPECT_LE(last, acknowledged + 1);
-    for (int32_t i = 0; i <= last; ++i) ASSERT_EQ(PlayerPrefs::GetInt(ValueKey(round, i), -1), i) << "key " << i;
+    for (int32_t i = 0; i <= last; ++i) ASSERT_EQ(Preferences::GetInt(ValueKey(round, i), -1), i) << "key " << i;
     // Nothing beyond the counter: each save's two keys landed together or not at all.
-    EXPECT_FALSE(PlayerPrefs::HasKey(ValueKey(round, last + 1)));
+    EXPECT_FALSE(Preferences::HasKey(ValueKey(round, last + 1)));
     for (int earlier = 0; earlier < round; ++earlier)
-      EXPECT_GE(PlayerPrefs::GetInt(LastKey(earlier), -1), acknowledgedByRound[static_cast<size_t>(earlier)])
+      EXPECT_GE(Preferences::GetInt(LastKey(earlier), -1), acknowledgedByRound[static_cast<size_t>(earlier)])
           << "round " << earlier << " lost saves";
-    PlayerPrefs::UseMemory();
+    Preferences::UseMemory();
   }
   // The kills must have landed mid-stream, not all before the first save.
   EXPECT_GT(totalAcknowledged, kRounds / 2);

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <fstream>
@@ -16,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 using engine::LogCapture;
 using engine::LogLevel;
-using engine::PlayerPrefs;
+using engine::Preferences;
 
 class SqlitePrefsTest : public prefs_test::PrefsTest {
  protected:
@@ -27,8 +28,8 @@ class SqlitePrefsTest : public prefs_test::PrefsTest {
   }
   // Opens the file again as the next run of the game would.
   void Reopen() {
-    PlayerPrefs::UseMemory();
-    PlayerPrefs::UseFile(path);
+    Preferences::UseMemory();
+    Preferences::UseFile(path);
   }
   std::vector<fs::path> AsideFiles() const {
     std::vector<fs::path> out;
@@ -59,101 +60,101 @@ std::string ReadBytes(const fs::path& p) {
 }
 
 void MakeValidStore(const std::string& path, int keys) {
-  PlayerPrefs::UseFile(path);
-  for (int i = 0; i < keys; ++i) PlayerPrefs::SetString("key" + std::to_string(i), std::string(200, 'x'));
-  PlayerPrefs::SetInt("Currency", 5);
-  ASSERT_TRUE(PlayerPrefs::Save());
-  PlayerPrefs::UseMemory();
+  Preferences::UseFile(path);
+  for (int i = 0; i < keys; ++i) Preferences::SetString("key" + std::to_string(i), std::string(200, 'x'));
+  Preferences::SetInt("Currency", 5);
+  ASSERT_TRUE(Preferences::Save());
+  Preferences::UseMemory();
 }
 
 TEST_F(SqlitePrefsTest, SavedValuesOfEveryTypeSurviveReopening) {
   // Keys and values that would break a statement built by pasting text are stored verbatim.
   const std::string trickyKey = "Car_'0'_\"Purchased\"; DROP TABLE prefs; --";
   const std::string trickyValue = std::string("line1\nline2 \xC3\xA9 '; --") + '\0' + "tail";
-  PlayerPrefs::UseFile(path);
-  PlayerPrefs::SetInt("Currency", -2147483647 - 1);
-  PlayerPrefs::SetInt("levelNumber", 2147483647);
-  PlayerPrefs::SetFloat("volume", 0.1f);
-  PlayerPrefs::SetString(trickyKey, trickyValue);
-  PlayerPrefs::SetString("empty", "");
-  PlayerPrefs::SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
-  PlayerPrefs::SetFloat("inf", -std::numeric_limits<float>::infinity());
-  ASSERT_TRUE(PlayerPrefs::Save());
+  Preferences::UseFile(path);
+  Preferences::SetInt("Currency", -2147483647 - 1);
+  Preferences::SetInt("levelNumber", 2147483647);
+  Preferences::SetFloat("volume", 0.1f);
+  Preferences::SetString(trickyKey, trickyValue);
+  Preferences::SetString("empty", "");
+  Preferences::SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+  Preferences::SetFloat("inf", -std::numeric_limits<float>::infinity());
+  ASSERT_TRUE(Preferences::Save());
 
   Reopen();
-  EXPECT_EQ(PlayerPrefs::GetInt("Currency"), -2147483647 - 1);
-  EXPECT_EQ(PlayerPrefs::GetInt("levelNumber"), 2147483647);
-  EXPECT_EQ(PlayerPrefs::GetFloat("volume"), 0.1f);
-  EXPECT_EQ(PlayerPrefs::GetString(trickyKey), trickyValue);
-  EXPECT_TRUE(PlayerPrefs::HasKey("empty"));
-  EXPECT_EQ(PlayerPrefs::GetString("empty", "default"), "");
-  EXPECT_TRUE(std::isnan(PlayerPrefs::GetFloat("nan", 0.0f)));
-  EXPECT_EQ(PlayerPrefs::GetFloat("inf"), -std::numeric_limits<float>::infinity());
+  EXPECT_EQ(Preferences::GetInt("Currency"), -2147483647 - 1);
+  EXPECT_EQ(Preferences::GetInt("levelNumber"), 2147483647);
+  EXPECT_EQ(Preferences::GetFloat("volume"), 0.1f);
+  EXPECT_EQ(Preferences::GetString(trickyKey), trickyValue);
+  EXPECT_TRUE(Preferences::HasKey("empty"));
+  EXPECT_EQ(Preferences::GetString("empty", "default"), "");
+  EXPECT_TRUE(std::isnan(Preferences::GetFloat("nan", 0.0f)));
+  EXPECT_EQ(Preferences::GetFloat("inf"), -std::numeric_limits<float>::infinity());
 }
 
 TEST_F(SqlitePrefsTest, OnlySavedChangesReachTheFile) {
-  PlayerPrefs::UseFile(path);
-  PlayerPrefs::SetInt("a", 1);
-  PlayerPrefs::SetInt("b", 2);
-  ASSERT_TRUE(PlayerPrefs::Save());
-  PlayerPrefs::SetInt("a", 10);
-  PlayerPrefs::DeleteKey("b");
-  PlayerPrefs::SetInt("c", 3);
+  Preferences::UseFile(path);
+  Preferences::SetInt("a", 1);
+  Preferences::SetInt("b", 2);
+  ASSERT_TRUE(Preferences::Save());
+  Preferences::SetInt("a", 10);
+  Preferences::DeleteKey("b");
+  Preferences::SetInt("c", 3);
   Reopen();  // no Save: the last three changes are lost, as the player would expect after a crash
-  EXPECT_EQ(PlayerPrefs::GetInt("a"), 1);
-  EXPECT_EQ(PlayerPrefs::GetInt("b"), 2);
-  EXPECT_FALSE(PlayerPrefs::HasKey("c"));
+  EXPECT_EQ(Preferences::GetInt("a"), 1);
+  EXPECT_EQ(Preferences::GetInt("b"), 2);
+  EXPECT_FALSE(Preferences::HasKey("c"));
 }
 
 TEST_F(SqlitePrefsTest, TypeReplacementDeletesAndDeleteAllPersist) {
-  PlayerPrefs::UseFile(path);
-  PlayerPrefs::SetInt("k", 1);
-  PlayerPrefs::SetInt("gone", 1);
-  PlayerPrefs::SetInt("other", 1);
-  ASSERT_TRUE(PlayerPrefs::Save());
-  PlayerPrefs::SetString("k", "text");
-  PlayerPrefs::DeleteKey("gone");
-  ASSERT_TRUE(PlayerPrefs::Save());
+  Preferences::UseFile(path);
+  Preferences::SetInt("k", 1);
+  Preferences::SetInt("gone", 1);
+  Preferences::SetInt("other", 1);
+  ASSERT_TRUE(Preferences::Save());
+  Preferences::SetString("k", "text");
+  Preferences::DeleteKey("gone");
+  ASSERT_TRUE(Preferences::Save());
   Reopen();
-  EXPECT_EQ(PlayerPrefs::GetInt("k", -1), -1);
-  EXPECT_EQ(PlayerPrefs::GetString("k"), "text");
-  EXPECT_FALSE(PlayerPrefs::HasKey("gone"));
-  EXPECT_TRUE(PlayerPrefs::HasKey("other"));
+  EXPECT_EQ(Preferences::GetInt("k", -1), -1);
+  EXPECT_EQ(Preferences::GetString("k"), "text");
+  EXPECT_FALSE(Preferences::HasKey("gone"));
+  EXPECT_TRUE(Preferences::HasKey("other"));
 
-  PlayerPrefs::DeleteAll();
-  PlayerPrefs::SetInt("fresh", 4);
-  ASSERT_TRUE(PlayerPrefs::Save());
+  Preferences::DeleteAll();
+  Preferences::SetInt("fresh", 4);
+  ASSERT_TRUE(Preferences::Save());
   Reopen();
-  EXPECT_FALSE(PlayerPrefs::HasKey("other"));
-  EXPECT_EQ(PlayerPrefs::GetInt("fresh"), 4);
+  EXPECT_FALSE(Preferences::HasKey("other"));
+  EXPECT_EQ(Preferences::GetInt("fresh"), 4);
 }
 
 TEST_F(SqlitePrefsTest, CreatesMissingFolders) {
   path = (dir / "a" / "b" / "prefs.sqlite3").string();
-  PlayerPrefs::UseFile(path);
-  PlayerPrefs::SetInt("x", 1);
-  ASSERT_TRUE(PlayerPrefs::Save());
+  Preferences::UseFile(path);
+  Preferences::SetInt("x", 1);
+  ASSERT_TRUE(Preferences::Save());
   Reopen();
-  EXPECT_EQ(PlayerPrefs::GetInt("x"), 1);
+  EXPECT_EQ(Preferences::GetInt("x"), 1);
 }
 
 // Rows the game cannot use are skipped with a warning; the good rows still load and the file
 // is kept, since the store as a whole is sound.
 TEST_F(SqlitePrefsTest, UnusableRowsAreSkippedWithAWarning) {
-  PlayerPrefs::UseFile(path);
-  PlayerPrefs::SetInt("good", 5);
-  ASSERT_TRUE(PlayerPrefs::Save());
-  PlayerPrefs::UseMemory();
+  Preferences::UseFile(path);
+  Preferences::SetInt("good", 5);
+  ASSERT_TRUE(Preferences::Save());
+  Preferences::UseMemory();
   Sql(path,
       "INSERT INTO prefs VALUES('huge', 0, 9000000000);"
       "INSERT INTO prefs VALUES('odd', 9, 1);"
       "INSERT INTO prefs VALUES('mistyped', 0, 'text');");
   LogCapture log;
-  PlayerPrefs::UseFile(path);
-  EXPECT_EQ(PlayerPrefs::GetInt("good"), 5);
-  EXPECT_FALSE(PlayerPrefs::HasKey("huge"));
-  EXPECT_FALSE(PlayerPrefs::HasKey("odd"));
-  EXPECT_FALSE(PlayerPrefs::HasKey("mistyped"));
+  Preferences::UseFile(path);
+  EXPECT_EQ(Preferences::GetInt("good"), 5);
+  EXPECT_FALSE(Preferences::HasKey("huge"));
+  EXPECT_FALSE(Preferences::HasKey("odd"));
+  EXPECT_FALSE(Preferences::HasKey("mistyped"));
   EXPECT_EQ(log.Count(LogLevel::Warning), 3);
   EXPECT_EQ(log.Count(LogLevel::Error), 0);
   EXPECT_TRUE(AsideFiles().empty());
@@ -177,10 +178,10 @@ TEST_P(BadStoreFileTest, IsMovedAsideAndAFreshStoreOpens) {
   const std::string original = isFile ? ReadBytes(path) : "";
 
   LogCapture log;
-  PlayerPrefs::UseFile(path);
+  Preferences::UseFile(path);
   EXPECT_EQ(log.Count(LogLevel::Error), 1);
   EXPECT_TRUE(log.ContainsFragment("is not a valid store")) << c.name;
-  EXPECT_FALSE(PlayerPrefs::HasKey("Currency"));
+  EXPECT_FALSE(Preferences::HasKey("Currency"));
 
   const auto aside = AsideFiles();
   ASSERT_EQ(aside.size(), 1u);
@@ -190,11 +191,11 @@ TEST_P(BadStoreFileTest, IsMovedAsideAndAFreshStoreOpens) {
     EXPECT_TRUE(ReadBytes(aside[0]) == original) << "the moved file was changed";
   }
 
-  PlayerPrefs::SetInt("Currency", 77);
-  ASSERT_TRUE(PlayerPrefs::Save());
+  Preferences::SetInt("Currency", 77);
+  ASSERT_TRUE(Preferences::Save());
   log.Clear();
   Reopen();
-  EXPECT_EQ(PlayerPrefs::GetInt("Currency"), 77);
+  EXPECT_EQ(Preferences::GetInt("Currency"), 77);
   EXPECT_EQ(log.Count(LogLevel::Error), 0);
 }
 
@@ -240,9 +241,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SqlitePrefsTest, EmptyFileIsAFreshStoreNotAnError) {
   WriteBytes(path, "");
   LogCapture log;
-  PlayerPrefs::UseFile(path);
-  PlayerPrefs::SetInt("x", 1);
-  ASSERT_TRUE(PlayerPrefs::Save());
+  Preferences::UseFile(path);
+  Preferences::SetInt("x", 1);
+  ASSERT_TRUE(Preferences::Save());
   EXPECT_EQ(log.Count(LogLevel::Error), 0);
   EXPECT_TRUE(AsideFiles().empty());
 }
@@ -255,14 +256,14 @@ TEST_F(SqlitePrefsTest, LeftoverJournalDoesNotFollowIntoTheFreshStore) {
   const std::string staleWal = std::string(8192, '\x02');
   WriteBytes(path + "-wal", staleWal);
   LogCapture log;
-  PlayerPrefs::UseFile(path);
+  Preferences::UseFile(path);
   EXPECT_EQ(log.Count(LogLevel::Error), 1);
-  PlayerPrefs::SetInt("x", 1);
-  ASSERT_TRUE(PlayerPrefs::Save());
+  Preferences::SetInt("x", 1);
+  ASSERT_TRUE(Preferences::Save());
   EXPECT_FALSE(fs::exists(path + "-wal") && ReadBytes(path + "-wal") == staleWal);
   Reopen();
-  EXPECT_EQ(PlayerPrefs::GetInt("x"), 1);
-  EXPECT_FALSE(PlayerPrefs::HasKey("key0"));
+  EXPECT_EQ(Preferences::GetInt("x"), 1);
+  EXPECT_FALSE(Preferences::HasKey("key0"));
 }
 
 // When the folder cannot be written at all the game still runs, on memory, and says so.
@@ -271,12 +272,32 @@ TEST_F(SqlitePrefsTest, UnwritableLocationFallsBackToMemory) {
   WriteBytes(blocker, "x");
   path = (blocker / "prefs.sqlite3").string();
   LogCapture log;
-  PlayerPrefs::UseFile(path);
+  Preferences::UseFile(path);
   EXPECT_GE(log.Count(LogLevel::Error), 1);
-  PlayerPrefs::SetInt("x", 3);
-  EXPECT_TRUE(PlayerPrefs::Save());
-  EXPECT_EQ(PlayerPrefs::GetInt("x"), 3);
-  EXPECT_NE(PlayerPrefs::backend().Describe().find("memory"), std::string::npos);
+  Preferences::SetInt("x", 3);
+  EXPECT_TRUE(Preferences::Save());
+  EXPECT_EQ(Preferences::GetInt("x"), 3);
+  EXPECT_NE(Preferences::backend().Describe().find("memory"), std::string::npos);
 }
 
 }  // namespace
+
+// A store the game wrote in December 2026 (two levels played, then closed) still reads as the
+// player left it: renaming code never renames what is on the player's disk.
+TEST_F(SqlitePrefsTest, AStoreWrittenByAnEarlierVersionReadsAsItWasLeft) {
+  const char* assets = std::getenv("CRESTRUN_ASSETS");
+  ASSERT_TRUE(assets && *assets) << "ctest sets CRESTRUN_ASSETS to the repository's assets folder";
+  const fs::path fixture = fs::path(assets).parent_path() / "tests/engine/prefs/data/store_2026_12.sqlite3";
+  ASSERT_TRUE(fs::exists(fixture)) << fixture;
+  fs::copy_file(fixture, path, fs::copy_options::overwrite_existing);
+  Reopen();
+  const std::vector<std::pair<std::string, int>> expected = {
+      {"Car_0_Purchased", 1}, {"Car_0_Unlocked", 1}, {"Car_0_Upgrade_Engine", 3}, {"Car_0_Upgrade_Steering", 2},
+      {"Car_0_Upgrade_Suspension", 2}, {"Currency", 199}, {"Current_Car", 0}, {"Next_Car_To_Unlock", 1},
+      {"Upgrades_FirstRunDone", 1}, {"indexLevel", 2}, {"levelNumber", 3}, {"levelUpFirst", 1}};
+  for (const auto& [key, value] : expected) {
+    EXPECT_TRUE(Preferences::HasKey(key)) << key;
+    EXPECT_EQ(Preferences::GetInt(key, -1), value) << key;
+  }
+  EXPECT_TRUE(AsideFiles().empty());
+}

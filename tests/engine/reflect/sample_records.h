@@ -35,7 +35,7 @@ struct Tuning {
   engine::Vector2 Offset{1, 2};
   engine::Vector3 Spawn{0, 1, 0};
   engine::Color Tint = engine::Color::red();
-  engine::AnimationCurve Torque = engine::AnimationCurve::Linear(0, 0, 1, 1);
+  engine::Curve Torque = engine::Curve::Linear(0, 0, 1, 1);
   Band Main;
   std::vector<Band> Bands{Band{}};
   std::vector<float> Heights;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/template.h"
 #include "sample_records.h"
@@ -34,7 +34,7 @@ TEST_F(RecordTest, TableListsFieldsInDeclarationOrderWithKindsAndAttributes) {
       {"Boost", FieldKind::Bool, "bool"},         {"Title", FieldKind::String, "string"},
       {"Ground", FieldKind::Enum, "Surface"},     {"StartGear", FieldKind::Enum, "Gear"},
       {"Offset", FieldKind::Vector2, "Vector2"},  {"Spawn", FieldKind::Vector3, "Vector3"},
-      {"Tint", FieldKind::Color, "Color"},        {"Torque", FieldKind::Curve, "AnimationCurve"},
+      {"Tint", FieldKind::Color, "Color"},        {"Torque", FieldKind::Curve, "Curve"},
       {"Main", FieldKind::Record, "Band"},        {"Bands", FieldKind::List, "list of Band"},
       {"Heights", FieldKind::List, "list of float"}, {"Results", FieldKind::List, "list of Result"},
       {"Prop", FieldKind::Reference, "Template name"}, {"DoubleLives", FieldKind::Int, "int"},
@@ -88,7 +88,7 @@ TEST_F(RecordTest, CopyFromCopiesTableFieldsDeeplyAndLeavesOthers) {
   src.Lives = 1;
   src.Bands = {Band{0.5f, engine::Color::blue()}, Band{1.0f, engine::Color::green()}};
   src.Heights = {1, 2, 3};
-  src.Torque = engine::AnimationCurve::Constant(0, 2, 4);
+  src.Torque = engine::Curve::Constant(0, 2, 4);
   src.Prop.name = "Cone";
   src.NotInTable = 5;
   Tuning dst;
@@ -201,7 +201,7 @@ TEST_F(RecordTest, RecordsMayHoldListsOfThemselves) {
 TEST_F(RecordTest, TemplateReferenceResolvesThroughTheRegistry) {
   engine::Template cone;
   cone.name = "Cone";
-  cone.build = [] { return engine::GameObject::Create("Cone"); };
+  cone.build = [] { return engine::SceneObject::Create("Cone"); };
   engine::TemplateRegistry::Register(cone);
   Tuning t;
   EXPECT_EQ(t.Prop.get(), nullptr);

@@ -11,10 +11,10 @@
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
-#include "engine/render/mesh_renderer.h"
+#include "engine/render/mesh_drawer.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/renderer.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 
 namespace {
@@ -35,10 +35,10 @@ class Batching : public ::testing::Test {
 };
 
 TEST_F(Batching, EachCopyKeepsItsPlaceColourAndShading) {
-  GameObject* camGo = GameObject::Create("Camera");
+  SceneObject* camGo = SceneObject::Create("Camera");
   camGo->SetTag("MainCamera");
   camGo->transform()->SetPosition({0, 0, -12});
-  Camera* cam = camGo->AddComponent<Camera>();
+  Camera* cam = camGo->Add<Camera>();
   cam->clearFlags = CameraClearFlags::SolidColor;
   cam->backgroundColor = Color::black();
   struct Prop {
@@ -58,10 +58,10 @@ TEST_F(Batching, EachCopyKeepsItsPlaceColourAndShading) {
     props.push_back({PrimitiveType::Sphere, {x, -3, 0}, palette[(i + 4) % 6], ShaderKind::Unlit});
   }
   for (const Prop& p : props) {
-    GameObject* go = CreatePrimitive(p.type, p.color);
+    SceneObject* go = CreatePrimitive(p.type, p.color);
     go->transform()->SetPosition(p.position);
     go->transform()->SetLocalScale(Vector3::one() * 1.5f);
-    go->GetComponent<MeshRenderer>()->SetSharedMaterial(Material::Create(p.shader, p.color));
+    go->Get<MeshDrawer>()->SetSharedMaterial(Material::Create(p.shader, p.color));
   }
   Runtime::Step(1 / 60.0f);
   EXPECT_EQ(Renderer::stats().meshDraws, static_cast<int>(props.size()));
@@ -69,8 +69,8 @@ TEST_F(Batching, EachCopyKeepsItsPlaceColourAndShading) {
   ASSERT_TRUE(shot);
   for (const Prop& p : props) {
     Vector3 s = cam->WorldToScreenPoint(p.position);
-    Color32 px = shot->GetPixel32(static_cast<int>(s.x), static_cast<int>(s.y));
-    Color32 want = p.color.ToColor32();
+    Rgba8 px = shot->GetPixel32(static_cast<int>(s.x), static_cast<int>(s.y));
+    Rgba8 want = p.color.ToRgba8();
     std::string where = "prop at " + std::to_string(p.position.x) + "," + std::to_string(p.position.y) + " reads " +
                         std::to_string(px.r) + "," + std::to_string(px.g) + "," + std::to_string(px.b);
     if (p.shader == ShaderKind::Unlit) {
@@ -87,7 +87,7 @@ TEST_F(Batching, EachCopyKeepsItsPlaceColourAndShading) {
   }
   // Between the props the background shows: nothing is drawn twice in the wrong place.
   Vector3 gap = cam->WorldToScreenPoint({-6, 1.5f, 0});
-  Color32 bg = shot->GetPixel32(static_cast<int>(gap.x), static_cast<int>(gap.y));
+  Rgba8 bg = shot->GetPixel32(static_cast<int>(gap.x), static_cast<int>(gap.y));
   EXPECT_LT(bg.r + bg.g + bg.b, 10);
 }
 
@@ -112,10 +112,10 @@ TEST(PrimitiveWinding, ClosedPrimitivesFaceOutwardsEverywhere) {
 }
 
 TEST_F(Batching, CulledPrimitivesShowTheirOutsideAndHideWhatIsInside) {
-  GameObject* camGo = GameObject::Create("Camera");
+  SceneObject* camGo = SceneObject::Create("Camera");
   camGo->SetTag("MainCamera");
   camGo->transform()->SetPosition({0, 0, -10});
-  Camera* cam = camGo->AddComponent<Camera>();
+  Camera* cam = camGo->Add<Camera>();
   cam->clearFlags = CameraClearFlags::SolidColor;
   cam->backgroundColor = Color::black();
   struct Case {
@@ -131,22 +131,22 @@ TEST_F(Batching, CulledPrimitivesShowTheirOutsideAndHideWhatIsInside) {
   for (size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
     Vector3 pos{c.x, i < 4 ? 2.0f : -2.5f, 0};
-    GameObject* shell = CreatePrimitive(c.type, Color::blue());
+    SceneObject* shell = CreatePrimitive(c.type, Color::blue());
     shell->transform()->SetPosition(pos);
     shell->transform()->SetLocalScale(c.scale);
-    shell->GetComponent<MeshRenderer>()->SetSharedMaterial(Material::Create(ShaderKind::Unlit, Color::blue()));
+    shell->Get<MeshDrawer>()->SetSharedMaterial(Material::Create(ShaderKind::Unlit, Color::blue()));
     // A red core inside: seen only if the shell's front were skipped instead of its back.
-    GameObject* core = CreatePrimitive(PrimitiveType::Sphere, Color::red());
+    SceneObject* core = CreatePrimitive(PrimitiveType::Sphere, Color::red());
     core->transform()->SetPosition(pos);
     core->transform()->SetLocalScale(Vector3::one() * 0.5f);
-    core->GetComponent<MeshRenderer>()->SetSharedMaterial(Material::Create(ShaderKind::Unlit, Color::red()));
+    core->Get<MeshDrawer>()->SetSharedMaterial(Material::Create(ShaderKind::Unlit, Color::red()));
   }
   Runtime::Step(1 / 60.0f);
   auto shot = Renderer::CaptureScreen();
   ASSERT_TRUE(shot);
   for (size_t i = 0; i < std::size(cases); ++i) {
     Vector3 s = cam->WorldToScreenPoint({cases[i].x, i < 4 ? 2.0f : -2.5f, 0});
-    Color32 px = shot->GetPixel32(static_cast<int>(s.x), static_cast<int>(s.y));
+    Rgba8 px = shot->GetPixel32(static_cast<int>(s.x), static_cast<int>(s.y));
     EXPECT_GT(px.b, 200) << "case " << i << " reads " << int(px.r) << "," << int(px.g) << "," << int(px.b);
     EXPECT_LT(px.r, 20) << "case " << i;
   }

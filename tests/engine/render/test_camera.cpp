@@ -4,7 +4,7 @@
 #include "engine/input/screen.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 
 namespace {
@@ -25,11 +25,11 @@ class CameraTest : public ::testing::Test {
   void TearDown() override { Runtime::Reset(); }
 
   Camera* MakeCamera(Vector3 pos, Vector3 euler, const std::string& tag = "MainCamera") {
-    GameObject* go = GameObject::Create("Camera");
+    SceneObject* go = SceneObject::Create("Camera");
     go->SetTag(tag);
     go->transform()->SetPosition(pos);
     go->transform()->SetEulerAngles(euler);
-    return go->AddComponent<Camera>();
+    return go->Add<Camera>();
   }
 };
 
@@ -112,7 +112,7 @@ TEST_F(CameraTest, RayThroughCornerPassesThroughItsWorldPoint) {
 
 TEST_F(CameraTest, TargetTextureSetsThePixelSpace) {
   Camera* cam = MakeCamera({0, 0, 0}, {0, 0, 0});
-  cam->targetTexture = std::make_shared<RenderTexture>(256, 128);
+  cam->targetTexture = std::make_shared<RenderTarget>(256, 128);
   EXPECT_EQ(cam->pixelWidth(), 256);
   EXPECT_EQ(cam->pixelHeight(), 128);
   EXPECT_FLOAT_EQ(cam->aspect(), 2.0f);
@@ -129,9 +129,9 @@ TEST_F(CameraTest, MainIsFirstEnabledTaggedCameraInSceneOrder) {
   a->SetEnabled(false);
   EXPECT_EQ(Camera::main(), b);
   a->SetEnabled(true);
-  a->gameObject()->SetActive(false);
+  a->sceneObject()->SetShown(false);
   EXPECT_EQ(Camera::main(), b);
-  Object::DestroyImmediate(b->gameObject());
+  Object::DestroyNow(b->sceneObject());
   EXPECT_EQ(Camera::main(), nullptr);
   EXPECT_EQ(Camera::allCameras().size(), 1u);
   EXPECT_EQ(Camera::allCameras().front(), untagged);

@@ -6,11 +6,11 @@
 #include "engine/render/animator.h"
 #include "engine/render/camera.h"
 #include "engine/render/debug_draw.h"
-#include "engine/render/mesh_renderer.h"
+#include "engine/render/mesh_drawer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/renderer.h"
-#include "engine/render/trail_renderer.h"
-#include "engine/runtime/game_object.h"
+#include "engine/render/trail.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/time.h"
 
@@ -28,7 +28,7 @@ class EffectsTest : public ::testing::Test {
   void TearDown() override { Runtime::Reset(); }
 
   ParticleSystem* MakeSystem() {
-    ParticleSystem* ps = GameObject::Create("FX")->AddComponent<ParticleSystem>();
+    ParticleSystem* ps = SceneObject::Create("FX")->Add<ParticleSystem>();
     ps->main.startLifetime = 1.0f;
     ps->emission.rateOverTime = 0;
     return ps;
@@ -40,7 +40,7 @@ TEST_F(EffectsTest, BurstsFireOncePerCycleAtTheirTime) {
   ps->main.duration = 1.0f;
   ps->main.startLifetime = 10.0f;
   ps->emission.bursts = {{0.0f, 5}, {0.45f, 3}};
-  Runtime::Step(kDt);  // Start plays it; the first piece of the cycle holds the burst at 0
+  Runtime::Step(kDt);  // OnFirstFrame plays it; the first piece of the cycle holds the burst at 0
   EXPECT_TRUE(ps->isPlaying());
   EXPECT_EQ(ps->particleCount(), 5);
   for (int i = 0; i < 4; ++i) Runtime::Step(kDt);
@@ -114,8 +114,8 @@ TEST_F(EffectsTest, NonLoopingSystemStopsAfterItsDuration) {
 TEST_F(EffectsTest, PlayStartsChildSystemsToo) {
   ParticleSystem* parent = MakeSystem();
   parent->main.playOnAwake = false;
-  GameObject* childGo = GameObject::Create("child", parent->transform());
-  ParticleSystem* child = childGo->AddComponent<ParticleSystem>();
+  SceneObject* childGo = SceneObject::Create("child", parent->transform());
+  ParticleSystem* child = childGo->Add<ParticleSystem>();
   child->main.playOnAwake = false;
   Runtime::Step(kDt);
   EXPECT_FALSE(child->isPlaying());
@@ -147,9 +147,9 @@ TEST_F(EffectsTest, MaxParticlesCapsEmission) {
 }
 
 TEST_F(EffectsTest, ParticlesAreCountedWhenACameraSeesThem) {
-  GameObject* cam = GameObject::Create("cam");
+  SceneObject* cam = SceneObject::Create("cam");
   cam->transform()->SetPosition({0, 0, -10});
-  cam->AddComponent<Camera>();
+  cam->Add<Camera>();
   ParticleSystem* ps = MakeSystem();
   ps->main.startLifetime = 5;
   ps->Emit(12);
@@ -158,8 +158,8 @@ TEST_F(EffectsTest, ParticlesAreCountedWhenACameraSeesThem) {
 }
 
 TEST_F(EffectsTest, TrailRecordsPointsAndForgetsOldOnes) {
-  GameObject* go = GameObject::Create("car");
-  TrailRenderer* trail = go->AddComponent<TrailRenderer>();
+  SceneObject* go = SceneObject::Create("car");
+  Trail* trail = go->Add<Trail>();
   trail->time = 0.35f;
   trail->minVertexDistance = 0.5f;
   for (int i = 0; i < 3; ++i) {
@@ -184,7 +184,7 @@ TEST_F(EffectsTest, TrailRecordsPointsAndForgetsOldOnes) {
 }
 
 TEST_F(EffectsTest, AnimatorParametersDefaultAndStore) {
-  Animator* a = GameObject::Create("spectator")->AddComponent<Animator>();
+  Animator* a = SceneObject::Create("spectator")->Add<Animator>();
   EXPECT_EQ(a->GetInteger("random"), 0);
   EXPECT_FALSE(a->GetBool("run"));
   EXPECT_FLOAT_EQ(a->GetFloat("speed"), 0);
@@ -204,10 +204,10 @@ TEST_F(EffectsTest, AnimatorParametersDefaultAndStore) {
 }
 
 TEST_F(EffectsTest, TriggerPunchPlaysOncePerTriggerAndRestoresScale) {
-  GameObject* car = GameObject::Create("car");
+  SceneObject* car = SceneObject::Create("car");
   car->transform()->SetLocalScale({2, 2, 2});
-  Animator* a = car->AddComponent<Animator>();
-  TriggerPunch* punch = car->AddComponent<TriggerPunch>();
+  Animator* a = car->Add<Animator>();
+  TriggerPunch* punch = car->Add<TriggerPunch>();
   punch->trigger = "powerUpgrade";
   punch->duration = 0.5f;
   Runtime::Step(kDt);
@@ -231,10 +231,10 @@ TEST_F(EffectsTest, IdleMotionFollowsTheIntegerParameter) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
     Runtime::Reset();
-    GameObject* go = GameObject::Create("spectator");
+    SceneObject* go = SceneObject::Create("spectator");
     go->transform()->SetPosition({1, 2, 3});
-    Animator* a = go->AddComponent<Animator>();
-    go->AddComponent<IdleMotion>();
+    Animator* a = go->Add<Animator>();
+    go->Add<IdleMotion>();
     a->SetInteger("random", c.value);
     Runtime::Step(0.13f);
     Runtime::Step(0.13f);
@@ -255,8 +255,8 @@ TEST_F(EffectsTest, AnimationClipInterpolatesAndWraps) {
   const Case cases[] = {{AnimationWrapMode::Loop, 0.25f, 2.5f},     {AnimationWrapMode::Loop, 1.25f, 2.5f},
                         {AnimationWrapMode::PingPong, 1.25f, 7.5f}, {AnimationWrapMode::Once, 3.0f, 10.0f},
                         {AnimationWrapMode::ClampForever, -1.0f, 0.0f}};
-  GameObject* go = CreatePrimitive(PrimitiveType::Cube);
-  Animation* anim = go->AddComponent<Animation>();
+  SceneObject* go = CreatePrimitive(PrimitiveType::Cube);
+  Animation* anim = go->Add<Animation>();
   anim->clip = clip;
   for (const Case& c : cases) {
     clip->wrapMode = c.mode;
@@ -265,17 +265,17 @@ TEST_F(EffectsTest, AnimationClipInterpolatesAndWraps) {
   }
   clip->wrapMode = AnimationWrapMode::Loop;
   anim->Sample(0.5f);
-  EXPECT_NEAR(go->GetComponent<MeshRenderer>()->sharedMaterial()->color.r, 0.5f, 1e-4f);
+  EXPECT_NEAR(go->Get<MeshDrawer>()->sharedMaterial()->color.r, 0.5f, 1e-4f);
 }
 
 TEST_F(EffectsTest, AnimationPlaysByItselfAndOnceStops) {
   auto clip = std::make_shared<AnimationClip>();
   clip->wrapMode = AnimationWrapMode::Once;
   clip->localScale = {{0, {1, 1, 1}}, {0.5f, {3, 3, 3}}};
-  GameObject* go = GameObject::Create("flag");
-  Animation* anim = go->AddComponent<Animation>();
+  SceneObject* go = SceneObject::Create("flag");
+  Animation* anim = go->Add<Animation>();
   anim->clip = clip;
-  Runtime::Step(kDt);  // Start plays it
+  Runtime::Step(kDt);  // OnFirstFrame plays it
   EXPECT_TRUE(anim->isPlaying());
   Runtime::RunFor(1.0f, kDt);
   EXPECT_FALSE(anim->isPlaying());
@@ -311,14 +311,14 @@ struct Tinted : Component {
 };
 
 TEST_F(EffectsTest, ColourKeysReachOtherModulesThroughAnApplier) {
-  Animation::AddColorApplier([](GameObject& go, const Color& c) {
-    Tinted* t = go.GetComponent<Tinted>();
+  Animation::AddColorApplier([](SceneObject& go, const Color& c) {
+    Tinted* t = go.Get<Tinted>();
     if (t) t->color = c;
     return t != nullptr;
   });
-  GameObject* go = GameObject::Create("label");
-  Tinted* tint = go->AddComponent<Tinted>();
-  Animation* anim = go->AddComponent<Animation>();
+  SceneObject* go = SceneObject::Create("label");
+  Tinted* tint = go->Add<Tinted>();
+  Animation* anim = go->Add<Animation>();
   anim->clip = std::make_shared<AnimationClip>();
   anim->clip->color = {{0, Color::clear()}, {2, Color::white()}};
   anim->Sample(1);

@@ -5,10 +5,10 @@
 #include "engine/input/screen.h"
 #include "engine/physics/terrain_data.h"
 #include "engine/render/camera.h"
-#include "engine/render/mesh_renderer.h"
+#include "engine/render/mesh_drawer.h"
 #include "engine/render/renderer.h"
 #include "engine/render/terrain_renderer.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 
 namespace {
@@ -24,11 +24,11 @@ class FrameTest : public ::testing::Test {
   void TearDown() override { Runtime::Reset(); }
 
   Camera* MakeCamera(Vector3 pos, Vector3 euler = {}) {
-    GameObject* go = GameObject::Create("Camera");
+    SceneObject* go = SceneObject::Create("Camera");
     go->SetTag("MainCamera");
     go->transform()->SetPosition(pos);
     go->transform()->SetEulerAngles(euler);
-    return go->AddComponent<Camera>();
+    return go->Add<Camera>();
   }
 };
 
@@ -57,7 +57,7 @@ TEST_F(FrameTest, AHeadlessRunCanSkipBuildingFramesUntilTheNextReset) {
 }
 
 TEST_F(FrameTest, Quads2DBatchByTextureAndClipInSubmissionOrder) {
-  Texture2D a(2, 2), b(2, 2);
+  Texture a(2, 2), b(2, 2);
   Renderer::DrawQuad2D({0, 0, 10, 10}, Color::red());
   Renderer::DrawQuad2D({10, 0, 10, 10}, Color::green());
   Renderer::DrawQuad2D({0, 0, 5, 5}, Color::white(), &a);
@@ -73,7 +73,7 @@ TEST_F(FrameTest, Quads2DBatchByTextureAndClipInSubmissionOrder) {
   const auto& batches = Renderer::batches2D();
   ASSERT_EQ(batches.size(), 5u);
   struct Expected {
-    const Texture* texture;
+    const TextureBase* texture;
     size_t quads;
     bool clipped;
     Rect clip;
@@ -126,10 +126,10 @@ TEST_F(FrameTest, MeshesOutsideTheViewOrLayerAreNotDrawn) {
   CreatePrimitive(PrimitiveType::Cube, Color::red())->transform()->SetPosition({0, 0, 0});
   CreatePrimitive(PrimitiveType::Cube, Color::red())->transform()->SetPosition({0, 0, -30});   // behind
   CreatePrimitive(PrimitiveType::Sphere, Color::red())->transform()->SetPosition({500, 0, 10});  // far right
-  GameObject* hidden = CreatePrimitive(PrimitiveType::Cube, Color::red());
+  SceneObject* hidden = CreatePrimitive(PrimitiveType::Cube, Color::red());
   hidden->SetLayer(5);
-  GameObject* off = CreatePrimitive(PrimitiveType::Cube, Color::red());
-  off->GetComponent<MeshRenderer>()->SetEnabled(false);
+  SceneObject* off = CreatePrimitive(PrimitiveType::Cube, Color::red());
+  off->Get<MeshDrawer>()->SetEnabled(false);
   cam->cullingMask = ~(1 << 5);
   Runtime::Step(0.016f);
   EXPECT_EQ(Renderer::stats().meshDraws, 1);
@@ -145,8 +145,8 @@ std::shared_ptr<TerrainData> FlatTerrain(int resolution, float size) {
 
 TEST_F(FrameTest, TerrainIsChunkedAndCulledPerChunk) {
   auto data = FlatTerrain(129, 256);  // 128 quads a side: 4 x 4 chunks of 32
-  GameObject* t = GameObject::Create("Terrain");
-  TerrainRenderer* tr = t->AddComponent<TerrainRenderer>();
+  SceneObject* t = SceneObject::Create("Terrain");
+  TerrainRenderer* tr = t->Add<TerrainRenderer>();
   tr->SetTerrainData(data);
   // Looking straight down at one corner from low height sees only a few chunks.
   Camera* cam = MakeCamera({10, 20, 10}, {90, 0, 0});
@@ -165,9 +165,9 @@ TEST_F(FrameTest, TerrainIsChunkedAndCulledPerChunk) {
 
 TEST_F(FrameTest, TerrainChunksFollowHeightChanges) {
   auto data = FlatTerrain(65, 64);
-  GameObject* t = GameObject::Create("Terrain");
+  SceneObject* t = SceneObject::Create("Terrain");
   t->transform()->SetPosition({-32, 0, -32});
-  TerrainRenderer* tr = t->AddComponent<TerrainRenderer>();
+  TerrainRenderer* tr = t->Add<TerrainRenderer>();
   tr->SetTerrainData(data);
   const auto& chunks = tr->UpdatedChunks();
   ASSERT_EQ(chunks.size(), 4u);
@@ -192,8 +192,8 @@ TEST_F(FrameTest, TerrainChunksFollowHeightChanges) {
 }
 
 TEST_F(FrameTest, TerrainWithoutDataDrawsNothing) {
-  GameObject* t = GameObject::Create("Terrain");
-  t->AddComponent<TerrainRenderer>();
+  SceneObject* t = SceneObject::Create("Terrain");
+  t->Add<TerrainRenderer>();
   MakeCamera({0, 10, 0});
   Runtime::Step(0.016f);
   EXPECT_EQ(Renderer::stats().terrainChunksDrawn, 0);
@@ -233,15 +233,15 @@ TEST_F(FrameTest, PrimitivesAreUnitSizedAndShared) {
 }
 
 TEST_F(FrameTest, OwnMaterialIsCopiedOnFirstUse) {
-  GameObject* a = CreatePrimitive(PrimitiveType::Cube, Color::red());
-  MeshRenderer* ra = a->GetComponent<MeshRenderer>();
+  SceneObject* a = CreatePrimitive(PrimitiveType::Cube, Color::red());
+  MeshDrawer* ra = a->Get<MeshDrawer>();
   auto shared = Material::Create(ShaderKind::Lit, Color::blue());
   ra->SetSharedMaterial(shared);
-  GameObject* b = CreatePrimitive(PrimitiveType::Cube);
-  b->GetComponent<MeshRenderer>()->SetSharedMaterial(shared);
+  SceneObject* b = CreatePrimitive(PrimitiveType::Cube);
+  b->Get<MeshDrawer>()->SetSharedMaterial(shared);
   ra->material().color = Color::green();
   EXPECT_EQ(shared->color, Color::blue());
-  EXPECT_EQ(b->GetComponent<MeshRenderer>()->sharedMaterial()->color, Color::blue());
+  EXPECT_EQ(b->Get<MeshDrawer>()->sharedMaterial()->color, Color::blue());
   EXPECT_EQ(ra->sharedMaterial()->color, Color::green());
 }
 

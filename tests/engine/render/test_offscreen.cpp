@@ -10,12 +10,12 @@
 #include "engine/physics/terrain_data.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
-#include "engine/render/mesh_renderer.h"
+#include "engine/render/mesh_drawer.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/renderer.h"
-#include "engine/render/sprite_renderer.h"
+#include "engine/render/sprite_drawer.h"
 #include "engine/render/terrain_renderer.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 
 namespace {
@@ -28,7 +28,7 @@ std::filesystem::path OutDir() {
   return p;
 }
 
-int ColorDistance(Color32 a, Color32 b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
+int ColorDistance(Rgba8 a, Rgba8 b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
 
 class OffscreenRender : public ::testing::Test {
  protected:
@@ -51,14 +51,14 @@ TEST_F(OffscreenRender, SceneWithTerrainPrimitivesAndSkyWritesPng) {
   for (int r = 0; r < 65; ++r)
     for (int c = 0; c < 65; ++c) g(r, c) = 0.5f + 0.5f * std::sin(c * 0.3f) * std::cos(r * 0.25f);
   data->SetHeights(0, 0, g);
-  GameObject* terrain = GameObject::Create("Terrain");
+  SceneObject* terrain = SceneObject::Create("Terrain");
   terrain->transform()->SetPosition({-100, -14, -20});
-  terrain->AddComponent<TerrainRenderer>()->SetTerrainData(data);
+  terrain->Add<TerrainRenderer>()->SetTerrainData(data);
 
-  GameObject* camGo = GameObject::Create("Camera");
+  SceneObject* camGo = SceneObject::Create("Camera");
   camGo->SetTag("MainCamera");
   camGo->transform()->SetPosition({0, 2, -10});
-  Camera* cam = camGo->AddComponent<Camera>();
+  Camera* cam = camGo->Add<Camera>();
 
   // The red cube sits on the view axis; two more props off to the side.
   CreatePrimitive(PrimitiveType::Cube, Color::red(), "Centre")->transform()->SetPosition({0, 2, 0});
@@ -73,21 +73,21 @@ TEST_F(OffscreenRender, SceneWithTerrainPrimitivesAndSkyWritesPng) {
   ASSERT_TRUE(Renderer::Screenshot(png.string()));
   EXPECT_GT(std::filesystem::file_size(png), 100u);
 
-  std::shared_ptr<Texture2D> shot = Renderer::CaptureScreen();
+  std::shared_ptr<Texture> shot = Renderer::CaptureScreen();
   ASSERT_TRUE(shot);
   ASSERT_EQ(shot->width(), 320);
   ASSERT_EQ(shot->height(), 180);
 
   // Not uniform.
-  Color32 first = shot->GetPixel32(0, 0);
+  Rgba8 first = shot->GetPixel32(0, 0);
   int differing = 0;
-  for (Color32 p : shot->pixels32()) differing += ColorDistance(p, first) > 30;
+  for (Rgba8 p : shot->pixelsRgba8()) differing += ColorDistance(p, first) > 30;
   EXPECT_GT(differing, 320 * 180 / 10);
 
   // Top rows see the sky: close to the gradient between horizon and zenith, bluish.
-  Color32 top = shot->GetPixel32(160, 178);
-  Color32 zenith = RenderSettings::current().skyTopColor.ToColor32();
-  Color32 horizon = RenderSettings::current().skyHorizonColor.ToColor32();
+  Rgba8 top = shot->GetPixel32(160, 178);
+  Rgba8 zenith = RenderSettings::current().skyTopColor.ToRgba8();
+  Rgba8 horizon = RenderSettings::current().skyHorizonColor.ToRgba8();
   EXPECT_LT(std::min(ColorDistance(top, zenith), ColorDistance(top, horizon)), 120)
       << int(top.r) << "," << int(top.g) << "," << int(top.b);
   EXPECT_GT(top.b, top.r);
@@ -95,7 +95,7 @@ TEST_F(OffscreenRender, SceneWithTerrainPrimitivesAndSkyWritesPng) {
   // Centre pixel belongs to the red cube.
   Vector3 vp = cam->WorldToViewportPoint({0, 2, 0});
   EXPECT_NEAR(vp.x, 0.5f, 1e-4f);
-  Color32 centre = shot->GetPixel32(160, 90);
+  Rgba8 centre = shot->GetPixel32(160, 90);
   EXPECT_GT(centre.r, 60) << int(centre.r) << "," << int(centre.g) << "," << int(centre.b);
   EXPECT_GT(centre.r, centre.g * 2);
   EXPECT_GT(centre.r, centre.b * 2);
@@ -110,48 +110,48 @@ using namespace engine;
 // The sky fills only what no geometry covers, even geometry just short of the far plane.
 TEST_F(OffscreenRender, SkyStaysBehindGeometryUpToTheFarPlane) {
   RenderSettings::current().fog = false;
-  GameObject* camGo = GameObject::Create("Camera");
+  SceneObject* camGo = SceneObject::Create("Camera");
   camGo->SetTag("MainCamera");
-  Camera* cam = camGo->AddComponent<Camera>();
+  Camera* cam = camGo->Add<Camera>();
   cam->farClipPlane = 100;
-  GameObject* wall = CreatePrimitive(PrimitiveType::Cube, Color::green());
+  SceneObject* wall = CreatePrimitive(PrimitiveType::Cube, Color::green());
   wall->transform()->SetPosition({-20, 0, 98});
   wall->transform()->SetLocalScale({30, 30, 1});
-  wall->GetComponent<MeshRenderer>()->SetSharedMaterial(Material::Create(ShaderKind::Unlit, Color::green()));
+  wall->Get<MeshDrawer>()->SetSharedMaterial(Material::Create(ShaderKind::Unlit, Color::green()));
   Runtime::Step(1 / 60.0f);
   auto shot = Renderer::CaptureScreen();
   ASSERT_TRUE(shot);
   Vector3 onWall = cam->WorldToScreenPoint({-20, 0, 98});
-  Color32 w = shot->GetPixel32(static_cast<int>(onWall.x), static_cast<int>(onWall.y));
+  Rgba8 w = shot->GetPixel32(static_cast<int>(onWall.x), static_cast<int>(onWall.y));
   EXPECT_EQ(w.r, 0);
   EXPECT_GT(w.g, 240);
   // To the right nothing is drawn: the horizon colour of the sky.
-  Color32 sky = shot->GetPixel32(300, 90);
-  Color32 horizon = RenderSettings::current().skyHorizonColor.ToColor32();
+  Rgba8 sky = shot->GetPixel32(300, 90);
+  Rgba8 horizon = RenderSettings::current().skyHorizonColor.ToRgba8();
   EXPECT_LT(ColorDistance(sky, horizon), 20) << int(sky.r) << "," << int(sky.g) << "," << int(sky.b);
 }
 
-TEST_F(OffscreenRender, QuadsAndRenderTexturesReachTheScreen) {
+TEST_F(OffscreenRender, QuadsAndRenderTargetsReachTheScreen) {
   // A camera that sees only a green sphere on layer 8, into a 64x64 texture, clear transparent.
-  GameObject* subject = CreatePrimitive(PrimitiveType::Sphere, Color::green());
+  SceneObject* subject = CreatePrimitive(PrimitiveType::Sphere, Color::green());
   subject->SetLayer(8);
   subject->transform()->SetPosition({100, 0, 3});
-  GameObject* rtCamGo = GameObject::Create("Shop Camera");
+  SceneObject* rtCamGo = SceneObject::Create("Shop Camera");
   rtCamGo->transform()->SetPosition({100, 0, 0});
-  Camera* rtCam = rtCamGo->AddComponent<Camera>();
+  Camera* rtCam = rtCamGo->Add<Camera>();
   rtCam->cullingMask = 1 << 8;
   rtCam->clearFlags = CameraClearFlags::SolidColor;
   rtCam->backgroundColor = Color::clear();
-  rtCam->targetTexture = std::make_shared<RenderTexture>(64, 64);
+  rtCam->targetTexture = std::make_shared<RenderTarget>(64, 64);
   rtCam->depth = 5;  // drawn first all the same: it draws into a texture
 
-  GameObject* mainGo = GameObject::Create("Main");
-  Camera* mainCam = mainGo->AddComponent<Camera>();
+  SceneObject* mainGo = SceneObject::Create("Main");
+  Camera* mainCam = mainGo->Add<Camera>();
   mainCam->cullingMask = ~(1 << 8);
   mainCam->clearFlags = CameraClearFlags::SolidColor;
   mainCam->backgroundColor = Color::black();
 
-  auto checker = Texture2D::Create(2, 2);
+  auto checker = Texture::Create(2, 2);
   checker->SetFilterMode(FilterMode::Point);
   checker->SetPixels({Color::blue(), Color::blue(), Color::blue(), Color::blue()});
   checker->Apply();
@@ -167,10 +167,10 @@ TEST_F(OffscreenRender, QuadsAndRenderTexturesReachTheScreen) {
   Runtime::Step(1.0f / 60.0f);
   Renderer::drawOverlay().Remove(draw);
 
-  std::shared_ptr<Texture2D> shot = Renderer::CaptureScreen();
+  std::shared_ptr<Texture> shot = Renderer::CaptureScreen();
   ASSERT_TRUE(shot);
   auto near = [&](int x, int y, Color expected) {
-    Color32 p = shot->GetPixel32(x, y), e = expected.ToColor32();
+    Rgba8 p = shot->GetPixel32(x, y), e = expected.ToRgba8();
     return ColorDistance(p, e) < 30;
   };
   EXPECT_TRUE(near(30, 25, Color::red()));
@@ -179,16 +179,16 @@ TEST_F(OffscreenRender, QuadsAndRenderTexturesReachTheScreen) {
   EXPECT_TRUE(near(30, 130, Color::yellow()));
   EXPECT_TRUE(near(80, 130, Color::black())) << "clipped away";
   // The texture's centre shows the lit green sphere; its corners are see-through.
-  Color32 c = shot->GetPixel32(250, 70);
+  Rgba8 c = shot->GetPixel32(250, 70);
   EXPECT_GT(c.g, 60);
   EXPECT_GT(c.g, c.r * 2);
   EXPECT_TRUE(near(202, 22, Color::black()));
 
   // The render texture's own pixels read back through the active target.
-  RenderTexture::active = rtCam->targetTexture.get();
-  Texture2D readBack(64, 64);
+  RenderTarget::active = rtCam->targetTexture.get();
+  Texture readBack(64, 64);
   readBack.ReadPixels({0, 0, 64, 64}, 0, 0);
-  RenderTexture::active = nullptr;
+  RenderTarget::active = nullptr;
   EXPECT_GT(readBack.GetPixel32(32, 32).g, 60);
   EXPECT_EQ(readBack.GetPixel32(0, 0).a, 0);
 }
@@ -197,12 +197,12 @@ TEST_F(OffscreenRender, RestartingTheDeviceKeepsWorking) {
   for (int i = 0; i < 3; ++i) {
     Renderer::Shutdown();
     ASSERT_TRUE(Renderer::Initialize(RenderBackend::Offscreen, 64, 32));
-    GameObject* cam = GameObject::Create("cam");
-    cam->AddComponent<Camera>();
+    SceneObject* cam = SceneObject::Create("cam");
+    cam->Add<Camera>();
     Runtime::Step(1.0f / 60.0f);
     ASSERT_TRUE(Renderer::CaptureScreen());
     EXPECT_EQ(Renderer::CaptureScreen()->width(), 64);
-    Object::DestroyImmediate(cam);
+    Object::DestroyNow(cam);
   }
 }
 
@@ -212,24 +212,24 @@ namespace {
 using namespace engine;
 
 TEST_F(OffscreenRender, SpritesDrawBySortingOrderThenDistance) {
-  auto tex = Texture2D::Create(16, 16);  // opaque white, tinted per renderer
+  auto tex = Texture::Create(16, 16);  // opaque white, tinted per renderer
   auto sprite = Sprite::Create(tex, {0, 0, 16, 16}, {0.5f, 0.5f}, 16);
-  GameObject* camGo = GameObject::Create("cam");
+  SceneObject* camGo = SceneObject::Create("cam");
   camGo->transform()->SetPosition({0, 0, -5});
-  Camera* cam = camGo->AddComponent<Camera>();
+  Camera* cam = camGo->Add<Camera>();
   cam->clearFlags = CameraClearFlags::SolidColor;
   cam->backgroundColor = Color::black();
   auto make = [&](Color c, float z, int order) {
-    GameObject* go = GameObject::Create("sprite");
+    SceneObject* go = SceneObject::Create("sprite");
     go->transform()->SetPosition({0, 0, z});
-    SpriteRenderer* sr = go->AddComponent<SpriteRenderer>();
+    SpriteDrawer* sr = go->Add<SpriteDrawer>();
     sr->sprite = sprite;
     sr->color = c;
     sr->sortingOrder = order;
     return sr;
   };
-  SpriteRenderer* nearRed = make(Color::red(), 0, 0);
-  SpriteRenderer* farBlue = make(Color::blue(), 1, 0);
+  SpriteDrawer* nearRed = make(Color::red(), 0, 0);
+  SpriteDrawer* farBlue = make(Color::blue(), 1, 0);
   struct Case {
     int redOrder, blueOrder;
     bool redOnTop;
@@ -240,7 +240,7 @@ TEST_F(OffscreenRender, SpritesDrawBySortingOrderThenDistance) {
     nearRed->sortingOrder = c.redOrder;
     farBlue->sortingOrder = c.blueOrder;
     Runtime::Step(1.0f / 60.0f);
-    Color32 centre = Renderer::CaptureScreen()->GetPixel32(160, 90);
+    Rgba8 centre = Renderer::CaptureScreen()->GetPixel32(160, 90);
     EXPECT_EQ(centre.r > centre.b, c.redOnTop) << c.redOrder << " vs " << c.blueOrder;
   }
   (void)cam;
@@ -268,12 +268,12 @@ using namespace engine;
 
 // A window through SDL's offscreen video driver gives the same pixels as the surfaceless device.
 TEST(WindowRender, SameImageAsOffscreen) {
-  auto render = [](RenderBackend backend) -> std::shared_ptr<Texture2D> {
+  auto render = [](RenderBackend backend) -> std::shared_ptr<Texture> {
     Runtime::Reset();
     if (!Renderer::Initialize(backend, 160, 90)) return nullptr;
-    GameObject* cam = GameObject::Create("cam");
+    SceneObject* cam = SceneObject::Create("cam");
     cam->transform()->SetPosition({0, 1, -6});
-    cam->AddComponent<Camera>();
+    cam->Add<Camera>();
     CreatePrimitive(PrimitiveType::Cube, Color::red())->transform()->SetEulerAngles({20, 30, 0});
     Renderer::DrawQuad2D({5, 5, 20, 10}, Color::yellow());
     Runtime::Step(1.0f / 60.0f);
@@ -292,8 +292,8 @@ TEST(WindowRender, SameImageAsOffscreen) {
   ASSERT_EQ(windowed->width(), offscreen->width());
   ASSERT_EQ(windowed->height(), offscreen->height());
   int differing = 0;
-  for (size_t i = 0; i < windowed->pixels32().size(); ++i)
-    differing += ColorDistance(windowed->pixels32()[i], offscreen->pixels32()[i]) > 6;
+  for (size_t i = 0; i < windowed->pixelsRgba8().size(); ++i)
+    differing += ColorDistance(windowed->pixelsRgba8()[i], offscreen->pixelsRgba8()[i]) > 6;
   EXPECT_LT(differing, 20);
 }
 
@@ -320,12 +320,12 @@ TEST_F(OffscreenRender, MeshWithIndicesPastItsVerticesIsSkippedNotDrawn) {
   bad->vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
   bad->triangles = {0, 1, 2, 0, 2, 900};
   bad->RecalculateBounds();
-  GameObject* go = GameObject::Create("bad");
-  go->AddComponent<MeshFilter>(bad);
-  go->AddComponent<MeshRenderer>();
-  GameObject* cam = GameObject::Create("cam");
+  SceneObject* go = SceneObject::Create("bad");
+  go->Add<MeshSource>(bad);
+  go->Add<MeshDrawer>();
+  SceneObject* cam = SceneObject::Create("cam");
   cam->transform()->SetPosition({0, 0, -3});
-  cam->AddComponent<Camera>();
+  cam->Add<Camera>();
   LogCapture log;
   Runtime::Step(1.0f / 60.0f);
   Runtime::Step(1.0f / 60.0f);

@@ -14,7 +14,7 @@
 #include "engine/render/render_settings.h"
 #include "engine/render/renderer.h"
 #include "engine/render/terrain_renderer.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 
 namespace {
@@ -44,11 +44,11 @@ class TerrainLod : public ::testing::Test {
   void TearDown() override { Runtime::Reset(); }
 
   Camera* MakeCamera(Vector3 pos, Vector3 euler) {
-    GameObject* go = GameObject::Create("Camera");
+    SceneObject* go = SceneObject::Create("Camera");
     go->SetTag("MainCamera");
     go->transform()->SetPosition(pos);
     go->transform()->SetEulerAngles(euler);
-    Camera* cam = go->AddComponent<Camera>();
+    Camera* cam = go->Add<Camera>();
     cam->farClipPlane = 2000;
     return cam;
   }
@@ -75,8 +75,8 @@ TEST_F(TerrainLod, EveryLevelCoversItsChunkAndKeepsTheFullDetailBorder) {
   for (const LayoutCase& lc : cases) {
     SCOPED_TRACE("resolution " + std::to_string(lc.resolution) + ", chunk " + std::to_string(lc.chunkQuads));
     auto data = HillyTerrain(lc.resolution, 200, 30);
-    GameObject* go = GameObject::Create("Terrain");
-    TerrainRenderer* tr = go->AddComponent<TerrainRenderer>();
+    SceneObject* go = SceneObject::Create("Terrain");
+    TerrainRenderer* tr = go->Add<TerrainRenderer>();
     tr->SetChunkQuads(lc.chunkQuads);
     tr->SetTerrainData(data);
     const auto& chunks = tr->UpdatedChunks();
@@ -141,14 +141,14 @@ TEST_F(TerrainLod, EveryLevelCoversItsChunkAndKeepsTheFullDetailBorder) {
       }
       EXPECT_EQ(c.levels.front().error, 0.0f);
     }
-    Object::DestroyImmediate(go);
+    Object::DestroyNow(go);
   }
 }
 
 TEST_F(TerrainLod, FlatTerrainCoarsensExactlyAndHillsOnlyFarAway) {
   auto hills = HillyTerrain(257, 512, 40);
-  GameObject* go = GameObject::Create("Terrain");
-  TerrainRenderer* tr = go->AddComponent<TerrainRenderer>();
+  SceneObject* go = SceneObject::Create("Terrain");
+  TerrainRenderer* tr = go->Add<TerrainRenderer>();
   tr->SetTerrainData(hills);
   int fullTriangles = 0;
   for (const auto& c : tr->UpdatedChunks()) fullTriangles += static_cast<int>(c.mesh()->triangles.size() / 3);
@@ -185,8 +185,8 @@ TEST_F(TerrainLod, FlatTerrainCoarsensExactlyAndHillsOnlyFarAway) {
 
 TEST_F(TerrainLod, HeightChangeRebuildsEveryLevelOfTheTouchedChunk) {
   auto data = HillyTerrain(65, 64, 10);
-  GameObject* go = GameObject::Create("Terrain");
-  TerrainRenderer* tr = go->AddComponent<TerrainRenderer>();
+  SceneObject* go = SceneObject::Create("Terrain");
+  TerrainRenderer* tr = go->Add<TerrainRenderer>();
   tr->SetTerrainData(data);
   std::vector<uint64_t> before;
   for (const auto& l : tr->UpdatedChunks().front().levels) before.push_back(l.mesh->version());
@@ -208,15 +208,15 @@ TEST(TerrainLodOffscreen, ViewLooksLikeFullDetail) {
   Runtime::Reset();
   ASSERT_TRUE(Renderer::Initialize(RenderBackend::Offscreen, 320, 180)) << "surfaceless EGL did not start";
   auto data = HillyTerrain(257, 1000, 60);
-  GameObject* go = GameObject::Create("Terrain");
+  SceneObject* go = SceneObject::Create("Terrain");
   go->transform()->SetPosition({-500, -30, -500});
-  TerrainRenderer* tr = go->AddComponent<TerrainRenderer>();
+  TerrainRenderer* tr = go->Add<TerrainRenderer>();
   tr->SetTerrainData(data);
-  GameObject* cam = GameObject::Create("Main Camera");
+  SceneObject* cam = SceneObject::Create("Main Camera");
   cam->SetTag("MainCamera");
   cam->transform()->SetPosition({0, 25, -30});
   cam->transform()->SetEulerAngles({12, 0, 0});
-  cam->AddComponent<Camera>()->farClipPlane = 1500;
+  cam->Add<Camera>()->farClipPlane = 1500;
   auto render = [&](float tolerance, int& triangles) {
     tr->lodPixelError = tolerance;
     Runtime::Step(0.016f);
@@ -228,8 +228,8 @@ TEST(TerrainLodOffscreen, ViewLooksLikeFullDetail) {
   auto lod = render(0.75f, lodTriangles);
   ASSERT_TRUE(full && lod);
   EXPECT_LT(lodTriangles, fullTriangles * 3 / 4);
-  const auto& a = full->pixels32();
-  const auto& b = lod->pixels32();
+  const auto& a = full->pixelsRgba8();
+  const auto& b = lod->pixelsRgba8();
   ASSERT_EQ(a.size(), b.size());
   size_t differ = 0;
   long total = 0;
@@ -241,8 +241,8 @@ TEST(TerrainLodOffscreen, ViewLooksLikeFullDetail) {
   EXPECT_LT(differ, a.size() / 200) << "pixels that change visibly";
   EXPECT_LT(static_cast<double>(total) / static_cast<double>(a.size()), 1.0) << "mean change per pixel";
   // The bottom row is terrain, not the sky's colour below the horizon.
-  Color32 sky = RenderSettings::current().skyBottomColor.ToColor32();
-  Color32 ground = b[static_cast<size_t>(160)];
+  Rgba8 sky = RenderSettings::current().skyBottomColor.ToRgba8();
+  Rgba8 ground = b[static_cast<size_t>(160)];
   EXPECT_GT(std::abs(ground.r - sky.r) + std::abs(ground.g - sky.g) + std::abs(ground.b - sky.b), 12);
   Renderer::Shutdown();
   Runtime::Reset();

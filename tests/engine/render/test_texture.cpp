@@ -16,13 +16,13 @@ class TextureTest : public ::testing::Test {
  protected:
   void SetUp() override { Runtime::Reset(); }
   void TearDown() override {
-    RenderTexture::active = nullptr;
+    RenderTarget::active = nullptr;
     Runtime::Reset();
   }
 };
 
 TEST_F(TextureTest, WritesAllPixelsAndReadsThemBack) {
-  Texture2D t(3, 2);
+  Texture t(3, 2);
   std::vector<Color> px;
   for (int i = 0; i < 6; ++i) px.push_back(Color::FromBytes(i * 40, 255 - i * 40, 7, 255));
   uint64_t before = t.pixelVersion();
@@ -38,23 +38,23 @@ TEST_F(TextureTest, WritesAllPixelsAndReadsThemBack) {
 }
 
 TEST_F(TextureTest, WrongPixelCountIsRefusedAndKeepsThePixels) {
-  Texture2D t(2, 2);
+  Texture t(2, 2);
   LogCapture log;
   EXPECT_FALSE(t.SetPixels(std::vector<Color>(3, Color::red())));
-  EXPECT_TRUE(log.Contains(LogLevel::Error, "Texture2D::SetPixels: 3 colours for a 2x2 texture"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Texture::SetPixels: 3 colours for a 2x2 texture"));
   EXPECT_EQ(t.GetPixel(1, 1), Color::white());
 }
 
 TEST_F(TextureTest, ZeroSizeBecomesOnePixel) {
   LogCapture log;
-  Texture2D t(0, -4);
+  Texture t(0, -4);
   EXPECT_EQ(t.width(), 1);
   EXPECT_EQ(t.height(), 1);
   EXPECT_EQ(log.Count(LogLevel::Error), 2);
 }
 
 TEST_F(TextureTest, OutsideCoordinatesFollowTheWrapMode) {
-  Texture2D t(4, 1);
+  Texture t(4, 1);
   for (int x = 0; x < 4; ++x) t.SetPixel(x, 0, Color::FromBytes(x * 10, 0, 0));
   struct Case {
     TextureWrapMode mode;
@@ -74,7 +74,7 @@ TEST_F(TextureTest, OutsideCoordinatesFollowTheWrapMode) {
 }
 
 TEST_F(TextureTest, BilinearSamplingBlendsNeighbours) {
-  Texture2D t(2, 1);
+  Texture t(2, 1);
   t.SetPixel(0, 0, Color::black());
   t.SetPixel(1, 0, Color::white());
   t.SetWrapMode(TextureWrapMode::Clamp);
@@ -85,7 +85,7 @@ TEST_F(TextureTest, BilinearSamplingBlendsNeighbours) {
 }
 
 // A rotation program like the one that turns road brushes: reads "_Angle" in degrees.
-Color RotateProgram(Vector2 uv, const Texture& src, const Material& m) {
+Color RotateProgram(Vector2 uv, const TextureBase& src, const Material& m) {
   float a = m.GetFloat("_Angle") * 0.017453292f;
   float x = uv.x - 0.5f, y = uv.y - 0.5f;
   float c = std::cos(a), s = std::sin(a);
@@ -94,7 +94,7 @@ Color RotateProgram(Vector2 uv, const Texture& src, const Material& m) {
 
 TEST_F(TextureTest, BlitThroughMaterialThenReadBackFromTheActiveTarget) {
   // A brush with its left column marked.
-  auto brush = Texture2D::Create(8, 8);
+  auto brush = Texture::Create(8, 8);
   brush->SetWrapMode(TextureWrapMode::Clamp);
   brush->SetFilterMode(FilterMode::Point);
   std::vector<Color> px(64, Color::black());
@@ -105,14 +105,14 @@ TEST_F(TextureTest, BlitThroughMaterialThenReadBackFromTheActiveTarget) {
   Material mat;
   mat.blit = RotateProgram;
   mat.SetFloat("_Angle", 90);
-  RenderTexture* rt = RenderTexture::GetTemporary(8, 8, 0);
+  RenderTarget* rt = RenderTarget::GetTemporary(8, 8, 0);
   Graphics::Blit(*brush, *rt, &mat);
-  RenderTexture::active = rt;
-  Texture2D out(8, 8);
+  RenderTarget::active = rt;
+  Texture out(8, 8);
   out.ReadPixels({0, 0, 8, 8}, 0, 0);
   out.Apply();
-  RenderTexture::active = nullptr;
-  RenderTexture::ReleaseTemporary(rt);
+  RenderTarget::active = nullptr;
+  RenderTarget::ReleaseTemporary(rt);
 
   // Turned a quarter: the marked column became a row (top or bottom, by the turn's sense).
   int bottom = 0, top = 0, left = 0;
@@ -126,45 +126,45 @@ TEST_F(TextureTest, BlitThroughMaterialThenReadBackFromTheActiveTarget) {
 }
 
 TEST_F(TextureTest, PlainBlitCopies) {
-  Texture2D src(4, 4);
+  Texture src(4, 4);
   src.SetPixel(1, 2, Color::red());
   src.SetFilterMode(FilterMode::Point);
-  RenderTexture rt(4, 4, 0);
+  RenderTarget rt(4, 4, 0);
   Graphics::Blit(src, rt);
-  EXPECT_EQ(rt.pixels32()[2 * 4 + 1], Color::red().ToColor32());
-  EXPECT_EQ(rt.pixels32()[0], Color::white().ToColor32());
+  EXPECT_EQ(rt.pixelsRgba8()[2 * 4 + 1], Color::red().ToRgba8());
+  EXPECT_EQ(rt.pixelsRgba8()[0], Color::white().ToRgba8());
 }
 
 TEST_F(TextureTest, ReadPixelsClipsToBothTexturesAndNeedsASource) {
-  RenderTexture rt(4, 4, 0);
+  RenderTarget rt(4, 4, 0);
   rt.Clear(Color::green());
-  RenderTexture::active = &rt;
-  Texture2D out(3, 3);
+  RenderTarget::active = &rt;
+  Texture out(3, 3);
   out.ReadPixels({2, 2, 4, 4}, 1, 1);  // only a 2x2 corner of the source exists; a 2x2 fits
   EXPECT_EQ(out.GetPixel(0, 0), Color::white());
   EXPECT_EQ(out.GetPixel(1, 1), Color::green());
   EXPECT_EQ(out.GetPixel(2, 2), Color::green());
-  RenderTexture::active = nullptr;
+  RenderTarget::active = nullptr;
   LogCapture log;
   out.ReadPixels({0, 0, 1, 1}, 0, 0);
-  EXPECT_TRUE(log.Contains(LogLevel::Error, "Texture2D::ReadPixels: no active render texture and no screen to read"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Texture::ReadPixels: no active render texture and no screen to read"));
 }
 
 TEST_F(TextureTest, TemporaryTargetsAreReusedOnlyAfterRelease) {
-  RenderTexture* a = RenderTexture::GetTemporary(16, 16);
-  RenderTexture* b = RenderTexture::GetTemporary(16, 16);
+  RenderTarget* a = RenderTarget::GetTemporary(16, 16);
+  RenderTarget* b = RenderTarget::GetTemporary(16, 16);
   EXPECT_NE(a, b);
-  RenderTexture::ReleaseTemporary(a);
-  EXPECT_EQ(RenderTexture::GetTemporary(16, 16), a);
-  EXPECT_NE(RenderTexture::GetTemporary(16, 8), a);
-  RenderTexture::active = b;
-  RenderTexture::ReleaseTemporary(b);
-  EXPECT_EQ(RenderTexture::active, nullptr) << "a released target is no longer active";
-  RenderTexture::ReleaseTemporary(a);
+  RenderTarget::ReleaseTemporary(a);
+  EXPECT_EQ(RenderTarget::GetTemporary(16, 16), a);
+  EXPECT_NE(RenderTarget::GetTemporary(16, 8), a);
+  RenderTarget::active = b;
+  RenderTarget::ReleaseTemporary(b);
+  EXPECT_EQ(RenderTarget::active, nullptr) << "a released target is no longer active";
+  RenderTarget::ReleaseTemporary(a);
 }
 
 TEST_F(TextureTest, PngRoundTripWritesAFile) {
-  Texture2D t(5, 3);
+  Texture t(5, 3);
   t.SetPixel(0, 0, Color::red());
   std::filesystem::path p = std::filesystem::temp_directory_path() / "crestrun_texture_test.png";
   ASSERT_TRUE(t.EncodeToPNG(p.string()));

@@ -1,10 +1,10 @@
 #pragma once
-// A behaviour that writes every hook it receives into a shared journal, for lifecycle tests.
+// A script that writes every hook it receives into a shared journal, for lifecycle tests.
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 
 namespace testing_rt {
 
@@ -13,19 +13,19 @@ inline std::vector<std::string>& Journal() {
   return journal;
 }
 
-class Recorder : public engine::Behaviour {
+class Recorder : public engine::Script {
  public:
   explicit Recorder(std::string id = "r") : m_id(std::move(id)) {}
   std::function<void(Recorder&)> onAwake, onStart, onUpdate;
 
-  void Awake() override { Note("Awake"); if (onAwake) onAwake(*this); }
-  void OnEnable() override { Note("OnEnable"); }
-  void Start() override { Note("Start"); if (onStart) onStart(*this); }
-  void Update() override { Note("Update"); if (onUpdate) onUpdate(*this); }
-  void FixedUpdate() override { Note("FixedUpdate"); }
-  void LateUpdate() override { Note("LateUpdate"); }
-  void OnDisable() override { Note("OnDisable"); }
-  void OnDestroy() override { Note("OnDestroy"); }
+  void OnCreate() override { Note("OnCreate"); if (onAwake) onAwake(*this); }
+  void OnEnabled() override { Note("OnEnabled"); }
+  void OnFirstFrame() override { Note("OnFirstFrame"); if (onStart) onStart(*this); }
+  void OnFrame() override { Note("OnFrame"); if (onUpdate) onUpdate(*this); }
+  void OnPhysicsStep() override { Note("OnPhysicsStep"); }
+  void OnLateFrame() override { Note("OnLateFrame"); }
+  void OnDisabled() override { Note("OnDisabled"); }
+  void OnDestroyed() override { Note("OnDestroyed"); }
 
   const std::string& id() const { return m_id; }
 

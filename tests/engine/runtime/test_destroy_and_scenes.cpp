@@ -24,10 +24,10 @@ class DestroyAndScenes : public ::testing::Test {
 }  // namespace
 
 TEST_F(DestroyAndScenes, DestroyTakesEffectAtTheEndOfTheFrameAndNullsRefs) {
-  GameObject* parent = GameObject::Create("parent");
-  GameObject* child = GameObject::Create("child", parent->transform());
-  Ref<Recorder> childRec = child->AddComponent<Recorder>("child");
-  Ref<GameObject> parentRef = parent;
+  SceneObject* parent = SceneObject::Create("parent");
+  SceneObject* child = SceneObject::Create("child", parent->transform());
+  Ref<Recorder> childRec = child->Add<Recorder>("child");
+  Ref<SceneObject> parentRef = parent;
   Object::Destroy(parent);
   EXPECT_TRUE(parentRef);  // still there until the frame ends
   EXPECT_TRUE(childRec);
@@ -39,10 +39,10 @@ TEST_F(DestroyAndScenes, DestroyTakesEffectAtTheEndOfTheFrameAndNullsRefs) {
 }
 
 TEST_F(DestroyAndScenes, DelayedAndImmediateDestroy) {
-  Ref<GameObject> later = GameObject::Create("later");
-  Ref<GameObject> now = GameObject::Create("now");
+  Ref<SceneObject> later = SceneObject::Create("later");
+  Ref<SceneObject> now = SceneObject::Create("now");
   Object::Destroy(later.get(), 0.5f);
-  Object::DestroyImmediate(now.get());
+  Object::DestroyNow(now.get());
   EXPECT_FALSE(now);
   Runtime::RunFor(0.45f, 0.05f);
   EXPECT_TRUE(later);
@@ -50,7 +50,7 @@ TEST_F(DestroyAndScenes, DelayedAndImmediateDestroy) {
   EXPECT_FALSE(later);
 
   // The delay is game time: paused time never gets there.
-  Ref<GameObject> paused = GameObject::Create("paused");
+  Ref<SceneObject> paused = SceneObject::Create("paused");
   Object::Destroy(paused.get(), 0.1f);
   Time::timeScale = 0.0f;
   Runtime::RunFor(1.0f, 0.05f);
@@ -61,58 +61,58 @@ TEST_F(DestroyAndScenes, DelayedAndImmediateDestroy) {
 }
 
 TEST_F(DestroyAndScenes, DestroyingAComponentLeavesItsObject) {
-  GameObject* go = GameObject::Create("a");
-  Ref<Recorder> rec = go->AddComponent<Recorder>("r");
+  SceneObject* go = SceneObject::Create("a");
+  Ref<Recorder> rec = go->Add<Recorder>("r");
   Runtime::Step(1 / 60.0f);
   Journal().clear();
   Object::Destroy(rec.get());
   Runtime::Step(1 / 60.0f);
-  EXPECT_EQ(Journal(), (std::vector<std::string>{"r.Update", "r.LateUpdate", "r.OnDisable", "r.OnDestroy"}));
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"r.OnFrame", "r.OnLateFrame", "r.OnDisabled", "r.OnDestroyed"}));
   EXPECT_FALSE(rec);
-  EXPECT_EQ(go->GetComponent<Recorder>(), nullptr);
+  EXPECT_EQ(go->Get<Recorder>(), nullptr);
   LogCapture log;
-  Object::DestroyImmediate(go->transform());  // refused with an error, nothing destroyed
+  Object::DestroyNow(go->transform());  // refused with an error, nothing destroyed
   EXPECT_EQ(log.Count(LogLevel::Error), 1);
   EXPECT_NE(go->transform(), nullptr);
 }
 
 TEST_F(DestroyAndScenes, SceneLoadKeepsPersistentObjectsAndAnnouncesAfterAwake) {
-  SceneManager::Register("Level A", [] { GameObject::Create("thing A")->AddComponent<Recorder>("a"); });
-  SceneManager::Register("Level B", [] { GameObject::Create("thing B")->AddComponent<Recorder>("b"); });
+  Scenes::Register("Level A", [] { SceneObject::Create("thing A")->Add<Recorder>("a"); });
+  Scenes::Register("Level B", [] { SceneObject::Create("thing B")->Add<Recorder>("b"); });
   std::vector<std::string> loaded;
-  auto sub = SceneManager::sceneLoaded().Add([&](Scene& s) {
+  auto sub = Scenes::sceneLoaded().Add([&](Scene& s) {
     loaded.push_back(s.name());
     Journal().push_back("loaded " + s.name());
   });
 
-  SceneManager::LoadScene("Level A");
-  GameObject* keeper = GameObject::Create("keeper");
-  Ref<Recorder> keeperRec = keeper->AddComponent<Recorder>("keeper");
-  Object::DontDestroyOnLoad(keeper);
-  Ref<GameObject> thingA = GameObject::Find("thing A");
+  Scenes::LoadScene("Level A");
+  SceneObject* keeper = SceneObject::Create("keeper");
+  Ref<Recorder> keeperRec = keeper->Add<Recorder>("keeper");
+  Object::KeepAcrossLoads(keeper);
+  Ref<SceneObject> thingA = SceneObject::Find("thing A");
   ASSERT_TRUE(thingA);
 
   Journal().clear();
   // Requested during a frame, the load happens at the frame's end.
-  keeperRec->onUpdate = [](Recorder&) { SceneManager::LoadScene("Level B"); };
+  keeperRec->onUpdate = [](Recorder&) { Scenes::LoadScene("Level B"); };
   Runtime::Step(1 / 60.0f);
   keeperRec->onUpdate = nullptr;
-  EXPECT_EQ(SceneManager::GetActiveScene().name(), "Level B");
+  EXPECT_EQ(Scenes::GetActiveScene().name(), "Level B");
   EXPECT_FALSE(thingA);
   EXPECT_TRUE(keeperRec);
-  EXPECT_NE(GameObject::Find("thing B"), nullptr);
+  EXPECT_NE(SceneObject::Find("thing B"), nullptr);
   const auto& j = Journal();
   auto pos = [&](const std::string& s) { return std::find(j.begin(), j.end(), s) - j.begin(); };
-  EXPECT_LT(pos("a.OnDestroy"), pos("b.Awake"));
-  EXPECT_LT(pos("b.OnEnable"), pos("loaded Level B"));
+  EXPECT_LT(pos("a.OnDestroyed"), pos("b.OnCreate"));
+  EXPECT_LT(pos("b.OnEnabled"), pos("loaded Level B"));
   EXPECT_EQ(loaded, (std::vector<std::string>{"Level A", "Level B"}));
-  EXPECT_EQ(SceneManager::GetActiveScene().buildIndex(), 1);
+  EXPECT_EQ(Scenes::GetActiveScene().buildIndex(), 1);
 
   LogCapture log;
-  SceneManager::LoadScene("No Such Level");
+  Scenes::LoadScene("No Such Level");
   EXPECT_EQ(log.Count(LogLevel::Error), 1);
-  EXPECT_EQ(SceneManager::GetActiveScene().name(), "Level B");
-  SceneManager::sceneLoaded().Remove(sub);
+  EXPECT_EQ(Scenes::GetActiveScene().name(), "Level B");
+  Scenes::sceneLoaded().Remove(sub);
 }
 
 TEST_F(DestroyAndScenes, TemplatesBuildFreshCopiesWithRootValues) {
@@ -120,22 +120,22 @@ TEST_F(DestroyAndScenes, TemplatesBuildFreshCopiesWithRootValues) {
   t.name = "Crate";
   t.localScale = {2, 2, 2};
   t.build = [] {
-    GameObject* root = GameObject::Create("Crate");
-    root->AddComponent<Recorder>("crate");
+    SceneObject* root = SceneObject::Create("Crate");
+    root->Add<Recorder>("crate");
     Journal().push_back("built");
     return root;
   };
-  GameObject* parent = GameObject::Create("holder");
+  SceneObject* parent = SceneObject::Create("holder");
   parent->transform()->SetPosition({10, 0, 0});
-  GameObject* a = Instantiate(t, parent->transform());
-  GameObject* b = Instantiate(t, Vector3{1, 2, 3}, Quaternion::identity());
+  SceneObject* a = Spawn(t, parent->transform());
+  SceneObject* b = Spawn(t, Vector3{1, 2, 3}, Quaternion::identity());
   EXPECT_NE(a, b);
   EXPECT_EQ(a->transform()->parent(), parent->transform());
   EXPECT_EQ(a->transform()->position(), Vector3(10, 0, 0));
   EXPECT_EQ(a->transform()->localScale(), Vector3(2, 2, 2));
   EXPECT_EQ(b->transform()->position(), Vector3(1, 2, 3));
-  EXPECT_EQ(Journal(), (std::vector<std::string>{"built", "crate.Awake", "crate.OnEnable", "built", "crate.Awake",
-                                                 "crate.OnEnable"}));
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"built", "crate.OnCreate", "crate.OnEnabled", "built", "crate.OnCreate",
+                                                 "crate.OnEnabled"}));
   TemplateRegistry::Register(t);
   ASSERT_NE(TemplateRegistry::Find("Crate"), nullptr);
   EXPECT_EQ(TemplateRegistry::Find("Crate")->localScale, Vector3(2, 2, 2));

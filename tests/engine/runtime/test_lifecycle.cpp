@@ -39,97 +39,97 @@ TEST_F(Lifecycle, OrderOfHooksInTheUsualScenarios) {
   const std::vector<Scenario> scenarios = {
       {"add to active object, then two frames",
        [] {
-         GameObject::Create("a")->AddComponent<Recorder>("r");
+         SceneObject::Create("a")->Add<Recorder>("r");
          Runtime::Step(1 / 60.0f);
          Runtime::Step(1 / 60.0f);
        },
-       {"r.Awake", "r.OnEnable", "r.Start", "r.Update", "r.LateUpdate", "r.Update", "r.LateUpdate"}},
+       {"r.OnCreate", "r.OnEnabled", "r.OnFirstFrame", "r.OnFrame", "r.OnLateFrame", "r.OnFrame", "r.OnLateFrame"}},
       {"add to inactive object: nothing until activated",
        [] {
-         GameObject* go = GameObject::Create("a");
-         go->SetActive(false);
-         go->AddComponent<Recorder>("r");
+         SceneObject* go = SceneObject::Create("a");
+         go->SetShown(false);
+         go->Add<Recorder>("r");
          Runtime::Step(1 / 60.0f);
          Journal().push_back("--activate");
-         go->SetActive(true);
+         go->SetShown(true);
          Runtime::Step(1 / 60.0f);
        },
-       {"--activate", "r.Awake", "r.OnEnable", "r.Start", "r.Update", "r.LateUpdate"}},
-      {"deactivate and reactivate: no second Awake or Start",
+       {"--activate", "r.OnCreate", "r.OnEnabled", "r.OnFirstFrame", "r.OnFrame", "r.OnLateFrame"}},
+      {"deactivate and reactivate: no second OnCreate or OnFirstFrame",
        [] {
-         GameObject* go = GameObject::Create("a");
-         go->AddComponent<Recorder>("r");
+         SceneObject* go = SceneObject::Create("a");
+         go->Add<Recorder>("r");
          Runtime::Step(1 / 60.0f);
-         go->SetActive(false);
+         go->SetShown(false);
          Runtime::Step(1 / 60.0f);
-         go->SetActive(true);
+         go->SetShown(true);
        },
-       {"r.Awake", "r.OnEnable", "r.Start", "r.Update", "r.LateUpdate", "r.OnDisable", "r.OnEnable"}},
+       {"r.OnCreate", "r.OnEnabled", "r.OnFirstFrame", "r.OnFrame", "r.OnLateFrame", "r.OnDisabled", "r.OnEnabled"}},
       {"deactivating a parent disables the child's components",
        [] {
-         GameObject* parent = GameObject::Create("p");
-         GameObject* child = GameObject::Create("c", parent->transform());
-         child->AddComponent<Recorder>("c");
-         parent->SetActive(false);
-         EXPECT_FALSE(child->activeInHierarchy());
-         EXPECT_TRUE(child->activeSelf());
+         SceneObject* parent = SceneObject::Create("p");
+         SceneObject* child = SceneObject::Create("c", parent->transform());
+         child->Add<Recorder>("c");
+         parent->SetShown(false);
+         EXPECT_FALSE(child->shownInTree());
+         EXPECT_TRUE(child->shownSelf());
          Runtime::Step(1 / 60.0f);
        },
-       {"c.Awake", "c.OnEnable", "c.OnDisable"}},
-      {"destroy during Update: hooks until the frame ends, then OnDisable and OnDestroy",
+       {"c.OnCreate", "c.OnEnabled", "c.OnDisabled"}},
+      {"destroy during OnFrame: hooks until the frame ends, then OnDisabled and OnDestroyed",
        [] {
-         GameObject* go = GameObject::Create("a");
-         auto* r = go->AddComponent<Recorder>("r");
-         r->onUpdate = [](Recorder& self) { Object::Destroy(self.gameObject()); };
-         Runtime::Step(1 / 60.0f);
-         Runtime::Step(1 / 60.0f);
-       },
-       {"r.Awake", "r.OnEnable", "r.Start", "r.Update", "r.LateUpdate", "r.OnDisable", "r.OnDestroy"}},
-      {"component added during Start starts on the next frame",
-       [] {
-         GameObject* go = GameObject::Create("a");
-         auto* r = go->AddComponent<Recorder>("r");
-         r->onStart = [](Recorder& self) { self.gameObject()->AddComponent<Recorder>("late"); };
+         SceneObject* go = SceneObject::Create("a");
+         auto* r = go->Add<Recorder>("r");
+         r->onUpdate = [](Recorder& self) { Object::Destroy(self.sceneObject()); };
          Runtime::Step(1 / 60.0f);
          Runtime::Step(1 / 60.0f);
        },
-       {"r.Awake", "r.OnEnable", "r.Start", "late.Awake", "late.OnEnable", "r.Update", "r.LateUpdate",
-        "late.Start", "r.Update", "late.Update", "r.LateUpdate", "late.LateUpdate"}},
-      {"component added during Update waits for the next frame's Start",
+       {"r.OnCreate", "r.OnEnabled", "r.OnFirstFrame", "r.OnFrame", "r.OnLateFrame", "r.OnDisabled", "r.OnDestroyed"}},
+      {"component added during OnFirstFrame starts on the next frame",
        [] {
-         GameObject* go = GameObject::Create("a");
-         auto* r = go->AddComponent<Recorder>("r");
+         SceneObject* go = SceneObject::Create("a");
+         auto* r = go->Add<Recorder>("r");
+         r->onStart = [](Recorder& self) { self.sceneObject()->Add<Recorder>("late"); };
+         Runtime::Step(1 / 60.0f);
+         Runtime::Step(1 / 60.0f);
+       },
+       {"r.OnCreate", "r.OnEnabled", "r.OnFirstFrame", "late.OnCreate", "late.OnEnabled", "r.OnFrame", "r.OnLateFrame",
+        "late.OnFirstFrame", "r.OnFrame", "late.OnFrame", "r.OnLateFrame", "late.OnLateFrame"}},
+      {"component added during OnFrame waits for the next frame's OnFirstFrame",
+       [] {
+         SceneObject* go = SceneObject::Create("a");
+         auto* r = go->Add<Recorder>("r");
          r->onUpdate = [](Recorder& self) {
-           if (!self.GetComponents<Recorder>().back()->id().starts_with("late"))
-             self.gameObject()->AddComponent<Recorder>("late");
+           if (!self.GetAll<Recorder>().back()->id().starts_with("late"))
+             self.sceneObject()->Add<Recorder>("late");
          };
          Runtime::Step(1 / 60.0f);
          Runtime::Step(1 / 60.0f);
        },
-       {"r.Awake", "r.OnEnable", "r.Start", "r.Update", "late.Awake", "late.OnEnable", "r.LateUpdate",
-        "late.Start", "r.Update", "late.Update", "r.LateUpdate", "late.LateUpdate"}},
-      {"disabled behaviour is awoken but neither enabled nor started",
+       {"r.OnCreate", "r.OnEnabled", "r.OnFirstFrame", "r.OnFrame", "late.OnCreate", "late.OnEnabled", "r.OnLateFrame",
+        "late.OnFirstFrame", "r.OnFrame", "late.OnFrame", "r.OnLateFrame", "late.OnLateFrame"}},
+      {"disabled script is awoken but neither enabled nor started",
        [] {
-         GameObject* go = GameObject::Create("a");
-         go->SetActive(false);
-         auto* r = go->AddComponent<Recorder>("r");
+         SceneObject* go = SceneObject::Create("a");
+         go->SetShown(false);
+         auto* r = go->Add<Recorder>("r");
          r->SetEnabled(false);
-         go->SetActive(true);
+         go->SetShown(true);
          Runtime::Step(1 / 60.0f);
          Journal().push_back("--enable");
          r->SetEnabled(true);
          Runtime::Step(1 / 60.0f);
        },
-       {"r.Awake", "--enable", "r.OnEnable", "r.Start", "r.Update", "r.LateUpdate"}},
-      {"inside a construction batch Awake waits until the tree is built",
+       {"r.OnCreate", "--enable", "r.OnEnabled", "r.OnFirstFrame", "r.OnFrame", "r.OnLateFrame"}},
+      {"inside a construction batch OnCreate waits until the tree is built",
        [] {
          ConstructionBatch batch;
-         GameObject* go = GameObject::Create("a");
-         go->AddComponent<Recorder>("first");
+         SceneObject* go = SceneObject::Create("a");
+         go->Add<Recorder>("first");
          Journal().push_back("--built first");
-         go->AddComponent<Recorder>("second");
+         go->Add<Recorder>("second");
        },
-       {"--built first", "first.Awake", "first.OnEnable", "second.Awake", "second.OnEnable"}},
+       {"--built first", "first.OnCreate", "first.OnEnabled", "second.OnCreate", "second.OnEnabled"}},
   };
   for (const Scenario& s : scenarios) {
     Runtime::Reset();
@@ -142,7 +142,7 @@ TEST_F(Lifecycle, OrderOfHooksInTheUsualScenarios) {
 
 TEST_F(Lifecycle, FrameOrderOfPhasesAndHooks) {
   Time::fixedDeltaTime = 1 / 60.0f;
-  GameObject::Create("a")->AddComponent<Recorder>("r");
+  SceneObject::Create("a")->Add<Recorder>("r");
   std::vector<Runtime::HookId> ids;
   for (auto [phase, label] : std::vector<std::pair<FramePhase, const char*>>{
            {FramePhase::InputPoll, "input"}, {FramePhase::FixedSimulate, "simulate"},
@@ -153,11 +153,11 @@ TEST_F(Lifecycle, FrameOrderOfPhasesAndHooks) {
   Runtime::Step(1 / 60.0f);  // first frame: starts the recorder after the fixed step
   Journal().clear();
   Runtime::Step(1 / 60.0f);
-  EXPECT_EQ(Take(), (Lines{"input", "r.FixedUpdate", "simulate", "fixedAfter", "r.Update", "routines",
-                           "continuations", "tweens", "r.LateUpdate", "render"}));
+  EXPECT_EQ(Take(), (Lines{"input", "r.OnPhysicsStep", "simulate", "fixedAfter", "r.OnFrame", "routines",
+                           "continuations", "tweens", "r.OnLateFrame", "render"}));
   for (auto id : ids) Runtime::RemoveHook(id);
   Runtime::Step(1 / 60.0f);
-  EXPECT_EQ(Take(), (Lines{"r.FixedUpdate", "r.Update", "r.LateUpdate"}));
+  EXPECT_EQ(Take(), (Lines{"r.OnPhysicsStep", "r.OnFrame", "r.OnLateFrame"}));
 }
 
 TEST_F(Lifecycle, AuthoringModeRunsOnlyExecuteAlwaysComponents) {
@@ -167,43 +167,43 @@ TEST_F(Lifecycle, AuthoringModeRunsOnlyExecuteAlwaysComponents) {
     bool executeAlways() const override { return true; }
   };
   Runtime::Reset(/*authoring=*/true);
-  EXPECT_FALSE(Application::isPlaying);
-  GameObject* go = GameObject::Create("a");
-  go->AddComponent<Recorder>("game");
-  go->AddComponent<Always>("tool");
+  EXPECT_FALSE(App::isPlaying);
+  SceneObject* go = SceneObject::Create("a");
+  go->Add<Recorder>("game");
+  go->Add<Always>("tool");
   Runtime::Step(1 / 60.0f);
-  EXPECT_EQ(Take(), (Lines{"tool.Awake", "tool.OnEnable", "tool.Start", "tool.Update", "tool.LateUpdate"}));
+  EXPECT_EQ(Take(), (Lines{"tool.OnCreate", "tool.OnEnabled", "tool.OnFirstFrame", "tool.OnFrame", "tool.OnLateFrame"}));
   Runtime::Reset();
-  EXPECT_TRUE(Application::isPlaying);
+  EXPECT_TRUE(App::isPlaying);
 }
 
-TEST_F(Lifecycle, FindObjectOfTypeSeesActiveEnabledComponentsInSceneOrder) {
-  GameObject* a = GameObject::Create("a");
-  GameObject* b = GameObject::Create("b");
-  GameObject* bChild = GameObject::Create("b1", b->transform());
-  GameObject* c = GameObject::Create("c");
-  auto* ra = a->AddComponent<Recorder>("ra");
-  auto* rb1 = bChild->AddComponent<Recorder>("rb1");
-  auto* rc = c->AddComponent<Recorder>("rc");
-  EXPECT_EQ(Object::FindObjectOfType<Recorder>(), ra);
+TEST_F(Lifecycle, FindFirstSeesActiveEnabledComponentsInSceneOrder) {
+  SceneObject* a = SceneObject::Create("a");
+  SceneObject* b = SceneObject::Create("b");
+  SceneObject* bChild = SceneObject::Create("b1", b->transform());
+  SceneObject* c = SceneObject::Create("c");
+  auto* ra = a->Add<Recorder>("ra");
+  auto* rb1 = bChild->Add<Recorder>("rb1");
+  auto* rc = c->Add<Recorder>("rc");
+  EXPECT_EQ(Object::FindFirst<Recorder>(), ra);
   ra->SetEnabled(false);
-  EXPECT_EQ(Object::FindObjectOfType<Recorder>(), rb1);
-  b->SetActive(false);
-  EXPECT_EQ(Object::FindObjectOfType<Recorder>(), rc);
-  EXPECT_EQ(Object::FindObjectOfType<Recorder>(/*includeInactive=*/true), ra);
+  EXPECT_EQ(Object::FindFirst<Recorder>(), rb1);
+  b->SetShown(false);
+  EXPECT_EQ(Object::FindFirst<Recorder>(), rc);
+  EXPECT_EQ(Object::FindFirst<Recorder>(/*includeInactive=*/true), ra);
   // Persistent objects are found too, after the scene's.
-  GameObject* keeper = GameObject::Create("keeper");
-  auto* rk = keeper->AddComponent<Recorder>("rk");
-  Object::DontDestroyOnLoad(keeper);
-  EXPECT_EQ(Object::FindObjectsOfType<Recorder>(), (std::vector<Recorder*>{rc, rk}));
+  SceneObject* keeper = SceneObject::Create("keeper");
+  auto* rk = keeper->Add<Recorder>("rk");
+  Object::KeepAcrossLoads(keeper);
+  EXPECT_EQ(Object::FindAll<Recorder>(), (std::vector<Recorder*>{rc, rk}));
 
   // Children and sibling order.
-  b->SetActive(true);
-  GameObject* b2 = GameObject::Create("b2", b->transform());
-  b2->SetActive(false);
-  b2->AddComponent<Recorder>("rb2");
-  EXPECT_EQ(b->GetComponentsInChildren<Recorder>().size(), 1u);
-  EXPECT_EQ(b->GetComponentsInChildren<Recorder>(true).size(), 2u);
+  b->SetShown(true);
+  SceneObject* b2 = SceneObject::Create("b2", b->transform());
+  b2->SetShown(false);
+  b2->Add<Recorder>("rb2");
+  EXPECT_EQ(b->FindAllInChildren<Recorder>().size(), 1u);
+  EXPECT_EQ(b->FindAllInChildren<Recorder>(true).size(), 2u);
   EXPECT_EQ(b2->transform()->GetSiblingIndex(), 1);
   b2->transform()->SetAsFirstSibling();
   EXPECT_EQ(b2->transform()->GetSiblingIndex(), 0);
@@ -213,31 +213,31 @@ TEST_F(Lifecycle, FindObjectOfTypeSeesActiveEnabledComponentsInSceneOrder) {
 
   a->SetTag("Finish");
   c->SetTag("Finish");
-  EXPECT_EQ(GameObject::FindWithTag("Finish"), a);
-  a->SetActive(false);
-  EXPECT_EQ(GameObject::FindWithTag("Finish"), c);
-  EXPECT_EQ(GameObject::FindWithTag("Nothing"), nullptr);
+  EXPECT_EQ(SceneObject::FindWithTag("Finish"), a);
+  a->SetShown(false);
+  EXPECT_EQ(SceneObject::FindWithTag("Finish"), c);
+  EXPECT_EQ(SceneObject::FindWithTag("Nothing"), nullptr);
 }
 
 TEST_F(Lifecycle, TypeQueriesFollowEveryChangeOfTheScene) {
   // Queries keep their answer between changes; each change below must be seen by the next query.
-  GameObject* a = GameObject::Create("a");
-  GameObject* b = GameObject::Create("b");
-  Recorder* ra = a->AddComponent<Recorder>("ra");
-  EXPECT_EQ(Object::FindObjectOfType<Recorder>(), ra);
-  EXPECT_EQ(Object::FindObjectOfType<Recorder>(), ra);  // asked twice, same answer
+  SceneObject* a = SceneObject::Create("a");
+  SceneObject* b = SceneObject::Create("b");
+  Recorder* ra = a->Add<Recorder>("ra");
+  EXPECT_EQ(Object::FindFirst<Recorder>(), ra);
+  EXPECT_EQ(Object::FindFirst<Recorder>(), ra);  // asked twice, same answer
 
-  Recorder* rb = b->AddComponent<Recorder>("rb");
-  EXPECT_EQ(Object::FindObjectsOfType<Recorder>(), (std::vector<Recorder*>{ra, rb}));
+  Recorder* rb = b->Add<Recorder>("rb");
+  EXPECT_EQ(Object::FindAll<Recorder>(), (std::vector<Recorder*>{ra, rb}));
 
   const std::vector<std::pair<const char*, std::function<void()>>> steps = {
       {"disable", [&] { ra->SetEnabled(false); }},
       {"enable", [&] { ra->SetEnabled(true); }},
-      {"deactivate", [&] { a->SetActive(false); }},
-      {"activate", [&] { a->SetActive(true); }},
+      {"deactivate", [&] { a->SetShown(false); }},
+      {"activate", [&] { a->SetShown(true); }},
       {"sibling order", [&] { b->transform()->SetAsFirstSibling(); }},
       {"reparent", [&] { a->transform()->SetParent(b->transform()); }},
-      {"destroy", [&] { Object::DestroyImmediate(rb); }},
+      {"destroy", [&] { Object::DestroyNow(rb); }},
   };
   const std::vector<std::vector<Recorder*>> expected = {
       {rb}, {ra, rb}, {rb}, {ra, rb}, {rb, ra}, {rb, ra}, {ra},
@@ -245,15 +245,15 @@ TEST_F(Lifecycle, TypeQueriesFollowEveryChangeOfTheScene) {
   // After the sibling change the order is b then a; `a` moved under `b` keeps it.
   for (size_t i = 0; i < steps.size(); ++i) {
     steps[i].second();
-    EXPECT_EQ(Object::FindObjectsOfType<Recorder>(), expected[i]) << steps[i].first;
-    EXPECT_EQ(Object::FindObjectOfType<Recorder>(), expected[i].front()) << steps[i].first;
+    EXPECT_EQ(Object::FindAll<Recorder>(), expected[i]) << steps[i].first;
+    EXPECT_EQ(Object::FindFirst<Recorder>(), expected[i].front()) << steps[i].first;
   }
   Object::Destroy(a);
   Runtime::Step(1 / 60.0f);
-  EXPECT_EQ(Object::FindObjectOfType<Recorder>(), nullptr);
-  EXPECT_TRUE(Object::FindObjectsOfType<Recorder>().empty());
+  EXPECT_EQ(Object::FindFirst<Recorder>(), nullptr);
+  EXPECT_TRUE(Object::FindAll<Recorder>().empty());
   Runtime::Reset();
-  EXPECT_EQ(Object::FindObjectOfType<Recorder>(), nullptr);
-  Recorder* fresh = GameObject::Create("fresh")->AddComponent<Recorder>("fresh");
-  EXPECT_EQ(Object::FindObjectOfType<Recorder>(), fresh);
+  EXPECT_EQ(Object::FindFirst<Recorder>(), nullptr);
+  Recorder* fresh = SceneObject::Create("fresh")->Add<Recorder>("fresh");
+  EXPECT_EQ(Object::FindFirst<Recorder>(), fresh);
 }

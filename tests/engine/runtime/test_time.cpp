@@ -1,22 +1,22 @@
 #include <gtest/gtest.h>
 
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/time.h"
 
 using namespace engine;
 
 namespace {
-class Counter : public Behaviour {
+class Counter : public Script {
  public:
   int fixed = 0;
   int updates = 0;
   float scaled = 0;
-  void FixedUpdate() override {
+  void OnPhysicsStep() override {
     ++fixed;
     EXPECT_FLOAT_EQ(Time::deltaTime, Time::fixedDeltaTime);
   }
-  void Update() override {
+  void OnFrame() override {
     ++updates;
     scaled += Time::deltaTime;
   }
@@ -33,7 +33,7 @@ TEST_F(TimeTest, FixedStepsFollowScaledTime) {
   struct Case { float scale; int expectedFixed; float expectedScaled; };
   for (Case c : {Case{0.0f, 0, 0.0f}, Case{0.5f, 25, 0.5f}, Case{1.0f, 50, 1.0f}, Case{2.0f, 100, 2.0f}}) {
     Runtime::Reset();
-    auto* counter = GameObject::Create("c")->AddComponent<Counter>();
+    auto* counter = SceneObject::Create("c")->Add<Counter>();
     Runtime::Step(0.01f);  // starts the counter
     counter->fixed = 0;
     counter->scaled = 0;
@@ -49,7 +49,7 @@ TEST_F(TimeTest, FixedStepsFollowScaledTime) {
 }
 
 TEST_F(TimeTest, ALongFrameRunsAtMostTheCappedNumberOfFixedSteps) {
-  auto* counter = GameObject::Create("c")->AddComponent<Counter>();
+  auto* counter = SceneObject::Create("c")->Add<Counter>();
   Runtime::Step(0.01f);
   counter->fixed = 0;
   Runtime::Step(5.0f);  // a hitch: counted as maximumDeltaTime at most

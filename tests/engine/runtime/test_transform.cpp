@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/runtime/runtime.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 
 using namespace engine;
 
@@ -19,14 +19,14 @@ class TransformTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(TransformTest, WorldValuesComposeThroughParents) {
-  Transform* p = GameObject::Create("p")->transform();
-  Transform* c = GameObject::Create("c", p)->transform();
+  Transform* p = SceneObject::Create("p")->transform();
+  Transform* c = SceneObject::Create("c", p)->transform();
   p->SetPosition({10, 0, 0});
   p->SetRotation(Quaternion::Euler(0, 90, 0));
   p->SetLocalScale({2, 2, 2});
   c->SetLocalPosition({0, 0, 1});
   ExpectNear(c->position(), {12, 0, 0});  // forward of a yawed, scaled parent
-  ExpectNear(c->lossyScale(), {2, 2, 2});
+  ExpectNear(c->worldScale(), {2, 2, 2});
   ExpectNear(c->forward(), Vector3::right());
   ExpectNear(p->InverseTransformPoint(c->position()), {0, 0, 1});
   ExpectNear(p->TransformDirection(Vector3::forward()), Vector3::right());
@@ -40,16 +40,16 @@ TEST_F(TransformTest, WorldValuesComposeThroughParents) {
 }
 
 TEST_F(TransformTest, SetParentKeepsOrResetsWorldPlacement) {
-  Transform* p = GameObject::Create("p")->transform();
+  Transform* p = SceneObject::Create("p")->transform();
   p->SetPosition({5, 0, 0});
   p->SetRotation(Quaternion::Euler(0, 180, 0));
-  Transform* a = GameObject::Create("a")->transform();
+  Transform* a = SceneObject::Create("a")->transform();
   a->SetPosition({1, 1, 1});
   a->SetParent(p, true);
   ExpectNear(a->position(), {1, 1, 1});
   ExpectNear(a->localPosition(), {4, 1, -1});
 
-  Transform* b = GameObject::Create("b")->transform();
+  Transform* b = SceneObject::Create("b")->transform();
   b->SetPosition({1, 1, 1});
   b->SetParent(p, false);
   ExpectNear(b->localPosition(), {1, 1, 1});
@@ -65,13 +65,13 @@ TEST_F(TransformTest, SetParentKeepsOrResetsWorldPlacement) {
 }
 
 TEST_F(TransformTest, RotateInWorldSpaceAndLookAt) {
-  Transform* w = GameObject::Create("w")->transform();
+  Transform* w = SceneObject::Create("w")->transform();
   w->SetRotation(Quaternion::Euler(0, 0, 90));
   w->Rotate({0, 90, 0}, Space::World);  // yaw about world up
   ExpectNear(w->forward(), Vector3::right());
   ExpectNear(w->up(), Vector3::forward());  // the rolled-over up turns with the yaw
 
-  Transform* eye = GameObject::Create("eye")->transform();
+  Transform* eye = SceneObject::Create("eye")->transform();
   eye->SetPosition({0, 0, -10});
   eye->LookAt(Vector3{10, 0, -10});
   ExpectNear(eye->forward(), Vector3::right());
@@ -84,7 +84,7 @@ TEST_F(TransformTest, RotateInWorldSpaceAndLookAt) {
 }
 
 TEST_F(TransformTest, SelfRotationOfARolledObjectTurnsAboutItsOwnUp) {
-  Transform* t = GameObject::Create("t")->transform();
+  Transform* t = SceneObject::Create("t")->transform();
   t->SetRotation(Quaternion::Euler(0, 0, 90));
   ExpectNear(t->up(), Vector3::left());
   t->Rotate({0, 90, 0}, Space::Self);

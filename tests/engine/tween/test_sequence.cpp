@@ -6,7 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/transform.h"
 #include "engine/tween/transform_tweens.h"
 #include "engine/tween/tweens.h"
@@ -37,12 +37,12 @@ struct IconFlight {
     float d = Random::Range(0.5f, 0.85f);
     Vector3 p = icon->position();
     seq = Sequence::Create();
-    seq.Insert(0.0f, DoMove(icon, p + Vector3{dx, dy, 0}, 0.75f));
-    seq.Insert(0.0f, DoPunchScale(icon, Vector3{0.75f, 0.75f, 0.75f}, 1.0f, 0, 0.0f));
-    seq.Insert(0.0f, DoRotate(icon, Vector3{0, 0, 5}, 0.65f));
-    seq.Insert(1.0f, DoMove(icon, counter, d));
-    seq.Insert(1.65f, DoPunchScale(icon, Vector3{0.3f, 0.3f, 0.3f}, 0.5f, 0, 0.0f));
-    seq.Insert(2.05f, DoScale(icon, 0.6f, 0.3f));
+    seq.Insert(0.0f, MoveTo(icon, p + Vector3{dx, dy, 0}, 0.75f));
+    seq.Insert(0.0f, PunchScale(icon, Vector3{0.75f, 0.75f, 0.75f}, 1.0f, 0, 0.0f));
+    seq.Insert(0.0f, RotateTo(icon, Vector3{0, 0, 5}, 0.65f));
+    seq.Insert(1.0f, MoveTo(icon, counter, d));
+    seq.Insert(1.65f, PunchScale(icon, Vector3{0.3f, 0.3f, 0.3f}, 0.5f, 0, 0.0f));
+    seq.Insert(2.05f, ScaleTo(icon, 0.6f, 0.3f));
     for (float at : {0.0f, 1.0f, 1.65f, 2.05f}) seq.InsertCallback(at, [this, at] { marks.push_back({at, Time::frameCount}); });
     seq.AppendInterval(0.5f);
     seq.OnComplete([this] { ++completes; });
@@ -54,7 +54,7 @@ TEST_F(Sequences, InsertedTimesAndTheEndAreExactAtAnyFrameRate) {
     SCOPED_TRACE(dt);
     Runtime::Reset();
     Random::InitState(5);
-    Transform* icon = GameObject::Create("Icon")->transform();
+    Transform* icon = SceneObject::Create("Icon")->transform();
     icon->SetPosition(Vector3{100, 200, 0});
     Vector3 counter{400, 900, 0};
     IconFlight flight(icon, counter);
@@ -78,7 +78,7 @@ TEST_F(Sequences, InsertedTimesAndTheEndAreExactAtAnyFrameRate) {
 }
 
 TEST_F(Sequences, ALaterTweenStartsFromWhereTheEarlierOneLeftEvenAcrossOneFrame) {
-  Transform* t = GameObject::Create("Box")->transform();
+  Transform* t = SceneObject::Create("Box")->transform();
   Sequence::Create()
       .Append(DoMoveX(t, 10.0f, 1.0f).SetEase(Ease::Linear))
       .Append(DoMoveX(t, 20.0f, 1.0f).SetEase(Ease::Linear));
@@ -133,13 +133,13 @@ TEST_F(Sequences, RestartLoopsReplayFromTheStartAndCompleteOnce) {
 }
 
 TEST_F(Sequences, NestedTweensOfADestroyedTargetDropOutAndTheSequenceGoesOn) {
-  GameObject* go = GameObject::Create("Icon");
-  Transform* keep = GameObject::Create("Keep")->transform();
+  SceneObject* go = SceneObject::Create("Icon");
+  Transform* keep = SceneObject::Create("Keep")->transform();
   int completes = 0;
   Sequence::Create()
       .Append(DoMoveX(go->transform(), 5.0f, 1.0f))
       .Join(DoMoveX(keep, 5.0f, 1.0f))
-      .Append(DoScale(go->transform(), 2.0f, 1.0f))
+      .Append(ScaleTo(go->transform(), 2.0f, 1.0f))
       .OnComplete([&] { ++completes; });
   Frames(10);
   Object::Destroy(go);
@@ -149,8 +149,8 @@ TEST_F(Sequences, NestedTweensOfADestroyedTargetDropOutAndTheSequenceGoesOn) {
 }
 
 TEST_F(Sequences, KillByTargetReachesIntoSequencesAndCompleteFiresWhatIsLeft) {
-  Transform* t = GameObject::Create("Icon")->transform();
-  Transform* other = GameObject::Create("Other")->transform();
+  Transform* t = SceneObject::Create("Icon")->transform();
+  Transform* other = SceneObject::Create("Other")->transform();
   int calls = 0, completes = 0;
   Sequence s = Sequence::Create()
                    .Append(DoMoveX(t, 5.0f, 1.0f))

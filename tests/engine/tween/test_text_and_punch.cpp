@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/transform.h"
 #include "engine/tween/text_reveal.h"
 #include "engine/tween/transform_tweens.h"
@@ -56,7 +56,7 @@ TEST_F(TextAndPunch, RevealTable) {
       {"the end is the end value exactly", "old", "<color=#ff0>new</color>", 1.0, true, "<color=#ff0>new</color>"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(tween_detail::RevealText(c.start, c.end, c.e, c.rich, ScrambleMode::None, ""), c.expected) << c.name;
+    EXPECT_EQ(tween_detail::RevealedText(c.start, c.end, c.e, c.rich, ScrambleMode::None, ""), c.expected) << c.name;
 }
 
 TEST_F(TextAndPunch, ScrambledPositionsShowOnlyCharactersOfTheirSet) {
@@ -103,10 +103,10 @@ TEST_F(TextAndPunch, PunchReturnsExactlyToTheStart) {
   const Case cases[] = {{0, 0.0f, Ease::Linear}, {0, 0.0f, Ease::OutQuad}, {10, 1.0f, Ease::OutQuad}, {5, 0.5f, Ease::InOutSine}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.vibrato);
-    Transform* t = GameObject::Create("Icon")->transform();
+    Transform* t = SceneObject::Create("Icon")->transform();
     const Vector3 start{0.3f, 0.7f, 1.1f};
     t->SetLocalScale(start);
-    DoPunchScale(t, Vector3{0.75f, 0.75f, 0.75f}, 1.0f, c.vibrato, c.elasticity).SetEase(c.ease);
+    PunchScale(t, Vector3{0.75f, 0.75f, 0.75f}, 1.0f, c.vibrato, c.elasticity).SetEase(c.ease);
     float lowest = 10.0f, highest = 0.0f;
     for (int f = 0; f < 59; ++f) {
       Runtime::Step(kFrame);
@@ -128,7 +128,7 @@ TEST_F(TextAndPunch, PunchReturnsExactlyToTheStart) {
 }
 
 TEST_F(TextAndPunch, ASingleSwingIsOutToThePunchAtHalfTimeAndBack) {
-  Transform* t = GameObject::Create("Icon")->transform();
+  Transform* t = SceneObject::Create("Icon")->transform();
   DoPunchPosition(t, Vector3{0, 2, 0}, 1.0f, 0, 0.0f).SetEase(Ease::Linear);
   Frames(2, 0.25f);
   EXPECT_EQ(t->localPosition(), (Vector3{0, 2, 0}));

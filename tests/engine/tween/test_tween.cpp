@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/transform.h"
 #include "engine/tween/transform_tweens.h"
 #include "engine/tween/tweens.h"
@@ -174,11 +174,11 @@ TEST_F(Tweening, EndlessLoopsNeverComplete) {
 }
 
 TEST_F(Tweening, DestroyedTargetsKillTheirTweensSilently) {
-  GameObject* go = GameObject::Create("Mover");
+  SceneObject* go = SceneObject::Create("Mover");
   Transform* tr = go->transform();
   bool completed = false;
-  Tween move = DoMove(tr, Vector3{10, 0, 0}, 1.0f).OnComplete([&] { completed = true; });
-  Tween scale = DoScale(tr, 2.0f, 1.0f);
+  Tween move = MoveTo(tr, Vector3{10, 0, 0}, 1.0f).OnComplete([&] { completed = true; });
+  Tween scale = ScaleTo(tr, 2.0f, 1.0f);
   Frames(10);
   EXPECT_GT(tr->position().x, 0.0f);
   Object::Destroy(go);
@@ -190,12 +190,12 @@ TEST_F(Tweening, DestroyedTargetsKillTheirTweensSilently) {
 }
 
 TEST_F(Tweening, KillAndCompleteByTargetOrHandle) {
-  Transform* a = GameObject::Create("A")->transform();
-  Transform* b = GameObject::Create("B")->transform();
+  Transform* a = SceneObject::Create("A")->transform();
+  Transform* b = SceneObject::Create("B")->transform();
   int completes = 0;
-  DoMove(a, Vector3{1, 0, 0}, 1.0f).OnComplete([&] { ++completes; });
-  DoScale(a, 3.0f, 1.0f).OnComplete([&] { ++completes; });
-  DoMove(b, Vector3{0, 5, 0}, 1.0f).OnComplete([&] { ++completes; });
+  MoveTo(a, Vector3{1, 0, 0}, 1.0f).OnComplete([&] { ++completes; });
+  ScaleTo(a, 3.0f, 1.0f).OnComplete([&] { ++completes; });
+  MoveTo(b, Vector3{0, 5, 0}, 1.0f).OnComplete([&] { ++completes; });
   Runtime::Step(0.1f);
   EXPECT_TRUE(Tweens::IsTweening(a));
   EXPECT_EQ(Tweens::Complete(b), 1);
@@ -208,7 +208,7 @@ TEST_F(Tweening, KillAndCompleteByTargetOrHandle) {
   EXPECT_EQ(a->position(), frozen);
   EXPECT_EQ(completes, 1);
 
-  Tween t = DoMove(a, Vector3{-1, 0, 0}, 1.0f).OnComplete([&] { ++completes; });
+  Tween t = MoveTo(a, Vector3{-1, 0, 0}, 1.0f).OnComplete([&] { ++completes; });
   t.Kill(true);
   EXPECT_EQ(a->position(), (Vector3{-1, 0, 0}));
   EXPECT_EQ(completes, 2);
@@ -228,7 +228,7 @@ TEST_F(Tweening, DelayedCallsFollowTheirClock) {
     SCOPED_TRACE(c.ignoreTimeScale);
     Time::timeScale = c.timeScale;
     int calls = 0;
-    Tweens::DelayedCall(1.5f, [&] { ++calls; }, c.ignoreTimeScale);
+    Tweens::After(1.5f, [&] { ++calls; }, c.ignoreTimeScale);
     Runtime::RunFor(1.45f, 0.05f);
     EXPECT_EQ(calls, 0);
     Runtime::RunFor(0.1f, 0.05f);
@@ -238,18 +238,18 @@ TEST_F(Tweening, DelayedCallsFollowTheirClock) {
 }
 
 TEST_F(Tweening, TweensMadeDuringAFrameCountFromTheNextOne) {
-  struct Starter : Behaviour {
+  struct Starter : Script {
     int* calls = nullptr;
     float* x = nullptr;
-    void Update() override {
+    void OnFrame() override {
       if (Time::frameCount != 1) return;
-      Tweens::DelayedCall(0.5f, [c = calls] { ++*c; });
+      Tweens::After(0.5f, [c = calls] { ++*c; });
       Tweens::To([p = x] { return *p; }, [p = x](float v) { *p = v; }, 1.0f, 0.0f);  // zero length: at once
     }
   };
   int calls = 0;
   float x = 0.0f;
-  auto* s = GameObject::Create("Starter")->AddComponent<Starter>();
+  auto* s = SceneObject::Create("Starter")->Add<Starter>();
   s->calls = &calls;
   s->x = &x;
   Runtime::Step(0.1f);
@@ -262,7 +262,7 @@ TEST_F(Tweening, TweensMadeDuringAFrameCountFromTheNextOne) {
 
 // A tween that starts its next leg from OnComplete, like a camera swinging back and forth.
 void SwingLeg(int* legs) {
-  Tweens::DelayedCall(0.5f, [] {}, false);  // unrelated tweens around do not disturb the legs
+  Tweens::After(0.5f, [] {}, false);  // unrelated tweens around do not disturb the legs
   auto value = std::make_shared<float>(0.0f);
   Tweens::To([value] { return *value; }, [value](float v) { *value = v; }, 1.0f, 1.0f)
       .SetDelay(0.5f)
@@ -282,9 +282,9 @@ TEST_F(Tweening, ALegStartedFromOnCompleteCountsFromTheNextFrame) {
 }
 
 TEST_F(Tweening, RotationModes) {
-  Transform* t = GameObject::Create("Coin")->transform();
+  Transform* t = SceneObject::Create("Coin")->transform();
   t->SetRotation(Quaternion::Euler(0, 30, 0));
-  DoRotate(t, Vector3{0, -720, 0}, 1.0f, RotateMode::FastBeyond360).SetRelative().SetEase(Ease::Linear);
+  RotateTo(t, Vector3{0, -720, 0}, 1.0f, RotateMode::FastBeyond360).SetRelative().SetEase(Ease::Linear);
   Runtime::Step(0.125f);  // -90 degrees so far
   EXPECT_NEAR(Quaternion::Angle(t->rotation(), Quaternion::Euler(0, -60, 0)), 0.0f, 0.05f);
   Runtime::Step(0.25f);  // -270 degrees
@@ -292,15 +292,15 @@ TEST_F(Tweening, RotationModes) {
   Frames(5, 0.125f);
   EXPECT_NEAR(Quaternion::Angle(t->rotation(), Quaternion::Euler(0, 30, 0)), 0.0f, 0.05f);
 
-  Transform* u = GameObject::Create("Icon")->transform();
+  Transform* u = SceneObject::Create("Icon")->transform();
   u->SetRotation(Quaternion::Euler(0, 0, 350));
-  DoRotate(u, Vector3{0, 0, 5}, 1.0f).SetEase(Ease::Linear);  // the short way: 15 degrees
+  RotateTo(u, Vector3{0, 0, 5}, 1.0f).SetEase(Ease::Linear);  // the short way: 15 degrees
   Frames(2, 0.25f);
   EXPECT_NEAR(Quaternion::Angle(u->rotation(), Quaternion::Euler(0, 0, 357.5f)), 0.0f, 0.05f);
 
-  Transform* w = GameObject::Create("Wheel")->transform();
+  Transform* w = SceneObject::Create("Wheel")->transform();
   w->SetRotation(Quaternion::Euler(0, 90, 0));
-  DoRotate(w, Vector3{360, 0, 0}, 1.0f, RotateMode::LocalAxisAdd).SetEase(Ease::Linear);
+  RotateTo(w, Vector3{360, 0, 0}, 1.0f, RotateMode::LocalAxisAdd).SetEase(Ease::Linear);
   Runtime::Step(0.25f);  // a quarter turn about its own x axis
   EXPECT_NEAR(Quaternion::Angle(w->rotation(), Quaternion::Euler(0, 90, 0) * Quaternion::Euler(90, 0, 0)), 0.0f, 0.05f);
 }

@@ -2,7 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/renderer.h"
-#include "engine/ui/canvas_group.h"
+#include "engine/ui/fade_group.h"
 #include "engine/ui/text.h"
 #include "engine/tween/transform_tweens.h"
 #include "engine/ui/layout.h"
@@ -32,19 +32,19 @@ TEST_F(CanvasTest, ScalerMatchesWidthOrHeightForPortraitAndLandscapePhones) {
     Runtime::Reset();
     Screen::SetResolution(static_cast<int>(c.screen.x), static_cast<int>(c.screen.y));
     Canvas* canvas = MakeCanvas();
-    auto* scaler = canvas->gameObject()->AddComponent<CanvasScaler>();
+    auto* scaler = canvas->sceneObject()->Add<CanvasScale>();
     scaler->uiScaleMode = ScaleMode::ScaleWithScreenSize;
     scaler->referenceResolution = reference;
     scaler->matchWidthOrHeight = c.match;
     EXPECT_NEAR(canvas->scaleFactor(), c.factor, 1e-4f) << c.screen.x << "x" << c.screen.y << " match " << c.match;
-    EXPECT_NEAR(CanvasScaler::MatchWidthOrHeightFactor(c.screen, reference, c.match), c.factor, 1e-4f);
+    EXPECT_NEAR(CanvasScale::MatchWidthOrHeightFactor(c.screen, reference, c.match), c.factor, 1e-4f);
 
     // The canvas covers the screen in canvas units, and a full-stretch child maps to all of it.
     UI::UpdateCanvases();
     const Rect r = canvas->rectTransform()->rect();
     EXPECT_NEAR(r.width, c.screen.x / c.factor, 1e-2f);
     EXPECT_NEAR(r.height, c.screen.y / c.factor, 1e-2f);
-    GameObject* full = GameObject::CreateUI("full", canvas->transform());
+    SceneObject* full = SceneObject::CreateUI("full", canvas->transform());
     full->rectTransform()->anchorMin = {0, 0};
     full->rectTransform()->anchorMax = {1, 1};
     full->rectTransform()->sizeDelta = {0, 0};
@@ -59,7 +59,7 @@ TEST_F(CanvasTest, ScalerMatchesWidthOrHeightForPortraitAndLandscapePhones) {
 
 TEST_F(CanvasTest, ACanvasWithoutARectTransformSaysSo) {
   LogCapture log;
-  GameObject::Create("plain")->AddComponent<Canvas>();
+  SceneObject::Create("plain")->Add<Canvas>();
   EXPECT_TRUE(log.ContainsFragment("Canvas 'plain' has no RectTransform"));
   Runtime::Step(0.02f);  // and drawing skips it
   EXPECT_TRUE(UI::SortedCanvases().empty());
@@ -68,7 +68,7 @@ TEST_F(CanvasTest, ACanvasWithoutARectTransformSaysSo) {
 TEST_F(CanvasTest, OtherScaleModes) {
   Canvas* canvas = MakeCanvas();
   EXPECT_FLOAT_EQ(canvas->scaleFactor(), 1.0f) << "no scaler: one pixel per unit";
-  auto* scaler = canvas->gameObject()->AddComponent<CanvasScaler>();
+  auto* scaler = canvas->sceneObject()->Add<CanvasScale>();
   scaler->scaleFactor = 2.0f;
   EXPECT_FLOAT_EQ(canvas->scaleFactor(), 2.0f);
   scaler->uiScaleMode = ScaleMode::ScaleWithScreenSize;
@@ -93,7 +93,7 @@ TEST_F(CanvasTest, AnchorsPivotAndAnchoredPositionPlaceRects) {
       {{0, 0}, {1, 1}, {0.5f, 0.5f}, {-100, -100}, {25, 0}, {75, 50, 900, 700}},
   };
   for (const Case& c : cases) {
-    GameObject* go = GameObject::CreateUI("r", canvas->transform());
+    SceneObject* go = SceneObject::CreateUI("r", canvas->transform());
     RectTransform* rt = go->rectTransform();
     rt->anchorMin = c.anchorMin;
     rt->anchorMax = c.anchorMax;
@@ -102,23 +102,23 @@ TEST_F(CanvasTest, AnchorsPivotAndAnchoredPositionPlaceRects) {
     rt->anchoredPosition = c.anchoredPosition;
     UI::UpdateCanvases();
     EXPECT_EQ(UI::ScreenRect(*rt), c.screen) << c.screen.x << "," << c.screen.y;
-    Object::DestroyImmediate(go);
+    Object::DestroyNow(go);
   }
 }
 
 TEST_F(CanvasTest, GroupAlphaMultipliesDownTheTreeUnlessIgnored) {
   Canvas* canvas = MakeCanvas();
-  GameObject* outer = MakeRect("outer", canvas->transform(), 0, 0, 10, 10);
-  outer->AddComponent<CanvasGroup>()->alpha = 0.5f;
-  GameObject* inner = MakeRect("inner", outer->transform(), 0, 0, 10, 10);
-  auto* innerGroup = inner->AddComponent<CanvasGroup>();
+  SceneObject* outer = MakeRect("outer", canvas->transform(), 0, 0, 10, 10);
+  outer->Add<FadeGroup>()->alpha = 0.5f;
+  SceneObject* inner = MakeRect("inner", outer->transform(), 0, 0, 10, 10);
+  auto* innerGroup = inner->Add<FadeGroup>();
   innerGroup->alpha = 0.4f;
   Image* img = MakeImage("img", inner->transform(), 0, 0, 10, 10);
-  EXPECT_NEAR(CanvasGroup::EffectiveAlpha(img->transform()), 0.2f, 1e-6f);
+  EXPECT_NEAR(FadeGroup::EffectiveAlpha(img->transform()), 0.2f, 1e-6f);
   innerGroup->ignoreParentGroups = true;
-  EXPECT_NEAR(CanvasGroup::EffectiveAlpha(img->transform()), 0.4f, 1e-6f);
+  EXPECT_NEAR(FadeGroup::EffectiveAlpha(img->transform()), 0.4f, 1e-6f);
   innerGroup->SetEnabled(false);
-  EXPECT_NEAR(CanvasGroup::EffectiveAlpha(img->transform()), 0.5f, 1e-6f);
+  EXPECT_NEAR(FadeGroup::EffectiveAlpha(img->transform()), 0.5f, 1e-6f);
 
   float seen = -1;
   UI::ForEachGraphic(canvas, [&](const UI::GraphicVisit& v) {
@@ -130,16 +130,16 @@ TEST_F(CanvasTest, GroupAlphaMultipliesDownTheTreeUnlessIgnored) {
 TEST_F(CanvasTest, DrawingSubmitsVisibleGraphicsInScreenPixelsAndOrder) {
   Canvas* top = MakeCanvas("top", 1);
   Canvas* bottom = MakeCanvas("bottom", 0);
-  auto* scaler = bottom->gameObject()->AddComponent<CanvasScaler>();
+  auto* scaler = bottom->sceneObject()->Add<CanvasScale>();
   scaler->scaleFactor = 2.0f;
   Image* over = MakeImage("over", top->transform(), 0, 0, 10, 10);
   over->color = Color::red();
   Image* under = MakeImage("under", bottom->transform(), 5, 5, 10, 10);  // 10..30 px after scaling
   under->color = Color::green();
-  GameObject* hidden = MakeRect("hidden", bottom->transform(), 0, 0, 10, 10);
-  hidden->AddComponent<CanvasGroup>()->alpha = 0.0f;
+  SceneObject* hidden = MakeRect("hidden", bottom->transform(), 0, 0, 10, 10);
+  hidden->Add<FadeGroup>()->alpha = 0.0f;
   MakeImage("ghost", hidden->transform(), 0, 0, 10, 10)->color = Color::blue();
-  Text* label = MakeRect("label", bottom->transform(), 0, 100, 200, 40)->AddComponent<Text>();
+  Text* label = MakeRect("label", bottom->transform(), 0, 100, 200, 40)->Add<Text>();
   label->text = "Hi";
 
   Runtime::Step(1.0f / 60.0f);
@@ -167,8 +167,8 @@ TEST_F(CanvasTest, DrawingSubmitsVisibleGraphicsInScreenPixelsAndOrder) {
 
 TEST_F(CanvasTest, RectsMovedByPositionStayThroughLayout) {
   Canvas* canvas = MakeCanvas();
-  GameObject* panel = MakeRect("panel", canvas->transform(), 100, 100, 400, 300);
-  GameObject* item = MakeRect("item", panel->transform(), 10, 10, 50, 50);
+  SceneObject* panel = MakeRect("panel", canvas->transform(), 100, 100, 400, 300);
+  SceneObject* item = MakeRect("item", panel->transform(), 10, 10, 50, 50);
   UI::UpdateCanvases();
 
   item->transform()->SetPosition({300, 250, 0});  // screen pixels under an unscaled canvas
@@ -176,12 +176,12 @@ TEST_F(CanvasTest, RectsMovedByPositionStayThroughLayout) {
   EXPECT_EQ(item->rectTransform()->anchoredPosition, (Vector2{200, 150}));
   EXPECT_EQ(UI::ScreenRect(*item->rectTransform()).position(), (Vector2{300, 250}));
 
-  DoMove(item->transform(), {150, 120, 0}, 0.2f);
+  MoveTo(item->transform(), {150, 120, 0}, 0.2f);
   Runtime::RunFor(0.3f, 1.0f / 60.0f);
   EXPECT_EQ(UI::ScreenRect(*item->rectTransform()).position(), (Vector2{150, 120}));
 
   // Reparenting with the world position kept rewrites the anchored position for the new parent.
-  GameObject* other = MakeRect("other", canvas->transform(), 600, 400, 100, 100);
+  SceneObject* other = MakeRect("other", canvas->transform(), 600, 400, 100, 100);
   UI::UpdateCanvases();  // a rect created this frame has its place from the next pass
   item->transform()->SetParent(other->transform(), true);
   UI::UpdateCanvases();

@@ -139,11 +139,11 @@ TEST_F(ImageFill, SimpleSlicedAndAspectPreservingImages) {
 TEST(SpriteFactory, ShapesHaveSoftEdgesAndAreCached) {
   auto c = SpriteFactory::Circle(32);
   EXPECT_EQ(c, SpriteFactory::Circle(32));
-  const Texture2D& t = *c->texture;
+  const Texture& t = *c->texture;
   EXPECT_EQ(t.GetPixel32(16, 16).a, 255);
   EXPECT_EQ(t.GetPixel32(0, 0).a, 0);
   int partial = 0;
-  for (const Color32& p : t.pixels32())
+  for (const Rgba8& p : t.pixelsRgba8())
     if (p.a > 0 && p.a < 255) ++partial;
   EXPECT_GT(partial, 20) << "anti-aliased rim";
   auto ring = SpriteFactory::Ring(64, 8);
@@ -154,7 +154,7 @@ TEST(SpriteFactory, ShapesHaveSoftEdgesAndAreCached) {
   for (int i = 0; i <= static_cast<int>(Icon::Gear); ++i) {
     auto icon = SpriteFactory::MakeIcon(static_cast<Icon>(i), 48);
     int ink = 0;
-    for (const Color32& p : icon->texture->pixels32()) ink += p.a > 128;
+    for (const Rgba8& p : icon->texture->pixelsRgba8()) ink += p.a > 128;
     EXPECT_GT(ink, 30) << "icon " << i;
     EXPECT_LT(ink, 48 * 48 * 3 / 4) << "icon " << i;
   }

@@ -11,7 +11,7 @@ class Layout : public uitest::UiTest {
     UiTest::SetUp();
     canvas = MakeCanvas();
     row = MakeRect("row", canvas->transform(), 0, 0, 1000, 200);
-    group = row->AddComponent<HorizontalLayoutGroup>();
+    group = row->Add<RowLayout>();
     group->padding = {20, 10, 15, 5};
     group->spacing = 12;
     group->childForceExpandWidth = false;
@@ -19,7 +19,7 @@ class Layout : public uitest::UiTest {
     const Vector2 sizes[] = {{100, 50}, {150, 60}, {80, 40}};
     for (const Vector2& s : sizes) {
       // Children start anywhere with centred anchors; the group owns their placement.
-      GameObject* c = GameObject::CreateUI("child", row->transform());
+      SceneObject* c = SceneObject::CreateUI("child", row->transform());
       c->rectTransform()->sizeDelta = s;
       c->rectTransform()->anchoredPosition = {333, -77};
       kids.push_back(c->rectTransform());
@@ -28,8 +28,8 @@ class Layout : public uitest::UiTest {
   Rect ScreenRectOf(int i) { return UI::ScreenRect(*kids[static_cast<size_t>(i)]); }
 
   Canvas* canvas = nullptr;
-  GameObject* row = nullptr;
-  HorizontalLayoutGroup* group = nullptr;
+  SceneObject* row = nullptr;
+  RowLayout* group = nullptr;
   std::vector<RectTransform*> kids;
 };
 
@@ -63,11 +63,11 @@ TEST_F(Layout, ControlledSizesShareTheSpareRoomByFlexibility) {
   group->childControlHeight = true;
   group->childForceExpandHeight = true;
   for (RectTransform* k : kids) {
-    auto* e = k->gameObject()->AddComponent<LayoutElement>();
+    auto* e = k->sceneObject()->Add<LayoutSize>();
     e->preferredWidth = 100;
     e->preferredHeight = 30;
   }
-  kids[2]->gameObject()->GetComponent<LayoutElement>()->flexibleWidth = 1;
+  kids[2]->sceneObject()->Get<LayoutSize>()->flexibleWidth = 1;
   UI::UpdateCanvases();
   // Only the flexible child grows: 970 - (300 + 24) = 646 extra.
   EXPECT_NEAR(ScreenRectOf(0).width, 100, 1e-3f);
@@ -77,32 +77,32 @@ TEST_F(Layout, ControlledSizesShareTheSpareRoomByFlexibility) {
 }
 
 TEST_F(Layout, InactiveAndIgnoredChildrenTakeNoSlot) {
-  kids[0]->gameObject()->SetActive(false);
-  kids[1]->gameObject()->AddComponent<LayoutElement>()->ignoreLayout = true;
+  kids[0]->sceneObject()->SetShown(false);
+  kids[1]->sceneObject()->Add<LayoutSize>()->ignoreLayout = true;
   UI::UpdateCanvases();
   EXPECT_NEAR(ScreenRectOf(2).xMin(), 20, 1e-3f);
 }
 
-TEST_F(Layout, ContentSizeFitterWrapsTheGroupAndRebuildIsImmediate) {
+TEST_F(Layout, FitToContentWrapsTheGroupAndRebuildIsImmediate) {
   RectTransform* rt = row->rectTransform();
-  auto* fitter = row->AddComponent<ContentSizeFitter>();
+  auto* fitter = row->Add<FitToContent>();
   fitter->horizontalFit = FitMode::PreferredSize;
   fitter->verticalFit = FitMode::PreferredSize;
-  LayoutRebuilder::ForceRebuildLayoutImmediate(rt);
+  LayoutPass::ForceRebuildLayoutImmediate(rt);
   EXPECT_NEAR(rt->rect().width, 20 + 354 + 10, 1e-3f);
   EXPECT_NEAR(rt->rect().height, 15 + 60 + 5, 1e-3f);
   // Positions are readable straight after the rebuild, without a frame.
   EXPECT_NEAR(ScreenRectOf(1).xMin(), 132, 1e-3f);
 
-  GameObject* extra = GameObject::CreateUI("late", row->transform());
+  SceneObject* extra = SceneObject::CreateUI("late", row->transform());
   extra->rectTransform()->sizeDelta = {40, 10};
-  LayoutRebuilder::ForceRebuildLayoutImmediate(rt);
+  LayoutPass::ForceRebuildLayoutImmediate(rt);
   EXPECT_NEAR(rt->rect().width, 20 + 354 + 12 + 40 + 10, 1e-3f);
 }
 
 TEST_F(Layout, VerticalGroupStacksFromTheTop) {
-  Object::DestroyImmediate(group);
-  auto* col = row->AddComponent<VerticalLayoutGroup>();
+  Object::DestroyNow(group);
+  auto* col = row->Add<ColumnLayout>();
   col->spacing = 5;
   col->childForceExpandHeight = false;
   col->childForceExpandWidth = false;

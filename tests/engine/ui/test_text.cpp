@@ -53,7 +53,7 @@ class TextLayoutTest : public uitest::UiTest {
   void SetUp() override {
     UiTest::SetUp();
     ASSERT_NE(Font::Regular(), nullptr) << "DejaVu Sans must be installed (fonts-dejavu-core)";
-    label = MakeRect("label", MakeCanvas()->transform(), 0, 0, 300, 200)->AddComponent<Text>();
+    label = MakeRect("label", MakeCanvas()->transform(), 0, 0, 300, 200)->Add<Text>();
     label->fontSize = 20;
   }
   Text* label = nullptr;

@@ -5,7 +5,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/button.h"
-#include "engine/ui/raw_image.h"
+#include "engine/ui/texture_image.h"
 #include "engine/ui/sprite_factory.h"
 #include "engine/ui/text.h"
 #include "ui_fixture.h"
@@ -35,12 +35,12 @@ class UiScreenshot : public ::testing::Test {
 };
 
 TEST_F(UiScreenshot, SamplePanelDrawsButtonRadialFillAndRichText) {
-  Camera* cam = GameObject::Create("camera")->AddComponent<Camera>();
+  Camera* cam = SceneObject::Create("camera")->Add<Camera>();
   cam->clearFlags = CameraClearFlags::SolidColor;
   cam->backgroundColor = Color::black();
 
-  GameObject* canvasGo = GameObject::CreateUI("canvas");
-  canvasGo->AddComponent<Canvas>();
+  SceneObject* canvasGo = SceneObject::CreateUI("canvas");
+  canvasGo->Add<Canvas>();
   Transform* root = canvasGo->transform();
   const Color panelColor = Color::FromBytes(40, 40, 60);
   Image* panel = uitest::UiTest::MakeImage("panel", root, 20, 20, 360, 260);
@@ -55,8 +55,8 @@ TEST_F(UiScreenshot, SamplePanelDrawsButtonRadialFillAndRichText) {
   buttonImage->type = ImageType::Sliced;
   for (float& b : buttonImage->sliceBorder) b = 8;
   buttonImage->color = blue;
-  buttonImage->gameObject()->AddComponent<Button>();
-  Text* label = uitest::UiTest::MakeRect("label", buttonImage->transform(), 0, 0, 200, 60)->AddComponent<Text>();
+  buttonImage->sceneObject()->Add<Button>();
+  Text* label = uitest::UiTest::MakeRect("label", buttonImage->transform(), 0, 0, 200, 60)->Add<Text>();
   label->text = "PLAY";
   label->fontSize = 36;
   label->fontStyle = FontStyle::Bold;
@@ -70,17 +70,17 @@ TEST_F(UiScreenshot, SamplePanelDrawsButtonRadialFillAndRichText) {
   radial->fillOrigin = static_cast<int>(Origin360::Top);
   radial->SetFillAmount(0.3f);
 
-  Text* rich = uitest::UiTest::MakeRect("caption", panel->transform(), 20, 170, 320, 60)->AddComponent<Text>();
+  Text* rich = uitest::UiTest::MakeRect("caption", panel->transform(), 20, 170, 320, 60)->Add<Text>();
   rich->text = "<b>Level</b> <color=#ffdd00>12</color>";
   rich->fontSize = 40;
 
   Runtime::Step(1.0f / 60.0f);
-  std::shared_ptr<Texture2D> shot = Renderer::CaptureScreen();
+  std::shared_ptr<Texture> shot = Renderer::CaptureScreen();
   ASSERT_TRUE(shot);
   EXPECT_TRUE(shot->EncodeToPNG((OutDir() / "ui_sample_panel.png").string()));
 
   auto near = [&](int x, int y, Color expected) {
-    const Color32 p = shot->GetPixel32(x, y), e = expected.ToColor32();
+    const Rgba8 p = shot->GetPixel32(x, y), e = expected.ToRgba8();
     return std::abs(p.r - e.r) + std::abs(p.g - e.g) + std::abs(p.b - e.b) < 30;
   };
   EXPECT_TRUE(near(5, 5, Color::black())) << "outside the panel";
@@ -105,8 +105,8 @@ TEST_F(UiScreenshot, SamplePanelDrawsButtonRadialFillAndRichText) {
       for (int x = x0; x < x1; ++x) n += pred(shot->GetPixel32(x, y)) ? 1 : 0;
     return n;
   };
-  auto white = [](Color32 c) { return c.r > 200 && c.g > 200 && c.b > 200; };
-  auto yellow = [](Color32 c) { return c.r > 200 && c.g > 170 && c.b < 90; };
+  auto white = [](Rgba8 c) { return c.r > 200 && c.g > 200 && c.b > 200; };
+  auto yellow = [](Rgba8 c) { return c.r > 200 && c.g > 170 && c.b < 90; };
   EXPECT_GT(count(40, 40, 240, 100, white), 150) << "the button's label";
   EXPECT_EQ(count(0, 0, 400, 300, yellow) - count(40, 190, 360, 250, yellow), 0) << "yellow only in the caption";
   const int yellowRight = count(140, 190, 360, 250, yellow);
@@ -115,27 +115,27 @@ TEST_F(UiScreenshot, SamplePanelDrawsButtonRadialFillAndRichText) {
   EXPECT_GT(count(40, 190, 140, 250, white), 150) << "the bold word";
 }
 
-TEST_F(UiScreenshot, RenderTexturesShowInRawImages) {
-  Camera* cam = GameObject::Create("camera")->AddComponent<Camera>();
+TEST_F(UiScreenshot, RenderTargetsShowInTextureImages) {
+  Camera* cam = SceneObject::Create("camera")->Add<Camera>();
   cam->clearFlags = CameraClearFlags::SolidColor;
   cam->backgroundColor = Color::black();
   // A second camera that only clears its target to green stands in for a 3D view.
-  Camera* view = GameObject::Create("view")->AddComponent<Camera>();
+  Camera* view = SceneObject::Create("view")->Add<Camera>();
   view->clearFlags = CameraClearFlags::SolidColor;
   view->backgroundColor = Color::green();
   view->cullingMask = 0;
-  auto target = std::make_shared<RenderTexture>(32, 32);
+  auto target = std::make_shared<RenderTarget>(32, 32);
   view->targetTexture = target;
 
-  GameObject* canvasGo = GameObject::CreateUI("canvas");
-  canvasGo->AddComponent<Canvas>();
-  RawImage* raw = uitest::UiTest::MakeRect("raw", canvasGo->transform(), 100, 100, 80, 60)->AddComponent<RawImage>();
+  SceneObject* canvasGo = SceneObject::CreateUI("canvas");
+  canvasGo->Add<Canvas>();
+  TextureImage* raw = uitest::UiTest::MakeRect("raw", canvasGo->transform(), 100, 100, 80, 60)->Add<TextureImage>();
   raw->texture = target;
   Runtime::Step(1.0f / 60.0f);
   Runtime::Step(1.0f / 60.0f);
-  std::shared_ptr<Texture2D> shot = Renderer::CaptureScreen();
+  std::shared_ptr<Texture> shot = Renderer::CaptureScreen();
   ASSERT_TRUE(shot);
-  const Color32 in = shot->GetPixel32(140, 130), out = shot->GetPixel32(50, 50);
+  const Rgba8 in = shot->GetPixel32(140, 130), out = shot->GetPixel32(50, 50);
   EXPECT_GT(in.g, 200);
   EXPECT_LT(in.r, 40);
   EXPECT_LT(out.g, 40);

@@ -1,5 +1,5 @@
 #include "engine/tween/ease.h"
-#include "engine/ui/canvas_group.h"
+#include "engine/ui/fade_group.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_tweens.h"
 #include "ui_fixture.h"
@@ -21,12 +21,12 @@ class UiTweens : public uitest::UiTest {
 };
 
 TEST_F(UiTweens, FadesAndFillsReachTheirEndValues) {
-  auto* group = canvas->gameObject()->AddComponent<CanvasGroup>();
-  Text* label = MakeRect("t", canvas->transform(), 0, 0, 10, 10)->AddComponent<Text>();
-  DoFade(image, 0.0f, 0.5f);
-  DoFade(label, 0.25f, 0.5f);
-  DoFade(group, 0.5f, 0.5f);
-  DoFillAmount(image, 0.3f, 0.5f);
+  auto* group = canvas->sceneObject()->Add<FadeGroup>();
+  Text* label = MakeRect("t", canvas->transform(), 0, 0, 10, 10)->Add<Text>();
+  FadeTo(image, 0.0f, 0.5f);
+  FadeTo(label, 0.25f, 0.5f);
+  FadeTo(group, 0.5f, 0.5f);
+  FillTo(image, 0.3f, 0.5f);
   DoColor(MakeImage("c", canvas->transform(), 0, 0, 1, 1), Color::red(), 0.5f);
   Runtime::RunFor(0.25f, kDt);
   EXPECT_GT(image->color.a, 0.0f);
@@ -40,28 +40,28 @@ TEST_F(UiTweens, FadesAndFillsReachTheirEndValues) {
 }
 
 TEST_F(UiTweens, FillAmountBeyondRangeIsClampedEachStep) {
-  DoFillAmount(image, 2.0f, 0.2f).SetEase(Ease::Linear);
+  FillTo(image, 2.0f, 0.2f).SetEase(Ease::Linear);
   image->SetFillAmount(0.5f);
   Runtime::RunFor(0.3f, kDt);
   EXPECT_FLOAT_EQ(image->fillAmount(), 1.0f);
 }
 
 TEST_F(UiTweens, TextRevealsAndDestroyedTargetsEndQuietly) {
-  Text* label = MakeRect("t", canvas->transform(), 0, 0, 10, 10)->AddComponent<Text>();
-  DoText(label, "<b>Hello</b>", 0.5f).SetEase(Ease::Linear);
+  Text* label = MakeRect("t", canvas->transform(), 0, 0, 10, 10)->Add<Text>();
+  RevealText(label, "<b>Hello</b>", 0.5f).SetEase(Ease::Linear);
   Runtime::RunFor(0.2f, kDt);
   EXPECT_NE(label->text, "<b>Hello</b>");
   Runtime::RunFor(0.4f, kDt);
   EXPECT_EQ(label->text, "<b>Hello</b>");
 
-  DoFade(image, 0.0f, 1.0f);
+  FadeTo(image, 0.0f, 1.0f);
   Runtime::RunFor(0.1f, kDt);
   EXPECT_TRUE(Tweens::IsTweening(image));
-  Object::Destroy(image->gameObject());
+  Object::Destroy(image->sceneObject());
   Runtime::RunFor(0.2f, kDt);
   EXPECT_EQ(Tweens::PlayingCount(), 0);
 
-  EXPECT_FALSE(DoFade(static_cast<Graphic*>(nullptr), 0, 1).IsActive());
+  EXPECT_FALSE(FadeTo(static_cast<Graphic*>(nullptr), 0, 1).IsActive());
 }
 
 }  // namespace

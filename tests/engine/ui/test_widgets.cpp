@@ -1,6 +1,6 @@
 #include "engine/input/scripted_input.h"
 #include "engine/ui/button.h"
-#include "engine/ui/event_system.h"
+#include "engine/ui/pointer_router.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
@@ -20,7 +20,7 @@ class Widgets : public uitest::UiTest {
 };
 
 TEST_F(Widgets, ToggleFlipsOnClickAndReportsChangesOnly) {
-  Toggle* toggle = MakeImage("toggle", canvas->transform(), 0, 0, 50, 50)->gameObject()->AddComponent<Toggle>();
+  Toggle* toggle = MakeImage("toggle", canvas->transform(), 0, 0, 50, 50)->sceneObject()->Add<Toggle>();
   Image* check = MakeImage("check", toggle->transform(), 10, 10, 30, 30);
   check->raycastTarget = false;
   toggle->graphic = check;
@@ -28,16 +28,16 @@ TEST_F(Widgets, ToggleFlipsOnClickAndReportsChangesOnly) {
   toggle->onValueChanged.AddListener([&](bool on) { seen.push_back(on); });
 
   EXPECT_TRUE(toggle->isOn());
-  EventSystem::Click({25, 25});
+  PointerRouter::Click({25, 25});
   EXPECT_FALSE(toggle->isOn());
   EXPECT_EQ(check->tint().a, 0.0f) << "the check hides while off";
-  EventSystem::Click({25, 25});
+  PointerRouter::Click({25, 25});
   toggle->SetIsOn(true);  // same value: no event
   toggle->SetIsOnWithoutNotify(false);
   EXPECT_EQ(seen, (std::vector<bool>{false, true}));
 
   toggle->SetInteractable(false);
-  EventSystem::Click({25, 25});
+  PointerRouter::Click({25, 25});
   EXPECT_FALSE(toggle->isOn());
 }
 
@@ -45,9 +45,9 @@ class InputFieldTest : public Widgets {
  protected:
   void SetUp() override {
     Widgets::SetUp();
-    field = MakeImage("field", canvas->transform(), 0, 0, 300, 40)->gameObject()->AddComponent<InputField>();
-    label = MakeRect("text", field->transform(), 0, 0, 300, 40)->AddComponent<Text>();
-    hint = MakeRect("hint", field->transform(), 0, 0, 300, 40)->AddComponent<Text>();
+    field = MakeImage("field", canvas->transform(), 0, 0, 300, 40)->sceneObject()->Add<InputField>();
+    label = MakeRect("text", field->transform(), 0, 0, 300, 40)->Add<Text>();
+    hint = MakeRect("hint", field->transform(), 0, 0, 300, 40)->Add<Text>();
     field->textComponent = label;
     field->placeholder = hint;
     field->onValueChanged.AddListener([this](std::string s) { changes.push_back(s); });
@@ -62,7 +62,7 @@ class InputFieldTest : public Widgets {
 TEST_F(InputFieldTest, ClickFocusesAndKeysEdit) {
   field->InsertText("ignored");  // not focused yet
   EXPECT_EQ(field->text(), "");
-  EventSystem::Click({10, 10});
+  PointerRouter::Click({10, 10});
   ASSERT_TRUE(field->isFocused());
   struct Step {
     KeyCode key;
@@ -144,15 +144,15 @@ TEST_F(InputFieldTest, ContentTypesAndLimitsFilterInput) {
 }
 
 TEST_F(InputFieldTest, APressElsewhereEndsTheEditAndKeysComeFromInput) {
-  Button* other = MakeImage("other", canvas->transform(), 500, 500, 50, 50)->gameObject()->AddComponent<Button>();
+  Button* other = MakeImage("other", canvas->transform(), 500, 500, 50, 50)->sceneObject()->Add<Button>();
   (void)other;
   auto script = std::make_unique<ScriptedInput>();
   script->Idle(1).Keys({KeyCode::LeftShift, KeyCode::O}).Keys({}).Keys({KeyCode::K}).Keys({});
   Input::SetBackend(std::move(script));
-  EventSystem::Click({10, 10});
+  PointerRouter::Click({10, 10});
   Runtime::RunFor(0.2f, 0.02f);
   EXPECT_EQ(field->text(), "Ok");
-  EventSystem::Click({510, 510});
+  PointerRouter::Click({510, 510});
   Runtime::Step(0.02f);
   EXPECT_FALSE(field->isFocused());
   EXPECT_EQ(ended, (std::vector<std::string>{"Ok"}));

@@ -8,7 +8,7 @@
 #include "engine/core/random.h"
 #include "engine/input/input.h"
 #include "engine/input/screen.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -30,8 +30,8 @@ class UiTest : public ::testing::Test {
   }
 
   engine::Canvas* MakeCanvas(const std::string& name = "canvas", int sortingOrder = 0) {
-    engine::GameObject* go = engine::GameObject::CreateUI(name, nullptr);
-    auto* c = go->AddComponent<engine::Canvas>();
+    engine::SceneObject* go = engine::SceneObject::CreateUI(name, nullptr);
+    auto* c = go->Add<engine::Canvas>();
     c->sortingOrder = sortingOrder;
     return c;
   }
@@ -39,9 +39,9 @@ class UiTest : public ::testing::Test {
 
  public:
   // A rect anchored at its parent's bottom-left, pivot bottom-left, at (x, y) with size (w, h).
-  static engine::GameObject* MakeRect(const std::string& name, engine::Transform* parent, float x, float y, float w,
+  static engine::SceneObject* MakeRect(const std::string& name, engine::Transform* parent, float x, float y, float w,
                                       float h) {
-    engine::GameObject* go = engine::GameObject::CreateUI(name, parent);
+    engine::SceneObject* go = engine::SceneObject::CreateUI(name, parent);
     engine::RectTransform* rt = go->rectTransform();
     rt->anchorMin = rt->anchorMax = {0, 0};
     rt->pivot = {0, 0};
@@ -52,7 +52,7 @@ class UiTest : public ::testing::Test {
 
   static engine::Image* MakeImage(const std::string& name, engine::Transform* parent, float x, float y, float w,
                                   float h) {
-    return MakeRect(name, parent, x, y, w, h)->AddComponent<engine::Image>();
+    return MakeRect(name, parent, x, y, w, h)->Add<engine::Image>();
   }
 };
 

@@ -58,7 +58,7 @@ TEST_F(EngineModel, UpgradeTierEngineSpeedsKeepTheCarDriving) {
   car->minEngineRPM = 5000;
   car->maxEngineRPM = 7800;
   car->RecalculateGears();
-  for (WheelCollider* w : car->wheels()) {
+  for (Wheel* w : car->wheels()) {
     w->suspensionSpring.spring = 10000;
     w->suspensionSpring.damper = 10000;
   }

@@ -85,7 +85,7 @@ TEST_F(Driving, HandbrakeStopsTheCarWithinABoundedDistance) {
   float distance = car->transform()->position().z - z0;
   // The locked rear wheels carry about half the weight: about 0.5 g, so v² / g metres or less.
   EXPECT_LT(distance, v * v / 9.81f * 1.1f);
-  EXPECT_LT(car->rigidbody()->velocity().magnitude(), 0.05f);
+  EXPECT_LT(car->rigidBody()->velocity().magnitude(), 0.05f);
   EXPECT_GT(Upright(car), 0.99f);
 }
 
@@ -132,7 +132,7 @@ TEST_F(Driving, WheelsInTheAirAreNotGrounded) {
   Runtime::Step(vehicle_test::kStep);
   EXPECT_FALSE(car->allWheelsGrounded());
   EXPECT_FALSE(car->anyWheelGrounded());
-  for (WheelCollider* w : car->wheels()) {
+  for (Wheel* w : car->wheels()) {
     ASSERT_NE(w, nullptr);
     EXPECT_FALSE(w->isGrounded());
   }
@@ -170,15 +170,15 @@ TEST_F(Driving, FindsWheelsByPosition) {
   MakeTerrain(0.0f);
   VehicleController* car = MakeCar();
   // A controller added before its wheels finds them on first use.
-  auto* late = GameObject::Create("Late");
-  auto* lateCar = late->AddComponent<VehicleController>();
+  auto* late = SceneObject::Create("Late");
+  auto* lateCar = late->Add<VehicleController>();
   for (float x : {-1.0f, 1.0f})
     for (float z : {-1.0f, 1.0f}) {
-      auto* w = GameObject::Create("W", late->transform());
+      auto* w = SceneObject::Create("W", late->transform());
       w->transform()->SetLocalPosition({x, 0, z});
-      w->AddComponent<WheelCollider>();
+      w->Add<Wheel>();
     }
-  for (WheelCollider* w : lateCar->wheels()) EXPECT_NE(w, nullptr);
+  for (Wheel* w : lateCar->wheels()) EXPECT_NE(w, nullptr);
   auto w = car->wheels();
   Transform* t = car->transform();
   ASSERT_TRUE(w[0] && w[1] && w[2] && w[3]);
@@ -232,7 +232,7 @@ TEST_F(Driving, ClimbsASteadyGradeFromRest) {
 TEST_F(Driving, SimulatingTheWorldDirectlyDrivesTheCar) {
   MakeTerrain(0.0f);
   VehicleController* car = MakeCar();
-  Runtime::Step(vehicle_test::kStep);  // Awake and Start
+  Runtime::Step(vehicle_test::kStep);  // OnCreate and OnFirstFrame
   car->throttleInput = 1.0f;
   for (int i = 0; i < 150; ++i) Physics::Simulate(vehicle_test::kStep);
   EXPECT_GT(car->speed(), 40.0f);

@@ -10,15 +10,15 @@
 
 #include "engine/core/random.h"
 #include "engine/physics/physics.h"
-#include "engine/physics/primitive_colliders.h"
-#include "engine/physics/rigidbody.h"
+#include "engine/physics/primitive_shapes.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/physics/terrain.h"
-#include "engine/physics/terrain_collider.h"
-#include "engine/runtime/game_object.h"
+#include "engine/physics/terrain_shape.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/time.h"
 #include "engine/vehicle/vehicle_controller.h"
-#include "engine/vehicle/wheel_collider.h"
+#include "engine/vehicle/wheel.h"
 #include "tests/engine/physics/physics_fixture.h"
 
 namespace vehicle_test {
@@ -44,9 +44,9 @@ class VehicleTest : public ::testing::Test {
   // Terrain with its origin corner at (-500, 0, -500); heights are 10 m + amplitude × 20 m ×
   // sin(2πx/λ) cos(2πz/λ). Amplitude 0 is flat.
   static std::shared_ptr<engine::TerrainData> MakeTerrain(float amplitude, float wavelength = 60.0f, int resolution = 257) {
-    engine::GameObject* go = physics_test::MakeSineTerrain(resolution, kTerrainSize, kTerrainHeight, amplitude, wavelength,
+    engine::SceneObject* go = physics_test::MakeSineTerrain(resolution, kTerrainSize, kTerrainHeight, amplitude, wavelength,
                                                            {-kTerrainSize / 2, 0, -kTerrainSize / 2});
-    m_terrain = go->GetComponent<engine::Terrain>();
+    m_terrain = go->Get<engine::Terrain>();
     return m_terrain->terrainData();
   }
 
@@ -54,22 +54,22 @@ class VehicleTest : public ::testing::Test {
 
   // A car whose wheel mounts sit 0.55 m above the ground at (x, z), facing +z.
   static engine::VehicleController* MakeCar(float x = 0.0f, float z = -400.0f) {
-    auto* car = engine::GameObject::Create("Car");
+    auto* car = engine::SceneObject::Create("Car");
     car->transform()->SetPosition({x, GroundAt(x, z) + 0.55f, z});
-    auto* rb = car->AddComponent<engine::Rigidbody>();
+    auto* rb = car->Add<engine::RigidBody>();
     rb->SetMass(1200.0f);
     rb->SetDrag(0.05f);
-    auto* body = car->AddComponent<engine::BoxCollider>();
+    auto* body = car->Add<engine::BoxShape>();
     body->SetSize({1.8f, 0.6f, 4.0f});
     body->SetCenter({0, 0.25f, 0});
     rb->SetCenterOfMass({0, -0.1f, 0});
     const engine::Vector3 mounts[4] = {{-0.8f, 0, 1.3f}, {0.8f, 0, 1.3f}, {-0.8f, 0, -1.3f}, {0.8f, 0, -1.3f}};
     for (const engine::Vector3& m : mounts) {
-      auto* w = engine::GameObject::Create("Wheel", car->transform());
+      auto* w = engine::SceneObject::Create("Wheel", car->transform());
       w->transform()->SetLocalPosition(m);
-      w->AddComponent<engine::WheelCollider>();
+      w->Add<engine::Wheel>();
     }
-    return car->AddComponent<engine::VehicleController>();
+    return car->Add<engine::VehicleController>();
   }
 
   static void Run(float seconds, const std::function<void()>& eachStep = {}) {

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "engine/audio/audio_mixer.h"
-#include "engine/audio/audio_source.h"
+#include "engine/audio/sound_emitter.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/haptics/haptics.h"
-#include "engine/prefs/player_prefs.h"
-#include "engine/runtime/game_object.h"
+#include "engine/prefs/preferences.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/time.h"
 #include "game/audio/audio_manager.h"
@@ -26,7 +26,7 @@ class AudioTest : public ::testing::Test {
 
   void SetUp() override {
     engine::Runtime::Reset();
-    engine::PlayerPrefs::UseMemory();
+    engine::Preferences::UseMemory();
     engine::Random::InitState(5);
     engine::AudioMixer::UseNullBackend();
     haptics = &engine::Haptics::UseRecorder();
@@ -39,13 +39,13 @@ class AudioTest : public ::testing::Test {
   // A manager with the authored table (or the given one) and its three sources.
   AudioManager* MakeManager(std::vector<Audio> table = AudioTable::Load()) {
     engine::ConstructionBatch batch;
-    auto* go = engine::GameObject::Create("Audio");
-    auto* m = go->AddComponent<AudioManager>();
-    m->_audioSourceOnce = engine::GameObject::Create("Once", go->transform())->AddComponent<engine::AudioSource>();
-    auto* loop = engine::GameObject::Create("Loop", go->transform())->AddComponent<engine::AudioSource>();
+    auto* go = engine::SceneObject::Create("Audio");
+    auto* m = go->Add<AudioManager>();
+    m->_audioSourceOnce = engine::SceneObject::Create("Once", go->transform())->Add<engine::SoundEmitter>();
+    auto* loop = engine::SceneObject::Create("Loop", go->transform())->Add<engine::SoundEmitter>();
     loop->loop = true;
     m->_audioSourceLoop = loop;
-    auto* music = engine::GameObject::Create("Music", go->transform())->AddComponent<engine::AudioSource>();
+    auto* music = engine::SceneObject::Create("Music", go->transform())->Add<engine::SoundEmitter>();
     music->loop = true;
     m->_backgroundGameSource = music;
     m->_audios = std::move(table);
@@ -63,8 +63,8 @@ class AudioTest : public ::testing::Test {
     return peak;
   }
 
-  static bool Has(const std::string& key) { return engine::PlayerPrefs::HasKey(key); }
-  static int Stored(const std::string& key) { return engine::PlayerPrefs::GetInt(key, -1000); }
+  static bool Has(const std::string& key) { return engine::Preferences::HasKey(key); }
+  static int Stored(const std::string& key) { return engine::Preferences::GetInt(key, -1000); }
 
   engine::HapticsRecorder* haptics = nullptr;
 };

@@ -20,7 +20,7 @@ TEST_F(AudioTest, TheAuthoredTableHasASynthesisedClipForEveryType) {
     ASSERT_TRUE(t >= 0 && t < 9);
     EXPECT_FALSE(seen[static_cast<size_t>(t)]) << "listed twice";
     seen[static_cast<size_t>(t)] = true;
-    engine::AudioClipPtr clip = a.Clip.get();
+    engine::SoundPtr clip = a.Clip.get();
     ASSERT_TRUE(clip);
     EXPECT_GT(clip->length(), 0.05f);
     EXPECT_GE(a.Volume, 0.0f);
@@ -133,10 +133,10 @@ TEST_F(AudioTest, StopLoopFadesOutOverHalfASecondAndTheNextLoopIsLoudAgain) {
 
 TEST_F(AudioTest, ASecondManagerRemovesOnlyItsComponent) {
   AudioManager* first = MakeManager();
-  auto* go = engine::GameObject::Create("Other");
-  engine::Ref<AudioManager> second(go->AddComponent<AudioManager>());
+  auto* go = engine::SceneObject::Create("Other");
+  engine::Ref<AudioManager> second(go->Add<AudioManager>());
   Runtime::Step(kDt);
   EXPECT_FALSE(second);
-  EXPECT_NE(engine::GameObject::Find("Other"), nullptr);
+  EXPECT_NE(engine::SceneObject::Find("Other"), nullptr);
   EXPECT_EQ(AudioManager::Instance.get(), first);
 }

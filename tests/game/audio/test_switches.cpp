@@ -8,7 +8,7 @@ using engine::Runtime;
 
 namespace {
 
-HapticsService* MakeHaptics() { return engine::GameObject::Create("Haptics")->AddComponent<HapticsService>(); }
+HapticsService* MakeHaptics() { return engine::SceneObject::Create("Haptics")->Add<HapticsService>(); }
 
 void PulseAll(HapticsService& h) {
   h.LightImpact();
@@ -31,22 +31,22 @@ TEST_F(AudioTest, FirstRunHasSoundAndVibrationOnAndWritesNeitherKey) {
 
 TEST_F(AudioTest, TheSoundSwitchMutesEverySourceAtOnceAndPersists) {
   AudioManager* m = MakeManager();
-  auto* other = engine::GameObject::Create("Engine")->AddComponent<engine::AudioSource>();
-  auto* asleep = engine::GameObject::Create("Asleep")->AddComponent<engine::AudioSource>();
-  asleep->gameObject()->SetActive(false);
+  auto* other = engine::SceneObject::Create("Engine")->Add<engine::SoundEmitter>();
+  auto* asleep = engine::SceneObject::Create("Asleep")->Add<engine::SoundEmitter>();
+  asleep->sceneObject()->SetShown(false);
 
   m->ChangeEnableMute();
   EXPECT_TRUE(m->IsMute);
-  for (engine::AudioSource* s : {m->_audioSourceOnce.get(), m->_audioSourceLoop.get(),
+  for (engine::SoundEmitter* s : {m->_audioSourceOnce.get(), m->_audioSourceLoop.get(),
                                  m->_backgroundGameSource.get(), other})
-    EXPECT_TRUE(s->mute) << s->gameObject()->name();
+    EXPECT_TRUE(s->mute) << s->sceneObject()->name();
   EXPECT_FALSE(asleep->mute) << "an inactive source keeps its flag until the next check";
   EXPECT_EQ(Stored("ismute"), 1);
-  EXPECT_FALSE(engine::PlayerPrefs::HasUnsavedChanges()) << "saved at once";
+  EXPECT_FALSE(engine::Preferences::HasUnsavedChanges()) << "saved at once";
   EXPECT_EQ(PeakOver(0.2f), 0.0f);
 
   // The next run (a new manager) starts muted.
-  engine::Object::DestroyImmediate(m->gameObject());
+  engine::Object::DestroyNow(m->sceneObject());
   AudioManager* next = MakeManager();
   EXPECT_TRUE(next->IsMute);
   EXPECT_TRUE(next->_backgroundGameSource->mute);
@@ -89,7 +89,7 @@ TEST_F(AudioTest, TheVibrationSwitchSilencesEveryPulseAndPersists) {
   Runtime::RunFor(1.0f, kDt);
   EXPECT_TRUE(haptics->entries().empty());
 
-  engine::Object::DestroyImmediate(h->gameObject());
+  engine::Object::DestroyNow(h->sceneObject());
   HapticsService* next = MakeHaptics();
   EXPECT_FALSE(next->IsEnableVibration);
   next->ChangeEnableVibration();
@@ -99,22 +99,22 @@ TEST_F(AudioTest, TheVibrationSwitchSilencesEveryPulseAndPersists) {
 
 TEST_F(AudioTest, ASecondHapticsServiceRemovesOnlyItsComponent) {
   HapticsService* first = MakeHaptics();
-  auto* go = engine::GameObject::Create("Other");
-  engine::Ref<HapticsService> second(go->AddComponent<HapticsService>());
+  auto* go = engine::SceneObject::Create("Other");
+  engine::Ref<HapticsService> second(go->Add<HapticsService>());
   Runtime::Step(kDt);
   EXPECT_FALSE(second);
-  EXPECT_NE(engine::GameObject::Find("Other"), nullptr);
+  EXPECT_NE(engine::SceneObject::Find("Other"), nullptr);
   EXPECT_EQ(HapticsService::Instance.get(), first);
 }
 
 TEST_F(AudioTest, SettingsIconsFollowTheSwitches) {
   AudioManager* m = MakeManager();
   HapticsService* h = MakeHaptics();
-  auto* panel = engine::GameObject::CreateUI("Settings");
-  auto* audioIcon = engine::GameObject::CreateUI("Audio", panel->transform())->AddComponent<engine::Image>();
-  auto* vibroIcon = engine::GameObject::CreateUI("Vibro", panel->transform())->AddComponent<engine::Image>();
-  panel->SetActive(false);
-  auto* view = panel->AddComponent<SettingsView>();
+  auto* panel = engine::SceneObject::CreateUI("Settings");
+  auto* audioIcon = engine::SceneObject::CreateUI("Audio", panel->transform())->Add<engine::Image>();
+  auto* vibroIcon = engine::SceneObject::CreateUI("Vibro", panel->transform())->Add<engine::Image>();
+  panel->SetShown(false);
+  auto* view = panel->Add<SettingsView>();
   view->_audio = audioIcon;
   view->_vibro = vibroIcon;
   auto sprite = [](const char* name) {
@@ -127,7 +127,7 @@ TEST_F(AudioTest, SettingsIconsFollowTheSwitches) {
   view->vibroOn = sprite("vibroOn");
   view->vibroOff = sprite("vibroOff");
 
-  panel->SetActive(true);
+  panel->SetShown(true);
   EXPECT_EQ(audioIcon->sprite, view->audioOn);
   EXPECT_EQ(vibroIcon->sprite, view->vibroOn);
 

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "engine/input/screen.h"
-#include "engine/prefs/player_prefs.h"
-#include "engine/runtime/game_object.h"
+#include "engine/prefs/preferences.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/time.h"
 #include "engine/ui/image.h"
@@ -24,8 +24,8 @@
 #include "tests/game/components/components_fixture.h"
 
 using engine::Color;
-using engine::GameObject;
-using engine::PlayerPrefs;
+using engine::SceneObject;
+using engine::Preferences;
 using engine::Runtime;
 
 namespace {
@@ -34,23 +34,23 @@ class HudWidgetsTest : public ComponentsTest {
  protected:
   void SetUp() override {
     ComponentsTest::SetUp();
-    PlayerPrefs::UseMemory();
+    Preferences::UseMemory();
   }
   void TearDown() override {
     ComponentsTest::TearDown();
     ObjectPool::Clear();
-    PlayerPrefs::UseMemory();
+    Preferences::UseMemory();
   }
 
   static engine::Text* MakeText(const std::string& name, engine::Transform* parent = nullptr) {
-    return GameObject::CreateUI(name, parent)->AddComponent<engine::Text>();
+    return SceneObject::CreateUI(name, parent)->Add<engine::Text>();
   }
 
-  // Adds T with its fields set by `setup` before its Awake runs, as a scene recipe does.
+  // Adds T with its fields set by `setup` before its OnCreate runs, as a scene recipe does.
   template <class T, class F>
   static T* Make(const std::string& name, F setup) {
     engine::ConstructionBatch batch;
-    auto* c = GameObject::Create(name)->AddComponent<T>();
+    auto* c = SceneObject::Create(name)->Add<T>();
     setup(*c);
     return c;
   }
@@ -69,13 +69,13 @@ TEST_F(HudWidgetsTest, FloatingPointsDriftFadeAndGoBackToThePool) {
   engine::Template t;
   t.name = "PlusPoints";
   t.build = [] {
-    GameObject* go = GameObject::CreateUI("PlusPoints");
-    go->AddComponent<FloatingPoints>();
-    GameObject::CreateUI("Label", go->transform())->AddComponent<engine::Text>();
+    SceneObject* go = SceneObject::CreateUI("PlusPoints");
+    go->Add<FloatingPoints>();
+    SceneObject::CreateUI("Label", go->transform())->Add<engine::Text>();
     return go;
   };
-  GameObject* go = ObjectPool::Spawn(t, {0, 0, 0}, engine::Quaternion::identity());
-  auto* fp = go->GetComponent<FloatingPoints>();
+  SceneObject* go = ObjectPool::Spawn(t, {0, 0, 0}, engine::Quaternion::identity());
+  auto* fp = go->Get<FloatingPoints>();
   ASSERT_NE(fp->text.get(), nullptr) << "the child label is found on creation";
   fp->speed = {0, 2, 0};
   fp->lifeTime = 1.0f;
@@ -92,10 +92,10 @@ TEST_F(HudWidgetsTest, FloatingPointsDriftFadeAndGoBackToThePool) {
   EXPECT_NEAR(fp->alpha, 0.5f, 0.06f);
   EXPECT_NEAR(fp->text->color.a, fp->alpha, 1e-6f);
   EXPECT_NEAR(go->transform()->position().y, 1.0f, 0.11f);
-  EXPECT_TRUE(go->activeSelf());
+  EXPECT_TRUE(go->shownSelf());
 
   Runtime::RunFor(0.6f, 0.05f);
-  EXPECT_FALSE(go->activeSelf());
+  EXPECT_FALSE(go->shownSelf());
   EXPECT_EQ(fp->alpha, 0.0f);
   EXPECT_EQ(fp->points, 0);
   EXPECT_EQ(fp->text->text, "+0");
@@ -110,9 +110,9 @@ TEST_F(HudWidgetsTest, HealthBarScalesItsFillWithTheClampedValue) {
     float health, scale;
   };
   const Case cases[] = {{-0.5f, 0.0f}, {0.0f, 0.0f}, {0.3f, 0.3f}, {1.0f, 1.0f}, {2.0f, 1.0f}};
-  GameObject* go = GameObject::CreateUI("bar");
-  auto* bar = go->AddComponent<HealthBar>();
-  GameObject* fill = GameObject::CreateUI("fill", go->transform());
+  SceneObject* go = SceneObject::CreateUI("bar");
+  auto* bar = go->Add<HealthBar>();
+  SceneObject* fill = SceneObject::CreateUI("fill", go->transform());
   fill->transform()->SetLocalScale({1, 0.5f, 2});
   bar->fill = fill->rectTransform();
   for (const Case& c : cases) {
@@ -130,11 +130,11 @@ class ProgressDisplayTest : public HudWidgetsTest {
   void SetUp() override {
     HudWidgetsTest::SetUp();
     engine::ConstructionBatch batch;
-    GameObject* root = GameObject::CreateUI("progress");
-    display = root->AddComponent<ProgressDisplay>();
+    SceneObject* root = SceneObject::CreateUI("progress");
+    display = root->Add<ProgressDisplay>();
     display->ChangeBar = MakeBar("change", root);
     display->FrontBar = MakeBar("front", root);
-    display->BackImage = GameObject::CreateUI("back", root->transform())->AddComponent<engine::Image>();
+    display->BackImage = SceneObject::CreateUI("back", root->transform())->Add<engine::Image>();
     display->text = MakeText("label", root->transform());
     display->ChangeCol = Color(0, 1, 0, 1);
     display->DecreaseCol = Color(1, 0, 0, 1);
@@ -144,21 +144,21 @@ class ProgressDisplayTest : public HudWidgetsTest {
     display->TextNeutralColor = Color(0.5f, 0.5f, 0.5f, 1);
   }
 
-  static HealthBar* MakeBar(const std::string& name, GameObject* parent) {
-    GameObject* go = GameObject::CreateUI(name, parent->transform());
-    auto* bar = go->AddComponent<HealthBar>();
-    GameObject* fill = GameObject::CreateUI("fill", go->transform());
-    fill->AddComponent<engine::Image>();
+  static HealthBar* MakeBar(const std::string& name, SceneObject* parent) {
+    SceneObject* go = SceneObject::CreateUI(name, parent->transform());
+    auto* bar = go->Add<HealthBar>();
+    SceneObject* fill = SceneObject::CreateUI("fill", go->transform());
+    fill->Add<engine::Image>();
     bar->fill = fill->rectTransform();
     return bar;
   }
 
-  // One frame with one physics step (fixed step 0.02 s). Behaviours take part in fixed steps
+  // One frame with one physics step (fixed step 0.02 s). Scripts take part in fixed steps
   // from the frame after they started, so the first call also starts them.
   void FixedStep() {
     if (!m_started) {
       m_started = true;
-      Runtime::Step(0.0f);  // no time passes, so no physics step: only Start runs
+      Runtime::Step(0.0f);  // no time passes, so no physics step: only OnFirstFrame runs
     }
     Runtime::Step(engine::Time::fixedDeltaTime);
   }
@@ -213,7 +213,7 @@ TEST_F(ProgressDisplayTest, ScoreKeepsOneDecimal) {
 // ---- ScoreHolder -------------------------------------------------------------------------------
 
 TEST_F(HudWidgetsTest, ScoreHolderKeepsTheBestScoreInTheStore) {
-  PlayerPrefs::SetInt("Best", 7);
+  Preferences::SetInt("Best", 7);
   auto* holder = Make<ScoreHolder>("score", [](ScoreHolder& h) {
     h.scoreText = MakeText("score");
     h.bestScoreText = MakeText("best");
@@ -225,15 +225,15 @@ TEST_F(HudWidgetsTest, ScoreHolderKeepsTheBestScoreInTheStore) {
   EXPECT_EQ(holder->score, 5);
   EXPECT_EQ(holder->scoreText->text, "5");
   EXPECT_EQ(holder->bestScoreText->text, "Best: 7");
-  EXPECT_EQ(PlayerPrefs::GetInt("Best"), 7);
+  EXPECT_EQ(Preferences::GetInt("Best"), 7);
 
   holder->SetScore(9);
   EXPECT_EQ(holder->bestScoreText->text, "Best: 9");
-  EXPECT_EQ(PlayerPrefs::GetInt("Best"), 9);
-  EXPECT_FALSE(PlayerPrefs::HasUnsavedChanges()) << "a new best score is committed";
+  EXPECT_EQ(Preferences::GetInt("Best"), 9);
+  EXPECT_FALSE(Preferences::HasUnsavedChanges()) << "a new best score is committed";
 
   holder->ResetHighScore();
-  EXPECT_EQ(PlayerPrefs::GetInt("Best", -1), 0);
+  EXPECT_EQ(Preferences::GetInt("Best", -1), 0);
 }
 
 // ---- PowerButton and ReverseButton -------------------------------------------------------------
@@ -264,7 +264,7 @@ TEST_F(HudWidgetsTest, PowerButtonStartsFromTheTuningRecordAndUpgradesByFortyPer
 TEST_F(HudWidgetsTest, ReverseButtonCaptionNamesTheStateAPressSwitchesTo) {
   auto* button = Make<ReverseButton>("reverse", [](ReverseButton& b) {
     b.text = MakeText("label");
-    b.im = GameObject::CreateUI("image")->AddComponent<engine::Image>();
+    b.im = SceneObject::CreateUI("image")->Add<engine::Image>();
   });
   EXPECT_EQ(ReverseButton::Inst.get(), button);
   EXPECT_EQ(button->state, ReverseButton::State::Drive);
@@ -293,9 +293,9 @@ TEST_F(HudWidgetsTest, FramerateTextFormat) {
 }
 
 TEST_F(HudWidgetsTest, FramerateDisplaySmoothsOnItsOwnLabel) {
-  GameObject* go = GameObject::CreateUI("fps");
-  auto* label = go->AddComponent<engine::Text>();
-  auto* display = go->AddComponent<FramerateDisplay>();
+  SceneObject* go = SceneObject::CreateUI("fps");
+  auto* label = go->Add<engine::Text>();
+  auto* display = go->Add<FramerateDisplay>();
   EXPECT_EQ(display->Display.get(), label) << "falls back to its own label";
   for (int i = 0; i < 200; ++i) Runtime::Step(1.0f / 60.0f);
   EXPECT_NEAR(display->_accumulated, 1.0f / 60.0f, 1e-5f);
@@ -306,9 +306,9 @@ TEST_F(HudWidgetsTest, FramerateDisplaySmoothsOnItsOwnLabel) {
 }
 
 TEST_F(HudWidgetsTest, FpsCounterShowsOnlyOnTheLabelItIsGiven) {
-  GameObject* go = GameObject::CreateUI("fps");
-  auto* own = go->AddComponent<engine::Text>();
-  auto* counter = go->AddComponent<ZestkitCore::Components::DebugComponents::FPSCounter>();
+  SceneObject* go = SceneObject::CreateUI("fps");
+  auto* own = go->Add<engine::Text>();
+  auto* counter = go->Add<ZestkitCore::Components::DebugComponents::FPSCounter>();
   for (int i = 0; i < 200; ++i) Runtime::Step(0.05f);
   EXPECT_NEAR(counter->DeltaTime(), 0.05f, 1e-5f);
   EXPECT_EQ(own->text, "") << "no fallback to its own label";
@@ -320,15 +320,15 @@ TEST_F(HudWidgetsTest, FpsCounterShowsOnlyOnTheLabelItIsGiven) {
 // ---- screen helpers ----------------------------------------------------------------------------
 
 TEST_F(HudWidgetsTest, VersionDisplayAndFrameRateSetter) {
-  auto* version = GameObject::Create("version")->AddComponent<VersionDisplay>();
+  auto* version = SceneObject::Create("version")->Add<VersionDisplay>();
   version->Display = MakeText("label");
   Runtime::Step(0.02f);
-  EXPECT_EQ(version->Display->text, "v" + engine::Application::version);
+  EXPECT_EQ(version->Display->text, "v" + engine::App::version);
 
   Make<FPSsetter>("fps", [](FPSsetter& f) { f.targetFPS = 30; });
-  EXPECT_EQ(engine::Application::targetFrameRate, 30);
-  GameObject::Create("fps default")->AddComponent<FPSsetter>();
-  EXPECT_EQ(engine::Application::targetFrameRate, 60);
+  EXPECT_EQ(engine::App::targetFrameRate, 30);
+  SceneObject::Create("fps default")->Add<FPSsetter>();
+  EXPECT_EQ(engine::App::targetFrameRate, 60);
 }
 
 TEST_F(HudWidgetsTest, CanvasFixerAnchorsToTheSafeArea) {
@@ -347,8 +347,8 @@ TEST_F(HudWidgetsTest, CanvasFixerAnchorsToTheSafeArea) {
     SCOPED_TRACE(c.name);
     engine::Screen::SetResolution(1000, 500);
     engine::Screen::SetSafeArea(c.safe);
-    GameObject* go = GameObject::CreateUI("safe");
-    go->AddComponent<IphoneCanvasFixer>();
+    SceneObject* go = SceneObject::CreateUI("safe");
+    go->Add<IphoneCanvasFixer>();
     engine::RectTransform* rt = go->rectTransform();
     EXPECT_NEAR(rt->anchorMin.x, c.min.x, 1e-6f);
     EXPECT_NEAR(rt->anchorMin.y, c.min.y, 1e-6f);

@@ -1,20 +1,20 @@
 #include "components_fixture.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 #include "game/components/motion_helpers.h"
 #include "game/components/mover_activator.h"
 
-using engine::GameObject;
+using engine::SceneObject;
 using engine::Vector3;
 
 class MoversTest : public ComponentsTest {};
 
 TEST_F(MoversTest, ActivatorStartsAtItsDrawnPhase) {
-  auto* prop = GameObject::Create("prop");
+  auto* prop = SceneObject::Create("prop");
   prop->transform()->SetLocalPosition({1, 0, 0});
-  auto* pos = prop->AddComponent<Positioner>();
+  auto* pos = prop->Add<Positioner>();
   pos->EndPos = {10, 0, 0};
-  auto* activator = prop->AddComponent<MoverActivator>();
+  auto* activator = prop->Add<MoverActivator>();
   activator->StartDuration = FloatRange(0.5f, 0.5f);
   engine::Runtime::Step(0.001f);
   EXPECT_EQ(activator->state, MoverActivator::State::Active);
@@ -23,17 +23,17 @@ TEST_F(MoversTest, ActivatorStartsAtItsDrawnPhase) {
 }
 
 TEST_F(MoversTest, ActivatorCyclesMoversThroughTheirCurve) {
-  auto* prop = GameObject::Create("prop");
-  auto* scaler = prop->AddComponent<Scaler>();
+  auto* prop = SceneObject::Create("prop");
+  auto* scaler = prop->Add<Scaler>();
   scaler->StartSca = {0, 0, 0};
   scaler->EndSca = {1, 1, 1};
-  auto* reverse = prop->AddComponent<Positioner>();
+  auto* reverse = prop->Add<Positioner>();
   reverse->EndPos = {0, 4, 0};
   reverse->ReverseCurveY = true;
-  auto* activator = prop->AddComponent<MoverActivator>();
+  auto* activator = prop->Add<MoverActivator>();
   activator->MoveDuration = 1.0f;
   engine::Time::fixedDeltaTime = 0.125f;
-  engine::Runtime::Step(0.125f);  // Start pass: reset at phase 0
+  engine::Runtime::Step(0.125f);  // OnFirstFrame pass: reset at phase 0
   EXPECT_EQ(prop->transform()->localScale(), Vector3(1, 1, 1));
   EXPECT_EQ(activator->moverList.size(), 2u);
   for (int i = 0; i < 3; ++i) engine::Runtime::Step(0.125f);
@@ -47,8 +47,8 @@ TEST_F(MoversTest, ActivatorCyclesMoversThroughTheirCurve) {
 }
 
 TEST_F(MoversTest, RotatorMirrorsItsOffsetsInAboutHalfOfTheResets) {
-  auto* prop = GameObject::Create("prop");
-  auto* rot = prop->AddComponent<Rotator>();
+  auto* prop = SceneObject::Create("prop");
+  auto* rot = prop->Add<Rotator>();
   rot->RandomDir = true;
   rot->EndRot = {0, 30, 0};
   int mirrored = 0;
@@ -66,9 +66,9 @@ TEST_F(MoversTest, RotatorMirrorsItsOffsetsInAboutHalfOfTheResets) {
 }
 
 TEST_F(MoversTest, MoverBaseIsShiftedWithinItsRange) {
-  auto* prop = GameObject::Create("prop");
+  auto* prop = SceneObject::Create("prop");
   prop->transform()->SetLocalPosition({5, 5, 5});
-  auto* pos = prop->AddComponent<Positioner>();
+  auto* pos = prop->Add<Positioner>();
   pos->PosRange = {1, 0, 2};
   for (int i = 0; i < 50; ++i) {
     prop->transform()->SetLocalPosition({5, 5, 5});
@@ -81,9 +81,9 @@ TEST_F(MoversTest, MoverBaseIsShiftedWithinItsRange) {
 }
 
 TEST_F(MoversTest, ChildLerperTrailsItsParent) {
-  auto* leader = GameObject::Create("leader");
-  auto* follower = GameObject::Create("follower");
-  auto* lerper = leader->AddComponent<ChildLerper>();
+  auto* leader = SceneObject::Create("leader");
+  auto* follower = SceneObject::Create("follower");
+  auto* lerper = leader->Add<ChildLerper>();
   lerper->child = follower->transform();
   lerper->Reset();
   leader->transform()->SetPosition({10, 0, 0});
@@ -94,25 +94,25 @@ TEST_F(MoversTest, ChildLerperTrailsItsParent) {
 }
 
 TEST_F(MoversTest, EnablerAndSlowMotionManagerActOnCreation) {
-  auto* a = GameObject::Create("a");
-  auto* b = GameObject::Create("b");
-  a->SetActive(false);
-  b->SetActive(false);
-  auto* host = GameObject::Create("host");
-  host->SetActive(false);
-  auto* enabler = host->AddComponent<ChildrenEnabler>();
+  auto* a = SceneObject::Create("a");
+  auto* b = SceneObject::Create("b");
+  a->SetShown(false);
+  b->SetShown(false);
+  auto* host = SceneObject::Create("host");
+  host->SetShown(false);
+  auto* enabler = host->Add<ChildrenEnabler>();
   enabler->ObjectsToEnable = {a, nullptr, b};
-  host->SetActive(true);
-  EXPECT_TRUE(a->activeSelf());
-  EXPECT_TRUE(b->activeSelf());
-  auto* manager = host->AddComponent<TimeEffectManager>();
+  host->SetShown(true);
+  EXPECT_TRUE(a->shownSelf());
+  EXPECT_TRUE(b->shownSelf());
+  auto* manager = host->Add<TimeEffectManager>();
   EXPECT_EQ(TimeEffectManager::Inst.get(), manager);
 }
 
 TEST_F(MoversTest, RemovingTheActivatorTakesItsTimerAlong) {
-  auto* prop = GameObject::Create("prop");
-  prop->AddComponent<Positioner>();
-  auto* activator = prop->AddComponent<MoverActivator>();
+  auto* prop = SceneObject::Create("prop");
+  prop->Add<Positioner>();
+  auto* activator = prop->Add<MoverActivator>();
   activator->MoveDuration = 0.1f;
   engine::Runtime::Step(0.05f);
   engine::Ref<Timer> timer = activator->timer;

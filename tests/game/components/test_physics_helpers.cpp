@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "engine/physics/collider_2d.h"
-#include "engine/physics/mesh_collider.h"
-#include "engine/physics/primitive_colliders.h"
-#include "engine/physics/rigidbody.h"
-#include "engine/physics/rigidbody_2d.h"
-#include "engine/runtime/game_object.h"
+#include "engine/physics/mesh_shape.h"
+#include "engine/physics/primitive_shapes.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/physics/rigid_body_2d.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "game/components/collider_trigger_reporter_2d.h"
 #include "game/components/collider_trigger_reporter_3d.h"
@@ -21,8 +21,8 @@
 #include "game/driving/input_listener.h"
 #include "tests/game/components/components_fixture.h"
 
-using engine::GameObject;
-using engine::Rigidbody;
+using engine::SceneObject;
+using engine::RigidBody;
 using engine::Vector3;
 
 namespace {
@@ -39,11 +39,11 @@ class PhysicsHelpersTest : public ComponentsTest {
     for (int i = 0; i < n; ++i) engine::Runtime::Step(kStep);
   }
   // A free box in empty space, no engine gravity, so only the governor changes its velocity.
-  static Rigidbody* FreeBody(const std::string& name = "Body", const Vector3& position = {}) {
-    auto* go = GameObject::Create(name);
+  static RigidBody* FreeBody(const std::string& name = "Body", const Vector3& position = {}) {
+    auto* go = SceneObject::Create(name);
     go->transform()->SetPosition(position);
-    go->AddComponent<engine::BoxCollider>();
-    auto* rb = go->AddComponent<Rigidbody>();
+    go->Add<engine::BoxShape>();
+    auto* rb = go->Add<RigidBody>();
     rb->SetUseGravity(false);
     rb->SetAngularDrag(0);
     return rb;
@@ -76,11 +76,11 @@ TEST_F(PhysicsHelpersTest, GovernorShapesTheVelocityEachStep) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Rigidbody* rb = FreeBody();
-    rb->gameObject()->SetActive(false);
-    auto* governor = rb->gameObject()->AddComponent<RBInterface>();
+    RigidBody* rb = FreeBody();
+    rb->sceneObject()->SetShown(false);
+    auto* governor = rb->sceneObject()->Add<RBInterface>();
     c.tune(*governor);
-    rb->gameObject()->SetActive(true);
+    rb->sceneObject()->SetShown(true);
     rb->SetVelocity(c.start);
     Steps(1);  // the governor starts on its first frame and steps from the next
     rb->SetVelocity(c.start);
@@ -89,13 +89,13 @@ TEST_F(PhysicsHelpersTest, GovernorShapesTheVelocityEachStep) {
     EXPECT_NEAR(v.x, c.expected.x, 1e-3f);
     EXPECT_NEAR(v.y, c.expected.y, 1e-3f);
     EXPECT_NEAR(v.z, c.expected.z, 1e-3f);
-    engine::Object::DestroyImmediate(rb->gameObject());
+    engine::Object::DestroyNow(rb->sceneObject());
   }
 }
 
 TEST_F(PhysicsHelpersTest, GovernorWritesMassAndDrags) {
-  Rigidbody* rb = FreeBody();
-  auto* governor = rb->gameObject()->AddComponent<RBInterface>();
+  RigidBody* rb = FreeBody();
+  auto* governor = rb->sceneObject()->Add<RBInterface>();
   governor->Mass = 3;
   governor->LinearDrag = 0.5f;
   governor->AngularDrag = 0.25f;
@@ -106,8 +106,8 @@ TEST_F(PhysicsHelpersTest, GovernorWritesMassAndDrags) {
 }
 
 TEST_F(PhysicsHelpersTest, GovernorLeavesASleepingBodyAlone) {
-  Rigidbody* rb = FreeBody();
-  auto* governor = rb->gameObject()->AddComponent<RBInterface>();
+  RigidBody* rb = FreeBody();
+  auto* governor = rb->sceneObject()->Add<RBInterface>();
   governor->Mass = 7;
   Steps(1);
   rb->SetVelocity({});
@@ -119,7 +119,7 @@ TEST_F(PhysicsHelpersTest, GovernorLeavesASleepingBodyAlone) {
 }
 
 TEST_F(PhysicsHelpersTest, SetAllMaxVelsSetsEveryLimitButTheLowerBound) {
-  auto* governor = GameObject::Create("G")->AddComponent<RBInterface>();
+  auto* governor = SceneObject::Create("G")->Add<RBInterface>();
   governor->SetAllMaxVels(7);
   EXPECT_FLOAT_EQ(governor->MaxVel, 7);
   EXPECT_FLOAT_EQ(governor->MaxHorVel, 7);
@@ -130,22 +130,22 @@ TEST_F(PhysicsHelpersTest, SetAllMaxVelsSetsEveryLimitButTheLowerBound) {
 }
 
 TEST_F(PhysicsHelpersTest, ParentCopiesItsSharedValuesToEveryGovernorBelowIt) {
-  auto* root = GameObject::Create("Root");
-  root->SetActive(false);
-  auto* parent = root->AddComponent<RBInterfaceParent>();
+  auto* root = SceneObject::Create("Root");
+  root->SetShown(false);
+  auto* parent = root->Add<RBInterfaceParent>();
   std::vector<RBInterface*> governors;
   for (int i = 0; i < 2; ++i) {
-    auto* child = GameObject::Create("Child" + std::to_string(i), root->transform());
-    child->AddComponent<engine::BoxCollider>();
-    child->AddComponent<Rigidbody>()->SetUseGravity(false);
-    governors.push_back(child->AddComponent<RBInterface>());
+    auto* child = SceneObject::Create("Child" + std::to_string(i), root->transform());
+    child->Add<engine::BoxShape>();
+    child->Add<RigidBody>()->SetUseGravity(false);
+    governors.push_back(child->Add<RBInterface>());
     governors.back()->VerticalDrag = 0.5f;
     governors.back()->MinForwardSpeed = -3;
   }
   parent->GravAdd = 1;
   parent->MaxClimbVel = 2;
   parent->Mass = 4;
-  root->SetActive(true);
+  root->SetShown(true);
   ASSERT_EQ(parent->RBInterfaceList.size(), 2u);
   Steps(2);
   for (RBInterface* g : governors) {
@@ -156,9 +156,9 @@ TEST_F(PhysicsHelpersTest, ParentCopiesItsSharedValuesToEveryGovernorBelowIt) {
     EXPECT_FLOAT_EQ(g->MinForwardSpeed, -3);
   }
   // A governor added later joins on Reset.
-  auto* late = GameObject::Create("Late", root->transform());
-  late->AddComponent<Rigidbody>();
-  late->AddComponent<RBInterface>();
+  auto* late = SceneObject::Create("Late", root->transform());
+  late->Add<RigidBody>();
+  late->Add<RBInterface>();
   parent->Reset();
   EXPECT_EQ(parent->RBInterfaceList.size(), 3u);
 }
@@ -166,14 +166,14 @@ TEST_F(PhysicsHelpersTest, ParentCopiesItsSharedValuesToEveryGovernorBelowIt) {
 // --- PhysicsMatInterface ---
 
 TEST_F(PhysicsHelpersTest, PropsGripWhileTheScreenIsNotHeld) {
-  auto* root = GameObject::Create("Props");
-  root->SetActive(false);
-  auto* grip = root->AddComponent<PhysicsMatInterface>();
+  auto* root = SceneObject::Create("Props");
+  root->SetShown(false);
+  auto* grip = root->Add<PhysicsMatInterface>();
   grip->Friction = 0.3f;
   grip->Bounce = 0.2f;
-  root->AddComponent<engine::BoxCollider>();
-  GameObject::Create("Ball", root->transform())->AddComponent<engine::SphereCollider>();
-  root->SetActive(true);
+  root->Add<engine::BoxShape>();
+  SceneObject::Create("Ball", root->transform())->Add<engine::SphereShape>();
+  root->SetShown(true);
   ASSERT_EQ(grip->ColliderList.size(), 2u);
   Steps(1);  // started; it steps from the next frame
   for (bool h : {false, true, false}) {
@@ -181,50 +181,50 @@ TEST_F(PhysicsHelpersTest, PropsGripWhileTheScreenIsNotHeld) {
     InputListener::mouseDown = h;
     Steps(1);
     for (auto& c : grip->ColliderList) {
-      const engine::PhysicMaterial& m = c->material();
+      const engine::SurfaceMaterial& m = c->material();
       const float expected = h ? 0.3f : 1000000.0f;
       EXPECT_FLOAT_EQ(m.staticFriction, expected);
       EXPECT_FLOAT_EQ(m.dynamicFriction, expected);
       EXPECT_FLOAT_EQ(m.bounciness, 0.2f);
-      EXPECT_EQ(m.frictionCombine, engine::PhysicMaterialCombine::Maximum);
-      EXPECT_EQ(m.bounceCombine, engine::PhysicMaterialCombine::Minimum);
+      EXPECT_EQ(m.frictionCombine, engine::SurfaceMaterialCombine::Maximum);
+      EXPECT_EQ(m.bounceCombine, engine::SurfaceMaterialCombine::Minimum);
     }
   }
 }
 
 TEST_F(PhysicsHelpersTest, BeforeAnyTouchPropsGrip) {
-  auto* go = GameObject::Create("Prop");
-  go->AddComponent<engine::BoxCollider>();
-  auto* grip = go->AddComponent<PhysicsMatInterface>();
+  auto* go = SceneObject::Create("Prop");
+  go->Add<engine::BoxShape>();
+  auto* grip = go->Add<PhysicsMatInterface>();
   Steps(2);
   EXPECT_FLOAT_EQ(grip->ColliderList[0]->material().staticFriction, 1000000.0f);
 }
 
 TEST_F(PhysicsHelpersTest, GripKeepsASharedMaterialUntouched) {
-  auto shared = std::make_shared<engine::PhysicMaterial>();
-  auto* a = GameObject::Create("A");
-  a->AddComponent<engine::BoxCollider>()->SetSharedMaterial(shared);
-  auto* b = GameObject::Create("B");
-  b->AddComponent<engine::BoxCollider>()->SetSharedMaterial(shared);
-  a->AddComponent<PhysicsMatInterface>();
+  auto shared = std::make_shared<engine::SurfaceMaterial>();
+  auto* a = SceneObject::Create("A");
+  a->Add<engine::BoxShape>()->SetSharedMaterial(shared);
+  auto* b = SceneObject::Create("B");
+  b->Add<engine::BoxShape>()->SetSharedMaterial(shared);
+  a->Add<PhysicsMatInterface>();
   Steps(2);
   EXPECT_FLOAT_EQ(shared->staticFriction, 0.6f);
-  EXPECT_FLOAT_EQ(a->GetComponent<engine::BoxCollider>()->material().staticFriction, 1000000.0f);
+  EXPECT_FLOAT_EQ(a->Get<engine::BoxShape>()->material().staticFriction, 1000000.0f);
 }
 
 // --- PhysicsObject ---
 
 TEST_F(PhysicsHelpersTest, PhysicsObjectBecomesAConvexBodyAndHitKnocksItAway) {
-  auto* go = GameObject::Create("Crate");
+  auto* go = SceneObject::Create("Crate");
   auto mesh = std::make_shared<engine::CollisionMesh>();
   mesh->vertices = {{-0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, -0.5f}, {0, 0.5f, -0.5f}, {0, 0, 0.5f}};
   mesh->triangles = {0, 1, 2, 0, 1, 3, 1, 2, 3, 2, 0, 3};
-  go->AddComponent<engine::MeshCollider>()->SetSharedMesh(mesh);
-  auto* prop = go->AddComponent<PhysicsObject>();
-  auto* rb = go->GetComponent<Rigidbody>();
+  go->Add<engine::MeshShape>()->SetSharedMesh(mesh);
+  auto* prop = go->Add<PhysicsObject>();
+  auto* rb = go->Get<RigidBody>();
   ASSERT_NE(rb, nullptr);
-  EXPECT_TRUE(go->GetComponent<engine::MeshCollider>()->convex());
-  EXPECT_EQ(rb->interpolation(), engine::RigidbodyInterpolation::Extrapolate);
+  EXPECT_TRUE(go->Get<engine::MeshShape>()->convex());
+  EXPECT_EQ(rb->interpolation(), engine::RigidBodyInterpolation::Extrapolate);
   rb->SetUseGravity(false);
   Steps(1);
   prop->Hit({0, 0, 1});
@@ -241,29 +241,29 @@ TEST_F(PhysicsHelpersTest, PhysicsObjectBecomesAConvexBodyAndHitKnocksItAway) {
 // --- reporters ---
 
 TEST_F(PhysicsHelpersTest, Reporter3DRelaysItsOwnContacts) {
-  auto* ground = GameObject::Create("Ground");
+  auto* ground = SceneObject::Create("Ground");
   ground->transform()->SetPosition({0, -0.5f, 0});
-  ground->AddComponent<engine::BoxCollider>()->SetSize({20, 1, 20});
-  auto* reporter = ground->AddComponent<ColliderTriggerReporter3D>();
-  auto* zone = GameObject::Create("Zone");
+  ground->Add<engine::BoxShape>()->SetSize({20, 1, 20});
+  auto* reporter = ground->Add<ColliderTriggerReporter3D>();
+  auto* zone = SceneObject::Create("Zone");
   zone->transform()->SetPosition({0, 2, 0});
-  zone->AddComponent<engine::BoxCollider>()->SetIsTrigger(true);
-  auto* zoneReporter = zone->AddComponent<ColliderTriggerReporter3D>();
+  zone->Add<engine::BoxShape>()->SetIsTrigger(true);
+  auto* zoneReporter = zone->Add<ColliderTriggerReporter3D>();
 
   std::vector<std::string> heard;
-  reporter->CollisionEnterEvent.Add([&](GameObject* self, const engine::Collision& c) {
-    heard.push_back(self->name() + " hit by " + c.gameObject->name());
+  reporter->CollisionEnterEvent.Add([&](SceneObject* self, const engine::Collision& c) {
+    heard.push_back(self->name() + " hit by " + c.sceneObject->name());
   });
-  zoneReporter->TriggerEnterEvent.Add([&](GameObject* self, engine::Collider& other) {
-    heard.push_back(self->name() + " entered by " + other.gameObject()->name());
+  zoneReporter->TriggerEnterEvent.Add([&](SceneObject* self, engine::Collider& other) {
+    heard.push_back(self->name() + " entered by " + other.sceneObject()->name());
   });
-  zoneReporter->TriggerExitEvent.Add([&](GameObject* self, engine::Collider& other) {
-    heard.push_back(self->name() + " left by " + other.gameObject()->name());
+  zoneReporter->TriggerExitEvent.Add([&](SceneObject* self, engine::Collider& other) {
+    heard.push_back(self->name() + " left by " + other.sceneObject()->name());
   });
-  auto* box = GameObject::Create("Box");
+  auto* box = SceneObject::Create("Box");
   box->transform()->SetPosition({0, 3, 0});
-  box->AddComponent<engine::BoxCollider>();
-  box->AddComponent<Rigidbody>();
+  box->Add<engine::BoxShape>();
+  box->Add<RigidBody>();
   Steps(100);
   EXPECT_EQ(heard, (std::vector<std::string>{"Zone entered by Box", "Zone left by Box", "Ground hit by Box"}));
 }
@@ -271,21 +271,21 @@ TEST_F(PhysicsHelpersTest, Reporter3DRelaysItsOwnContacts) {
 TEST_F(PhysicsHelpersTest, Reporters2DShareTheirEvents) {
   std::vector<std::string> heard;
   const auto enterId = ColliderTriggerReporter2D::TriggerEnterEvent.Add(
-      [&](GameObject* self, GameObject* other) { heard.push_back(self->name() + "<" + other->name()); });
+      [&](SceneObject* self, SceneObject* other) { heard.push_back(self->name() + "<" + other->name()); });
   const auto hitId = ColliderTriggerReporter2D::CollisionEnterEvent.Add(
-      [&](GameObject* self, GameObject* other) { heard.push_back(self->name() + "#" + other->name()); });
+      [&](SceneObject* self, SceneObject* other) { heard.push_back(self->name() + "#" + other->name()); });
   auto make = [](const std::string& name, Vector3 pos, bool trigger) {
-    auto* go = GameObject::Create(name);
+    auto* go = SceneObject::Create(name);
     go->transform()->SetPosition(pos);
-    go->AddComponent<engine::BoxCollider2D>()->SetIsTrigger(trigger);
-    go->AddComponent<ColliderTriggerReporter2D>();
+    go->Add<engine::BoxShape2D>()->SetIsTrigger(trigger);
+    go->Add<ColliderTriggerReporter2D>();
     return go;
   };
   make("ZoneA", {0, 0, 0}, true);
   make("WallB", {10, 0, 0}, false);
-  auto* mover = GameObject::Create("Mover");
-  mover->AddComponent<engine::CircleCollider2D>()->SetRadius(0.2f);
-  auto* rb = mover->AddComponent<engine::Rigidbody2D>();
+  auto* mover = SceneObject::Create("Mover");
+  mover->Add<engine::CircleShape2D>()->SetRadius(0.2f);
+  auto* rb = mover->Add<engine::RigidBody2D>();
   Steps(1);
   rb->MovePosition({10, 0});
   Steps(1);

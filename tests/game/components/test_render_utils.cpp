@@ -3,37 +3,37 @@
 #include "components_fixture.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
-#include "engine/render/mesh_renderer.h"
-#include "engine/render/sprite_renderer.h"
-#include "engine/runtime/game_object.h"
+#include "engine/render/mesh_drawer.h"
+#include "engine/render/sprite_drawer.h"
+#include "engine/runtime/scene_object.h"
 #include "game/components/blinker.h"
 #include "game/components/timer.h"
 #include "game/components/utils.h"
 
 using engine::Color;
-using engine::GameObject;
+using engine::SceneObject;
 using engine::Material;
-using engine::MeshRenderer;
+using engine::MeshDrawer;
 
 class RenderUtilsTest : public ComponentsTest {
  protected:
   // A root with two renderers below it, one of them inside an inactive branch.
-  GameObject* MakeTree() {
-    auto* root = GameObject::Create("root");
-    root->AddComponent<MeshRenderer>(Material::Create());
-    auto* branch = GameObject::Create("branch", root->transform());
-    GameObject::Create("leaf", branch->transform())->AddComponent<MeshRenderer>(Material::Create());
-    branch->SetActive(false);
+  SceneObject* MakeTree() {
+    auto* root = SceneObject::Create("root");
+    root->Add<MeshDrawer>(Material::Create());
+    auto* branch = SceneObject::Create("branch", root->transform());
+    SceneObject::Create("leaf", branch->transform())->Add<MeshDrawer>(Material::Create());
+    branch->SetShown(false);
     return root;
   }
 };
 
 TEST_F(RenderUtilsTest, SetMatSharesOneNewCopyWithEveryRenderer) {
-  GameObject* root = MakeTree();
+  SceneObject* root = MakeTree();
   auto red = Material::Create(engine::ShaderKind::Lit, Color::red());
   Utils::SetMat(root, red);
   std::set<Material*> materials;
-  for (MeshRenderer* r : root->GetComponentsInChildren<MeshRenderer>(true)) materials.insert(r->sharedMaterial().get());
+  for (MeshDrawer* r : root->FindAllInChildren<MeshDrawer>(true)) materials.insert(r->sharedMaterial().get());
   ASSERT_EQ(materials.size(), 1u);
   Material* shared = *materials.begin();
   EXPECT_NE(shared, red.get());
@@ -41,7 +41,7 @@ TEST_F(RenderUtilsTest, SetMatSharesOneNewCopyWithEveryRenderer) {
 }
 
 TEST_F(RenderUtilsTest, SetMatLerpBlendsTheColourAndKeepsExactEnds) {
-  GameObject* root = MakeTree();
+  SceneObject* root = MakeTree();
   auto black = Material::Create(engine::ShaderKind::Lit, Color(0, 0, 0, 1));
   auto white = Material::Create(engine::ShaderKind::Lit, Color(1, 1, 1, 1));
   struct Case {
@@ -52,7 +52,7 @@ TEST_F(RenderUtilsTest, SetMatLerpBlendsTheColourAndKeepsExactEnds) {
     SCOPED_TRACE(c.r);
     Utils::SetMatLerp(root, black, white, c.r);
     std::set<Material*> materials;
-    for (MeshRenderer* r : root->GetComponentsInChildren<MeshRenderer>(true)) materials.insert(r->sharedMaterial().get());
+    for (MeshDrawer* r : root->FindAllInChildren<MeshDrawer>(true)) materials.insert(r->sharedMaterial().get());
     ASSERT_EQ(materials.size(), 1u);
     EXPECT_NE(*materials.begin(), black.get());
     EXPECT_NE(*materials.begin(), white.get());
@@ -62,20 +62,20 @@ TEST_F(RenderUtilsTest, SetMatLerpBlendsTheColourAndKeepsExactEnds) {
 }
 
 TEST_F(RenderUtilsTest, VisibilityAlphaAndOwnMaterials) {
-  GameObject* root = MakeTree();
+  SceneObject* root = MakeTree();
   Utils::SetVisible(root, false);
-  for (MeshRenderer* r : root->GetComponentsInChildren<MeshRenderer>(true)) EXPECT_FALSE(r->enabled());
+  for (MeshDrawer* r : root->FindAllInChildren<MeshDrawer>(true)) EXPECT_FALSE(r->enabled());
   auto blue = Material::Create(engine::ShaderKind::Lit, Color::blue());
   Utils::SetMatOffline(root, blue);
   Utils::SetMatAlpha(root, 0.25f);
-  for (MeshRenderer* r : root->GetComponentsInChildren<MeshRenderer>(true))
+  for (MeshDrawer* r : root->FindAllInChildren<MeshDrawer>(true))
     EXPECT_EQ(r->material().color, Color(0, 0, 1, 0.25f));
   EXPECT_EQ(blue->color, Color::blue());
 }
 
 TEST_F(RenderUtilsTest, CameraSizeRatioOfTwoDistances) {
-  auto* go = GameObject::Create("cam");
-  auto* cam = go->AddComponent<engine::Camera>();
+  auto* go = SceneObject::Create("cam");
+  auto* cam = go->Add<engine::Camera>();
   // Perspective: a unit seen twice as far is half as tall.
   EXPECT_NEAR(Utils::GetCamDistSizeMod(*cam, 5, 10), 2.0f, 1e-3f);
   cam->orthographic = true;
@@ -83,9 +83,9 @@ TEST_F(RenderUtilsTest, CameraSizeRatioOfTwoDistances) {
 }
 
 TEST_F(RenderUtilsTest, BlinkerFlickersForItsDurationThenShowsTheSprite) {
-  auto* go = GameObject::Create("blinky");
-  auto* sprite = go->AddComponent<engine::SpriteRenderer>();
-  auto* blinker = go->AddComponent<Blinker>();
+  auto* go = SceneObject::Create("blinky");
+  auto* sprite = go->Add<engine::SpriteDrawer>();
+  auto* blinker = go->Add<Blinker>();
   engine::Runtime::Step(0.0625f);
   blinker->StartBlink(0.125f, 1.0f);
   EXPECT_FALSE(sprite->enabled());

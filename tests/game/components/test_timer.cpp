@@ -1,5 +1,5 @@
 #include "components_fixture.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 #include "game/components/timer.h"
 
@@ -12,10 +12,10 @@ class TimerTest : public ComponentsTest {
  protected:
   void SetUp() override {
     ComponentsTest::SetUp();
-    auto* host = engine::GameObject::Create("host");
+    auto* host = engine::SceneObject::Create("host");
     timer = Timer::AddTimer(host->transform(), "timer");
     timer->TimerComplete.Add([this] { ++completions; });
-    engine::Runtime::Step(kDt);  // the timer's Start pass; the clock is at 1/8 s now
+    engine::Runtime::Step(kDt);  // the timer's OnFirstFrame pass; the clock is at 1/8 s now
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) engine::Runtime::Step(kDt);
@@ -25,8 +25,8 @@ class TimerTest : public ComponentsTest {
 };
 
 TEST_F(TimerTest, AddTimerMakesANamedChild) {
-  EXPECT_EQ(timer->gameObject()->name(), "timer");
-  EXPECT_EQ(timer->transform()->parent()->gameObject()->name(), "host");
+  EXPECT_EQ(timer->sceneObject()->name(), "timer");
+  EXPECT_EQ(timer->transform()->parent()->sceneObject()->name(), "host");
   EXPECT_FALSE(timer->Active());
   EXPECT_FLOAT_EQ(timer->Ratio(), 0.0f);
 }

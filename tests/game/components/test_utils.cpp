@@ -4,12 +4,12 @@
 
 #include "components_fixture.h"
 #include "engine/core/log.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "game/components/object_pool.h"
 #include "game/components/ranges.h"
 #include "game/components/utils.h"
 
-using engine::GameObject;
+using engine::SceneObject;
 using engine::Vector3;
 using Zestkit::Data::Interval;
 using Zestkit::Data::RandomFloat;
@@ -124,13 +124,13 @@ TEST_F(ComponentsTest, FloatRangeClampsLerpsAndClampsVelocity) {
 }
 
 namespace {
-struct Prop : engine::Behaviour {};
+struct Prop : engine::Script {};
 engine::Template PropTemplate() {
   engine::Template t;
   t.name = "Prop";
   t.build = [] {
-    auto* go = GameObject::Create("Prop");
-    go->AddComponent<Prop>();
+    auto* go = SceneObject::Create("Prop");
+    go->Add<Prop>();
     return go;
   };
   return t;
@@ -140,10 +140,10 @@ engine::Template PropTemplate() {
 TEST_F(ComponentsTest, SpawnObjectPlacesTheCopyAtTheParentsOrigin) {
   for (bool pooled : {false, true}) {
     SCOPED_TRACE(pooled);
-    auto* parent = GameObject::Create("parent");
+    auto* parent = SceneObject::Create("parent");
     parent->transform()->SetPosition({3, 4, 5});
     parent->transform()->SetEulerAngles({0, 90, 0});
-    GameObject* spawned = Utils::SpawnObject(PropTemplate(), parent->transform(), pooled);
+    SceneObject* spawned = Utils::SpawnObject(PropTemplate(), parent->transform(), pooled);
     ASSERT_NE(spawned, nullptr);
     EXPECT_EQ(spawned->transform()->parent(), parent->transform());
     EXPECT_EQ(spawned->transform()->localPosition(), Vector3::zero());
@@ -153,36 +153,36 @@ TEST_F(ComponentsTest, SpawnObjectPlacesTheCopyAtTheParentsOrigin) {
 }
 
 TEST_F(ComponentsTest, PoolReusesDespawnedObjects) {
-  GameObject* first = ObjectPool::Spawn(PropTemplate(), {1, 0, 0}, engine::Quaternion::identity());
+  SceneObject* first = ObjectPool::Spawn(PropTemplate(), {1, 0, 0}, engine::Quaternion::identity());
   ObjectPool::Despawn(first);
-  EXPECT_FALSE(first->activeSelf());
+  EXPECT_FALSE(first->shownSelf());
   EXPECT_EQ(ObjectPool::IdleCount("Prop"), 1);
-  GameObject* again = ObjectPool::Spawn(PropTemplate(), {2, 0, 0}, engine::Quaternion::identity());
+  SceneObject* again = ObjectPool::Spawn(PropTemplate(), {2, 0, 0}, engine::Quaternion::identity());
   EXPECT_EQ(again, first);
-  EXPECT_TRUE(again->activeSelf());
+  EXPECT_TRUE(again->shownSelf());
   EXPECT_EQ(again->transform()->position(), Vector3(2, 0, 0));
   // An idle object destroyed elsewhere is not handed out.
   ObjectPool::Despawn(again);
-  engine::Object::DestroyImmediate(again);
-  GameObject* fresh = ObjectPool::Spawn(PropTemplate(), {0, 0, 0}, engine::Quaternion::identity());
+  engine::Object::DestroyNow(again);
+  SceneObject* fresh = ObjectPool::Spawn(PropTemplate(), {0, 0, 0}, engine::Quaternion::identity());
   ASSERT_NE(fresh, nullptr);
-  EXPECT_TRUE(fresh->activeSelf());
+  EXPECT_TRUE(fresh->shownSelf());
 }
 
 TEST_F(ComponentsTest, DespawnListDestroysPresentEntriesAtOnce) {
-  auto* a = GameObject::Create("a");
-  auto* b = GameObject::Create("b", a->transform());
-  auto* c = GameObject::Create("c");
-  std::vector<Prop*> objects = {a->AddComponent<Prop>(), b->AddComponent<Prop>(), nullptr};
+  auto* a = SceneObject::Create("a");
+  auto* b = SceneObject::Create("b", a->transform());
+  auto* c = SceneObject::Create("c");
+  std::vector<Prop*> objects = {a->Add<Prop>(), b->Add<Prop>(), nullptr};
   Utils::DespawnList(&objects, true);
   EXPECT_TRUE(objects.empty());
-  EXPECT_EQ(GameObject::Find("a"), nullptr);
-  EXPECT_EQ(GameObject::Find("b"), nullptr);
+  EXPECT_EQ(SceneObject::Find("a"), nullptr);
+  EXPECT_EQ(SceneObject::Find("b"), nullptr);
 
-  std::vector<engine::Ref<Prop>> components = {c->AddComponent<Prop>()};
+  std::vector<engine::Ref<Prop>> components = {c->Add<Prop>()};
   Utils::DespawnList(&components, false);
-  EXPECT_NE(GameObject::Find("c"), nullptr);
-  EXPECT_EQ(c->GetComponent<Prop>(), nullptr);
+  EXPECT_NE(SceneObject::Find("c"), nullptr);
+  EXPECT_EQ(c->Get<Prop>(), nullptr);
 
   engine::LogCapture capture;
   Utils::DespawnList<Prop*>(nullptr, true);

@@ -8,16 +8,16 @@
 
 #include "engine/input/input.h"
 #include "engine/input/scripted_input.h"
-#include "engine/physics/mesh_collider.h"
+#include "engine/physics/mesh_shape.h"
 #include "engine/physics/physics.h"
-#include "engine/physics/primitive_colliders.h"
-#include "engine/physics/rigidbody.h"
+#include "engine/physics/primitive_shapes.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
-#include "engine/render/mesh_renderer.h"
+#include "engine/render/mesh_drawer.h"
 #include "engine/render/particle_system.h"
-#include "engine/render/trail_renderer.h"
-#include "engine/runtime/game_object.h"
+#include "engine/render/trail.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "game/components/mobile_controls.h"
 #include "game/components/physics_object.h"
@@ -27,7 +27,7 @@
 #include "game/components/vehicle_switcher.h"
 #include "tests/game/components/components_fixture.h"
 
-using engine::GameObject;
+using engine::SceneObject;
 using engine::KeyCode;
 using engine::Runtime;
 using engine::Vector3;
@@ -49,19 +49,19 @@ class VehicleKitTest : public ComponentsTest {
 
   // A flat static box floor with its top at y = 0.
   static void MakeBoxFloor() {
-    GameObject* floor = GameObject::Create("floor");
+    SceneObject* floor = SceneObject::Create("floor");
     floor->transform()->SetPosition({0, -0.5f, 0});
-    floor->AddComponent<engine::BoxCollider>()->SetSize({400, 1, 400});
+    floor->Add<engine::BoxShape>()->SetSize({400, 1, 400});
   }
 
   // A flat two-triangle floor at y = 0 drawn with a material of the given name. With
   // `renderMatches` false the render mesh lists its triangles in another order than the collider.
   static void MakeMeshFloor(const std::string& materialName, bool renderMatches = true) {
-    GameObject* floor = GameObject::Create("ground");
+    SceneObject* floor = SceneObject::Create("ground");
     auto cm = std::make_shared<engine::CollisionMesh>();
     cm->vertices = {{-200, 0, -200}, {-200, 0, 200}, {200, 0, 200}, {200, 0, -200}};
     cm->triangles = {0, 1, 2, 0, 2, 3};
-    floor->AddComponent<engine::MeshCollider>()->SetSharedMesh(cm);
+    floor->Add<engine::MeshShape>()->SetSharedMesh(cm);
     auto mesh = std::make_shared<engine::Mesh>();
     mesh->vertices = cm->vertices;
     if (renderMatches)
@@ -69,15 +69,15 @@ class VehicleKitTest : public ComponentsTest {
     else
       mesh->triangles = {1, 2, 3, 3, 1, 0};
     mesh->RecalculateBounds();
-    floor->AddComponent<engine::MeshFilter>(mesh);
+    floor->Add<engine::MeshSource>(mesh);
     auto material = engine::Material::Create();
     material->name = materialName;
-    floor->AddComponent<engine::MeshRenderer>(material);
+    floor->Add<engine::MeshDrawer>(material);
   }
 
   struct Car {
     Vehicle* vehicle = nullptr;
-    engine::Rigidbody* sphere = nullptr;
+    engine::RigidBody* sphere = nullptr;
     VehicleCamera* camera = nullptr;
   };
 
@@ -86,25 +86,25 @@ class VehicleKitTest : public ComponentsTest {
   static Car MakeCar(const std::string& name, float x = 0.0f, bool withCamera = false) {
     engine::ConstructionBatch batch;
     Car car;
-    GameObject* sphere = GameObject::Create(name + " sphere");
+    SceneObject* sphere = SceneObject::Create(name + " sphere");
     sphere->transform()->SetPosition({x, 0.5f, 0});
-    sphere->AddComponent<engine::SphereCollider>()->SetRadius(0.5f);
-    car.sphere = sphere->AddComponent<engine::Rigidbody>();
+    sphere->Add<engine::SphereShape>()->SetRadius(0.5f);
+    car.sphere = sphere->Add<engine::RigidBody>();
     car.sphere->SetMass(1.0f);
 
-    GameObject* root = GameObject::Create(name);
+    SceneObject* root = SceneObject::Create(name);
     root->transform()->SetPosition({x, 0.85f, 0});
-    GameObject* model = GameObject::Create("model", root->transform());
-    GameObject* container = GameObject::Create("container", model->transform());
+    SceneObject* model = SceneObject::Create("model", root->transform());
+    SceneObject* container = SceneObject::Create("container", model->transform());
     container->transform()->SetLocalPosition({0, -0.3f, 0});
-    GameObject::Create("body", container->transform());
-    GameObject::Create("wheelFrontLeft", container->transform());
-    GameObject::Create("wheelFrontRight", container->transform());
-    GameObject::Create("smoke", container->transform())->AddComponent<engine::ParticleSystem>();
-    GameObject::Create("trailLeft", container->transform())->AddComponent<engine::TrailRenderer>();
-    GameObject::Create("trailRight", container->transform())->AddComponent<engine::TrailRenderer>();
+    SceneObject::Create("body", container->transform());
+    SceneObject::Create("wheelFrontLeft", container->transform());
+    SceneObject::Create("wheelFrontRight", container->transform());
+    SceneObject::Create("smoke", container->transform())->Add<engine::ParticleSystem>();
+    SceneObject::Create("trailLeft", container->transform())->Add<engine::Trail>();
+    SceneObject::Create("trailRight", container->transform())->Add<engine::Trail>();
 
-    car.vehicle = root->AddComponent<Vehicle>();
+    car.vehicle = root->Add<Vehicle>();
     car.vehicle->vehicleModel = model->transform();
     car.vehicle->sphere = car.sphere;
     car.vehicle->accelerate = KeyCode::UpArrow;
@@ -114,10 +114,10 @@ class VehicleKitTest : public ComponentsTest {
     car.vehicle->jump = KeyCode::Space;
 
     if (withCamera) {
-      GameObject* rig = GameObject::Create(name + " rig");
+      SceneObject* rig = SceneObject::Create(name + " rig");
       rig->transform()->SetPosition({0, 4, -8});
-      GameObject::Create("camera", rig->transform())->AddComponent<engine::Camera>();
-      car.camera = root->AddComponent<VehicleCamera>();
+      SceneObject::Create("camera", rig->transform())->Add<engine::Camera>();
+      car.camera = root->Add<VehicleCamera>();
       car.camera->rig = rig->transform();
     }
     return car;
@@ -142,11 +142,11 @@ TEST_F(VehicleKitTest, CreationFindsTheNamedPartsAndTheContainer) {
   Car car = MakeCar("car");
   Vehicle& v = *car.vehicle;
   ASSERT_NE(v.container.get(), nullptr);
-  EXPECT_EQ(v.container->gameObject()->name(), "container");
+  EXPECT_EQ(v.container->sceneObject()->name(), "container");
   EXPECT_TRUE(v.containerBase == Vector3(0, -0.3f, 0));
-  EXPECT_EQ(v.body->gameObject()->name(), "body");
-  EXPECT_EQ(v.wheelFrontLeft->gameObject()->name(), "wheelFrontLeft");
-  EXPECT_EQ(v.wheelFrontRight->gameObject()->name(), "wheelFrontRight");
+  EXPECT_EQ(v.body->sceneObject()->name(), "body");
+  EXPECT_EQ(v.wheelFrontLeft->sceneObject()->name(), "wheelFrontLeft");
+  EXPECT_EQ(v.wheelFrontRight->sceneObject()->name(), "wheelFrontRight");
   EXPECT_NE(v.smoke.get(), nullptr);
   EXPECT_NE(v.trailLeft.get(), nullptr);
   EXPECT_NE(v.trailRight.get(), nullptr);
@@ -249,9 +249,9 @@ TEST_F(VehicleKitTest, GroundProbesReachOnePointOneAndTwoMetresBelowTheCar) {
       Runtime::Reset();
       if (mesh) MakeMeshFloor("ground");
       else MakeBoxFloor();
-      GameObject* go = GameObject::Create("car");
+      SceneObject* go = SceneObject::Create("car");
       go->transform()->SetPosition({0, c.height, 0});
-      Vehicle* vehicle = go->AddComponent<Vehicle>();  // no sphere: the probes alone
+      Vehicle* vehicle = go->Add<Vehicle>();  // no sphere: the probes alone
       Frames(2);  // started in the first frame, probing from the second
       EXPECT_EQ(vehicle->onGround, c.onGround);
       EXPECT_EQ(vehicle->nearGround, c.nearGround);
@@ -293,15 +293,15 @@ TEST_F(VehicleKitTest, SetPositionStopsAndPlacesTheCar) {
 TEST_F(VehicleKitTest, DrivingIntoAPropKnocksItAlong) {
   MakeBoxFloor();
   Car car = MakeCar("car");
-  auto* bumper = car.vehicle->gameObject()->AddComponent<engine::SphereCollider>();
+  auto* bumper = car.vehicle->sceneObject()->Add<engine::SphereShape>();
   bumper->SetRadius(1.1f);
   bumper->SetIsTrigger(true);
-  GameObject* crate = GameObject::Create("crate");
+  SceneObject* crate = SceneObject::Create("crate");
   crate->transform()->SetPosition({0, 0.5f, 6});
-  crate->AddComponent<engine::BoxCollider>();
-  crate->AddComponent<PhysicsObject>();
+  crate->Add<engine::BoxShape>();
+  crate->Add<PhysicsObject>();
   Frames(3);
-  auto* crateBody = crate->GetComponent<engine::Rigidbody>();
+  auto* crateBody = crate->Get<engine::RigidBody>();
   ASSERT_NE(crateBody, nullptr);
   EXPECT_LT(crateBody->velocity().z, 0.01f);
 
@@ -332,7 +332,7 @@ TEST_F(VehicleKitTest, NoJumpOnDirtElsewhereTheSurfaceDecides) {
     Runtime::Reset();
     MakeMeshFloor(c.material, c.renderMatches);
     Car car = MakeCar("car");
-    auto* surface = car.vehicle->gameObject()->AddComponent<VehicleSurface>();
+    auto* surface = car.vehicle->sceneObject()->Add<VehicleSurface>();
     Frames(5);
     EXPECT_EQ(surface->surfaceMaterialName, c.sample);
     EXPECT_EQ(car.vehicle->jumpAbility, c.jumps);
@@ -345,7 +345,7 @@ TEST_F(VehicleKitTest, NoJumpOnDirtElsewhereTheSurfaceDecides) {
 TEST_F(VehicleKitTest, SurfaceWithoutAMeshKeepsThePreviousSample) {
   MakeBoxFloor();
   Car car = MakeCar("car");
-  auto* surface = car.vehicle->gameObject()->AddComponent<VehicleSurface>();
+  auto* surface = car.vehicle->sceneObject()->Add<VehicleSurface>();
   surface->surfaceMaterialName = "dirt";
   Frames(3);
   EXPECT_EQ(surface->surfaceMaterialName, "dirt");
@@ -382,10 +382,10 @@ TEST_F(VehicleKitTest, ViewsSplitTheScreen) {
   engine::Camera* cam = nullptr;
   VehicleCamera* vc = nullptr;
   {
-    engine::ConstructionBatch batch;  // fields set before Awake, as a scene recipe does
-    GameObject* rig = GameObject::Create("rig");
-    cam = GameObject::Create("camera", rig->transform())->AddComponent<engine::Camera>();
-    vc = GameObject::Create("car")->AddComponent<VehicleCamera>();
+    engine::ConstructionBatch batch;  // fields set before OnCreate, as a scene recipe does
+    SceneObject* rig = SceneObject::Create("rig");
+    cam = SceneObject::Create("camera", rig->transform())->Add<engine::Camera>();
+    vc = SceneObject::Create("car")->Add<VehicleCamera>();
     vc->rig = rig->transform();
     vc->view = V::HalfTop;
   }
@@ -409,7 +409,7 @@ TEST_F(VehicleKitTest, CameraRigFollowsTheCarKeepingItsOffset) {
 TEST_F(VehicleKitTest, PressingVCyclesThreeCarsAndOnlyTheSelectedOneResponds) {
   MakeBoxFloor();
   std::vector<Car> cars = {MakeCar("a", -10, true), MakeCar("b", 0, true), MakeCar("c", 10, true)};
-  auto* switcher = GameObject::Create("switcher")->AddComponent<VehicleSwitcher>();
+  auto* switcher = SceneObject::Create("switcher")->Add<VehicleSwitcher>();
   for (const Car& c : cars) switcher->vehicles.push_back(c.vehicle);
 
   auto expectSelected = [&](int selected) {
@@ -447,7 +447,7 @@ TEST_F(VehicleKitTest, PressingVCyclesThreeCarsAndOnlyTheSelectedOneResponds) {
 TEST_F(VehicleKitTest, MobileButtonsDriveTheCarWhileHeld) {
   MakeBoxFloor();
   Car car = MakeCar("car");
-  auto* controls = GameObject::Create("controls")->AddComponent<MobileControls>();
+  auto* controls = SceneObject::Create("controls")->Add<MobileControls>();
   controls->vehicle = car.vehicle;
   EXPECT_EQ(controls->controls.size(), 4u);
   for (const auto& [name, held] : controls->controls) EXPECT_FALSE(held) << name;

@@ -9,8 +9,8 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/input/input.h"
-#include "engine/prefs/player_prefs.h"
-#include "engine/runtime/game_object.h"
+#include "engine/prefs/preferences.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -24,9 +24,9 @@
 #include "game/debug/hud_manager.h"
 #include "game/debug/panel_controllers.h"
 
-using engine::GameObject;
+using engine::SceneObject;
 using engine::LogCapture;
-using engine::PlayerPrefs;
+using engine::Preferences;
 
 namespace {
 
@@ -36,27 +36,27 @@ class DebugPanelTest : public ::testing::Test {
     engine::Runtime::Reset();
     engine::Input::SetBackend(nullptr);
     engine::Random::InitState(16);
-    PlayerPrefs::UseMemory();
+    Preferences::UseMemory();
     general = std::make_shared<ScriptableGeneralData>();
     engine::ConstructionBatch batch;
-    holder = GameObject::Create("holder")->AddComponent<DataHolder>();
+    holder = SceneObject::Create("holder")->Add<DataHolder>();
     holder->generalData = general;
     holder->gameData = std::make_shared<GameData>();
   }
   void TearDown() override {
     engine::Runtime::Reset();
-    PlayerPrefs::UseMemory();
+    Preferences::UseMemory();
   }
 
   DebugManager* MakeManager() {
-    GameObject* canvas = GameObject::CreateUI("canvas");
-    canvas->AddComponent<engine::Canvas>();
-    return GameObject::CreateUI("panel", canvas->transform())->AddComponent<DebugManager>();
+    SceneObject* canvas = SceneObject::CreateUI("canvas");
+    canvas->Add<engine::Canvas>();
+    return SceneObject::CreateUI("panel", canvas->transform())->Add<DebugManager>();
   }
 
   static engine::Text* ChildText(engine::Transform* row, const std::string& path) {
     engine::Transform* t = row->Find(path);
-    return t ? t->gameObject()->GetComponent<engine::Text>() : nullptr;
+    return t ? t->sceneObject()->Get<engine::Text>() : nullptr;
   }
 
   std::shared_ptr<ScriptableGeneralData> general;
@@ -71,7 +71,7 @@ TEST_F(DebugPanelTest, RowsFollowTheRecordsFieldsWithTheHeaderOnceAboveJoyFactor
   DebugManager* m = MakeManager();
 
   std::vector<std::string> names;
-  for (engine::Transform* child : m->transform()->children()) names.push_back(child->gameObject()->name());
+  for (engine::Transform* child : m->transform()->children()) names.push_back(child->sceneObject()->name());
   const std::vector<std::string> expected = {
       "DebugHeader",          "JoyFactorFreeParamPanel",   "JoyDeadFactorFreeParamPanel",
       "StartPowerFreeParamPanel", "TimeScaleFreeParamPanel", "JoystickSizeFreeParamPanel",
@@ -82,12 +82,12 @@ TEST_F(DebugPanelTest, RowsFollowTheRecordsFieldsWithTheHeaderOnceAboveJoyFactor
 
   engine::Transform* speedRow = m->transform()->Find("MaxSpeedFreeParamPanel");
   EXPECT_EQ(ChildText(speedRow, "Text")->text, "MaxSpeed:");
-  EXPECT_EQ(speedRow->Find("InputField")->gameObject()->GetComponent<engine::InputField>()->text(), "55.5");
-  EXPECT_FALSE(speedRow->Find("ShowHintButton")->gameObject()->activeSelf()) << "no hint on this field";
+  EXPECT_EQ(speedRow->Find("InputField")->sceneObject()->Get<engine::InputField>()->text(), "55.5");
+  EXPECT_FALSE(speedRow->Find("ShowHintButton")->sceneObject()->shownSelf()) << "no hint on this field";
 
   engine::Transform* toggleRow = m->transform()->Find("ShowJoystickTogglePanel");
   EXPECT_EQ(ChildText(toggleRow, "Text")->text, "ShowJoystick:");
-  EXPECT_TRUE(toggleRow->Find("Toggle")->gameObject()->GetComponent<engine::Toggle>()->isOn());
+  EXPECT_TRUE(toggleRow->Find("Toggle")->sceneObject()->Get<engine::Toggle>()->isOn());
 
   ASSERT_EQ(m->parameterCount(), 10u);
   const DebugManager::Param* speed = m->FindParam("MaxSpeed");
@@ -132,7 +132,7 @@ TEST_F(DebugPanelTest, TogglingShowJoystickSetsTheRecordAndNotifiesOnce) {
   int otherCalls = 0;
   m->RequestWatchParam("MaxSpeed", [&] { ++otherCalls; });
 
-  auto* toggle = m->transform()->Find("ShowJoystickTogglePanel/Toggle")->gameObject()->GetComponent<engine::Toggle>();
+  auto* toggle = m->transform()->Find("ShowJoystickTogglePanel/Toggle")->sceneObject()->Get<engine::Toggle>();
   toggle->SetIsOn(true);  // what a click does
 
   EXPECT_TRUE(general->ShowJoystick);
@@ -143,7 +143,7 @@ TEST_F(DebugPanelTest, TogglingShowJoystickSetsTheRecordAndNotifiesOnce) {
 
 TEST_F(DebugPanelTest, TypingIntoARowGoesThroughItsControllerIntoTheRecord) {
   DebugManager* m = MakeManager();
-  auto* input = m->transform()->Find("MaxAngleFreeParamPanel/InputField")->gameObject()->GetComponent<engine::InputField>();
+  auto* input = m->transform()->Find("MaxAngleFreeParamPanel/InputField")->sceneObject()->Get<engine::InputField>();
   input->SetText("72.25");
   EXPECT_FLOAT_EQ(general->MaxAngle, 72.25f);
   EXPECT_EQ(m->FindParam("MaxAngle")->GetValue(), "72.25");
@@ -201,7 +201,7 @@ TEST_F(DebugPanelTest, TextThatDoesNotParseLeavesEverythingUntouchedAndShowsAnEr
     if (p->type != DebugManager::ParamType::Bool) {
       engine::Text* error = p->errorLabel.get();
       ASSERT_NE(error, nullptr);
-      EXPECT_TRUE(error->gameObject()->activeSelf());
+      EXPECT_TRUE(error->sceneObject()->shownSelf());
       EXPECT_FALSE(error->text.empty());
     }
     m->RequestUnwatchParam(c.field, id);
@@ -210,7 +210,7 @@ TEST_F(DebugPanelTest, TextThatDoesNotParseLeavesEverythingUntouchedAndShowsAnEr
   // The next good value clears the error.
   EXPECT_TRUE(m->SetParam("MaxSpeed", " 41 "));
   EXPECT_FLOAT_EQ(general->MaxSpeed, 41.0f);
-  EXPECT_FALSE(m->FindParam("MaxSpeed")->errorLabel->gameObject()->activeSelf());
+  EXPECT_FALSE(m->FindParam("MaxSpeed")->errorLabel->sceneObject()->shownSelf());
 }
 
 TEST_F(DebugPanelTest, BoolTextIsCaseInsensitiveAndMovesTheToggle) {
@@ -257,9 +257,9 @@ TEST_F(DebugPanelTest, SavingSetupTwoAndLoadingItRestoresEveryParameter) {
   LogCapture log;
   m->Save("2");
   EXPECT_TRUE(log.Contains("Saving param: MaxSpeed [Float] = 55"));
-  EXPECT_EQ(PlayerPrefs::GetString("Setup_2_MaxSpeed"), "55");
-  EXPECT_EQ(PlayerPrefs::GetString("Setup_2_ShowJoystick"), "True");
-  EXPECT_FALSE(PlayerPrefs::HasUnsavedChanges()) << "every setup write is committed";
+  EXPECT_EQ(Preferences::GetString("Setup_2_MaxSpeed"), "55");
+  EXPECT_EQ(Preferences::GetString("Setup_2_ShowJoystick"), "True");
+  EXPECT_FALSE(Preferences::HasUnsavedChanges()) << "every setup write is committed";
 
   m->SetParam("MaxSpeed", "1");
   m->SetParam("JoyFactor", "2");
@@ -286,12 +286,12 @@ TEST_F(DebugPanelTest, LoadingAnUnsavedSetupGivesEveryParameterItsInitialValue) 
   for (const auto& p : m->parameterList()) EXPECT_EQ(p->GetValue(), p->GetInitValue()) << p->id;
   EXPECT_FLOAT_EQ(general->MaxSpeed, 40.0f);
   EXPECT_FALSE(general->ShowJoystick);
-  EXPECT_FALSE(PlayerPrefs::HasKey("Setup_5_MaxSpeed")) << "loading stores nothing";
+  EXPECT_FALSE(Preferences::HasKey("Setup_5_MaxSpeed")) << "loading stores nothing";
 }
 
 TEST_F(DebugPanelTest, SetupZeroResetsWithoutReadingTheStore) {
   DebugManager* m = MakeManager();
-  PlayerPrefs::SetString("Setup_0_MaxSpeed", "77");
+  Preferences::SetString("Setup_0_MaxSpeed", "77");
   m->SetParam("MaxSpeed", "12");
   int calls = 0;
   m->RequestWatchParam("MaxSpeed", [&] { ++calls; });
@@ -309,7 +309,7 @@ TEST_F(DebugPanelTest, ADamagedStoredSetupLoadsNothing) {
   DebugManager* m = MakeManager();
   m->SetParam("MaxSpeed", "50");
   m->Save("3");
-  PlayerPrefs::SetString("Setup_3_ShowJoystick", "maybe");
+  Preferences::SetString("Setup_3_ShowJoystick", "maybe");
   m->SetParam("MaxSpeed", "20");
   int calls = 0;
   for (const auto& p : m->parameterList()) m->RequestWatchParam(p->id, [&] { ++calls; });
@@ -328,12 +328,12 @@ TEST_F(DebugPanelTest, HudRestoresTheDefaultsOncePerRun) {
   engine::Runtime::Step(0.016f);  // the holder takes the first frame's values as defaults
   general->MaxSpeed = 5.0f;
   DebugManager* m = MakeManager();
-  m->gameObject()->AddComponent<HudManager>();
+  m->sceneObject()->Add<HudManager>();
   EXPECT_FLOAT_EQ(general->MaxSpeed, 40.0f);
   EXPECT_TRUE(DebugManager::GeneralDataHasResetOnce);
 
   general->MaxSpeed = 6.0f;
-  GameObject::Create("second hud")->AddComponent<HudManager>();
+  SceneObject::Create("second hud")->Add<HudManager>();
   EXPECT_FLOAT_EQ(general->MaxSpeed, 6.0f) << "only the first HUD of a run restores";
 
   engine::Runtime::Reset();
@@ -341,43 +341,43 @@ TEST_F(DebugPanelTest, HudRestoresTheDefaultsOncePerRun) {
 }
 
 TEST_F(DebugPanelTest, DebugButtonOpensAndClosesTheDialog) {
-  GameObject* canvas = GameObject::CreateUI("canvas");
-  canvas->AddComponent<engine::Canvas>();
+  SceneObject* canvas = SceneObject::CreateUI("canvas");
+  canvas->Add<engine::Canvas>();
   DebugPanel panel = BuildDebugPanel(canvas->transform());
   ASSERT_NE(panel.hud, nullptr);
   ASSERT_NE(panel.manager, nullptr);
   EXPECT_EQ(panel.manager->parameterCount(), 10u);
-  EXPECT_FALSE(panel.hud->debugDialog->activeSelf());
+  EXPECT_FALSE(panel.hud->debugDialog->shownSelf());
 
   int opened = 0, closed = 0;
   panel.hud->DebugOpenedEvent.Add([&] { ++opened; });
   panel.hud->DebugClosedEvent.Add([&] { ++closed; });
-  auto* button = panel.hud->debugButton->GetComponent<engine::Button>();
+  auto* button = panel.hud->debugButton->Get<engine::Button>();
 
   button->Press();
-  EXPECT_TRUE(panel.hud->debugDialog->activeInHierarchy());
+  EXPECT_TRUE(panel.hud->debugDialog->shownInTree());
   EXPECT_TRUE(panel.hud->debugActive);
   button->Press();
-  EXPECT_FALSE(panel.hud->debugDialog->activeInHierarchy());
+  EXPECT_FALSE(panel.hud->debugDialog->shownInTree());
   EXPECT_FALSE(panel.hud->debugActive);
   EXPECT_EQ(opened, 1);
   EXPECT_EQ(closed, 1);
 }
 
 TEST_F(DebugPanelTest, SaveAndLoadControlsUseTheTypedSetupName) {
-  GameObject* canvas = GameObject::CreateUI("canvas");
-  canvas->AddComponent<engine::Canvas>();
+  SceneObject* canvas = SceneObject::CreateUI("canvas");
+  canvas->Add<engine::Canvas>();
   DebugPanel panel = BuildDebugPanel(canvas->transform());
   panel.hud->DebugButtonClicked();
   engine::Transform* setups = panel.hud->debugDialog->transform()->Find("Setups");
-  auto* name = setups->Find("SetupName")->gameObject()->GetComponent<engine::InputField>();
+  auto* name = setups->Find("SetupName")->sceneObject()->Get<engine::InputField>();
   name->SetText("7");
   panel.manager->SetParam("DownForce", "80");
-  setups->Find("Save")->gameObject()->GetComponent<engine::Button>()->Press();
-  EXPECT_EQ(PlayerPrefs::GetString("Setup_7_DownForce"), "80");
+  setups->Find("Save")->sceneObject()->Get<engine::Button>()->Press();
+  EXPECT_EQ(Preferences::GetString("Setup_7_DownForce"), "80");
 
   panel.manager->SetParam("DownForce", "10");
-  setups->Find("Load")->gameObject()->GetComponent<engine::Button>()->Press();
+  setups->Find("Load")->sceneObject()->Get<engine::Button>()->Press();
   EXPECT_FLOAT_EQ(general->DownForce, 80.0f);
 }
 

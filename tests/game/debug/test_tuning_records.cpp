@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/scene.h"
 #include "game/debug/data_holder.h"
@@ -78,10 +78,10 @@ TEST_F(TuningRecordsTest, SetFieldByNameChangesOnlyThatField) {
 namespace {
 DataHolder* MakeHolder(const std::string& name, std::shared_ptr<ScriptableGeneralData> general,
                        std::shared_ptr<GameData> game) {
-  // Fields are set before Awake, as a scene recipe does.
+  // Fields are set before OnCreate, as a scene recipe does.
   engine::ConstructionBatch batch;
-  auto* go = engine::GameObject::Create(name);
-  auto* holder = go->AddComponent<DataHolder>();
+  auto* go = engine::SceneObject::Create(name);
+  auto* holder = go->Add<DataHolder>();
   holder->generalData = std::move(general);
   holder->gameData = std::move(game);
   return holder;

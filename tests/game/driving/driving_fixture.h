@@ -17,13 +17,13 @@
 #include "engine/input/input.h"
 #include "engine/input/screen.h"
 #include "engine/input/scripted_input.h"
-#include "engine/physics/primitive_colliders.h"
-#include "engine/physics/rigidbody.h"
+#include "engine/physics/primitive_shapes.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/physics/terrain.h"
-#include "engine/prefs/player_prefs.h"
+#include "engine/prefs/preferences.h"
 #include "engine/render/camera.h"
-#include "engine/runtime/game_object.h"
-#include "engine/runtime/layer_mask.h"
+#include "engine/runtime/scene_object.h"
+#include "engine/runtime/layer_set.h"
 #include "engine/runtime/runtime.h"
 #include "engine/ui/canvas.h"
 #include "engine/vehicle/vehicle_controller.h"
@@ -44,7 +44,7 @@ class DrivingTest : public ::testing::Test {
   void SetUp() override {
     engine::Runtime::Reset();
     engine::Random::InitState(2024);
-    engine::PlayerPrefs::UseMemory();
+    engine::Preferences::UseMemory();
     auto input = std::make_unique<engine::ScriptedInput>();
     touches = input.get();
     engine::Input::SetBackend(std::move(input));
@@ -58,34 +58,34 @@ class DrivingTest : public ::testing::Test {
 
   // The touch listener on a main camera looking down the track from behind.
   InputListener* MakeListener() {
-    auto* go = engine::GameObject::Create("Main Camera");
+    auto* go = engine::SceneObject::Create("Main Camera");
     go->SetTag("MainCamera");
     go->transform()->SetPosition({0, 6, -10});
     go->transform()->LookAt({0, 0, 10});
-    go->AddComponent<engine::Camera>();
-    return go->AddComponent<InputListener>();
+    go->Add<engine::Camera>();
+    return go->Add<InputListener>();
   }
 
   // A HUD canvas of the screen's size (1280 x 720 canvas units) with the joystick on it.
   Joystick* MakeJoystick() {
-    engine::GameObject* canvas = engine::GameObject::CreateUI("HUD");
-    canvas->AddComponent<engine::Canvas>();
+    engine::SceneObject* canvas = engine::SceneObject::CreateUI("HUD");
+    canvas->Add<engine::Canvas>();
     return Joystick::Create(canvas->transform());
   }
 
   // A haptics service with a recorder behind it.
   engine::HapticsRecorder& MakeHaptics() {
-    engine::GameObject::Create("Haptics")->AddComponent<HapticsService>();
+    engine::SceneObject::Create("Haptics")->Add<HapticsService>();
     return engine::Haptics::UseRecorder();
   }
 
   // Terrain 1000 m square centred on the origin; heights 10 m + amplitude x 20 m x cos(2 pi z / 80),
   // z from the terrain's corner.
   static engine::Terrain* MakeTerrain(float amplitude = 0.0f) {
-    engine::GameObject* go = physics_test::MakeTerrain(
+    engine::SceneObject* go = physics_test::MakeTerrain(
         257, 1000.0f, 20.0f, [amplitude](float, float z) { return 0.5f + amplitude * std::cos(z * 6.2831853f / 80.0f); },
         {-500, -10, -500});
-    return go->GetComponent<engine::Terrain>();
+    return go->Get<engine::Terrain>();
   }
 
   static float GroundAt(float x, float z) {
@@ -95,18 +95,18 @@ class DrivingTest : public ::testing::Test {
 
   // The first roster car, its wheel mounts 0.55 m above the ground at (x, z), facing +z.
   static PlayerControls* MakeCar(float x = 0.0f, float z = 0.0f, float yaw = 0.0f, float height = 0.55f) {
-    engine::GameObject* car = cars::BuildCar(cars::Roster().front());
+    engine::SceneObject* car = cars::BuildCar(cars::Roster().front());
     car->transform()->SetPositionAndRotation({x, GroundAt(x, z) + height, z}, engine::Quaternion::Euler(0, yaw, 0));
-    return car->GetComponent<PlayerControls>();
+    return car->Get<PlayerControls>();
   }
 
   // A box on the default layer, untagged unless told; static unless given a body.
-  static engine::GameObject* MakeBox(const std::string& name, const engine::Vector3& at, const engine::Vector3& size,
+  static engine::SceneObject* MakeBox(const std::string& name, const engine::Vector3& at, const engine::Vector3& size,
                                      const std::string& tag = "Untagged", bool trigger = false) {
-    auto* go = engine::GameObject::Create(name);
+    auto* go = engine::SceneObject::Create(name);
     go->SetTag(tag);
     go->transform()->SetPosition(at);
-    auto* box = go->AddComponent<engine::BoxCollider>();
+    auto* box = go->Add<engine::BoxShape>();
     box->SetSize(size);
     box->SetIsTrigger(trigger);
     return go;

@@ -33,23 +33,23 @@ class CarSelectorTest : public DrivingTest {
     }
     {
       ConstructionBatch batch;
-      manager = GameObject::Create("Upgrades")->AddComponent<UpgradesManager>();
+      manager = SceneObject::Create("Upgrades")->Add<UpgradesManager>();
       auto data = UpgradeData::LoadDefault();
       ASSERT_TRUE(data);
       manager->m_upgradeData = std::make_shared<UpgradeData>(std::move(*data));
     }
-    SceneManager::Register("Level", [] {
+    Scenes::Register("Level", [] {
       MakeTerrain();
       PlayerControls* placeholder = MakeCar(12.0f, 30.0f, 20.0f);
-      placeholder->gameObject()->SetName("Placeholder");
-      GameObject::Create("CarSelector")->AddComponent<CarSelector>();
+      placeholder->sceneObject()->SetName("Placeholder");
+      SceneObject::Create("CarSelector")->Add<CarSelector>();
     });
   }
   void TearDown() override {
     DrivingTest::TearDown();
     TemplateRegistry::Clear();
   }
-  static int CarsInScene() { return static_cast<int>(Object::FindObjectsOfType<PlayerControls>(true).size()); }
+  static int CarsInScene() { return static_cast<int>(Object::FindAll<PlayerControls>(true).size()); }
 
   UpgradesManager* manager = nullptr;
 };
@@ -57,17 +57,17 @@ class CarSelectorTest : public DrivingTest {
 TEST_F(CarSelectorTest, ShowsTheSelectedCarAndReusesCarsWhereTheyWereLeft) {
   int shown = 0;
   const auto id = CarSelector::CarSelected.Add([&] { ++shown; });
-  SceneManager::LoadScene("Level");
+  Scenes::LoadScene("Level");
   Frames(1);
-  auto* selector = Object::FindObjectOfType<CarSelector>();
+  auto* selector = Object::FindFirst<CarSelector>();
   ASSERT_TRUE(selector);
   PlayerControls* placeholder = selector->m_placeholderCar.get();
   ASSERT_TRUE(placeholder);
-  EXPECT_FALSE(placeholder->gameObject()->activeSelf());
+  EXPECT_FALSE(placeholder->sceneObject()->shownSelf());
   ASSERT_EQ(selector->m_spawnedCars.size(), manager->GetAllCarsInfo().size());
   PlayerControls* first = selector->m_activeCar.get();
   ASSERT_TRUE(first);
-  EXPECT_EQ(first->gameObject()->name(), "Car_Rookie");
+  EXPECT_EQ(first->sceneObject()->name(), "Car_Rookie");
   // Where the placeholder stood, give or take the settling on the springs.
   EXPECT_NEAR(first->transform()->position().x, placeholder->transform()->position().x, 0.01f);
   EXPECT_NEAR(first->transform()->position().z, placeholder->transform()->position().z, 0.01f);
@@ -77,18 +77,18 @@ TEST_F(CarSelectorTest, ShowsTheSelectedCarAndReusesCarsWhereTheyWereLeft) {
   manager->SelectCar(2);
   PlayerControls* ranger = selector->m_activeCar.get();
   ASSERT_TRUE(ranger);
-  EXPECT_EQ(ranger->gameObject()->name(), "Car_Ranger");
-  EXPECT_FALSE(first->gameObject()->activeSelf());
+  EXPECT_EQ(ranger->sceneObject()->name(), "Car_Ranger");
+  EXPECT_FALSE(first->sceneObject()->shownSelf());
   Run(1.0f);
   ranger->transform()->SetPosition(ranger->transform()->position() + Vector3{3, 0, 5});
   const Vector3 leftAt = ranger->transform()->position();
 
   manager->SelectCar(0);
   EXPECT_EQ(selector->m_activeCar.get(), first);
-  EXPECT_FALSE(ranger->gameObject()->activeSelf());
+  EXPECT_FALSE(ranger->sceneObject()->shownSelf());
   manager->SelectCar(2);
   EXPECT_EQ(selector->m_activeCar.get(), ranger);
-  EXPECT_TRUE(ranger->gameObject()->activeSelf());
+  EXPECT_TRUE(ranger->sceneObject()->shownSelf());
   EXPECT_EQ(ranger->transform()->position(), leftAt);
   EXPECT_EQ(CarsInScene(), 3);  // the placeholder and two cars
   EXPECT_EQ(shown, 4);
@@ -98,20 +98,20 @@ TEST_F(CarSelectorTest, ShowsTheSelectedCarAndReusesCarsWhereTheyWereLeft) {
 TEST_F(CarSelectorTest, ACarWithoutATemplateKeepsThePlaceholderOnTheRoad) {
   TemplateRegistry::Clear();
   LogCapture log;
-  SceneManager::LoadScene("Level");
+  Scenes::LoadScene("Level");
   Frames(1);
-  auto* selector = Object::FindObjectOfType<CarSelector>();
+  auto* selector = Object::FindFirst<CarSelector>();
   ASSERT_TRUE(selector);
   EXPECT_EQ(selector->m_activeCar.get(), selector->m_placeholderCar.get());
-  EXPECT_TRUE(selector->m_placeholderCar->gameObject()->activeSelf());
+  EXPECT_TRUE(selector->m_placeholderCar->sceneObject()->shownSelf());
   EXPECT_TRUE(log.Contains("CarSelector: car 0 has no drivable template"));
   EXPECT_EQ(CarsInScene(), 1);
 }
 
 TEST_F(CarSelectorTest, SelectedCarGetsItsTiersApplied) {
-  SceneManager::LoadScene("Level");
+  Scenes::LoadScene("Level");
   Frames(2);  // the new car's first frame asks for its tiers
-  PlayerControls* car = Object::FindObjectOfType<CarSelector>()->m_activeCar.get();
+  PlayerControls* car = Object::FindFirst<CarSelector>()->m_activeCar.get();
   const SteeringUpgrade* steering = manager->GetCurrentSteeringUpgradeData();
   const EngineUpgrade* engineTier = manager->GetCurrentEngineUpgradeData();
   ASSERT_TRUE(steering && engineTier);
@@ -124,16 +124,16 @@ class CamFixerTest : public DrivingTest {
  protected:
   void SetUp() override {
     DrivingTest::SetUp();
-    menu = GameObject::Create("Menu")->AddComponent<MenuView>();
-    target = GameObject::Create("Target")->transform();
+    menu = SceneObject::Create("Menu")->Add<MenuView>();
+    target = SceneObject::Create("Target")->transform();
     ConstructionBatch batch;
-    start = GameObject::Create("StartCam")->AddComponent<VirtualCamera>();
-    follow = GameObject::Create("FollowCam")->AddComponent<VirtualCamera>();
-    zoom = GameObject::Create("ZoomCam")->AddComponent<VirtualCamera>();
+    start = SceneObject::Create("StartCam")->Add<VirtualCamera>();
+    follow = SceneObject::Create("FollowCam")->Add<VirtualCamera>();
+    zoom = SceneObject::Create("ZoomCam")->Add<VirtualCamera>();
     start->priority = 20;
     follow->SetFollow(target);
     follow->SetLookAt(target);
-    fixer = GameObject::Create("CamFixer")->AddComponent<CamFixer>();
+    fixer = SceneObject::Create("CamFixer")->Add<CamFixer>();
     fixer->m_startCam = start;
     fixer->m_followCam = follow;
     fixer->m_followZoomCam = zoom;
@@ -151,7 +151,7 @@ TEST_F(CamFixerTest, StartCameraHoldsWhileTheMenuIsOpen) {
   EXPECT_EQ(fixer->m_menuView.get(), menu);
   Frames(5);
   EXPECT_TRUE(start->enabled());
-  menu->gameObject()->SetActive(false);
+  menu->sceneObject()->SetShown(false);
   Frames(1);
   EXPECT_FALSE(start->enabled());
   EXPECT_TRUE(follow->enabled());
@@ -164,7 +164,7 @@ TEST_F(CamFixerTest, ZoomBeforeTheMenuClosesWaitsForTheStart) {
   Frames(3);
   EXPECT_TRUE(follow->enabled());
   EXPECT_FALSE(zoom->enabled());
-  menu->gameObject()->SetActive(false);
+  menu->sceneObject()->SetShown(false);
   Frames(1);  // the start
   EXPECT_FALSE(start->enabled());
   Frames(1);  // the first frame after it
@@ -176,7 +176,7 @@ TEST_F(CamFixerTest, ZoomBeforeTheMenuClosesWaitsForTheStart) {
 }
 
 TEST_F(CamFixerTest, TwoZoomTriggersReturnToTheFollowCamera) {
-  menu->gameObject()->SetActive(false);
+  menu->sceneObject()->SetShown(false);
   Frames(1);
   fixer->SetZoomCamera();
   EXPECT_TRUE(zoom->enabled());
@@ -188,7 +188,7 @@ TEST_F(CamFixerTest, TwoZoomTriggersReturnToTheFollowCamera) {
 TEST_F(CamFixerTest, CamerasFollowTheShownCarsCameraTarget) {
   PlayerControls* car = MakeCar();
   CarSelector::CarSelected.Raise();
-  Transform* camTarget = car->GetComponentInChildren<CamCol>()->transform();
+  Transform* camTarget = car->FindInChildren<CamCol>()->transform();
   for (VirtualCamera* cam : {start, follow, zoom}) {
     EXPECT_EQ(cam->follow.get(), camTarget);
     EXPECT_EQ(cam->lookAt.get(), camTarget);
@@ -200,14 +200,14 @@ class CameraRigTest : public DrivingTest {};
 TEST_F(CameraRigTest, CameraBoxTakesTheRigAndTheCameraGlidesThere) {
   MakeTerrain();
   PlayerControls* car = MakeCar();
-  CamCol* camCol = car->GetComponentInChildren<CamCol>();
-  auto* camGo = GameObject::Create("BoxCamera");
+  CamCol* camCol = car->FindInChildren<CamCol>();
+  auto* camGo = SceneObject::Create("BoxCamera");
   camGo->transform()->SetPosition({0, 20, -20});
-  auto* cam = camGo->AddComponent<Camera>();
+  auto* cam = camGo->Add<Camera>();
   CamCon* rig = nullptr;
   {
     ConstructionBatch batch;
-    rig = GameObject::Create("Rig")->AddComponent<CamCon>();
+    rig = SceneObject::Create("Rig")->Add<CamCon>();
     rig->m_cam = cam;
     rig->m_camCol = camCol;
     rig->Lerp = 5.0f;
@@ -217,9 +217,9 @@ TEST_F(CameraRigTest, CameraBoxTakesTheRigAndTheCameraGlidesThere) {
   Transform* hitArea = nullptr;
   camCol->HitCamArea.Add([&](Transform* t) { hitArea = t; });
 
-  auto* point = GameObject::Create("CamPoint");
+  auto* point = SceneObject::Create("CamPoint");
   point->transform()->SetPosition({8, 4, 6});
-  GameObject* box = MakeBox("CamBox", camCol->transform()->position(), {4, 4, 4}, "CamBox", true);
+  SceneObject* box = MakeBox("CamBox", camCol->transform()->position(), {4, 4, 4}, "CamBox", true);
   box->transform()->SetParent(point->transform(), true);
   Frames(2);
   EXPECT_EQ(hitArea, point->transform());
@@ -231,7 +231,7 @@ TEST_F(CameraRigTest, CameraBoxTakesTheRigAndTheCameraGlidesThere) {
 }
 
 TEST_F(CameraRigTest, RigTurnsAFixedAmountPerFrame) {
-  auto* rig = GameObject::Create("Rig")->AddComponent<GRCamRotate>();
+  auto* rig = SceneObject::Create("Rig")->Add<GRCamRotate>();
   for (int i = 0; i < 60; ++i) Runtime::Step(1.0f / 60.0f);
   EXPECT_NEAR(rig->transform()->eulerAngles().y, 18.0f, 0.01f);
   for (int i = 0; i < 30; ++i) Runtime::Step(1.0f / 30.0f);
@@ -241,25 +241,25 @@ TEST_F(CameraRigTest, RigTurnsAFixedAmountPerFrame) {
 TEST_F(CameraRigTest, WorldCursorClampsTheTouchToTheMarginAndStepsBackTowardsTheCamera) {
   auto* ground = MakeBox("Ground", {0, -0.5f, 0}, {500, 1, 500});
   (void)ground;
-  auto* camGo = GameObject::Create("Main Camera");
+  auto* camGo = SceneObject::Create("Main Camera");
   camGo->SetTag("MainCamera");
   camGo->transform()->SetPosition({0, 30, -30});
   camGo->transform()->LookAt({0, 0, 0});
-  auto* cam = camGo->AddComponent<Camera>();
-  camGo->AddComponent<InputListener>();
-  auto* m1 = GameObject::Create("Marker1")->transform();
-  auto* m2 = GameObject::Create("Marker2")->transform();
+  auto* cam = camGo->Add<Camera>();
+  camGo->Add<InputListener>();
+  auto* m1 = SceneObject::Create("Marker1")->transform();
+  auto* m2 = SceneObject::Create("Marker2")->transform();
   WorldCursor* cursor = nullptr;
   {
     ConstructionBatch batch;
-    cursor = GameObject::Create("Cursor")->AddComponent<WorldCursor>();
+    cursor = SceneObject::Create("Cursor")->Add<WorldCursor>();
     cursor->Marker1 = m1;
     cursor->Marker2 = m2;
   }
   touches->Press({0, 0}).Hold(3);
   Frames(3);
   const float margin = 0.05f;
-  RaycastHit expected;
+  RayHit expected;
   Ray ray = cam->ViewportPointToRay({margin, margin, 10});
   ASSERT_TRUE(Physics::Raycast(ray.origin, ray.direction, expected, 1000.0f));
   EXPECT_LT(Vector3::Distance(m1->position(), expected.point), 1e-3f);

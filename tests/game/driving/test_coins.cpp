@@ -12,30 +12,30 @@ namespace {
 class CoinTest : public DrivingTest {
  protected:
   Coin* MakeCoin(const Vector3& at) {
-    auto* go = GameObject::Create("Coin");
+    auto* go = SceneObject::Create("Coin");
     go->SetTag("Coin");
     go->transform()->SetPosition(at);
-    auto* sphere = go->AddComponent<SphereCollider>();
+    auto* sphere = go->Add<SphereShape>();
     sphere->SetRadius(0.5f);
     sphere->SetIsTrigger(true);
-    Coin* coin = go->AddComponent<Coin>();
+    Coin* coin = go->Add<Coin>();
     coin->CoinCollectAction = [this] { ++collected; };
     return coin;
   }
   // A kinematic body carrying `relays` trigger relays (or, with none, a plain solid box).
-  GameObject* MakeCarrier(const Vector3& at, int relays) {
-    auto* go = GameObject::Create("Carrier");
+  SceneObject* MakeCarrier(const Vector3& at, int relays) {
+    auto* go = SceneObject::Create("Carrier");
     go->transform()->SetPosition(at);
-    go->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    go->Add<RigidBody>()->SetIsKinematic(true);
     if (relays == 0) {
-      auto* box = go->AddComponent<BoxCollider>();
+      auto* box = go->Add<BoxShape>();
       box->SetIsTrigger(true);
     }
     for (int i = 0; i < relays; ++i) {
-      auto* child = GameObject::Create("Relay", go->transform());
-      auto* box = child->AddComponent<BoxCollider>();
+      auto* child = SceneObject::Create("Relay", go->transform());
+      auto* box = child->Add<BoxShape>();
       box->SetIsTrigger(true);
-      child->AddComponent<TriggerHelper>();
+      child->Add<TriggerHelper>();
     }
     return go;
   }
@@ -68,7 +68,7 @@ TEST_F(CoinTest, ATumblingPropDoesNotCollect) {
   Run(0.5f);
   EXPECT_FALSE(coin->m_isCollected);
   EXPECT_EQ(collected, 0);
-  EXPECT_TRUE(coin->gameObject()->activeSelf());
+  EXPECT_TRUE(coin->sceneObject()->shownSelf());
 }
 
 TEST_F(CoinTest, CollectedCoinFliesUpShrinksAndSwitchesOffOnRealTimeEvenWhilePaused) {
@@ -91,15 +91,15 @@ TEST_F(CoinTest, CollectedCoinFliesUpShrinksAndSwitchesOffOnRealTimeEvenWhilePau
   ASSERT_TRUE(paused->m_isCollected);
   Time::timeScale = 0.0f;
   Run(1.4f);
-  EXPECT_TRUE(paused->gameObject()->activeSelf());
+  EXPECT_TRUE(paused->sceneObject()->shownSelf());
   Run(0.14f);
-  EXPECT_FALSE(paused->gameObject()->activeSelf());
+  EXPECT_FALSE(paused->sceneObject()->shownSelf());
 }
 
 TEST_F(CoinTest, RelayForwardsEnterStayAndExitOnlyToTheActionsSet) {
-  GameObject* carrier = MakeCarrier({0, 1, 0}, 1);
-  auto* relay = carrier->GetComponentInChildren<TriggerHelper>();
-  auto* heard = relay->gameObject()->AddComponent<physics_test::ContactRecorder>();
+  SceneObject* carrier = MakeCarrier({0, 1, 0}, 1);
+  auto* relay = carrier->FindInChildren<TriggerHelper>();
+  auto* heard = relay->sceneObject()->Add<physics_test::ContactRecorder>();
   int enters = 0, stays = 0, exits = 0;
   Collider* seen = nullptr;
   relay->SetOnTriggerEnterAction([&](Collider& c) {
@@ -109,7 +109,7 @@ TEST_F(CoinTest, RelayForwardsEnterStayAndExitOnlyToTheActionsSet) {
   auto* wall = MakeBox("Wall", {0, 1, 0}, {2, 2, 2});
   Frames(3);
   EXPECT_EQ(enters, 1);
-  EXPECT_EQ(seen, wall->GetComponent<Collider>());
+  EXPECT_EQ(seen, wall->Get<Collider>());
   EXPECT_GE(heard->triggerStay, 1);  // stays reached the relay before it had a stay action, harmlessly
   relay->SetOnTriggerStayAction([&](Collider&) { ++stays; });
   relay->SetOnTriggerExitAction([&](Collider&) { ++exits; });

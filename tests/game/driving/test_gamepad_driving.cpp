@@ -97,14 +97,14 @@ TEST_F(GamepadListenerTest, UnpluggingWhileHeldLiftsTheFingerAndATouchTakesOver)
 
 TEST_F(GamepadListenerTest, APressesTheControlAtTheScreenCentreOnceAndTheTriggerDoesNot) {
   // A button over the middle of the screen, as the menu's play area and the result screens' are.
-  GameObject* canvas = GameObject::CreateUI("Screens");
-  canvas->AddComponent<Canvas>();
-  GameObject* go = GameObject::CreateUI("Play", canvas->transform());
+  SceneObject* canvas = SceneObject::CreateUI("Screens");
+  canvas->Add<Canvas>();
+  SceneObject* go = SceneObject::CreateUI("Play", canvas->transform());
   go->rectTransform()->anchorMin = go->rectTransform()->anchorMax = {0.5f, 0.5f};
   go->rectTransform()->sizeDelta = {200, 200};
-  go->AddComponent<Image>();
+  go->Add<Image>();
   int clicks = 0;
-  go->AddComponent<Button>()->onClick.AddListener([&] { ++clicks; });
+  go->Add<Button>()->onClick.AddListener([&] { ++clicks; });
   Frames(1);
 
   touches->Pad(Pad(1.0f), 3).Pad(Pad(0.0f)).Pad(Pad(0.0f, 0.0f, true), 3).Pad(Pad(0.0f)).Pad(Pad(0.0f));
@@ -119,26 +119,26 @@ TEST_F(GamepadListenerTest, APressesTheControlAtTheScreenCentreOnceAndTheTrigger
 // A result screen's main button sits low on the screen: A presses it wherever it is, once it has
 // popped in, and holding A on does not open the throttle afterwards.
 TEST_F(GamepadListenerTest, APressesAShownMainButtonInsteadOfTheCentreAndDoesNotThrottle) {
-  GameObject* canvas = GameObject::CreateUI("Screens");
-  canvas->AddComponent<Canvas>();
+  SceneObject* canvas = SceneObject::CreateUI("Screens");
+  canvas->Add<Canvas>();
   auto button = [&](const char* name, float y, int& clicks) {
-    GameObject* go = GameObject::CreateUI(name, canvas->transform());
+    SceneObject* go = SceneObject::CreateUI(name, canvas->transform());
     go->rectTransform()->anchorMin = go->rectTransform()->anchorMax = {0.5f, y};
     go->rectTransform()->sizeDelta = {200, 100};
-    go->AddComponent<Image>();
-    go->AddComponent<Button>()->onClick.AddListener([&clicks] { ++clicks; });
+    go->Add<Image>();
+    go->Add<Button>()->onClick.AddListener([&clicks] { ++clicks; });
     return go;
   };
   int centre = 0, main = 0, other = 0;
   button("Centre", 0.5f, centre);
-  GameObject* cont = button("Continue", 0.1f, main);
-  cont->AddComponent<PadDefaultButton>();
-  GameObject* hidden = button("Hidden", 0.2f, other);
-  hidden->AddComponent<PadDefaultButton>();
+  SceneObject* cont = button("Continue", 0.1f, main);
+  cont->Add<PadDefaultButton>();
+  SceneObject* hidden = button("Hidden", 0.2f, other);
+  hidden->Add<PadDefaultButton>();
   // Enabled last, but still at zero scale (popping in): not shown.
   hidden->transform()->SetLocalScale(Vector3::zero());
   Frames(1);
-  ASSERT_EQ(PadDefaultButton::Shown(), cont->GetComponent<Button>());
+  ASSERT_EQ(PadDefaultButton::Shown(), cont->Get<Button>());
 
   touches->Pad(Pad(0.0f, 0.0f, true), 4).Pad(Pad(0.0f)).Pad(Pad(0.0f));
   Frames(6);
@@ -148,7 +148,7 @@ TEST_F(GamepadListenerTest, APressesAShownMainButtonInsteadOfTheCentreAndDoesNot
   EXPECT_EQ(Kinds(), "") << "the press was spent on the button, not on the throttle";
 
   // A button that cannot be pressed, or is gone, hands A back to the centre and the throttle.
-  cont->GetComponent<Button>()->SetInteractable(false);
+  cont->Get<Button>()->SetInteractable(false);
   EXPECT_EQ(PadDefaultButton::Shown(), nullptr);
   touches->Pad(Pad(0.0f, 0.0f, true), 2).Pad(Pad(0.0f)).Pad(Pad(0.0f));
   Frames(6);

@@ -63,21 +63,21 @@ TEST_F(InputListenerTest, ResetClearsATouchThatEndedUnderASecondFinger) {
 }
 
 TEST_F(InputListenerTest, SharedCameraIsTheMainOneOrElseTheFirstFound) {
-  auto* first = GameObject::Create("First")->AddComponent<Camera>();
-  GameObject::Create("Second")->AddComponent<Camera>();
-  auto* listener = GameObject::Create("Listener")->AddComponent<InputListener>();
+  auto* first = SceneObject::Create("First")->Add<Camera>();
+  SceneObject::Create("Second")->Add<Camera>();
+  auto* listener = SceneObject::Create("Listener")->Add<InputListener>();
   EXPECT_EQ(InputListener::cam.get(), first);
   EXPECT_EQ(listener->camera.get(), first);
 
-  auto* mainGo = GameObject::Create("Main");
+  auto* mainGo = SceneObject::Create("Main");
   mainGo->SetTag("MainCamera");
-  auto* main = mainGo->AddComponent<Camera>();
-  GameObject::Create("Listener2")->AddComponent<InputListener>();
+  auto* main = mainGo->Add<Camera>();
+  SceneObject::Create("Listener2")->Add<InputListener>();
   EXPECT_EQ(InputListener::cam.get(), main);
 }
 
 TEST_F(InputListenerTest, WithoutACameraTheScreenIsTheViewport) {
-  GameObject::Create("Listener")->AddComponent<InputListener>();
+  SceneObject::Create("Listener")->Add<InputListener>();
   touches->Press({640, 180});
   Frames(1);
   EXPECT_EQ(InputListener::InputViewportPosition, Vector3(0.5f, 0.25f, 10));
@@ -103,7 +103,7 @@ TEST_F(JoystickTest, BaseIsDraggedBehindTheFingerAndTheIndicatorHeadsRight) {
   touches->Press({300, 300}).Hold(2).Drag({600, 300}, 15).Hold(60);
   Frames(4);
   EXPECT_EQ(joystick->startPos, Vector2(300, 300));
-  EXPECT_TRUE(joystick->ball1->gameObject()->activeSelf());
+  EXPECT_TRUE(joystick->ball1->sceneObject()->shownSelf());
   Frames(15 + 30);
   EXPECT_NEAR(joystick->startPos.x, 500.0f, 1e-2f);  // R to the left of the finger
   EXPECT_NEAR(joystick->startPos.y, 300.0f, 1e-2f);
@@ -118,8 +118,8 @@ TEST_F(JoystickTest, BaseIsDraggedBehindTheFingerAndTheIndicatorHeadsRight) {
   Frames(60);
   EXPECT_EQ(joystick->MoveVecNormal, Vector2::zero());
   EXPECT_NEAR(joystick->CenterBall->position().x, restX, 1.0f);
-  EXPECT_FALSE(joystick->ball1->gameObject()->activeSelf());
-  EXPECT_FALSE(joystick->ball2->gameObject()->activeSelf());
+  EXPECT_FALSE(joystick->ball1->sceneObject()->shownSelf());
+  EXPECT_FALSE(joystick->ball2->sceneObject()->shownSelf());
 }
 
 TEST_F(JoystickTest, MoveChangeIsTheStepsMovementCappedAtItsMaximum) {
@@ -157,7 +157,7 @@ TEST_F(JoystickTest, HiddenJoystickStillMeasures) {
   float biggestChange = 0;
   for (int i = 0; i < 9; ++i) {
     Frames(1);
-    everShown = everShown || joystick->ball1->gameObject()->activeSelf() || joystick->ball2->gameObject()->activeSelf();
+    everShown = everShown || joystick->ball1->sceneObject()->shownSelf() || joystick->ball2->sceneObject()->shownSelf();
     biggestChange = std::max(biggestChange, joystick->MoveChange.x);
   }
   EXPECT_FALSE(everShown);
@@ -166,8 +166,8 @@ TEST_F(JoystickTest, HiddenJoystickStillMeasures) {
 }
 
 TEST_F(JoystickTest, VisualsFadeOutWhenTheDriveEnds) {
-  auto* ball = joystick->CenterBall->gameObject()->GetComponent<Image>();
-  auto* slider = joystick->Slider->gameObject()->GetComponent<Image>();
+  auto* ball = joystick->CenterBall->sceneObject()->Get<Image>();
+  auto* slider = joystick->Slider->sceneObject()->Get<Image>();
   joystick->DisableJoystickVisuals();
   Run(0.25f);
   EXPECT_GT(ball->color.a, 0.0f);

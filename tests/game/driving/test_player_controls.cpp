@@ -8,7 +8,7 @@
 #include "engine/camera/virtual_camera.h"
 #include "engine/render/animator.h"
 #include "engine/render/particle_system.h"
-#include "engine/vehicle/wheel_collider.h"
+#include "engine/vehicle/wheel.h"
 #include "game/driving/cam_fixer.h"
 #include "game/driving/trigger_helper.h"
 #include "game/progression/tier_upgrades.h"
@@ -20,11 +20,11 @@ namespace {
 
 class PlayerControlsTest : public driving_test::CarOnFlatGroundTest {
  protected:
-  Task<PlayerResult> Start() { return drive = car->StartPlayerAsync(nullptr); }
+  Task<PlayerResult> BeginDrive() { return drive = car->StartPlayerAsync(nullptr); }
   bool Ended() const { return drive.IsCompleted(); }
 
   // Scenery where a car's roof crash trigger is, not touching its body.
-  static GameObject* AtTheRoof(PlayerControls* c, const std::string& name, const std::string& tag = "Untagged") {
+  static SceneObject* AtTheRoof(PlayerControls* c, const std::string& name, const std::string& tag = "Untagged") {
     const Vector3 roof = c->transform()->TransformPoint({0, 1.12f, -0.2f});
     return MakeBox(name, roof, {0.4f, 0.15f, 0.4f}, tag);
   }
@@ -47,7 +47,7 @@ TEST_F(PlayerControlsTest, WaitsWithTheHandbrakeOnAndIgnoresTouchesBeforeTheDriv
 }
 
 TEST_F(PlayerControlsTest, HoldingStillThrottlesStraightAndReleasingHandbrakesOnTheNextStep) {
-  Start();
+  BeginDrive();
   const float startZ = car->transform()->position().z;
   touches->Press({640, 360}).Hold(59);
   bool straight = true;
@@ -76,7 +76,7 @@ TEST_F(PlayerControlsTest, SteersByFingerMovementBeyondTheDeadZone) {
   };
   const Case cases[] = {{0.1f, 0.0f}, {0.3f, 1.0f}, {-0.3f, -1.0f}, {5.0f, 1.0f}};
   tuning->JoyDeadFactor = 0.2f;
-  Start();
+  BeginDrive();
   touches->Press({640, 360}).Hold(5);
   Frames(6);
   float x = 640;
@@ -101,14 +101,14 @@ TEST_F(PlayerControlsTest, SteersByFingerMovementBeyondTheDeadZone) {
 // Stands in for the HUD: counts the requests to hide the steering hint.
 class HintCountingHud : public InGameView {
  public:
-  void Awake() override {}
+  void OnCreate() override {}
   void DisableSteerTutorial() override { ++hides; }
   int hides = 0;
 };
 
 TEST_F(PlayerControlsTest, SteeringHintHidesOnceTheKnobIsWellToTheSide) {
   tuning->JoystickSize = 100.0f;
-  auto* hud = GameObject::Create("HUD")->AddComponent<HintCountingHud>();
+  auto* hud = SceneObject::Create("HUD")->Add<HintCountingHud>();
   car->StartPlayerAsync(hud);
   touches->Press({640, 360}).Hold(3).Drag({655, 360}, 5).Hold(5);
   Frames(14);
@@ -128,7 +128,7 @@ TEST_F(PlayerControlsTest, HeadingIsKeptInsideTheCone) {
     float yaw, expected;
   };
   const Case cases[] = {{50, 45}, {300, 315}, {20, 20}, {330, 330}, {170, 45}, {190, 315}};
-  Start();
+  BeginDrive();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.yaw);
     car->transform()->SetRotation(Quaternion::Euler(0, c.yaw, 0));
@@ -140,7 +140,7 @@ TEST_F(PlayerControlsTest, HeadingIsKeptInsideTheCone) {
 
 TEST_F(PlayerControlsTest, CrashTriggerJudgesWhatTheRoofAndNoseTouch) {
   const int propsLayer = 9;
-  LayerMask::SetLayerName(propsLayer, "Props");
+  LayerSet::SetLayerName(propsLayer, "Props");
   struct Case {
     const char* label;
     const char* name;
@@ -166,11 +166,11 @@ TEST_F(PlayerControlsTest, CrashTriggerJudgesWhatTheRoofAndNoseTouch) {
     SCOPED_TRACE(c.label);
     PlayerControls* subject = c.airborne ? AirborneCar() : car;
     Task<PlayerResult> result = subject->StartPlayerAsync(nullptr);
-    GameObject* thing = AtTheRoof(subject, c.name, c.tag);
+    SceneObject* thing = AtTheRoof(subject, c.name, c.tag);
     thing->SetLayer(c.layer);
-    Rigidbody* body = nullptr;
+    RigidBody* body = nullptr;
     if (c.body) {
-      body = thing->AddComponent<Rigidbody>();
+      body = thing->Add<RigidBody>();
       body->SetIsKinematic(true);
     }
     Frames(2);
@@ -181,23 +181,23 @@ TEST_F(PlayerControlsTest, CrashTriggerJudgesWhatTheRoofAndNoseTouch) {
     if (body) {
       EXPECT_EQ(!body->isKinematic(), c.knockedLoose);
     }
-    Object::DestroyImmediate(thing);
-    if (subject != car) Object::DestroyImmediate(subject->gameObject());
+    Object::DestroyNow(thing);
+    if (subject != car) Object::DestroyNow(subject->sceneObject());
     Frames(1);
   }
 }
 
 TEST_F(PlayerControlsTest, BodyCollisionCrashesEvenWithAllWheelsDownButPropsOnlyGetKnockedLoose) {
-  Start();
+  BeginDrive();
   ASSERT_TRUE(vehicle->allWheelsGrounded());
   const Vector3 nose = car->transform()->TransformPoint({0, 0.25f, 2.05f});
-  GameObject* prop = MakeBox("Crate", nose, {1.0f, 0.3f, 0.3f});
-  auto* propBody = prop->AddComponent<Rigidbody>();
+  SceneObject* prop = MakeBox("Crate", nose, {1.0f, 0.3f, 0.3f});
+  auto* propBody = prop->Add<RigidBody>();
   propBody->SetIsKinematic(true);
   Frames(2);
   EXPECT_FALSE(propBody->isKinematic());
   EXPECT_FALSE(Ended());
-  Object::DestroyImmediate(prop);
+  Object::DestroyNow(prop);
 
   MakeBox("Wall", nose, {1.0f, 0.3f, 0.3f});
   Frames(2);
@@ -207,7 +207,7 @@ TEST_F(PlayerControlsTest, BodyCollisionCrashesEvenWithAllWheelsDownButPropsOnly
 
 TEST_F(PlayerControlsTest, FinishEndsTheDriveOnceAndStopsTheCar) {
   HapticsRecorder& haptics = MakeHaptics();
-  Start();
+  BeginDrive();
   touches->Press({640, 360}).Hold(200);
   Run(1.0f);
   const Vector3 ahead = car->transform()->TransformPoint({0, 0.5f, 4.0f});
@@ -227,13 +227,13 @@ TEST_F(PlayerControlsTest, FinishEndsTheDriveOnceAndStopsTheCar) {
   EXPECT_EQ(drive.Result(), PlayerResult::Finish);
   EXPECT_EQ(haptics.Count(HapticKind::Failure), 0);
   // The drag tween has brought the car to rest.
-  EXPECT_NEAR(car->GetComponent<Rigidbody>()->drag(), PlayerControls::kStopDrag, 1e-3f);
-  EXPECT_LT(car->GetComponent<Rigidbody>()->velocity().magnitude(), 0.5f);
+  EXPECT_NEAR(car->Get<RigidBody>()->drag(), PlayerControls::kStopDrag, 1e-3f);
+  EXPECT_LT(car->Get<RigidBody>()->velocity().magnitude(), 0.5f);
 }
 
 TEST_F(PlayerControlsTest, LeavingTheCourseEndsWithOffTrackAndAFailureBuzz) {
   HapticsRecorder& haptics = MakeHaptics();
-  Start();
+  BeginDrive();
   MakeBox("LoseZone", car->transform()->position(), {6, 3, 6}, "Lose", true);
   Frames(2);
   ASSERT_TRUE(Ended());
@@ -246,27 +246,27 @@ TEST_F(PlayerControlsTest, LeavingTheCourseEndsWithOffTrackAndAFailureBuzz) {
 TEST_F(PlayerControlsTest, ContactsBeforeTheDriveDoNotEndTheDriveStartedLater) {
   MakeBox("LoseZone", car->transform()->position(), {6, 3, 6}, "Lose", true);
   Frames(2);
-  Object::DestroyImmediate(GameObject::Find("LoseZone"));
-  Start();
+  Object::DestroyNow(SceneObject::Find("LoseZone"));
+  BeginDrive();
   Frames(5);
   EXPECT_FALSE(Ended());
 }
 
 TEST_F(PlayerControlsTest, ZoomTriggerTogglesTheCameraAndIsUsedUp) {
-  auto* fixerGo = GameObject::Create("Cameras");
-  auto* follow = GameObject::Create("Follow")->AddComponent<VirtualCamera>();
-  auto* zoom = GameObject::Create("Zoom")->AddComponent<VirtualCamera>();
+  auto* fixerGo = SceneObject::Create("Cameras");
+  auto* follow = SceneObject::Create("Follow")->Add<VirtualCamera>();
+  auto* zoom = SceneObject::Create("Zoom")->Add<VirtualCamera>();
   CamFixer* fixer = nullptr;
   {
     ConstructionBatch batch;
-    fixer = fixerGo->AddComponent<CamFixer>();
+    fixer = fixerGo->Add<CamFixer>();
     fixer->m_followCam = follow;
     fixer->m_followZoomCam = zoom;
   }
   Frames(2);  // no menu: the level starts at once
-  Start();
-  GameObject* trigger = MakeBox("ZoomGate", car->transform()->position(), {6, 3, 2}, "Zoom", true);
-  Ref<GameObject> gate = trigger;
+  BeginDrive();
+  SceneObject* trigger = MakeBox("ZoomGate", car->transform()->position(), {6, 3, 2}, "Zoom", true);
+  Ref<SceneObject> gate = trigger;
   Frames(2);
   EXPECT_FALSE(follow->enabled());
   EXPECT_TRUE(zoom->enabled());
@@ -282,7 +282,7 @@ TEST_F(PlayerControlsTest, HapticPulsesFollowTheEngineSpeedAndNeedAtLeastFive) {
   };
   const Case cases[] = {{"engine speed held at 4", 0, 4, 0, 0}, {"normal engine", 1000, 7800, 4, 9}};
   HapticsRecorder& haptics = MakeHaptics();
-  Start();
+  BeginDrive();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     vehicle->minEngineRPM = c.minRpm;
@@ -305,13 +305,13 @@ TEST_F(PlayerControlsTest, HapticPulsesFollowTheEngineSpeedAndNeedAtLeastFive) {
 
 TEST_F(PlayerControlsTest, FinishCameraSwingsBackAndForthAfterAPause) {
   ASSERT_TRUE(car->FinishCam);
-  EXPECT_FALSE(car->FinishCam->activeSelf());
+  EXPECT_FALSE(car->FinishCam->shownSelf());
   car->_timeToRotateFinishCamera = 1.0f;
   Transform* rig = car->_rotateFinishCamera.get();
   const float startYaw = rig->localEulerAngles().y;
   auto yawOffset = [&] { return std::remainder(rig->localEulerAngles().y - startYaw, 360.0f); };
   car->SetFinishCamera(true);
-  EXPECT_TRUE(car->FinishCam->activeSelf());
+  EXPECT_TRUE(car->FinishCam->shownSelf());
   Run(0.4f);
   EXPECT_NEAR(yawOffset(), 0.0f, 0.01f);  // the pause before the first leg
   Run(1.2f);
@@ -335,7 +335,7 @@ TEST_F(PlayerControlsTest, UpgradeEffectsPlayTheirParticlesAndSetTheAnimatorTrig
        "gripUpgrade"},
       {[](PlayerControls& p) { p.AnimateSteerUpgrade(); }, [](PlayerControls& p) { return p._steerUpgradeFX.get(); },
        "steerUpgrade"}};
-  auto* animator = car->GetComponent<Animator>();
+  auto* animator = car->Get<Animator>();
   ASSERT_TRUE(animator);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.trigger);
@@ -387,7 +387,7 @@ TEST_F(PlayerControlsTest, AnnouncedTiersChangeTheCarWhileItIsEnabled) {
   EXPECT_NEAR(55 / 3.6f / radius * 60 / 6.2831853f * vehicle->gearRatio(top) * 3.5f, 6000, 1.0f);
 
   // A hidden car hears nothing.
-  car->gameObject()->SetActive(false);
+  car->sceneObject()->SetShown(false);
   steeringTier.UpdateValuesViaFormula(10, 0.2f, 90);
   UpgradesManager::AnnounceCurrentUpgradeState.Raise(engineTier, suspensionTier, steeringTier);
   EXPECT_FLOAT_EQ(car->MaxAngle, 70);
@@ -408,7 +408,7 @@ TEST_F(PlayerControlsTest, AsksForItsTiersOnItsFirstFrame) {
 
 TEST_F(PlayerControlsTest, InstantFinishCompletesAnOpenDriveOnly) {
   car->InstaFinishLevel();  // the constructor's drive, awaited by nobody
-  Start();
+  BeginDrive();
   car->InstaFinishLevel();
   ASSERT_TRUE(Ended());
   EXPECT_EQ(drive.Result(), PlayerResult::Finish);

@@ -8,8 +8,8 @@
 
 #include "driving_fixture.h"
 #include "engine/assets/assets.h"
-#include "engine/core/mathf.h"
-#include "engine/path/path_creator.h"
+#include "engine/core/math.h"
+#include "engine/path/path_component.h"
 #include "engine/path/vertex_path.h"
 #include "engine/physics/physics.h"
 #include "game/content/track/track_templates.h"
@@ -38,14 +38,14 @@ class SampleTrackTest : public DrivingTest {
       track = Quorvel::Crestrun::BuildTrack(level, heights);
       track.pathGenerator->Init();
     }
-    path = track.root->GetComponent<PathCreator>()->sharedPath();
+    path = track.root->Get<PathComponent>()->sharedPath();
     ASSERT_TRUE(path);
     MakeListener();
     MakeJoystick();
     const Vector3 start = path->GetPointAtDistance(12.0f, EndOfPathInstruction::Stop);
     const Vector3 dir = path->GetDirectionAtDistance(12.0f, EndOfPathInstruction::Stop);
-    car = MakeCar(start.x, start.z, std::atan2(dir.x, dir.z) * Mathf::Rad2Deg, 0.0f);
-    RaycastHit hit;
+    car = MakeCar(start.x, start.z, std::atan2(dir.x, dir.z) * math::Rad2Deg, 0.0f);
+    RayHit hit;
     ASSERT_TRUE(Physics::Raycast({start.x, 100, start.z}, Vector3::down(), hit, 200.0f));
     car->transform()->SetPosition({start.x, hit.point.y + 0.6f, start.z});
     Run(0.5f);
@@ -62,7 +62,7 @@ class SampleTrackTest : public DrivingTest {
     const Vector3 fwd = car->transform()->forward();
     const float want = std::atan2(target.x - p.x, target.z - p.z);
     const float have = std::atan2(fwd.x, fwd.z);
-    return std::remainder((want - have) * Mathf::Rad2Deg, 360.0f);
+    return std::remainder((want - have) * math::Rad2Deg, 360.0f);
   }
 
   // Holds the screen and, each frame, nudges the finger 1 canvas unit towards the aim point when
@@ -94,7 +94,7 @@ TEST_F(SampleTrackTest, FollowingTheRoadEndsAtTheWinCollider) {
   ASSERT_TRUE(DriveUntilEnd(drive));
   EXPECT_EQ(drive.Result(), PlayerResult::Finish);
   EXPECT_LT(worstOffset, 5.0f);  // between the flags all the way
-  auto* win = GameObject::FindWithTag("Finish");
+  auto* win = SceneObject::FindWithTag("Finish");
   ASSERT_TRUE(win);
   EXPECT_LT(Vector3::Distance(car->transform()->position(), win->transform()->position()), 15.0f);
 }

@@ -71,7 +71,7 @@ TEST_F(TrackDriveTest, HoldingWithSmallWigglesReachesTheFinish) {
   EXPECT_FALSE(car->m_vehicle->canControl);
   // The car comes to rest after the finish.
   Run(4.0f);
-  EXPECT_LT(car->GetComponent<Rigidbody>()->velocity().magnitude(), 1.0f);
+  EXPECT_LT(car->Get<RigidBody>()->velocity().magnitude(), 1.0f);
 }
 
 TEST_F(TrackDriveTest, SteeringOffTheRoadEndsOffTrack) {

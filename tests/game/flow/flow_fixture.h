@@ -12,19 +12,19 @@
 
 #include "engine/async/task.h"
 #include "engine/audio/audio_mixer.h"
-#include "engine/audio/audio_source.h"
+#include "engine/audio/sound_emitter.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/haptics/haptics.h"
 #include "engine/input/screen.h"
-#include "engine/prefs/player_prefs.h"
-#include "engine/runtime/game_object.h"
+#include "engine/prefs/preferences.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/scene.h"
 #include "engine/runtime/time.h"
 #include "engine/runtime/transform.h"
 #include "engine/ui/canvas.h"
-#include "engine/ui/canvas_group.h"
+#include "engine/ui/fade_group.h"
 #include "engine/ui/text.h"
 #include "game/audio/audio_manager.h"
 #include "game/audio/haptics_service.h"
@@ -57,11 +57,11 @@ class FakeMenu : public MenuView {
     size_t eventsBefore;  // analytics events recorded when the menu opened
   };
   std::vector<Call> calls;
-  engine::TaskCompletionSource<> done;
+  engine::CompletionSource<> done;
 
   engine::Task<> ShowView(ShopView* shop, bool isTutorial, bool isRestartLevel, int levelNumber) override {
     calls.push_back({shop, isTutorial, isRestartLevel, levelNumber, MGPCore::memorySink().size()});
-    done = engine::TaskCompletionSource<>();
+    done = engine::CompletionSource<>();
     return done.Task();
   }
   void PressPlay() {
@@ -75,12 +75,12 @@ class FakeCar : public PlayerControls {
   std::vector<bool> finishCamera;
   float finishCameraTime = -1, particlesTime = -1;
   InGameView* hudPassed = nullptr;
-  engine::TaskCompletionSource<PlayerResult> drive;
+  engine::CompletionSource<PlayerResult> drive;
 
   engine::Task<PlayerResult> StartPlayerAsync(InGameView* hud) override {
     ++starts;
     hudPassed = hud;
-    drive = engine::TaskCompletionSource<PlayerResult>();
+    drive = engine::CompletionSource<PlayerResult>();
     return drive.Task();
   }
   void StopPlayer() override { ++stops; }
@@ -119,11 +119,11 @@ class FakeLose : public LoseView {
  public:
   std::vector<PlayerResult> shown;
   float shownTime = -1;
-  engine::TaskCompletionSource<> done;
+  engine::CompletionSource<> done;
   engine::Task<> ShowView(PlayerResult r) override {
     shown.push_back(r);
     shownTime = engine::Time::time;
-    done = engine::TaskCompletionSource<>();
+    done = engine::CompletionSource<>();
     return done.Task();
   }
   void Leave() {
@@ -142,7 +142,7 @@ class FakeWin : public WinView {
   };
   std::vector<Call> calls;
   float shownTime = -1;
-  engine::TaskCompletionSource<> done;
+  engine::CompletionSource<> done;
 
   engine::Task<> ShowView(float pc, float pn, CarData* next, int count, int reward, int level) override {
     return Shown({true, pc, pn, next, count, reward, level});
@@ -159,7 +159,7 @@ class FakeWin : public WinView {
     calls.push_back(c);
     shownTime = engine::Time::time;
     if (GameManager::Instance) GameManager::Instance->LevelComplete();
-    done = engine::TaskCompletionSource<>();
+    done = engine::CompletionSource<>();
     return done.Task();
   }
 };
@@ -176,7 +176,7 @@ class RecordingAudio : public AudioManager {
   }
 };
 
-inline engine::Template MakeTemplate(std::string name, std::function<engine::GameObject*()> build) {
+inline engine::Template MakeTemplate(std::string name, std::function<engine::SceneObject*()> build) {
   engine::Template t;
   t.name = std::move(name);
   t.build = std::move(build);
@@ -226,7 +226,7 @@ class FlowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Runtime::Reset();
-    engine::PlayerPrefs::UseMemory();
+    engine::Preferences::UseMemory();
     engine::Random::InitState(42);
     engine::AudioMixer::UseNullBackend();
     haptics = &engine::Haptics::UseRecorder();
@@ -249,7 +249,7 @@ class FlowTest : public ::testing::Test {
   // Registers level scenes named Level1..LevelN (or the given names) built from fakes.
   void RegisterLevels(const std::vector<std::string>& names, SceneOptions opts = {}) {
     for (const std::string& name : names)
-      engine::SceneManager::Register(name, [this, opts] { BuildLevel(opts); });
+      engine::Scenes::Register(name, [this, opts] { BuildLevel(opts); });
   }
 
   static std::vector<std::string> Names(int count) {
@@ -262,51 +262,51 @@ class FlowTest : public ::testing::Test {
     LevelScene& s = scene;
     ++s.builds;
     engine::ConstructionBatch batch;
-    auto* finish = engine::GameObject::Create("FinishLine");
+    auto* finish = engine::SceneObject::Create("FinishLine");
     finish->SetTag("Finish");
     finish->transform()->SetPosition(opts.finishAt);
     s.finish = finish->transform();
-    s.car = engine::GameObject::Create("Car")->AddComponent<FakeCar>();
-    auto* stick = engine::GameObject::Create("Joystick");
-    stick->AddComponent<engine::CanvasGroup>();
-    s.joystick = stick->AddComponent<Joystick>();
-    s.menu = opts.withMenu ? engine::GameObject::Create("Menu")->AddComponent<FakeMenu>() : nullptr;
-    s.hud = opts.withHud ? engine::GameObject::Create("Hud")->AddComponent<FakeHud>() : nullptr;
-    s.shop = opts.withShop ? engine::GameObject::Create("Shop")->AddComponent<FakeShop>() : nullptr;
-    s.win = engine::GameObject::Create("Win")->AddComponent<FakeWin>();
-    s.lose = engine::GameObject::Create("Lose")->AddComponent<FakeLose>();
+    s.car = engine::SceneObject::Create("Car")->Add<FakeCar>();
+    auto* stick = engine::SceneObject::Create("Joystick");
+    stick->Add<engine::FadeGroup>();
+    s.joystick = stick->Add<Joystick>();
+    s.menu = opts.withMenu ? engine::SceneObject::Create("Menu")->Add<FakeMenu>() : nullptr;
+    s.hud = opts.withHud ? engine::SceneObject::Create("Hud")->Add<FakeHud>() : nullptr;
+    s.shop = opts.withShop ? engine::SceneObject::Create("Shop")->Add<FakeShop>() : nullptr;
+    s.win = engine::SceneObject::Create("Win")->Add<FakeWin>();
+    s.lose = engine::SceneObject::Create("Lose")->Add<FakeLose>();
 
-    auto* tutorial = engine::GameObject::Create("Tutorial")->AddComponent<TutorialManager>();
+    auto* tutorial = engine::SceneObject::Create("Tutorial")->Add<TutorialManager>();
     tutorial->_levelsSteerTutorial = opts.steerLevels;
     tutorial->_levelsForceTutorial = opts.forceLevels;
 
-    auto* audioGo = engine::GameObject::Create("Audio");
-    auto* audio = audioGo->AddComponent<RecordingAudio>();
-    audio->_audioSourceOnce = engine::GameObject::Create("Once", audioGo->transform())->AddComponent<engine::AudioSource>();
-    auto* loop = engine::GameObject::Create("Loop", audioGo->transform())->AddComponent<engine::AudioSource>();
+    auto* audioGo = engine::SceneObject::Create("Audio");
+    auto* audio = audioGo->Add<RecordingAudio>();
+    audio->_audioSourceOnce = engine::SceneObject::Create("Once", audioGo->transform())->Add<engine::SoundEmitter>();
+    auto* loop = engine::SceneObject::Create("Loop", audioGo->transform())->Add<engine::SoundEmitter>();
     loop->loop = true;
     audio->_audioSourceLoop = loop;
-    auto* music = engine::GameObject::Create("Music", audioGo->transform())->AddComponent<engine::AudioSource>();
+    auto* music = engine::SceneObject::Create("Music", audioGo->transform())->Add<engine::SoundEmitter>();
     music->loop = true;
     audio->_backgroundGameSource = music;
     audio->_audios = AudioTable::Load();
     s.audio = audio;
 
-    engine::GameObject::Create("Haptics")->AddComponent<HapticsService>();
+    engine::SceneObject::Create("Haptics")->Add<HapticsService>();
 
-    auto* canvas = engine::GameObject::CreateUI("Canvas");
-    canvas->AddComponent<engine::Canvas>();
-    canvas->AddComponent<engine::CanvasScaler>();
-    auto* flow = canvas->AddComponent<GameStateManager>();
-    flow->PlayButton = engine::GameObject::CreateUI("Play", canvas->transform());
-    flow->NextLevelButton = engine::GameObject::CreateUI("Next", canvas->transform());
-    flow->PauseOverlayScreen = engine::GameObject::CreateUI("Pause", canvas->transform());
-    auto* caption = engine::GameObject::CreateUI("Caption", canvas->transform())->AddComponent<engine::Text>();
+    auto* canvas = engine::SceneObject::CreateUI("Canvas");
+    canvas->Add<engine::Canvas>();
+    canvas->Add<engine::CanvasScale>();
+    auto* flow = canvas->Add<GameStateManager>();
+    flow->PlayButton = engine::SceneObject::CreateUI("Play", canvas->transform());
+    flow->NextLevelButton = engine::SceneObject::CreateUI("Next", canvas->transform());
+    flow->PauseOverlayScreen = engine::SceneObject::CreateUI("Pause", canvas->transform());
+    auto* caption = engine::SceneObject::CreateUI("Caption", canvas->transform())->Add<engine::Text>();
     flow->LevelText = caption;
     s.caption = caption;
     flow->_levelServiceTemplate = MakeTemplate("LevelService", [] {
-      auto* go = engine::GameObject::Create("LevelService");
-      go->AddComponent<LevelService>();
+      auto* go = engine::SceneObject::Create("LevelService");
+      go->Add<LevelService>();
       return go;
     });
     s.flow = flow;
@@ -315,10 +315,10 @@ class FlowTest : public ::testing::Test {
 
   // The loader scene: the game manager and the upgrades manager, both kept across loads.
   void RegisterLoader(const std::vector<std::string>& levels) {
-    engine::SceneManager::Register("Loader", [levels] {
+    engine::Scenes::Register("Loader", [levels] {
       engine::ConstructionBatch batch;
-      auto* go = engine::GameObject::Create("GameManager");
-      auto* gm = go->AddComponent<GameManager>();
+      auto* go = engine::SceneObject::Create("GameManager");
+      auto* gm = go->Add<GameManager>();
       gm->IsLoaderScene = true;
       gm->UseOldStyleSceneHandling = false;
       auto funnel = std::make_shared<LevelFunnel>();
@@ -329,18 +329,18 @@ class FlowTest : public ::testing::Test {
   }
 
   static void MakeUpgrades() {
-    auto* up = engine::GameObject::Create("Upgrades");
-    auto* m = up->AddComponent<UpgradesManager>();
+    auto* up = engine::SceneObject::Create("Upgrades");
+    auto* m = up->Add<UpgradesManager>();
     auto data = UpgradeData::LoadDefault();
     m->m_upgradeData = std::make_shared<UpgradeData>(data ? std::move(*data) : UpgradeData{});
-    engine::Object::DontDestroyOnLoad(up);
+    engine::Object::KeepAcrossLoads(up);
   }
 
   // Boots the game from the loader scene until the level's menu is open.
   void Boot(int levelCount = 5, SceneOptions opts = {}) {
     RegisterLevels(Names(levelCount), opts);
     RegisterLoader(Names(levelCount));
-    engine::SceneManager::LoadScene("Loader");
+    engine::Scenes::LoadScene("Loader");
     ASSERT_TRUE(MenuOpenAfter(0)) << "the level's menu never opened";
   }
 
@@ -370,8 +370,8 @@ class FlowTest : public ::testing::Test {
       if (e.name == name) out.push_back(e);
     return out;
   }
-  static int Stored(const std::string& key, int absent = -1000) { return engine::PlayerPrefs::GetInt(key, absent); }
-  static std::string ActiveScene() { return engine::SceneManager::GetActiveScene().name(); }
+  static int Stored(const std::string& key, int absent = -1000) { return engine::Preferences::GetInt(key, absent); }
+  static std::string ActiveScene() { return engine::Scenes::GetActiveScene().name(); }
 
   LevelScene scene;
   engine::HapticsRecorder* haptics = nullptr;

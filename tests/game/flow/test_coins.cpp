@@ -1,8 +1,8 @@
 // Coin relays: which contacts pay, that a coin pays once, and what a pickup does.
 #include <algorithm>
 
-#include "engine/physics/primitive_colliders.h"
-#include "engine/physics/rigidbody.h"
+#include "engine/physics/primitive_shapes.h"
+#include "engine/physics/rigid_body.h"
 #include "flow_fixture.h"
 #include "game/flow/trigger_events.h"
 
@@ -21,14 +21,14 @@ struct Body {
   engine::Collider* second = nullptr;
 };
 
-Body MakeBody(const std::string& tag, bool withRigidbody) {
-  auto* go = engine::GameObject::Create("Body");
+Body MakeBody(const std::string& tag, bool withRigidBody) {
+  auto* go = engine::SceneObject::Create("Body");
   go->SetTag(tag);
-  if (withRigidbody) go->AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+  if (withRigidBody) go->Add<engine::RigidBody>()->SetIsKinematic(true);
   Body b;
-  b.first = go->AddComponent<engine::BoxCollider>();
-  auto* child = engine::GameObject::Create("Arch", go->transform());
-  b.second = child->AddComponent<engine::BoxCollider>();
+  b.first = go->Add<engine::BoxShape>();
+  auto* child = engine::SceneObject::Create("Arch", go->transform());
+  b.second = child->Add<engine::BoxShape>();
   return b;
 }
 
@@ -40,9 +40,9 @@ class CoinTest : public FlowTest {
   void BootWithCoin(CoinSpec spec = {}) {
     SceneOptions opts;
     opts.extra = [this, spec] {
-      auto* go = engine::GameObject::Create("Coin");
-      go->AddComponent<engine::SphereCollider>()->SetIsTrigger(true);
-      auto* relay = go->AddComponent<TriggerEvents>();
+      auto* go = engine::SceneObject::Create("Coin");
+      go->Add<engine::SphereShape>()->SetIsTrigger(true);
+      auto* relay = go->Add<TriggerEvents>();
       relay->tagMask = spec.tagMask;
       relay->TriggerEnter.push_back([this] { ++effects; });
       coin = relay;
@@ -69,13 +69,13 @@ class CoinTest : public FlowTest {
 
 TEST_F(CoinTest, TwoContactsInOneFramePayOnce) {
   BootWithCoin();
-  auto* service = engine::Object::FindObjectOfType<LevelService>();
+  auto* service = engine::Object::FindFirst<LevelService>();
   ASSERT_EQ(service->coinsOnLevel().size(), 1u);
   Body car = MakeBody("Player", true);
   const int before = UpgradesManager::Instance->Currency();
 
-  coin->OnTriggerEnter(*car.first);
-  coin->OnTriggerEnter(*car.second);
+  coin->OnTriggerBegin(*car.first);
+  coin->OnTriggerBegin(*car.second);
 
   EXPECT_EQ(paid, 1);
   EXPECT_EQ(effects, 1);
@@ -86,7 +86,7 @@ TEST_F(CoinTest, TwoContactsInOneFramePayOnce) {
   EXPECT_EQ(scene.hud->money[0], UpgradesManager::Instance->Currency()) << "the balance after the credit";
   EXPECT_GE(UpgradesManager::Instance->Currency(), before);
 
-  engine::Ref<engine::GameObject> coinObject(coin->gameObject());
+  engine::Ref<engine::SceneObject> coinObject(coin->sceneObject());
   Runtime::RunFor(2.9f, kDt);
   EXPECT_TRUE(coinObject);
   Runtime::RunFor(0.2f, kDt);
@@ -98,7 +98,7 @@ TEST_F(CoinTest, OnlyTaggedRigidBodiesPay) {
     const char* what;
     std::vector<std::string> tagMask;
     std::string bodyTag;
-    bool rigidbody;
+    bool rigidBody;
     bool pays;
   };
   const Case cases[] = {
@@ -115,8 +115,8 @@ TEST_F(CoinTest, OnlyTaggedRigidBodiesPay) {
     scene = {};
     effects = paid = 0;
     BootWithCoin(CoinSpec{c.tagMask});
-    Body body = MakeBody(c.bodyTag, c.rigidbody);
-    coin->OnTriggerEnter(*body.first);
+    Body body = MakeBody(c.bodyTag, c.rigidBody);
+    coin->OnTriggerBegin(*body.first);
     EXPECT_EQ(paid, c.pays ? 1 : 0);
     EXPECT_EQ(effects, c.pays ? 1 : 0);
     EXPECT_EQ(coin->isTriggered(), c.pays);
@@ -127,7 +127,7 @@ TEST_F(CoinTest, WithVibrationOffACoinGivesNoPulse) {
   BootWithCoin();
   HapticsService::Instance->ChangeEnableVibration();
   Body car = MakeBody("Player", true);
-  coin->OnTriggerEnter(*car.first);
+  coin->OnTriggerBegin(*car.first);
   EXPECT_EQ(paid, 1);
   EXPECT_EQ(haptics->entries().size(), 0u);
   EXPECT_EQ(Stored("vibration"), 0);

@@ -12,9 +12,9 @@ class GameManagerTest : public FlowTest {
   // A manager over `count` empty level scenes whose loads are recorded.
   GameManager* Make(int count, bool oldStyle = true) {
     for (const std::string& name : Names(count))
-      engine::SceneManager::Register(name, [this, name] { loads.push_back(name); });
+      engine::Scenes::Register(name, [this, name] { loads.push_back(name); });
     engine::ConstructionBatch batch;
-    auto* gm = engine::GameObject::Create("GM")->AddComponent<GameManager>();
+    auto* gm = engine::SceneObject::Create("GM")->Add<GameManager>();
     gm->UseOldStyleSceneHandling = oldStyle;
     if (oldStyle) {
       for (const std::string& name : Names(count)) gm->_levels.push_back(Level{name});
@@ -123,7 +123,7 @@ TEST_F(GameManagerTest, AStoredLevelNumberBelowOneIsReadAsOne) {
 
 TEST_F(GameManagerTest, ASecondManagerDestroysItsObjectAndTheFirstStays) {
   GameManager* first = Make(2);
-  GameManager* second = engine::GameObject::Create("GM2")->AddComponent<GameManager>();
+  GameManager* second = engine::SceneObject::Create("GM2")->Add<GameManager>();
   engine::Ref<GameManager> secondRef(second);
   Runtime::Step(kDt);
   EXPECT_FALSE(secondRef);
@@ -170,11 +170,11 @@ TEST_F(GameManagerTest, MissionLoseMarksTheRestartBeforeTheEvent) {
 }
 
 TEST_F(GameManagerTest, SetLevelTakesTheFirstPositionOfASceneListedTwice) {
-  engine::SceneManager::Register("Twice", [] {});
-  engine::SceneManager::LoadScene("Twice");
+  engine::Scenes::Register("Twice", [] {});
+  engine::Scenes::LoadScene("Twice");
   GameManager* gm = Make(0);
   gm->_levels = {Level{"A"}, Level{"Twice"}, Level{"B"}, Level{"Twice"}};
-  auto* service = engine::GameObject::Create("Service")->AddComponent<LevelService>();
+  auto* service = engine::SceneObject::Create("Service")->Add<LevelService>();
   LogCapture log;
   gm->SetLevel(service);
   EXPECT_EQ(gm->indexLevel(), 1);

@@ -21,7 +21,7 @@ TEST_F(LevelFlowTest, FreshInstallStartsAtTheFirstEntryWithOneLevelUpBeforeTheMe
   EXPECT_FALSE(call.isRestartLevel);
   EXPECT_EQ(call.shop, scene.shop.get());
   EXPECT_EQ(GameManager::Instance->indexLevel(), 0);
-  EXPECT_EQ(engine::Application::targetFrameRate, 60);
+  EXPECT_EQ(engine::App::targetFrameRate, 60);
   EXPECT_TRUE(MGPCore::isSetUp());
 
   auto ups = Events("levelUp");
@@ -37,23 +37,23 @@ TEST_F(LevelFlowTest, FreshInstallStartsAtTheFirstEntryWithOneLevelUpBeforeTheMe
   GameManager::Instance->GoRestartLevel();
   ASSERT_TRUE(MenuOpenAfter(builds));
   EXPECT_EQ(CountEvents("levelUp"), 1);
-  EXPECT_FALSE(engine::PlayerPrefs::HasKey("restartLevel1")) << "level 1 is never marked as a restart";
+  EXPECT_FALSE(engine::Preferences::HasKey("restartLevel1")) << "level 1 is never marked as a restart";
 }
 
 TEST_F(LevelFlowTest, LinksAreFoundAndScreensHiddenBeforeTheMenu) {
   Boot();
-  EXPECT_FALSE(scene.win->gameObject()->activeSelf());
-  EXPECT_FALSE(scene.lose->gameObject()->activeSelf());
-  EXPECT_FALSE(scene.hud->gameObject()->activeSelf());
-  EXPECT_FALSE(scene.shop->gameObject()->activeSelf());
-  EXPECT_FLOAT_EQ(scene.joystick->GetComponent<engine::CanvasGroup>()->alpha, 0.0f);
-  auto* service = engine::Object::FindObjectOfType<LevelService>();
+  EXPECT_FALSE(scene.win->sceneObject()->shownSelf());
+  EXPECT_FALSE(scene.lose->sceneObject()->shownSelf());
+  EXPECT_FALSE(scene.hud->sceneObject()->shownSelf());
+  EXPECT_FALSE(scene.shop->sceneObject()->shownSelf());
+  EXPECT_FLOAT_EQ(scene.joystick->Get<engine::FadeGroup>()->alpha, 0.0f);
+  auto* service = engine::Object::FindFirst<LevelService>();
   ASSERT_NE(service, nullptr);
   EXPECT_FLOAT_EQ(service->startDistance(), 100.0f);
   EXPECT_FALSE(service->isPlay());
   // The scene flow shows play and waits paused until the drive starts.
   EXPECT_EQ(scene.flow->state, GameStateManager::State::Pause);
-  EXPECT_TRUE(scene.flow->PlayButton->activeSelf());
+  EXPECT_TRUE(scene.flow->PlayButton->shownSelf());
 }
 
 TEST_F(LevelFlowTest, PlayStartsTheDriveWithTheHudJoystickAndMissionStart) {
@@ -69,10 +69,10 @@ TEST_F(LevelFlowTest, PlayStartsTheDriveWithTheHudJoystickAndMissionStart) {
   EXPECT_EQ(scene.hud->shows[0].money, UpgradesManager::Instance->Currency());
   EXPECT_TRUE(scene.hud->shows[0].steer);
   EXPECT_EQ(scene.car->hudPassed, scene.hud.get());
-  EXPECT_FLOAT_EQ(scene.joystick->GetComponent<engine::CanvasGroup>()->alpha, 1.0f);
+  EXPECT_FLOAT_EQ(scene.joystick->Get<engine::FadeGroup>()->alpha, 1.0f);
   Runtime::RunFor(0.1f, kDt);
   EXPECT_EQ(scene.flow->state, GameStateManager::State::Play) << "play resets the scene flow";
-  EXPECT_FALSE(scene.flow->PlayButton->activeSelf());
+  EXPECT_FALSE(scene.flow->PlayButton->shownSelf());
 }
 
 TEST_F(LevelFlowTest, ProgressFollowsTheCarAndGoesBelowZeroWhenItRollsBack) {
@@ -221,7 +221,7 @@ TEST_F(LevelFlowTest, LosingMarksRestartsFromLevelTwoOn) {
     scene.car->End(PlayerResult::OffTrack);
     ASSERT_TRUE(Runtime::RunUntil([&] { return !scene.lose->shown.empty(); }, 2.0f, kDt));
     const std::string key = "restartLevel" + std::to_string(c.levelNumber);
-    EXPECT_EQ(engine::PlayerPrefs::HasKey(key), c.marked);
+    EXPECT_EQ(engine::Preferences::HasKey(key), c.marked);
     if (c.marked) {
       EXPECT_EQ(Stored(key), 1);
     }
@@ -293,9 +293,9 @@ TEST_F(LevelFlowTest, RestartWhileRunningAbandonsTheFlowWithoutResumingOrLeaking
 TEST_F(LevelFlowTest, AbandonedScreensNeverResumeTheOldFlow) {
   Boot();
   // Keep the first scene's menu alive across the load, as a screen kept by mistake would be.
-  engine::Object::DontDestroyOnLoad(scene.menu->gameObject());
+  engine::Object::KeepAcrossLoads(scene.menu->sceneObject());
   engine::Ref<FakeMenu> oldMenu = scene.menu;
-  oldMenu->gameObject()->SetActive(false);  // so the next scene's service finds its own menu
+  oldMenu->sceneObject()->SetShown(false);  // so the next scene's service finds its own menu
   scene.flow->RestartLevel();
   ASSERT_TRUE(Runtime::RunUntil([&] { return scene.builds >= 2; }, 1.0f, kDt));
   Runtime::RunFor(0.1f, kDt);
@@ -308,12 +308,12 @@ TEST_F(LevelFlowTest, AbandonedScreensNeverResumeTheOldFlow) {
 
 TEST_F(LevelFlowTest, ALevelSceneOpenedDirectlyMakesItsOwnGameManager) {
   RegisterLevels({"Level2"});
-  engine::SceneManager::Register("Level2Direct", [this] {
+  engine::Scenes::Register("Level2Direct", [this] {
     BuildLevel({});
-    auto* service = engine::GameObject::Create("Service")->AddComponent<LevelService>();
+    auto* service = engine::SceneObject::Create("Service")->Add<LevelService>();
     service->_gameManagerTemplate = MakeTemplate("GameManager", [] {
-      auto* go = engine::GameObject::Create("GM");
-      auto* gm = go->AddComponent<GameManager>();
+      auto* go = engine::SceneObject::Create("GM");
+      auto* gm = go->Add<GameManager>();
       gm->IsLoaderScene = true;
       gm->_levels = {Level{"Level1"}, Level{"Level2Direct"}};
       FlowTest::MakeUpgrades();
@@ -322,7 +322,7 @@ TEST_F(LevelFlowTest, ALevelSceneOpenedDirectlyMakesItsOwnGameManager) {
     // This scene's service is the one above; the scene flow makes none.
     scene.flow->_levelServiceTemplate = {};
   });
-  engine::SceneManager::LoadScene("Level2Direct");
+  engine::Scenes::LoadScene("Level2Direct");
   ASSERT_TRUE(MenuOpenAfter(0));
   ASSERT_TRUE(GameManager::Instance);
   EXPECT_FALSE(GameManager::Instance->IsLoaderScene);
@@ -335,12 +335,12 @@ TEST_F(LevelFlowTest, ASceneWithoutItsMenuLogsAnErrorAndStays) {
   LogCapture log;
   RegisterLevels(Names(2), SceneOptions::WithoutMenu());
   RegisterLoader(Names(2));
-  engine::SceneManager::LoadScene("Loader");
+  engine::Scenes::LoadScene("Loader");
   Runtime::RunFor(1.0f, kDt);
   EXPECT_TRUE(log.ContainsFragment("LevelService: the scene has no MenuView")) << "a clear error names what is missing";
   EXPECT_EQ(ActiveScene(), "Level1");
   EXPECT_EQ(scene.builds, 1) << "no save and no load after a failed level";
-  EXPECT_FALSE(engine::PlayerPrefs::HasKey("indexLevel"));
+  EXPECT_FALSE(engine::Preferences::HasKey("indexLevel"));
 }
 
 TEST_F(LevelFlowTest, ALevelWithoutHudOrShopPlaysThrough) {

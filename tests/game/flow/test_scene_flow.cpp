@@ -13,17 +13,17 @@ class SceneFlowTest : public FlowTest {
   // A scene-flow component with its buttons, the way a level canvas has it.
   GameStateManager* MakeFlow() {
     engine::ConstructionBatch batch;
-    auto* canvas = engine::GameObject::CreateUI("Canvas");
-    canvas->AddComponent<engine::Canvas>();
-    scaler = canvas->AddComponent<engine::CanvasScaler>();
-    auto* flow = canvas->AddComponent<GameStateManager>();
-    flow->PlayButton = engine::GameObject::CreateUI("Play", canvas->transform());
-    flow->NextLevelButton = engine::GameObject::CreateUI("Next", canvas->transform());
-    flow->PauseOverlayScreen = engine::GameObject::CreateUI("Pause", canvas->transform());
-    flow->LevelText = engine::GameObject::CreateUI("Caption", canvas->transform())->AddComponent<engine::Text>();
+    auto* canvas = engine::SceneObject::CreateUI("Canvas");
+    canvas->Add<engine::Canvas>();
+    scaler = canvas->Add<engine::CanvasScale>();
+    auto* flow = canvas->Add<GameStateManager>();
+    flow->PlayButton = engine::SceneObject::CreateUI("Play", canvas->transform());
+    flow->NextLevelButton = engine::SceneObject::CreateUI("Next", canvas->transform());
+    flow->PauseOverlayScreen = engine::SceneObject::CreateUI("Pause", canvas->transform());
+    flow->LevelText = engine::SceneObject::CreateUI("Caption", canvas->transform())->Add<engine::Text>();
     return flow;
   }
-  engine::CanvasScaler* scaler = nullptr;
+  engine::CanvasScale* scaler = nullptr;
 };
 
 TEST_F(SceneFlowTest, CanvasFitsPortraitAndLandscapeScreens) {
@@ -52,7 +52,7 @@ TEST_F(SceneFlowTest, FirstFrameMakesTheLevelServiceAndWaitsPausedWithPlayShown)
   int made = 0;
   flow->_levelServiceTemplate = MakeTemplate("Service", [&made] {
     ++made;
-    return engine::GameObject::Create("Service");
+    return engine::SceneObject::Create("Service");
   });
   Runtime::Step(kDt);
   GameStateManager::ResetEvent.Remove(id);
@@ -60,11 +60,11 @@ TEST_F(SceneFlowTest, FirstFrameMakesTheLevelServiceAndWaitsPausedWithPlayShown)
   EXPECT_EQ(made, 1);
   EXPECT_EQ(resets, 1);
   EXPECT_EQ(flow->state, GameStateManager::State::Pause);
-  EXPECT_TRUE(flow->PlayButton->activeSelf());
-  EXPECT_FALSE(flow->NextLevelButton->activeSelf());
-  EXPECT_FALSE(flow->PauseOverlayScreen->activeSelf());
+  EXPECT_TRUE(flow->PlayButton->shownSelf());
+  EXPECT_FALSE(flow->NextLevelButton->shownSelf());
+  EXPECT_FALSE(flow->PauseOverlayScreen->shownSelf());
   flow->EndLevel();
-  EXPECT_TRUE(flow->NextLevelButton->activeSelf());
+  EXPECT_TRUE(flow->NextLevelButton->shownSelf());
   flow->SetLevelNumber(12);
   EXPECT_EQ(flow->LevelText->text, "LEVEL 12");
 }
@@ -73,17 +73,17 @@ TEST_F(SceneFlowTest, ThePauseButtonsFirstPressResumesWithTheTunedTimeScale) {
   GameStateManager* flow = MakeFlow();
   Runtime::Step(kDt);
   ASSERT_EQ(flow->state, GameStateManager::State::Pause);
-  ASSERT_FALSE(flow->PauseOverlayScreen->activeSelf());
+  ASSERT_FALSE(flow->PauseOverlayScreen->shownSelf());
 
   flow->PauseButtonPressed();
   EXPECT_EQ(flow->state, GameStateManager::State::Play);
   EXPECT_FLOAT_EQ(engine::Time::timeScale, 0.8f);
-  EXPECT_FALSE(flow->PauseOverlayScreen->activeSelf());
+  EXPECT_FALSE(flow->PauseOverlayScreen->shownSelf());
 
   flow->PauseButtonPressed();
   EXPECT_EQ(flow->state, GameStateManager::State::Pause);
   EXPECT_FLOAT_EQ(engine::Time::timeScale, 0.0f);
-  EXPECT_TRUE(flow->PauseOverlayScreen->activeSelf());
+  EXPECT_TRUE(flow->PauseOverlayScreen->shownSelf());
 
   flow->PauseButtonPressed();
   EXPECT_FLOAT_EQ(engine::Time::timeScale, 0.8f);
@@ -98,55 +98,55 @@ TEST_F(SceneFlowTest, PlayResetsAfterAShortDelayOrAtOnce) {
     flow->ReloadSceneOnReset = delayed;
     Runtime::Step(kDt);
     flow->PlayButtonPressed();
-    EXPECT_EQ(flow->PlayButton->activeSelf(), delayed) << "right after the press";
+    EXPECT_EQ(flow->PlayButton->shownSelf(), delayed) << "right after the press";
     Runtime::RunFor(0.05f, kDt);
-    EXPECT_FALSE(flow->PlayButton->activeSelf());
+    EXPECT_FALSE(flow->PlayButton->shownSelf());
     EXPECT_EQ(flow->state, GameStateManager::State::Play);
   }
 }
 
 TEST_F(SceneFlowTest, ASecondSceneKeeperDestroysItsOwnObject) {
-  engine::SceneManager::Register("A", [] { engine::GameObject::Create("KeeperA")->AddComponent<SceneKeeper>(); });
-  engine::SceneManager::Register("B", [] { engine::GameObject::Create("KeeperB")->AddComponent<SceneKeeper>(); });
-  engine::SceneManager::LoadScene("A");
+  engine::Scenes::Register("A", [] { engine::SceneObject::Create("KeeperA")->Add<SceneKeeper>(); });
+  engine::Scenes::Register("B", [] { engine::SceneObject::Create("KeeperB")->Add<SceneKeeper>(); });
+  engine::Scenes::LoadScene("A");
   Runtime::Step(kDt);
   engine::Ref<SceneKeeper> first = SceneKeeper::Inst;
   ASSERT_TRUE(first);
-  engine::SceneManager::LoadScene("B");
+  engine::Scenes::LoadScene("B");
   Runtime::Step(kDt);
   Runtime::Step(kDt);
   EXPECT_TRUE(first) << "the first keeper survives the load";
   EXPECT_EQ(SceneKeeper::Inst.get(), first.get());
-  EXPECT_EQ(engine::Object::FindObjectsOfType<SceneKeeper>().size(), 1u);
-  EXPECT_EQ(engine::GameObject::Find("KeeperB"), nullptr);
+  EXPECT_EQ(engine::Object::FindAll<SceneKeeper>().size(), 1u);
+  EXPECT_EQ(engine::SceneObject::Find("KeeperB"), nullptr);
 }
 
 TEST_F(SceneFlowTest, ASpectatorGroupShowsExactlyOneCharacterFacingTheLookPoint) {
   std::vector<int> picks(3, 0);
   for (int round = 0; round < 30; ++round) {
     engine::ConstructionBatch* batch = new engine::ConstructionBatch();
-    auto* group = engine::GameObject::Create("Group");
+    auto* group = engine::SceneObject::Create("Group");
     group->transform()->SetPosition({0, 0, 0});
-    auto* chooser = group->AddComponent<RandomCharacterChooser>();
-    auto* standIn = engine::GameObject::Create("StandIn", group->transform());
+    auto* chooser = group->Add<RandomCharacterChooser>();
+    auto* standIn = engine::SceneObject::Create("StandIn", group->transform());
     chooser->m_startActive = standIn;
-    std::vector<engine::GameObject*> characters;
+    std::vector<engine::SceneObject*> characters;
     for (int i = 0; i < 3; ++i) {
-      auto* c = engine::GameObject::Create("Character" + std::to_string(i), group->transform());
-      c->SetActive(false);
+      auto* c = engine::SceneObject::Create("Character" + std::to_string(i), group->transform());
+      c->SetShown(false);
       characters.push_back(c);
       chooser->m_characters.emplace_back(c);
     }
-    auto* look = engine::GameObject::Create("Look");
+    auto* look = engine::SceneObject::Create("Look");
     look->transform()->SetPosition({10, 5, 0});
     chooser->m_lookPoint = look->transform();
     delete batch;
     Runtime::Step(kDt);
 
-    EXPECT_FALSE(standIn->activeSelf());
+    EXPECT_FALSE(standIn->shownSelf());
     int shown = 0;
     for (int i = 0; i < 3; ++i) {
-      if (characters[static_cast<size_t>(i)]->activeSelf()) {
+      if (characters[static_cast<size_t>(i)]->shownSelf()) {
         ++shown;
         ++picks[static_cast<size_t>(i)];
       }
@@ -155,8 +155,8 @@ TEST_F(SceneFlowTest, ASpectatorGroupShowsExactlyOneCharacterFacingTheLookPoint)
     const engine::Vector3 fwd = group->transform()->forward();
     EXPECT_NEAR(fwd.x, 1.0f, 1e-4f);
     EXPECT_NEAR(fwd.y, 0.0f, 1e-4f) << "turned in the horizontal plane only";
-    engine::Object::DestroyImmediate(group);
-    engine::Object::DestroyImmediate(look);
+    engine::Object::DestroyNow(group);
+    engine::Object::DestroyNow(look);
   }
   for (int n : picks) EXPECT_GT(n, 0) << "every character gets chosen sometimes";
 }
@@ -164,15 +164,15 @@ TEST_F(SceneFlowTest, ASpectatorGroupShowsExactlyOneCharacterFacingTheLookPoint)
 TEST_F(SceneFlowTest, SpectatorAnimationIsOneOfFive) {
   std::vector<int> seen(5, 0);
   for (int i = 0; i < 60; ++i) {
-    auto* go = engine::GameObject::Create("Spectator");
-    auto* animator = go->AddComponent<engine::Animator>();
-    go->AddComponent<ChararcterRandomAnimator>();
+    auto* go = engine::SceneObject::Create("Spectator");
+    auto* animator = go->Add<engine::Animator>();
+    go->Add<ChararcterRandomAnimator>();
     Runtime::Step(kDt);
     const int v = animator->GetInteger("random");
     ASSERT_GE(v, 0);
     ASSERT_LE(v, 4);
     ++seen[static_cast<size_t>(v)];
-    engine::Object::DestroyImmediate(go);
+    engine::Object::DestroyNow(go);
   }
   for (int n : seen) EXPECT_GT(n, 0);
 }

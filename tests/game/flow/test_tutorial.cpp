@@ -14,7 +14,7 @@ class TutorialTest : public FlowTest {
  protected:
   TutorialManager* Make(std::vector<int> steer, std::vector<int> force, std::vector<TutorialHelper> entries) {
     engine::ConstructionBatch batch;
-    auto* t = engine::GameObject::Create("Tutorial")->AddComponent<TutorialManager>();
+    auto* t = engine::SceneObject::Create("Tutorial")->Add<TutorialManager>();
     t->_levelsSteerTutorial = std::move(steer);
     t->_levelsForceTutorial = std::move(force);
     auto data = std::make_shared<TutorialData>();
@@ -67,11 +67,11 @@ TEST_F(TutorialTest, ADuplicateLevelKeepsTheFirstEntryWithAWarning) {
 
 TEST_F(TutorialTest, ASecondManagerRemovesOnlyItsComponent) {
   TutorialManager* first = Make({1}, {}, {});
-  auto* go = engine::GameObject::Create("Other");
-  engine::Ref<TutorialManager> second(go->AddComponent<TutorialManager>());
+  auto* go = engine::SceneObject::Create("Other");
+  engine::Ref<TutorialManager> second(go->Add<TutorialManager>());
   engine::Runtime::Step(kDt);
   EXPECT_FALSE(second);
-  EXPECT_NE(engine::GameObject::Find("Other"), nullptr);
+  EXPECT_NE(engine::SceneObject::Find("Other"), nullptr);
   EXPECT_EQ(TutorialManager::Instance.get(), first);
 }
 

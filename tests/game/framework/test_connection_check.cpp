@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 #include "framework_fixture.h"
 #include "game/framework/connection_check.h"
@@ -117,8 +117,8 @@ class ConnectionCheckTest : public FrameworkTest {
   }
 
   InternetConnectionCheck* MakeCheck(const std::string& url) {
-    auto* go = engine::GameObject::Create("net");
-    auto* check = go->AddComponent<InternetConnectionCheck>();
+    auto* go = engine::SceneObject::Create("net");
+    auto* check = go->Add<InternetConnectionCheck>();
     check->TargetURL = url;
     check->TestFrequency = 0.1f;
     check->RequestTimeout = 0.3f;
@@ -211,7 +211,7 @@ TEST_F(ConnectionCheckTest, DestroyedCheckIgnoresTheLateReport) {
   check->Initialize();
   engine::Runtime::Step(0.05f);
   engine::Runtime::Step(0.05f);  // the first probe is in flight now
-  engine::Object::DestroyImmediate(check->gameObject());
+  engine::Object::DestroyNow(check->sceneObject());
   Zestkit::Net::HttpGet::WaitForWorkers();
   engine::Runtime::Step(0.05f);
   EXPECT_TRUE(events.empty());

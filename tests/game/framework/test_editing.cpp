@@ -1,6 +1,6 @@
 #include <vector>
 
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "framework_fixture.h"
 #include "game/framework/lock_components.h"
 #include "game/framework/shape_generators.h"
@@ -46,13 +46,13 @@ TEST(ShapeGeneratorsTest, CylinderIndexesOfThreeSteps) {
 class LocksTest : public FrameworkTest {};
 
 TEST_F(LocksTest, LocksRestoreTheirCachedLocalValue) {
-  auto* go = engine::GameObject::Create("locked");
+  auto* go = engine::SceneObject::Create("locked");
   go->transform()->SetLocalPosition({1, 2, 3});
   go->transform()->SetLocalEulerAngles({0, 45, 0});
   go->transform()->SetLocalScale({2, 2, 2});
-  auto* pos = go->AddComponent<PositionLock>();
-  auto* rot = go->AddComponent<RotationLock>();
-  auto* sca = go->AddComponent<ScaleLock>();
+  auto* pos = go->Add<PositionLock>();
+  auto* rot = go->Add<RotationLock>();
+  auto* sca = go->Add<ScaleLock>();
   go->transform()->SetLocalPosition({9, 9, 9});
   go->transform()->SetLocalEulerAngles({10, 0, 0});
   go->transform()->SetLocalScale({1, 1, 1});
@@ -70,9 +70,9 @@ TEST_F(LocksTest, LocksRestoreTheirCachedLocalValue) {
 
 TEST_F(LocksTest, LocksCacheInAuthoringModeToo) {
   engine::Runtime::Reset(true);
-  auto* go = engine::GameObject::Create("locked");
+  auto* go = engine::SceneObject::Create("locked");
   go->transform()->SetLocalPosition({1, 2, 3});
-  auto* pos = go->AddComponent<PositionLock>();
+  auto* pos = go->Add<PositionLock>();
   EXPECT_EQ(pos->Position, Vector3(1, 2, 3));
 }
 

@@ -1,25 +1,25 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/template.h"
 #include "framework_fixture.h"
 #include "game/framework/entity_generation.h"
 #include "game/framework/initializable.h"
 
 using namespace Zestkit::Utilities;
-using engine::GameObject;
+using engine::SceneObject;
 using engine::Vector3;
 
 class EntityGenerationTest : public FrameworkTest {};
 
 TEST_F(EntityGenerationTest, EmptyObjectsHaveANameAndAnIdentityLocalTransform) {
-  auto* parent = GameObject::Create("parent");
+  auto* parent = SceneObject::Create("parent");
   parent->transform()->SetPosition({5, 6, 7});
   parent->transform()->SetLocalScale({2, 2, 2});
   struct Case {
     const char* label;
-    GameObject* made;
+    SceneObject* made;
     const char* name;
     engine::Transform* parent;
   };
@@ -28,7 +28,7 @@ TEST_F(EntityGenerationTest, EmptyObjectsHaveANameAndAnIdentityLocalTransform) {
       {"named", GenerateEntity::Perform("Pivot"), "Pivot", nullptr},
       {"parented", GenerateEntity::Perform(parent->transform()), "Entity", parent->transform()},
       {"both", GenerateEntity::Perform("Pivot", parent->transform()), "Pivot", parent->transform()},
-      {"transform", GenerateTransform::Perform("T", parent->transform())->gameObject(), "T", parent->transform()},
+      {"transform", GenerateTransform::Perform("T", parent->transform())->sceneObject(), "T", parent->transform()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -41,13 +41,13 @@ TEST_F(EntityGenerationTest, EmptyObjectsHaveANameAndAnIdentityLocalTransform) {
 }
 
 namespace {
-struct CoinTag : engine::Behaviour {};
+struct CoinTag : engine::Script {};
 engine::Template CoinTemplate() {
   engine::Template t;
   t.name = "Coin";
   t.build = [] {
-    auto* go = GameObject::Create("Coin(built)");
-    go->AddComponent<CoinTag>();
+    auto* go = SceneObject::Create("Coin(built)");
+    go->Add<CoinTag>();
     return go;
   };
   return t;
@@ -56,13 +56,13 @@ engine::Template CoinTemplate() {
 
 TEST_F(EntityGenerationTest, CopiesKeepTheTemplatesName) {
   engine::LogCapture capture;
-  GameObject* a = GameUtilities::InstantiateEntity::Perform(CoinTemplate());
+  SceneObject* a = GameUtilities::InstantiateEntity::Perform(CoinTemplate());
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(a->name(), "Coin");
   CoinTag* tag = GameUtilities::InstantiateEntity::AndGet<CoinTag>(CoinTemplate());
   ASSERT_NE(tag, nullptr);
-  EXPECT_EQ(tag->gameObject()->name(), "Coin");
-  GameObject* b = InstantiateData::Perform(CoinTemplate());
+  EXPECT_EQ(tag->sceneObject()->name(), "Coin");
+  SceneObject* b = InstantiateData::Perform(CoinTemplate());
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(b->name(), "Coin");
   EXPECT_TRUE(capture.Contains("Instantiating::Coin"));
@@ -80,24 +80,24 @@ TEST_F(EntityGenerationTest, TemplateWithoutFactoryIsAnErrorNotACrash) {
 namespace {
 std::vector<std::string>* g_initOrder = nullptr;
 
-struct SelfInit : engine::Behaviour, Zestkit::Interfaces::IInitializable {
+struct SelfInit : engine::Script, Zestkit::Interfaces::IInitializable {
   void Initialize() override { g_initOrder->push_back("self"); }
   void InitializeOthers() { Zestkit::Extensions::EntityInitializeExtensions::InitializeAll(this); }
 };
-struct ChildInit : engine::Behaviour, Zestkit::Interfaces::IInitializable {
-  void Initialize() override { g_initOrder->push_back("child:" + gameObject()->name()); }
+struct ChildInit : engine::Script, Zestkit::Interfaces::IInitializable {
+  void Initialize() override { g_initOrder->push_back("child:" + sceneObject()->name()); }
 };
 }  // namespace
 
 TEST_F(EntityGenerationTest, InitializeAllVisitsTheTreeOwnComponentFirst) {
   std::vector<std::string> order;
   g_initOrder = &order;
-  auto* root = GameObject::Create("Root");
-  auto* self = root->AddComponent<SelfInit>();
-  GameObject::Create("a", root->transform())->AddComponent<ChildInit>();
-  auto* hidden = GameObject::Create("hidden", root->transform());
-  hidden->AddComponent<ChildInit>();
-  hidden->SetActive(false);
+  auto* root = SceneObject::Create("Root");
+  auto* self = root->Add<SelfInit>();
+  SceneObject::Create("a", root->transform())->Add<ChildInit>();
+  auto* hidden = SceneObject::Create("hidden", root->transform());
+  hidden->Add<ChildInit>();
+  hidden->SetShown(false);
 
   engine::LogCapture capture;
   EXPECT_EQ(Zestkit::Extensions::EntityInitializeExtensions::InitializeAll(root), root);

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "framework_fixture.h"
 #include "game/framework/enum_utilities.h"
 #include "game/framework/test_components.h"
@@ -45,9 +45,9 @@ TEST(EnumUtilitiesTest, ValidateRejectsOtherTypesByName) {
 class TestComponentsTest : public FrameworkTest {};
 
 TEST_F(TestComponentsTest, TryOutComponentsLogOnceWhenSwitchedOn) {
-  auto* go = engine::GameObject::Create("tests");
-  auto* enums = go->AddComponent<Zestkit::Test::TestEnumStringGenerators>();
-  auto* chars = go->AddComponent<Zestkit::Test::TestRemoveCharExtensions>();
+  auto* go = engine::SceneObject::Create("tests");
+  auto* enums = go->Add<Zestkit::Test::TestEnumStringGenerators>();
+  auto* chars = go->Add<Zestkit::Test::TestRemoveCharExtensions>();
   engine::LogCapture capture;
   enums->OnDrawGizmos();
   chars->OnDrawGizmos();

@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 #include "framework_fixture.h"
 #include "game/framework/collision_reporter.h"
@@ -77,7 +77,7 @@ TEST(EventTest, TypedEventPassesSenderAndValue) {
   e.CallOnce([&](engine::Object*, const ValueArgs<int>& a) { seen.push_back(a.Value * 10); });
   EXPECT_EQ(e.RegisteredHandlers(), 2);
   engine::Runtime::Reset();
-  auto* go = engine::GameObject::Create("sender");
+  auto* go = engine::SceneObject::Create("sender");
   ComponentEventExtensions::Raise(go, e, ValueArgs<int>(3));
   e.Send(nullptr, ValueArgs<int>(4));
   EXPECT_EQ(seen, (std::vector<int>{3, 30, 4}));
@@ -97,8 +97,8 @@ TEST(EventTest, ObjectRaiseOfAnUnsetHandlerDoesNothing) {
 class TimedComponentsTest : public FrameworkTest {};
 
 TEST_F(TimedComponentsTest, TimedInvokeFiresOnceWhenTheAccumulatedTimeIsUp) {
-  auto* go = engine::GameObject::Create("invoker");
-  auto* invoke = go->AddComponent<Zestkit::Components::TimedInvoke>();
+  auto* go = engine::SceneObject::Create("invoker");
+  auto* invoke = go->Add<Zestkit::Components::TimedInvoke>();
   std::vector<int> order;
   invoke->Prime(0.5f).Call([&] { order.push_back(1); }).Call([&] { order.push_back(2); });
   // Frames of 1/8 s add up exactly, so the fourth frame is the one that reaches 0.5 s.
@@ -116,18 +116,18 @@ TEST_F(TimedComponentsTest, TimedInvokeFiresOnceWhenTheAccumulatedTimeIsUp) {
 }
 
 TEST_F(TimedComponentsTest, TimedDeactivationSwitchesItsObjectOff) {
-  auto* go = engine::GameObject::Create("fader");
-  go->AddComponent<Zestkit::Components::TimedDeactivation>()->Prime(0.25f);
+  auto* go = engine::SceneObject::Create("fader");
+  go->Add<Zestkit::Components::TimedDeactivation>()->Prime(0.25f);
   engine::Runtime::Step(0.1f);
   engine::Runtime::Step(0.1f);
-  EXPECT_TRUE(go->activeSelf());
+  EXPECT_TRUE(go->shownSelf());
   engine::Runtime::Step(0.1f);
-  EXPECT_FALSE(go->activeSelf());
+  EXPECT_FALSE(go->shownSelf());
 }
 
 TEST_F(TimedComponentsTest, TimedDeactivationWithNoTimeLeftActsOnTheNextFrame) {
-  auto* go = engine::GameObject::Create("fader");
-  go->AddComponent<Zestkit::Components::TimedDeactivation>();
+  auto* go = engine::SceneObject::Create("fader");
+  go->Add<Zestkit::Components::TimedDeactivation>();
   engine::Runtime::Step(0.0f);
-  EXPECT_FALSE(go->activeSelf());
+  EXPECT_FALSE(go->shownSelf());
 }

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime/game_object.h"
-#include "engine/runtime/layer_mask.h"
+#include "engine/runtime/scene_object.h"
+#include "engine/runtime/layer_set.h"
 #include "framework_fixture.h"
 #include "game/framework/color_extensions.h"
 #include "game/framework/component_extensions.h"
@@ -15,7 +15,7 @@
 #include "game/framework/transform_extensions.h"
 
 using namespace Zestkit::Extensions;
-using engine::GameObject;
+using engine::SceneObject;
 using engine::Transform;
 using engine::Vector3;
 using Zestkit::ObjectSpace;
@@ -24,10 +24,10 @@ class ExtensionsTest : public FrameworkTest {
  protected:
   // A parent moved, turned and scaled, so local and world values differ.
   Transform* MakeChild() {
-    auto* parent = GameObject::Create("parent");
+    auto* parent = SceneObject::Create("parent");
     parent->transform()->SetPosition({10, 0, 0});
     parent->transform()->SetLocalScale({2, 2, 2});
-    auto* child = GameObject::Create("child", parent->transform());
+    auto* child = SceneObject::Create("child", parent->transform());
     child->transform()->SetLocalPosition({1, 2, 3});
     return child->transform();
   }
@@ -99,38 +99,38 @@ TEST_F(ExtensionsTest, ResetsClearLocalOrWorldPlacement) {
 
 TEST_F(ExtensionsTest, SetActiveStateLogsThenSwitches) {
   engine::LogCapture capture;
-  auto* a = GameObject::Create("A");
-  auto* b = GameObject::Create("B");
-  std::vector<GameObject*> list = {a, b};
+  auto* a = SceneObject::Create("A");
+  auto* b = SceneObject::Create("B");
+  std::vector<SceneObject*> list = {a, b};
   EntityListActiveExtensions::Deactivate(list, 1);
   EXPECT_TRUE(capture.Contains("B::Set Active::False"));
-  EXPECT_FALSE(b->activeSelf());
+  EXPECT_FALSE(b->shownSelf());
   EntityListActiveExtensions::ToggleActiveState(list);
-  EXPECT_FALSE(a->activeSelf());
-  EXPECT_TRUE(b->activeSelf());
+  EXPECT_FALSE(a->shownSelf());
+  EXPECT_TRUE(b->shownSelf());
   EXPECT_TRUE(capture.Contains("A::Set Active::False"));
   EXPECT_TRUE(capture.Contains("B::Set Active::True"));
   EntityListActiveExtensions::ActivateAll(list);
-  EXPECT_TRUE(a->activeSelf() && b->activeSelf());
+  EXPECT_TRUE(a->shownSelf() && b->shownSelf());
 }
 
 TEST_F(ExtensionsTest, FindNamedChildSearchesInactiveDescendantsDepthFirst) {
-  auto* root = GameObject::Create("root");
-  auto* first = GameObject::Create("branch", root->transform());
-  auto* deep = GameObject::Create("target", first->transform());
-  GameObject::Create("target", root->transform());
-  first->SetActive(false);
+  auto* root = SceneObject::Create("root");
+  auto* first = SceneObject::Create("branch", root->transform());
+  auto* deep = SceneObject::Create("target", first->transform());
+  SceneObject::Create("target", root->transform());
+  first->SetShown(false);
   EXPECT_EQ(EntityQueryExtensions::FindNamedChild(root, "target"), deep);
   EXPECT_EQ(EntityQueryExtensions::FindNamedChild(root, "root"), root);
   EXPECT_EQ(EntityQueryExtensions::FindNamedChild(root, "none"), nullptr);
 }
 
 TEST_F(ExtensionsTest, SetLayerHierarchyReachesInactiveDescendants) {
-  engine::LayerMask::SetLayerName(9, "Props");
-  auto* root = GameObject::Create("root");
-  auto* child = GameObject::Create("child", root->transform());
-  auto* grandchild = GameObject::Create("grandchild", child->transform());
-  child->SetActive(false);
+  engine::LayerSet::SetLayerName(9, "Props");
+  auto* root = SceneObject::Create("root");
+  auto* child = SceneObject::Create("child", root->transform());
+  auto* grandchild = SceneObject::Create("grandchild", child->transform());
+  child->SetShown(false);
   EntitySetExtensions::SetLayerHierarchy(root, "Props");
   EXPECT_EQ(root->layer(), 9);
   EXPECT_EQ(grandchild->layer(), 9);
@@ -141,12 +141,12 @@ TEST_F(ExtensionsTest, SetLayerHierarchyReachesInactiveDescendants) {
 }
 
 namespace {
-struct Marker : engine::Behaviour {};
+struct Marker : engine::Script {};
 }  // namespace
 
 TEST_F(ExtensionsTest, ComponentHelpersChainAndLogWithTheTypeName) {
-  auto* go = GameObject::Create("host");
-  auto* m = go->AddComponent<Marker>();
+  auto* go = SceneObject::Create("host");
+  auto* m = go->Add<Marker>();
   EXPECT_EQ(ObjectSetExtensions::SetName(m, "renamed"), m);
   EXPECT_EQ(go->name(), "renamed");
   EXPECT_FALSE(ComponentSetExtensions::SetEnabled(m, false)->enabled());
@@ -162,18 +162,18 @@ TEST_F(ExtensionsTest, ComponentHelpersChainAndLogWithTheTypeName) {
 }
 
 TEST_F(ExtensionsTest, DestroyComponentsInChildrenSkipsInactiveBranches) {
-  auto* root = GameObject::Create("root");
-  auto* on = GameObject::Create("on", root->transform());
-  auto* off = GameObject::Create("off", root->transform());
-  root->AddComponent<Marker>();
-  on->AddComponent<Marker>();
-  off->AddComponent<Marker>();
-  off->SetActive(false);
+  auto* root = SceneObject::Create("root");
+  auto* on = SceneObject::Create("on", root->transform());
+  auto* off = SceneObject::Create("off", root->transform());
+  root->Add<Marker>();
+  on->Add<Marker>();
+  off->Add<Marker>();
+  off->SetShown(false);
   ComponentDestroyExtensions::DestroyComponentsInChildren<Marker>(root->transform(), 0);
   engine::Runtime::Step(0.01f);
-  EXPECT_EQ(root->GetComponent<Marker>(), nullptr);
-  EXPECT_EQ(on->GetComponent<Marker>(), nullptr);
-  EXPECT_NE(off->GetComponent<Marker>(), nullptr);
+  EXPECT_EQ(root->Get<Marker>(), nullptr);
+  EXPECT_EQ(on->Get<Marker>(), nullptr);
+  EXPECT_NE(off->Get<Marker>(), nullptr);
 }
 
 TEST(ListExtensionsTest, ShuffleReturnsAPermutationAndLeavesTheInputAlone) {

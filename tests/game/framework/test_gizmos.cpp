@@ -1,16 +1,16 @@
 #include "engine/physics/collider_2d.h"
-#include "engine/physics/primitive_colliders.h"
-#include "engine/physics/rigidbody.h"
+#include "engine/physics/primitive_shapes.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/render/camera.h"
 #include "engine/render/debug_draw.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "framework_fixture.h"
 #include "game/framework/collision_reporter.h"
 #include "game/framework/gizmo_drawers.h"
 
 using namespace Zestkit::Editing::Components;
 using engine::DebugDraw;
-using engine::GameObject;
+using engine::SceneObject;
 using engine::Vector3;
 
 class GizmosTest : public FrameworkTest {
@@ -22,15 +22,15 @@ class GizmosTest : public FrameworkTest {
 };
 
 TEST_F(GizmosTest, BoxOutlineFollowsCentreSizeRotationAndScale) {
-  auto* root = GameObject::Create("root");
-  auto* child = GameObject::Create("child", root->transform());
+  auto* root = SceneObject::Create("root");
+  auto* child = SceneObject::Create("child", root->transform());
   child->transform()->SetPosition({10, 0, 0});
   child->transform()->SetLocalScale({2, 2, 2});
-  auto* box = child->AddComponent<engine::BoxCollider>();
+  auto* box = child->Add<engine::BoxShape>();
   box->SetCenter({0, 1, 0});
   box->SetSize({1, 2, 3});
-  child->SetActive(false);  // inactive parts are outlined too
-  root->AddComponent<DrawBoxColliders>()->OnDrawGizmos();
+  child->SetShown(false);  // inactive parts are outlined too
+  root->Add<DrawBoxColliders>()->OnDrawGizmos();
   const auto& lines = DebugDraw::lines();
   ASSERT_EQ(lines.size(), 12u);
   Vector3 lo(1e9f, 1e9f, 1e9f), hi(-1e9f, -1e9f, -1e9f);
@@ -46,14 +46,14 @@ TEST_F(GizmosTest, BoxOutlineFollowsCentreSizeRotationAndScale) {
 }
 
 TEST_F(GizmosTest, TwoDimensionalCollidersAreOutlinedInTheirPlane) {
-  auto* root = GameObject::Create("root");
-  auto* boxObject = GameObject::Create("box", root->transform());
+  auto* root = SceneObject::Create("root");
+  auto* boxObject = SceneObject::Create("box", root->transform());
   boxObject->transform()->SetPosition({5, 0, 1});
   boxObject->transform()->SetLocalScale({2, 3, 1});
-  auto* box = boxObject->AddComponent<engine::BoxCollider2D>();
+  auto* box = boxObject->Add<engine::BoxShape2D>();
   box->SetOffset({1, 0});
   box->SetSize({1, 2});
-  root->AddComponent<DrawBoxColliders2D>()->OnDrawGizmos();
+  root->Add<DrawBoxColliders2D>()->OnDrawGizmos();
   ASSERT_EQ(DebugDraw::lines().size(), 4u);  // one rectangle
   Vector3 lo(1e9f, 1e9f, 1e9f), hi(-1e9f, -1e9f, -1e9f);
   for (const auto& l : DebugDraw::lines())
@@ -66,12 +66,12 @@ TEST_F(GizmosTest, TwoDimensionalCollidersAreOutlinedInTheirPlane) {
   EXPECT_EQ(hi, Vector3(8, 3, 1));
 
   DebugDraw::Clear();
-  auto* circleObject = GameObject::Create("circle", root->transform());
+  auto* circleObject = SceneObject::Create("circle", root->transform());
   circleObject->transform()->SetPosition({0, 2, 0});
   circleObject->transform()->SetLocalScale({1, 3, 1});
-  circleObject->AddComponent<engine::CircleCollider2D>()->SetRadius(0.5f);
-  circleObject->SetActive(false);  // inactive parts are drawn too
-  root->AddComponent<DrawCircleColliders>()->OnDrawGizmos();
+  circleObject->Add<engine::CircleShape2D>()->SetRadius(0.5f);
+  circleObject->SetShown(false);  // inactive parts are drawn too
+  root->Add<DrawCircleColliders>()->OnDrawGizmos();
   const auto& lines = DebugDraw::lines();
   ASSERT_EQ(lines.size(), 32u);
   // The radius takes the larger of the x and y scale: 0.5 x 3; the first point is to the left.
@@ -81,12 +81,12 @@ TEST_F(GizmosTest, TwoDimensionalCollidersAreOutlinedInTheirPlane) {
 }
 
 TEST_F(GizmosTest, OrthographicCameraRectangleAndTransformMarkers) {
-  auto* root = GameObject::Create("root");
-  auto* camObject = GameObject::Create("cam", root->transform());
-  auto* cam = camObject->AddComponent<engine::Camera>();
+  auto* root = SceneObject::Create("root");
+  auto* camObject = SceneObject::Create("cam", root->transform());
+  auto* cam = camObject->Add<engine::Camera>();
   cam->orthographic = true;
   cam->orthographicSize = 2;
-  root->AddComponent<DrawOrthographicCameras>()->OnDrawGizmos();
+  root->Add<DrawOrthographicCameras>()->OnDrawGizmos();
   ASSERT_EQ(DebugDraw::lines().size(), 4u);
   float top = -1e9f;
   for (const auto& l : DebugDraw::lines()) top = std::max(top, l.from.y);
@@ -94,9 +94,9 @@ TEST_F(GizmosTest, OrthographicCameraRectangleAndTransformMarkers) {
   DebugDraw::Clear();
 
   cam->orthographic = false;
-  root->AddComponent<DrawOrthographicCameras>()->OnDrawGizmos();
+  root->Add<DrawOrthographicCameras>()->OnDrawGizmos();
   EXPECT_TRUE(DebugDraw::lines().empty());
-  auto* drawer = root->AddComponent<DrawTransforms>()->SetColor(engine::Color::red())->SetRadius(0.5f);
+  auto* drawer = root->Add<DrawTransforms>()->SetColor(engine::Color::red())->SetRadius(0.5f);
   drawer->OnDrawGizmos();
   // One wire sphere for the camera object; none for the root itself.
   ASSERT_FALSE(DebugDraw::lines().empty());
@@ -104,20 +104,20 @@ TEST_F(GizmosTest, OrthographicCameraRectangleAndTransformMarkers) {
 }
 
 TEST_F(GizmosTest, CollisionReporterForwardsContactsWithItselfAsSender) {
-  auto* ground = GameObject::Create("ground");
-  ground->AddComponent<engine::BoxCollider>()->SetSize({10, 1, 10});
-  auto* ball = GameObject::Create("ball");
+  auto* ground = SceneObject::Create("ground");
+  ground->Add<engine::BoxShape>()->SetSize({10, 1, 10});
+  auto* ball = SceneObject::Create("ball");
   ball->transform()->SetPosition({0, 2, 0});
-  ball->AddComponent<engine::SphereCollider>();
-  ball->AddComponent<engine::Rigidbody>();
-  auto* reporter = ball->AddComponent<Zestkit::CollisionReporter>();
+  ball->Add<engine::SphereShape>();
+  ball->Add<engine::RigidBody>();
+  auto* reporter = ball->Add<Zestkit::CollisionReporter>();
   int enters = 0;
   engine::Object* sender = nullptr;
-  GameObject* other = nullptr;
+  SceneObject* other = nullptr;
   reporter->CallOnEnter([&](engine::Object* s, const Zestkit::CollisionReporter::Args& a) {
     ++enters;
     sender = s;
-    other = a.Value->gameObject;
+    other = a.Value->sceneObject;
   });
   engine::Runtime::RunFor(2.0f, 0.02f);
   EXPECT_EQ(enters, 1);

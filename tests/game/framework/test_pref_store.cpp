@@ -1,7 +1,7 @@
 #include <memory>
 
 #include "engine/core/log.h"
-#include "engine/prefs/player_prefs.h"
+#include "engine/prefs/preferences.h"
 #include "framework_fixture.h"
 #include "game/framework/pref_store.h"
 
@@ -14,10 +14,10 @@ class PrefStoreTest : public FrameworkTest {
     FrameworkTest::SetUp();
     auto backend = std::make_unique<engine::MemoryPrefsBackend>();
     m_backend = backend.get();
-    engine::PlayerPrefs::UseBackend(std::move(backend));
+    engine::Preferences::UseBackend(std::move(backend));
   }
   void TearDown() override {
-    engine::PlayerPrefs::UseMemory();
+    engine::Preferences::UseMemory();
     FrameworkTest::TearDown();
   }
   engine::MemoryPrefsBackend* m_backend = nullptr;
@@ -28,7 +28,7 @@ TEST_F(PrefStoreTest, EveryWriteIsCommittedAtOnce) {
   MGPrefStore::SetFloat("Volume", 0.5f);
   MGPrefStore::SetString("Name", "Ada");
   MGPrefStore::SetBool("ismute", true);
-  EXPECT_FALSE(engine::PlayerPrefs::HasUnsavedChanges());
+  EXPECT_FALSE(engine::Preferences::HasUnsavedChanges());
   const auto& committed = m_backend->committed();
   EXPECT_EQ(std::get<int>(committed.at("Currency")), 250);
   EXPECT_FLOAT_EQ(std::get<float>(committed.at("Volume")), 0.5f);
@@ -53,7 +53,7 @@ TEST_F(PrefStoreTest, AbsentKeysGiveTheDefaultAndStayAbsent) {
   EXPECT_EQ(MGPrefStore::GetInt("missing", 42), 42);
   EXPECT_FLOAT_EQ(MGPrefStore::GetFloat("missing", 1.5f), 1.5f);
   EXPECT_EQ(MGPrefStore::GetString("missing", "none"), "none");
-  EXPECT_FALSE(engine::PlayerPrefs::HasKey("missing"));
+  EXPECT_FALSE(engine::Preferences::HasKey("missing"));
 }
 
 TEST_F(PrefStoreTest, ReadingUnderAnotherTypeGivesTheDefault) {
@@ -66,7 +66,7 @@ TEST_F(PrefStoreTest, DeleteAllRemovesEveryKey) {
   MGPrefStore::SetInt("a", 1);
   MGPrefStore::SetInt("b", 2);
   MGPrefStore::DeleteAll();
-  EXPECT_FALSE(engine::PlayerPrefs::HasKey("a"));
+  EXPECT_FALSE(engine::Preferences::HasKey("a"));
   EXPECT_EQ(MGPrefStore::GetInt("b", -1), -1);
 }
 
@@ -78,7 +78,7 @@ TEST_F(PrefStoreTest, GetPrefCreatesAMissingKeyAndWarnsOnce) {
   EXPECT_TRUE(capture.Contains("Getting::lives::3"));
   EXPECT_TRUE(GetPref::Exists("lives"));
   // Stored, but not committed: GetPref never flushes.
-  EXPECT_TRUE(engine::PlayerPrefs::HasUnsavedChanges());
+  EXPECT_TRUE(engine::Preferences::HasUnsavedChanges());
   EXPECT_EQ(GetPref::Int("lives", 3), 3);
   EXPECT_EQ(capture.Count(engine::LogLevel::Warning), 1);
 }

@@ -3,7 +3,7 @@
 
 #include "engine/async/routine.h"
 #include "engine/core/log.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "framework_fixture.h"
 #include "game/framework/process.h"
 
@@ -18,7 +18,7 @@ class CoinDrop : public Process {
   void Initialize() override { ++initialized; }
   engine::Routine Step() override {
     engine::Log::Info("CoinDrop::step begins");
-    co_await engine::WaitForSeconds{0.5f};
+    co_await engine::Wait{0.5f};
     ++steps;
   }
 };
@@ -32,8 +32,8 @@ TEST_F(ProcessTest, ProcessRunsOnItsOwnHostAndLogsEachStage) {
   auto drop = Process::New<CoinDrop>();
   EXPECT_EQ(drop->initialized, 1);
   ASSERT_NE(drop->flow(), nullptr);
-  EXPECT_EQ(drop->flow()->gameObject()->name(), "Process_CoinDrop");
-  EXPECT_NE(engine::GameObject::Find("Process_CoinDrop"), nullptr);
+  EXPECT_EQ(drop->flow()->sceneObject()->name(), "Process_CoinDrop");
+  EXPECT_NE(engine::SceneObject::Find("Process_CoinDrop"), nullptr);
   EXPECT_TRUE(capture.Contains("Process::Initializing::CoinDrop"));
 
   engine::RoutineHandle run = drop->Perform();
@@ -57,7 +57,7 @@ TEST_F(ProcessTest, DeactivatingTheHostStopsTheProcess) {
   auto drop = Process::New<CoinDrop>();
   drop->Perform();
   engine::Runtime::Step(0.05f);
-  drop->flow()->gameObject()->SetActive(false);
+  drop->flow()->sceneObject()->SetShown(false);
   engine::Runtime::RunFor(1.0f, 0.05f);
   EXPECT_EQ(drop->steps, 0);
   EXPECT_FALSE(capture.Contains("Process::Finished::CoinDrop"));
@@ -65,7 +65,7 @@ TEST_F(ProcessTest, DeactivatingTheHostStopsTheProcess) {
 
 TEST_F(ProcessTest, PerformWithoutAHostIsAnError) {
   auto drop = Process::New<CoinDrop>();
-  engine::Object::DestroyImmediate(drop->flow()->gameObject());
+  engine::Object::DestroyNow(drop->flow()->sceneObject());
   engine::LogCapture capture;
   EXPECT_FALSE(drop->Perform().IsRunning());
   EXPECT_EQ(capture.Count(engine::LogLevel::Error), 1);

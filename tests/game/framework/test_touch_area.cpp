@@ -1,6 +1,6 @@
 #include <vector>
 
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "framework_fixture.h"
 #include "engine/ui/text.h"
 #include "game/framework/test_network_check.h"
@@ -11,8 +11,8 @@ using Zestkit::Components::TouchArea;
 class TouchAreaTest : public FrameworkTest {};
 
 TEST_F(TouchAreaTest, HandlersSeeTheNewStateAndThePointerData) {
-  auto* go = engine::GameObject::Create("area");
-  auto* area = go->AddComponent<TouchArea>();
+  auto* go = engine::SceneObject::Create("area");
+  auto* area = go->Add<TouchArea>();
   std::vector<bool> seenTouching;
   std::vector<float> seenX;
   engine::Object* sender = nullptr;
@@ -25,11 +25,11 @@ TEST_F(TouchAreaTest, HandlersSeeTheNewStateAndThePointerData) {
     seenTouching.push_back(area->IsTouching());
     seenX.push_back(a.Value.position.x);
   });
-  engine::PointerEventData down;
+  engine::PointerEvent down;
   down.position = {12, 34};
   area->OnPointerDown(down);
   EXPECT_TRUE(area->IsTouching());
-  engine::PointerEventData up;
+  engine::PointerEvent up;
   up.position = {56, 78};
   area->OnPointerUp(up);
   EXPECT_FALSE(area->IsTouching());
@@ -39,8 +39,8 @@ TEST_F(TouchAreaTest, HandlersSeeTheNewStateAndThePointerData) {
 }
 
 TEST_F(TouchAreaTest, NetworkDisplayWritesEachStateIntoItsLabel) {
-  auto* label = engine::GameObject::CreateUI("label")->AddComponent<engine::Text>();
-  auto* display = engine::GameObject::Create("display")->AddComponent<Zestkit::Test::TestNetworkCheck>();
+  auto* label = engine::SceneObject::CreateUI("label")->Add<engine::Text>();
+  auto* display = engine::SceneObject::Create("display")->Add<Zestkit::Test::TestNetworkCheck>();
   display->ShowChecking();  // no label yet: nothing to write, no crash
   display->Output = label;
   struct Case {

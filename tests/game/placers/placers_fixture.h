@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/random.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/template.h"
 #include "engine/runtime/time.h"
@@ -16,12 +16,12 @@
 namespace placers_test {
 
 inline engine::Template Prop(const std::string& name, engine::Vector3 scale = {1, 1, 1},
-                             std::function<void(engine::GameObject*)> dress = {}) {
+                             std::function<void(engine::SceneObject*)> dress = {}) {
   engine::Template t;
   t.name = name;
   t.localScale = scale;
   t.build = [name, dress] {
-    auto* go = engine::GameObject::Create(name);
+    auto* go = engine::SceneObject::Create(name);
     if (dress) dress(go);
     return go;
   };
@@ -34,7 +34,7 @@ inline std::vector<engine::Transform*> Children(engine::Component* c) {
 
 inline std::vector<std::string> ChildNames(engine::Component* c) {
   std::vector<std::string> out;
-  for (engine::Transform* t : c->transform()->children()) out.push_back(t->gameObject()->name());
+  for (engine::Transform* t : c->transform()->children()) out.push_back(t->sceneObject()->name());
   return out;
 }
 
@@ -50,11 +50,11 @@ class PlacersTest : public ::testing::Test {
   // its fields and calls Activate.
   template <class P>
   P* MakePlacer(const std::string& name = "Placer") {
-    auto* go = engine::GameObject::Create(name);
-    go->SetActive(false);
-    return go->AddComponent<P>();
+    auto* go = engine::SceneObject::Create(name);
+    go->SetShown(false);
+    return go->Add<P>();
   }
-  static void Activate(engine::Component* c) { c->gameObject()->SetActive(true); }
+  static void Activate(engine::Component* c) { c->sceneObject()->SetShown(true); }
 };
 
 }  // namespace placers_test

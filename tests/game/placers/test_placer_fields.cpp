@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/physics/rigidbody.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/reflect/record.h"
 #include "game/placers/line_placer.h"
 #include "game/placers/placer_cube.h"
@@ -12,15 +12,15 @@
 #include "game/placers/sphere_placer.h"
 #include "placers_fixture.h"
 
-using engine::GameObject;
+using engine::SceneObject;
 using placers_test::PlacersTest;
 
 TEST_F(PlacersTest, EveryPlacerTypeALevelFileNamesIsMadeAndKnownByItsName) {
   ASSERT_EQ(PlacerFields::TypeNames().size(), 10u);
   for (const std::string& type : PlacerFields::TypeNames()) {
     SCOPED_TRACE(type);
-    GameObject* go = GameObject::Create(type);
-    go->SetActive(false);
+    SceneObject* go = SceneObject::Create(type);
+    go->SetShown(false);
     ObjectPlacerBase* placer = PlacerFields::Add(*go, type);
     ASSERT_NE(placer, nullptr);
     EXPECT_EQ(PlacerFields::TypeOf(*placer), type);
@@ -30,10 +30,10 @@ TEST_F(PlacersTest, EveryPlacerTypeALevelFileNamesIsMadeAndKnownByItsName) {
     for (const char* base : {"PlaceOnStartGameplay", "AlwaysActive", "SelectMethod"})
       EXPECT_NE(fields->Find(base), nullptr) << base;
   }
-  GameObject* go = GameObject::Create("Other");
+  SceneObject* go = SceneObject::Create("Other");
   EXPECT_EQ(PlacerFields::Add(*go, "PlacerTeapot"), nullptr);
   EXPECT_EQ(PlacerFields::Fields("PlacerTeapot"), nullptr);
-  EXPECT_EQ(go->GetComponent<ObjectPlacerBase>(), nullptr);
+  EXPECT_EQ(go->Get<ObjectPlacerBase>(), nullptr);
 }
 
 TEST_F(PlacersTest, SettingsSetTheirFieldsFromTextAndRefuseWhatDoesNotFit) {
@@ -83,21 +83,21 @@ TEST_F(PlacersTest, AnchorsPointChainAndLinePlacersAtTheObjectsTheyHangBetween) 
   EXPECT_TRUE(PlacerFields::AnchorRoles("PlacerCube").empty());
 
   auto* rope = MakePlacer<RopePlacer>();
-  GameObject* post = GameObject::Create("Post");
-  auto* ownBody = GameObject::Create("Weight")->AddComponent<engine::Rigidbody>();
+  SceneObject* post = SceneObject::Create("Post");
+  auto* ownBody = SceneObject::Create("Weight")->Add<engine::RigidBody>();
   EXPECT_TRUE(PlacerFields::SetAnchor(*rope, "StartBody", post));
-  EXPECT_TRUE(PlacerFields::SetAnchor(*rope, "EndBody", ownBody->gameObject()));
+  EXPECT_TRUE(PlacerFields::SetAnchor(*rope, "EndBody", ownBody->sceneObject()));
   // An object without a body is held still by a kinematic one; an object's own body is used.
   ASSERT_NE(rope->StartBody.get(), nullptr);
-  EXPECT_EQ(rope->StartBody->gameObject(), post);
+  EXPECT_EQ(rope->StartBody->sceneObject(), post);
   EXPECT_TRUE(rope->StartBody->isKinematic());
   EXPECT_EQ(rope->EndBody.get(), ownBody);
   EXPECT_FALSE(ownBody->isKinematic());
   EXPECT_FALSE(PlacerFields::SetAnchor(*rope, "Head", post));
 
   auto* line = MakePlacer<LinePlacer>();
-  GameObject* mark = GameObject::Create("Mark");
+  SceneObject* mark = SceneObject::Create("Mark");
   EXPECT_TRUE(PlacerFields::SetAnchor(*line, "endPoint", mark));
   EXPECT_EQ(line->endPoint.get(), mark->transform());
-  EXPECT_EQ(mark->GetComponent<engine::Rigidbody>(), nullptr);
+  EXPECT_EQ(mark->Get<engine::RigidBody>(), nullptr);
 }

@@ -5,9 +5,9 @@
 #include <memory>
 #include <set>
 
-#include "engine/physics/mesh_collider.h"
-#include "engine/physics/rigidbody.h"
-#include "engine/render/mesh_renderer.h"
+#include "engine/physics/mesh_shape.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/render/mesh_drawer.h"
 #include "game/components/physics_object.h"
 #include "game/components/utils.h"
 #include "game/debug/data_holder.h"
@@ -16,7 +16,7 @@
 #include "game/placers/track.h"
 #include "tests/game/placers/placers_fixture.h"
 
-using engine::GameObject;
+using engine::SceneObject;
 using engine::Transform;
 using engine::Vector3;
 using namespace placers_test;
@@ -25,18 +25,18 @@ namespace {
 
 // A piece `length` metres long along z whose start point sits at `startZ` from its origin.
 engine::Template Piece(const std::string& name, float length = 10, float startZ = 0, bool mid = false) {
-  return Prop(name, {1, 1, 1}, [=](GameObject* go) {
-    auto* s = go->AddComponent<Segment>();
-    auto* start = GameObject::Create("start", go->transform());
+  return Prop(name, {1, 1, 1}, [=](SceneObject* go) {
+    auto* s = go->Add<Segment>();
+    auto* start = SceneObject::Create("start", go->transform());
     start->transform()->SetLocalPosition({0, 0, startZ});
-    auto* end = GameObject::Create("end", go->transform());
+    auto* end = SceneObject::Create("end", go->transform());
     s->start = start->transform();
     if (mid) {
       // The end point rides on the platform, so stretching the platform moves it.
-      auto* platform = GameObject::Create("platform", go->transform());
+      auto* platform = SceneObject::Create("platform", go->transform());
       end->transform()->SetParent(platform->transform(), false);
       end->transform()->SetLocalPosition({0, 0, 1});
-      go->AddComponent<MidSegment>()->Platform = platform->transform();
+      go->Add<MidSegment>()->Platform = platform->transform();
     } else {
       end->transform()->SetLocalPosition({0, 0, startZ + length});
     }
@@ -57,20 +57,20 @@ class SegmentChainTest : public PlacersTest {
   }
 
   SegmentHolder* Holder(int maxSegs, std::vector<engine::Template> pool) {
-    auto* holder = GameObject::Create("Holder")->AddComponent<SegmentHolder>();
-    holder->StartSegment = Piece("Start");
+    auto* holder = SceneObject::Create("Holder")->Add<SegmentHolder>();
+    holder->StartSegment = Piece("First");
     holder->EndSegmentTemplate = Piece("End");
     holder->MidSegmentTemplate = Piece("Mid", 0, 0, true);
     holder->SegmentTemplateList = std::move(pool);
     holder->MaxSegs = maxSegs;
-    auto* start = GameObject::Create("StartPoint");
+    auto* start = SceneObject::Create("StartPoint");
     start->transform()->SetPosition({0, 0, 100});
     holder->StartTransform = start->transform();
     return holder;
   }
   static std::vector<std::string> Names(const SegmentHolder* holder) {
     std::vector<std::string> out;
-    for (auto& s : holder->segments()) out.push_back(s->gameObject()->name());
+    for (auto& s : holder->segments()) out.push_back(s->sceneObject()->name());
     return out;
   }
 };
@@ -83,7 +83,7 @@ TEST_F(SegmentChainTest, ChainAlternatesMiddleAndPoolPiecesWithoutRepeatsUntilTh
     holder->Reset();
     const auto names = Names(holder);
     ASSERT_EQ(names.size(), 12u);
-    EXPECT_EQ(names.front(), "Start");
+    EXPECT_EQ(names.front(), "First");
     EXPECT_EQ(names.back(), "End");
     std::vector<std::string> drawn;
     for (size_t i = 1; i < 11; ++i) {
@@ -96,7 +96,7 @@ TEST_F(SegmentChainTest, ChainAlternatesMiddleAndPoolPiecesWithoutRepeatsUntilTh
     ASSERT_EQ(drawn.size(), 5u);
     EXPECT_EQ(std::set<std::string>(drawn.begin(), drawn.begin() + 3), (std::set<std::string>{"A", "B", "C"}));
     EXPECT_NE(drawn[3], drawn[4]);
-    engine::Object::DestroyImmediate(holder->gameObject());
+    engine::Object::DestroyNow(holder->sceneObject());
   }
 }
 
@@ -106,7 +106,7 @@ TEST_F(SegmentChainTest, PiecesAttachEndToStartAndMiddlesStretchByTheTuningValue
   const auto& segs = holder->segments();
   ASSERT_EQ(segs.size(), 4u);
   EXPECT_FLOAT_EQ(holder->MidSegmentLength, 4.0f);
-  // Start piece: origin on the start point; ends 10 on.
+  // OnFirstFrame piece: origin on the start point; ends 10 on.
   EXPECT_EQ(segs[0]->transform()->position(), Vector3(0, 0, 100));
   // Middle piece: stretched to 4, so its end is 4 on.
   EXPECT_EQ(segs[1]->transform()->position(), Vector3(0, 0, 110));
@@ -120,7 +120,7 @@ TEST_F(SegmentChainTest, PiecesAttachEndToStartAndMiddlesStretchByTheTuningValue
 TEST_F(SegmentChainTest, NoPairsGiveStartAndEndOnly) {
   SegmentHolder* holder = Holder(0, {Piece("A")});
   holder->Reset();
-  EXPECT_EQ(Names(holder), (std::vector<std::string>{"Start", "End"}));
+  EXPECT_EQ(Names(holder), (std::vector<std::string>{"First", "End"}));
 }
 
 TEST_F(SegmentChainTest, RebuildingReplacesThePreviousChain) {
@@ -135,13 +135,13 @@ TEST_F(SegmentChainTest, TestPieceReplacesEveryPoolPieceAndStaysOn) {
   SegmentHolder* holder = Holder(3, {Piece("A"), Piece("B")});
   holder->TestSegment = Piece("Test");
   holder->Reset();
-  EXPECT_EQ(Names(holder), (std::vector<std::string>{"Start", "Mid", "Test", "Mid", "Test", "Mid", "Test", "End"}));
+  EXPECT_EQ(Names(holder), (std::vector<std::string>{"First", "Mid", "Test", "Mid", "Test", "Mid", "Test", "End"}));
   // Clearing the test piece keeps the flag: the pool stays unused and each draw is logged.
   holder->TestSegment = {};
   engine::LogCapture capture;
   holder->Reset();
   EXPECT_TRUE(holder->usesTestSegment());
-  EXPECT_EQ(Names(holder), (std::vector<std::string>{"Start", "Mid", "Mid", "Mid", "End"}));
+  EXPECT_EQ(Names(holder), (std::vector<std::string>{"First", "Mid", "Mid", "Mid", "End"}));
   EXPECT_TRUE(capture.ContainsFragment("segment template missing"));
 }
 
@@ -156,7 +156,7 @@ TEST_F(SegmentChainTest, EmptyPoolAndMissingTemplatesAreLoggedNotFatal) {
 
 TEST_F(SegmentChainTest, CreationDestroysLeftoverPiecesAndBecomesTheInstance) {
   auto* leftover = Utils::SpawnObject(Piece("Old"), nullptr, false);
-  engine::Ref<GameObject> ref = leftover;
+  engine::Ref<SceneObject> ref = leftover;
   SegmentHolder* holder = Holder(0, {});
   EXPECT_FALSE(ref);
   EXPECT_EQ(SegmentHolder::Inst.get(), holder);
@@ -165,13 +165,13 @@ TEST_F(SegmentChainTest, CreationDestroysLeftoverPiecesAndBecomesTheInstance) {
 class RandomPlacerTest : public PlacersTest {};
 
 TEST_F(RandomPlacerTest, RandomizeStaysWithinItsRanges) {
-  auto* go = GameObject::Create("Prop");
-  go->SetActive(false);
-  auto* rp = go->AddComponent<RandomPlacer>();
+  auto* go = SceneObject::Create("Prop");
+  go->SetShown(false);
+  auto* rp = go->Add<RandomPlacer>();
   rp->RandomVector = {1, 0, 0};
   rp->PosRange = 0.5f;
   rp->RandomRotate = {0, 20, 0};
-  go->SetActive(true);  // creation randomizes once
+  go->SetShown(true);  // creation randomizes once
   for (int i = 0; i < 50; ++i) {
     go->transform()->SetPositionAndRotation({10, 0, 0}, engine::Quaternion::identity());
     rp->Randomize();
@@ -184,20 +184,20 @@ TEST_F(RandomPlacerTest, RandomizeStaysWithinItsRanges) {
 }
 
 TEST_F(RandomPlacerTest, ZeroRangesLeaveTheObjectInPlace) {
-  auto* go = GameObject::Create("Prop");
+  auto* go = SceneObject::Create("Prop");
   go->transform()->SetPosition({1, 2, 3});
-  go->AddComponent<RandomPlacer>()->Randomize();
+  go->Add<RandomPlacer>()->Randomize();
   EXPECT_EQ(go->transform()->position(), Vector3(1, 2, 3));
 }
 
 class TrackTest : public PlacersTest {};
 
 TEST_F(TrackTest, NameMarkersPrepareTheGeometry) {
-  auto* root = GameObject::Create("Level");
+  auto* root = SceneObject::Create("Level");
   auto make = [&](const std::string& name, Transform* parent) {
-    auto* go = GameObject::Create(name, parent);
-    go->AddComponent<engine::MeshCollider>();
-    go->AddComponent<engine::MeshRenderer>()->castShadows = true;
+    auto* go = SceneObject::Create(name, parent);
+    go->Add<engine::MeshShape>();
+    go->Add<engine::MeshDrawer>()->castShadows = true;
     return go;
   };
   auto* plain = make("rock", root->transform());
@@ -205,11 +205,11 @@ TEST_F(TrackTest, NameMarkersPrepareTheGeometry) {
   auto* both = make("sign%billboard%physics", prop->transform());
   auto* water = make("lake%water", root->transform());
   auto* hidden = make("hidden%physics", root->transform());
-  hidden->SetActive(false);
-  root->AddComponent<Track>();
+  hidden->SetShown(false);
+  root->Add<Track>();
 
   struct Expect {
-    GameObject* go;
+    SceneObject* go;
     bool physics, colliderOn, shadows;
   };
   const Expect table[] = {
@@ -221,12 +221,12 @@ TEST_F(TrackTest, NameMarkersPrepareTheGeometry) {
   };
   for (const Expect& e : table) {
     SCOPED_TRACE(e.go->name());
-    EXPECT_EQ(e.go->GetComponent<PhysicsObject>() != nullptr, e.physics);
-    EXPECT_EQ(e.go->GetComponent<engine::MeshCollider>()->enabled(), e.colliderOn);
-    EXPECT_EQ(e.go->GetComponent<engine::MeshRenderer>()->castShadows, e.shadows);
+    EXPECT_EQ(e.go->Get<PhysicsObject>() != nullptr, e.physics);
+    EXPECT_EQ(e.go->Get<engine::MeshShape>()->enabled(), e.colliderOn);
+    EXPECT_EQ(e.go->Get<engine::MeshDrawer>()->castShadows, e.shadows);
   }
-  EXPECT_TRUE(prop->GetComponent<engine::MeshCollider>()->convex());
-  EXPECT_EQ(prop->GetComponent<engine::Rigidbody>()->interpolation(), engine::RigidbodyInterpolation::Extrapolate);
+  EXPECT_TRUE(prop->Get<engine::MeshShape>()->convex());
+  EXPECT_EQ(prop->Get<engine::RigidBody>()->interpolation(), engine::RigidBodyInterpolation::Extrapolate);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "engine/core/log.h"
-#include "engine/render/mesh_renderer.h"
+#include "engine/render/mesh_drawer.h"
 #include "game/placers/line_placer.h"
 #include "game/placers/placer_brick_wall.h"
 #include "game/placers/placer_circular.h"
@@ -17,7 +17,7 @@
 #include "game/placers/sphere_placer.h"
 #include "tests/game/placers/placers_fixture.h"
 
-using engine::GameObject;
+using engine::SceneObject;
 using engine::Transform;
 using engine::Vector3;
 using namespace placers_test;
@@ -28,33 +28,33 @@ class ShapePlacersTest : public PlacersTest {};
 
 struct EmptyListCase {
   const char* name;
-  std::function<ObjectPlacerBase*(GameObject*)> make;
+  std::function<ObjectPlacerBase*(SceneObject*)> make;
 };
 
 TEST_F(ShapePlacersTest, EmptyTemplateListClearsChildrenAndBuildsNothing) {
   const EmptyListCase cases[] = {
-      {"cube", [](GameObject* go) { auto* p = go->AddComponent<PlacerCube>(); p->Size = {2, 2, 2}; return p; }},
-      {"pyramid", [](GameObject* go) { auto* p = go->AddComponent<PlacerPyramid>(); p->Size = {3, 3, 3}; return p; }},
-      {"stacks", [](GameObject* go) { auto* p = go->AddComponent<PlacerStacks>(); p->Size = {2, 2, 2}; return p; }},
-      {"wall", [](GameObject* go) {
-         auto* p = go->AddComponent<PlacerBrickWall>();
+      {"cube", [](SceneObject* go) { auto* p = go->Add<PlacerCube>(); p->Size = {2, 2, 2}; return p; }},
+      {"pyramid", [](SceneObject* go) { auto* p = go->Add<PlacerPyramid>(); p->Size = {3, 3, 3}; return p; }},
+      {"stacks", [](SceneObject* go) { auto* p = go->Add<PlacerStacks>(); p->Size = {2, 2, 2}; return p; }},
+      {"wall", [](SceneObject* go) {
+         auto* p = go->Add<PlacerBrickWall>();
          p->Size = {4, 2, 1};
          p->BrickCount = {4, 2, 1};
          return p;
        }},
-      {"room", [](GameObject* go) { auto* p = go->AddComponent<PlacerRoom>(); p->Size = {4, 4, 4}; return p; }},
-      {"circular", [](GameObject* go) { return go->AddComponent<PlacerCircular>(); }},
-      {"sphere", [](GameObject* go) {
-         auto* p = go->AddComponent<SpherePlacer>();
+      {"room", [](SceneObject* go) { auto* p = go->Add<PlacerRoom>(); p->Size = {4, 4, 4}; return p; }},
+      {"circular", [](SceneObject* go) { return go->Add<PlacerCircular>(); }},
+      {"sphere", [](SceneObject* go) {
+         auto* p = go->Add<SpherePlacer>();
          p->SphereDataList.push_back({});
          return p;
        }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto* go = GameObject::Create(c.name);
+    auto* go = SceneObject::Create(c.name);
     go->transform()->SetEulerAngles({0, 30, 0});
-    GameObject::Create("Old child", go->transform());
+    SceneObject::Create("Old child", go->transform());
     ObjectPlacerBase* placer = c.make(go);
     placer->PlaceObjects();
     EXPECT_EQ(go->transform()->childCount(), 0);
@@ -63,7 +63,7 @@ TEST_F(ShapePlacersTest, EmptyTemplateListClearsChildrenAndBuildsNothing) {
 }
 
 TEST_F(ShapePlacersTest, CubeOfTwoSitsEitherSideOfThePlacerLiftedByHalfATemplate) {
-  auto* cube = GameObject::Create("Cube")->AddComponent<PlacerCube>();
+  auto* cube = SceneObject::Create("Cube")->Add<PlacerCube>();
   cube->TemplateList = {Prop("A", {1, 2, 1}), Prop("B", {1, 2, 1})};
   cube->Size = {2, 1, 1};
   cube->PlaceObjects();
@@ -78,20 +78,20 @@ TEST_F(ShapePlacersTest, CubeOfTwoSitsEitherSideOfThePlacerLiftedByHalfATemplate
 }
 
 TEST_F(ShapePlacersTest, PropsUnderAScaledPlacerKeepTheirTemplatesLocalScale) {
-  auto* go = GameObject::Create("Cube");
+  auto* go = SceneObject::Create("Cube");
   go->transform()->SetLocalScale({2, 2, 2});
-  auto* cube = go->AddComponent<PlacerCube>();
+  auto* cube = go->Add<PlacerCube>();
   cube->TemplateList = {Prop("A", {1, 3, 1})};
   cube->Size = {1, 1, 1};
   cube->PlaceObjects();
   auto kids = Children(cube);
   ASSERT_EQ(kids.size(), 1u);
   EXPECT_EQ(kids[0]->localScale(), Vector3(1, 3, 1));
-  EXPECT_EQ(kids[0]->lossyScale(), Vector3(2, 6, 2));
+  EXPECT_EQ(kids[0]->worldScale(), Vector3(2, 6, 2));
 }
 
 TEST_F(ShapePlacersTest, CubeAppliesObjectScaleAlternatingAndRunningOffsets) {
-  auto* cube = GameObject::Create("Cube")->AddComponent<PlacerCube>();
+  auto* cube = SceneObject::Create("Cube")->Add<PlacerCube>();
   cube->TemplateList = {Prop("A")};
   cube->Size = {1, 1, 2};
   cube->Margins = {0, 0, 4};
@@ -108,8 +108,8 @@ TEST_F(ShapePlacersTest, CubeAppliesObjectScaleAlternatingAndRunningOffsets) {
 }
 
 TEST_F(ShapePlacersTest, CubeAndSphereJitterPropsThatCarryARandomPlacer) {
-  auto jittery = Prop("J", {1, 1, 1}, [](GameObject* go) { go->AddComponent<RandomPlacer>()->RandomVector = {0, 0, 3}; });
-  auto* cube = GameObject::Create("Cube")->AddComponent<PlacerCube>();
+  auto jittery = Prop("J", {1, 1, 1}, [](SceneObject* go) { go->Add<RandomPlacer>()->RandomVector = {0, 0, 3}; });
+  auto* cube = SceneObject::Create("Cube")->Add<PlacerCube>();
   cube->TemplateList = {jittery};
   cube->Size = {4, 1, 1};
   cube->PlaceObjects();
@@ -118,7 +118,7 @@ TEST_F(ShapePlacersTest, CubeAndSphereJitterPropsThatCarryARandomPlacer) {
     EXPECT_LE(std::fabs(t->localPosition().z), 3.0f + 1e-4f);
     EXPECT_GT(std::fabs(t->localPosition().z), 1e-4f);
   }
-  auto* sphere = GameObject::Create("Sphere")->AddComponent<SpherePlacer>();
+  auto* sphere = SceneObject::Create("Sphere")->Add<SpherePlacer>();
   sphere->TemplateList = {jittery};
   sphere->SphereDataList = {SpherePlacerData{5.0f, 4, 1.0f, false}};
   sphere->PlaceObjects();
@@ -127,7 +127,7 @@ TEST_F(ShapePlacersTest, CubeAndSphereJitterPropsThatCarryARandomPlacer) {
 }
 
 TEST_F(ShapePlacersTest, PyramidOfThreeLevelsHoldsFourteenCentredProps) {
-  auto* pyramid = GameObject::Create("Pyramid")->AddComponent<PlacerPyramid>();
+  auto* pyramid = SceneObject::Create("Pyramid")->Add<PlacerPyramid>();
   pyramid->TemplateList = {Prop("A"), Prop("B"), Prop("C")};
   pyramid->Size = {3, 3, 3};
   pyramid->Margins = {3, 3, 3};
@@ -148,13 +148,13 @@ TEST_F(ShapePlacersTest, PyramidOfThreeLevelsHoldsFourteenCentredProps) {
   EXPECT_EQ(kids[13]->localPosition(), Vector3(0, 6.5f, 0));
   EXPECT_EQ(kids[9]->localPosition(), Vector3(-1.5f, 3.5f, -1.5f));
   // Sequential picks restart at entry 0 in each build.
-  EXPECT_EQ(kids[0]->gameObject()->name(), "A");
-  EXPECT_EQ(kids[3]->gameObject()->name(), "A");
-  EXPECT_EQ(kids[13]->gameObject()->name(), "B");
+  EXPECT_EQ(kids[0]->sceneObject()->name(), "A");
+  EXPECT_EQ(kids[3]->sceneObject()->name(), "A");
+  EXPECT_EQ(kids[13]->sceneObject()->name(), "B");
 }
 
 TEST_F(ShapePlacersTest, StacksGrowAndTwistPerLayer) {
-  auto* stacks = GameObject::Create("Stacks")->AddComponent<PlacerStacks>();
+  auto* stacks = SceneObject::Create("Stacks")->Add<PlacerStacks>();
   stacks->TemplateList = {Prop("A")};
   stacks->Size = {1, 3, 1};
   stacks->ScaleYChange = {0, 0.5f, 0};
@@ -171,7 +171,7 @@ TEST_F(ShapePlacersTest, StacksGrowAndTwistPerLayer) {
 }
 
 TEST_F(ShapePlacersTest, BrickWallStaggersRowsWithHalfBricks) {
-  auto* wall = GameObject::Create("Wall")->AddComponent<PlacerBrickWall>();
+  auto* wall = SceneObject::Create("Wall")->Add<PlacerBrickWall>();
   wall->TemplateList = {Prop("Brick")};
   wall->Size = {4, 2, 1};
   wall->BrickCount = {4, 2, 1};
@@ -207,7 +207,7 @@ TEST_F(ShapePlacersTest, BrickWallStaggersRowsWithHalfBricks) {
 }
 
 TEST_F(ShapePlacersTest, BrickWallPicksContinueAcrossRebuilds) {
-  auto* wall = GameObject::Create("Wall")->AddComponent<PlacerBrickWall>();
+  auto* wall = SceneObject::Create("Wall")->Add<PlacerBrickWall>();
   wall->TemplateList = {Prop("A"), Prop("B")};
   wall->Size = {3, 1, 1};
   wall->BrickCount = {3, 1, 1};
@@ -220,10 +220,10 @@ TEST_F(ShapePlacersTest, BrickWallPicksContinueAcrossRebuilds) {
 }
 
 TEST_F(ShapePlacersTest, RoomBuildsSixSlabsAroundTheInnerBoxAndKeepsItsRotation) {
-  auto* go = GameObject::Create("Room");
+  auto* go = SceneObject::Create("Room");
   go->transform()->SetEulerAngles({0, 45, 0});
-  auto* room = go->AddComponent<PlacerRoom>();
-  room->TemplateList = {Prop("Slab", {1, 1, 1}, [](GameObject* g) { g->AddComponent<engine::MeshRenderer>(); })};
+  auto* room = go->Add<PlacerRoom>();
+  room->TemplateList = {Prop("Slab", {1, 1, 1}, [](SceneObject* g) { g->Add<engine::MeshDrawer>(); })};
   room->Size = {10, 4, 6};
   room->WallsThickness = 2;
   room->showCeil = false;
@@ -236,13 +236,13 @@ TEST_F(ShapePlacersTest, RoomBuildsSixSlabsAroundTheInnerBoxAndKeepsItsRotation)
     SCOPED_TRACE(i);
     EXPECT_EQ(kids[static_cast<size_t>(i)]->localPosition(), positions[i]);
     EXPECT_EQ(kids[static_cast<size_t>(i)]->localScale(), scales[i]);
-    EXPECT_EQ(kids[static_cast<size_t>(i)]->gameObject()->GetComponent<engine::MeshRenderer>()->enabled(), i != 5);
+    EXPECT_EQ(kids[static_cast<size_t>(i)]->sceneObject()->Get<engine::MeshDrawer>()->enabled(), i != 5);
   }
   EXPECT_NEAR(go->transform()->eulerAngles().y, 45.0f, 1e-3f);
 }
 
 TEST_F(ShapePlacersTest, CircularHalfCoverFillsHalfARing) {
-  auto* ring = GameObject::Create("Ring")->AddComponent<PlacerCircular>();
+  auto* ring = SceneObject::Create("Ring")->Add<PlacerCircular>();
   ring->TemplateList = {Prop("Dot")};
   ring->Circles = 1;
   ring->CoverPercent = 0.5f;
@@ -260,7 +260,7 @@ TEST_F(ShapePlacersTest, CircularHalfCoverFillsHalfARing) {
 }
 
 TEST_F(ShapePlacersTest, CircularRingWithNoRoomStillBuildsTheNextRing) {
-  auto* ring = GameObject::Create("Ring")->AddComponent<PlacerCircular>();
+  auto* ring = SceneObject::Create("Ring")->Add<PlacerCircular>();
   ring->TemplateList = {Prop("A"), Prop("B")};
   ring->StartRad = 0;
   ring->Circles = 2;
@@ -270,7 +270,7 @@ TEST_F(ShapePlacersTest, CircularRingWithNoRoomStillBuildsTheNextRing) {
   // Ring 0 (radius 0) has no dots; ring 1 (radius 1.25) has floor(2π × 1.25 / 1.25) = 6 of entry 1.
   ASSERT_EQ(kids.size(), 6u);
   for (Transform* t : kids) {
-    EXPECT_EQ(t->gameObject()->name(), "B");
+    EXPECT_EQ(t->sceneObject()->name(), "B");
     EXPECT_NEAR(t->localPosition().magnitude(), 1.25f, 1e-4f);
   }
   // The ring starts a quarter turn on.
@@ -278,9 +278,9 @@ TEST_F(ShapePlacersTest, CircularRingWithNoRoomStillBuildsTheNextRing) {
 }
 
 TEST_F(ShapePlacersTest, CircularRingIsCentredOnAMovedAndTurnedPlacer) {
-  auto* go = GameObject::Create("Ring");
+  auto* go = SceneObject::Create("Ring");
   go->transform()->SetPositionAndRotation({50, 0, 20}, engine::Quaternion::Euler(0, 90, 0));
-  auto* ring = go->AddComponent<PlacerCircular>();
+  auto* ring = go->Add<PlacerCircular>();
   ring->TemplateList = {Prop("Dot")};
   ring->Circles = 1;
   ring->CoverPercent = 0.25f;
@@ -299,7 +299,7 @@ TEST_F(ShapePlacersTest, CircularRingIsCentredOnAMovedAndTurnedPlacer) {
 }
 
 TEST_F(ShapePlacersTest, CircularRotatesDotsOutwardsAndSetsTheirSize) {
-  auto* ring = GameObject::Create("Ring")->AddComponent<PlacerCircular>();
+  auto* ring = SceneObject::Create("Ring")->Add<PlacerCircular>();
   ring->TemplateList = {Prop("Dot")};
   ring->Circles = 1;
   ring->StartRad = 2;
@@ -316,10 +316,10 @@ TEST_F(ShapePlacersTest, CircularRotatesDotsOutwardsAndSetsTheirSize) {
 }
 
 TEST_F(ShapePlacersTest, LinePlacerPutsTwoObjectsOnTenMetres) {
-  auto* a = GameObject::Create("Start");
-  auto* b = GameObject::Create("End");
+  auto* a = SceneObject::Create("OnFirstFrame");
+  auto* b = SceneObject::Create("End");
   b->transform()->SetPosition({0, 0, 10});
-  auto* line = GameObject::Create("Line")->AddComponent<LinePlacer>();
+  auto* line = SceneObject::Create("Line")->Add<LinePlacer>();
   line->TemplateList = {Prop("A"), Prop("B")};
   line->startPoint = a->transform();
   line->endPoint = b->transform();
@@ -332,10 +332,10 @@ TEST_F(ShapePlacersTest, LinePlacerPutsTwoObjectsOnTenMetres) {
 }
 
 TEST_F(ShapePlacersTest, LinePlacerWindsAroundTheLineAndTakesOffsetsFromEntryOne) {
-  auto* a = GameObject::Create("Start");
-  auto* b = GameObject::Create("End");
+  auto* a = SceneObject::Create("OnFirstFrame");
+  auto* b = SceneObject::Create("End");
   b->transform()->SetPosition({0, 0, 20});
-  auto* line = GameObject::Create("Line")->AddComponent<LinePlacer>();
+  auto* line = SceneObject::Create("Line")->Add<LinePlacer>();
   line->TemplateList = {Prop("A")};
   line->startPoint = a->transform();
   line->endPoint = b->transform();
@@ -353,38 +353,38 @@ TEST_F(ShapePlacersTest, LinePlacerWindsAroundTheLineAndTakesOffsetsFromEntryOne
 }
 
 TEST_F(ShapePlacersTest, LinePlacerWithoutEndPointsBuildsNothing) {
-  auto* line = GameObject::Create("Line")->AddComponent<LinePlacer>();
+  auto* line = SceneObject::Create("Line")->Add<LinePlacer>();
   line->TemplateList = {Prop("A")};
   line->PlaceObjects();
   EXPECT_EQ(line->transform()->childCount(), 0);
 }
 
 TEST_F(ShapePlacersTest, UnusableSpacingsBuildNothingAndSaySo) {
-  auto* a = GameObject::Create("Start");
-  auto* b = GameObject::Create("End");
+  auto* a = SceneObject::Create("OnFirstFrame");
+  auto* b = SceneObject::Create("End");
   b->transform()->SetPosition({0, 0, 10});
   struct Case {
     const char* name;
-    std::function<ObjectPlacerBase*(GameObject*)> make;
+    std::function<ObjectPlacerBase*(SceneObject*)> make;
     const char* warning;
   };
   const Case cases[] = {
-      {"ring with no interval", [](GameObject* go) { auto* p = go->AddComponent<PlacerCircular>(); p->Interval = 0; return p; },
+      {"ring with no interval", [](SceneObject* go) { auto* p = go->Add<PlacerCircular>(); p->Interval = 0; return p; },
        "Interval must be above 0"},
-      {"ring with a NaN cover", [](GameObject* go) {
-         auto* p = go->AddComponent<PlacerCircular>();
+      {"ring with a NaN cover", [](SceneObject* go) {
+         auto* p = go->Add<PlacerCircular>();
          p->CoverPercent = std::nanf("");
          return p;
        }, nullptr},
-      {"line with no spacing", [&](GameObject* go) {
-         auto* p = go->AddComponent<LinePlacer>();
+      {"line with no spacing", [&](SceneObject* go) {
+         auto* p = go->Add<LinePlacer>();
          p->startPoint = a->transform();
          p->endPoint = b->transform();
          p->spaceBetweenObj = 0;
          return p;
        }, "spaceBetweenObj must be above 0"},
-      {"line with a negative spacing", [&](GameObject* go) {
-         auto* p = go->AddComponent<LinePlacer>();
+      {"line with a negative spacing", [&](SceneObject* go) {
+         auto* p = go->Add<LinePlacer>();
          p->startPoint = a->transform();
          p->endPoint = b->transform();
          p->spaceBetweenObj = -5;
@@ -394,7 +394,7 @@ TEST_F(ShapePlacersTest, UnusableSpacingsBuildNothingAndSaySo) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     engine::LogCapture log;
-    auto* go = GameObject::Create(c.name);
+    auto* go = SceneObject::Create(c.name);
     ObjectPlacerBase* placer = c.make(go);
     placer->TemplateList = {Prop("A")};
     placer->PlaceObjects();
@@ -406,9 +406,9 @@ TEST_F(ShapePlacersTest, UnusableSpacingsBuildNothingAndSaySo) {
 }
 
 TEST_F(ShapePlacersTest, SphereOfOnePointSitsOnTheXAxisFacingOutwards) {
-  auto* go = GameObject::Create("Sphere");
+  auto* go = SceneObject::Create("Sphere");
   go->transform()->SetPosition({5, 5, 5});
-  auto* sphere = go->AddComponent<SpherePlacer>();
+  auto* sphere = go->Add<SpherePlacer>();
   sphere->TemplateList = {Prop("A")};
   sphere->SphereDataList = {SpherePlacerData{3.0f, 1, 2.0f, true}};
   sphere->PlaceObjects();
@@ -420,7 +420,7 @@ TEST_F(ShapePlacersTest, SphereOfOnePointSitsOnTheXAxisFacingOutwards) {
 }
 
 TEST_F(ShapePlacersTest, SpherePointsLieOnTheSphereAndPicksRunOnAcrossRecords) {
-  auto* sphere = GameObject::Create("Sphere")->AddComponent<SpherePlacer>();
+  auto* sphere = SceneObject::Create("Sphere")->Add<SpherePlacer>();
   sphere->TemplateList = {Prop("A"), Prop("B"), Prop("C")};
   sphere->SphereDataList = {SpherePlacerData{2.0f, 50, 1.0f, false}, SpherePlacerData{4.0f, 2, 1.0f, false}};
   sphere->PlaceObjects();
@@ -428,12 +428,12 @@ TEST_F(ShapePlacersTest, SpherePointsLieOnTheSphereAndPicksRunOnAcrossRecords) {
   ASSERT_EQ(kids.size(), 52u);
   for (size_t i = 0; i < 50; ++i) EXPECT_NEAR(kids[i]->localPosition().magnitude(), 2.0f, 1e-4f);
   EXPECT_NEAR(kids[50]->localPosition().magnitude(), 4.0f, 1e-4f);
-  EXPECT_EQ(kids[50]->gameObject()->name(), "C");  // 50 mod 3
-  EXPECT_EQ(kids[51]->gameObject()->name(), "A");
+  EXPECT_EQ(kids[50]->sceneObject()->name(), "C");  // 50 mod 3
+  EXPECT_EQ(kids[51]->sceneObject()->name(), "A");
 }
 
 TEST_F(ShapePlacersTest, RandomSelectionPicksFromTheWholeList) {
-  auto* stacks = GameObject::Create("Stacks")->AddComponent<PlacerStacks>();
+  auto* stacks = SceneObject::Create("Stacks")->Add<PlacerStacks>();
   stacks->TemplateList = {Prop("A"), Prop("B")};
   stacks->SelectMethod = TemplateSelectionMethod::Random;
   stacks->Size = {40, 1, 1};
@@ -509,7 +509,7 @@ TEST_F(PlacerTriggersTest, RebuildAllRebuildsEveryPlacerIncludingInactiveOnes) {
   // An outer placer whose template carries a placer of its own: the inner one goes with the
   // outer one's clear and must not be touched after.
   auto* outer = MakePlacer<PlacerStacks>("Outer");
-  outer->TemplateList = {Prop("Nest", {1, 1, 1}, [](GameObject* go) { go->AddComponent<PlacerStacks>(); })};
+  outer->TemplateList = {Prop("Nest", {1, 1, 1}, [](SceneObject* go) { go->Add<PlacerStacks>(); })};
   outer->Size = {1, 1, 1};
   outer->Active = false;
   Activate(outer);

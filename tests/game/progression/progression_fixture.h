@@ -10,9 +10,9 @@
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
-#include "engine/prefs/player_prefs.h"
-#include "engine/runtime/game_object.h"
-#include "engine/runtime/layer_mask.h"
+#include "engine/prefs/preferences.h"
+#include "engine/runtime/scene_object.h"
+#include "engine/runtime/layer_set.h"
 #include "engine/runtime/runtime.h"
 #include "game/framework/pref_store.h"
 #include "game/progression/upgrades_manager.h"
@@ -115,9 +115,9 @@ class ProgressionTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Runtime::Reset();
-    engine::PlayerPrefs::UseMemory();
+    engine::Preferences::UseMemory();
     engine::Random::InitState(1234);
-    engine::LayerMask::SetLayerName(8, "PerformanceTuning");
+    engine::LayerSet::SetLayerName(8, "PerformanceTuning");
     m_announceId = UpgradesManager::AnnounceCurrentUpgradeState.Add(
         [this](const EngineUpgrade& e, const SuspensionUpgrade& s, const SteeringUpgrade& t) {
           announced.push_back({&e, &s, &t, e.MaxEngineTorque(), e.MaxEngineTorqueAtRPM(), e.MaxSpeed(),
@@ -129,17 +129,17 @@ class ProgressionTest : public ::testing::Test {
     UpgradesManager::AnnounceCurrentUpgradeState.Remove(m_announceId);
     UpgradesManager::CarSelected.Remove(m_carSelectedId);
     engine::Runtime::Reset();
-    engine::PlayerPrefs::UseMemory();
+    engine::Preferences::UseMemory();
   }
 
-  // Creates the manager the way a scene recipe does: authored values first, then Awake.
+  // Creates the manager the way a scene recipe does: authored values first, then OnCreate.
   RecordingManager* CreateManager(std::shared_ptr<UpgradeData> data = nullptr,
                                   const std::function<void(RecordingManager&)>& author = {}) {
     RecordingManager* manager = nullptr;
     {
       engine::ConstructionBatch batch;
-      auto* go = engine::GameObject::Create("Upgrades");
-      manager = go->AddComponent<RecordingManager>();
+      auto* go = engine::SceneObject::Create("Upgrades");
+      manager = go->Add<RecordingManager>();
       manager->m_upgradeData = data ? data : fixture::Parse(fixture::StandardTables());
       manager->m_baseLevelReward = 100;
       manager->m_incrementLevelReward = 10;
@@ -149,7 +149,7 @@ class ProgressionTest : public ::testing::Test {
     return manager;
   }
 
-  static int Stored(const std::string& key, int absent = -1000) { return engine::PlayerPrefs::GetInt(key, absent); }
+  static int Stored(const std::string& key, int absent = -1000) { return engine::Preferences::GetInt(key, absent); }
   static void Store(const std::string& key, int value) { MGPrefStore::SetInt(key, value); }
 
   std::vector<Announced> announced;

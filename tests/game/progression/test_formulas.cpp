@@ -1,9 +1,9 @@
 // The formulas that fill the tables, used directly and through the manager's creation.
-#include "engine/core/animation_curve.h"
+#include "engine/core/curve.h"
 #include "game/progression/upgrade_formulas.h"
 #include "progression_fixture.h"
 
-using engine::AnimationCurve;
+using engine::Curve;
 using engine::Vector2;
 namespace uf = upgrade_formulas;
 
@@ -39,7 +39,7 @@ TEST(PriceLadder, EveryTableGetsTheSameLadder) {
 
 TEST(CurveFormula, EngineTorqueOnFiveTiersWithSharedConstants) {
   std::vector<EngineUpgrade> tiers(5);
-  const AnimationCurve line = AnimationCurve::Linear(0, 0, 1, 1);
+  const Curve line = Curve::Linear(0, 0, 1, 1);
   ASSERT_TRUE(uf::AssignEngine(
       tiers, [&](float t) { return line.Evaluate(t); }, {100, 300}, [&](float t) { return line.Evaluate(t); },
       {30, 70}));
@@ -184,11 +184,11 @@ TEST_F(FormulaSwitchTest, CreationFillsTierAndCashTablesOnlyWhenSwitchedOn) {
   auto* off = CreateManager();
   EXPECT_EQ(off->upgradeData().EngineUpgrades()[0].UpgradeCost(), 60);
   engine::Runtime::Reset();
-  engine::PlayerPrefs::UseMemory();
+  engine::Preferences::UseMemory();
 
   auto* on = CreateManager(nullptr, [](RecordingManager& m) {
     m.AssignValuesViaFormula = true;
-    m.m_torqueCurve = AnimationCurve::Linear(0, 0, 1, 1);
+    m.m_torqueCurve = Curve::Linear(0, 0, 1, 1);
     m.m_torqueValues = {100, 600};
     m.m_baseLevelReward = 200;
     m.m_incrementLevelReward = 20;

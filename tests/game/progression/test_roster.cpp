@@ -59,7 +59,7 @@ TEST_F(RosterTest, UnlockNeedsTheCarsLevel) {
   for (const Case c : {Case{4, false}, Case{5, true}}) {
     SCOPED_TRACE(c.levelNumber);
     engine::Runtime::Reset();
-    engine::PlayerPrefs::UseMemory();
+    engine::Preferences::UseMemory();
     Store("levelNumber", c.levelNumber);
     auto* m = CreateManager();
     Store("Currency", 77);  // written behind the manager's back: the unlock's reload picks it up
@@ -89,7 +89,7 @@ TEST_F(RosterTest, PurchaseSpendsThePriceAndAlwaysPlaysTheSound) {
   for (const Case c : {Case{300, true, 0}, Case{299, false, 299}, Case{450, true, 150}}) {
     SCOPED_TRACE(c.wallet);
     engine::Runtime::Reset();
-    engine::PlayerPrefs::UseMemory();
+    engine::Preferences::UseMemory();
     Store("Currency", c.wallet);
     Store("Car_1_Unlocked", 1);  // car 1 costs 300
     auto* m = CreateManager();

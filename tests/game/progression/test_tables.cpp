@@ -43,7 +43,7 @@ TEST_F(TablesTest, CarWithoutSavedKeysLoadsDefaultsAndKeepsAuthoredSuspensionAnd
   EXPECT_EQ(car.Current_Upgrade_Engine(), 2);
   EXPECT_EQ(car.Current_Upgrade_Suspension(), 4);
   EXPECT_EQ(car.Current_Upgrade_Steering(), 3);
-  EXPECT_FALSE(engine::PlayerPrefs::HasKey("Car_2_Purchased")) << "loading a car never writes";
+  EXPECT_FALSE(engine::Preferences::HasKey("Car_2_Purchased")) << "loading a car never writes";
 }
 
 TEST_F(TablesTest, CarLoadsItsOwnKeysUnclamped) {

@@ -1,8 +1,8 @@
 // Performance tune areas: who qualifies, what the temporary tiers hold, and how areas stack.
 #include <cmath>
 
-#include "engine/physics/primitive_colliders.h"
-#include "engine/physics/rigidbody.h"
+#include "engine/physics/primitive_shapes.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/runtime/time.h"
 #include "game/progression/performance_tune_area.h"
 #include "game/screens/menu_view.h"
@@ -14,7 +14,7 @@ class TuneAreaTest : public ProgressionTest {
  protected:
   void SetUp() override {
     ProgressionTest::SetUp();
-    m_tuningLayer = engine::LayerMask::NameToLayer("PerformanceTuning");
+    m_tuningLayer = engine::LayerSet::NameToLayer("PerformanceTuning");
   }
 
   // Car 0 at the given levels (tier values from the standard tables: torque 100 per tier,
@@ -27,7 +27,7 @@ class TuneAreaTest : public ProgressionTest {
   }
 
   PerformanceTuneArea* Area(const std::function<void(PerformanceTuneArea&)>& author = {}) {
-    auto* area = engine::GameObject::Create("Tune area")->AddComponent<PerformanceTuneArea>();
+    auto* area = engine::SceneObject::Create("Tune area")->Add<PerformanceTuneArea>();
     if (author) author(*area);
     return area;
   }
@@ -60,8 +60,8 @@ TEST_F(TuneAreaTest, QualificationTable) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     engine::Runtime::Reset();
-    engine::PlayerPrefs::UseMemory();
-    engine::LayerMask::SetLayerName(8, "PerformanceTuning");
+    engine::Preferences::UseMemory();
+    engine::LayerSet::SetLayerName(8, "PerformanceTuning");
     announced.clear();
     auto* m = ManagerAt(c.levels[0], c.levels[1], c.levels[2]);
     auto* area = Area([&](PerformanceTuneArea& a) {
@@ -114,8 +114,8 @@ TEST_F(TuneAreaTest, TemporaryValues) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     engine::Runtime::Reset();
-    engine::PlayerPrefs::UseMemory();
-    engine::LayerMask::SetLayerName(8, "PerformanceTuning");
+    engine::Preferences::UseMemory();
+    engine::LayerSet::SetLayerName(8, "PerformanceTuning");
     announced.clear();
     ManagerAt(c.engineTier, 0, 0);
     auto* area = Area([&](PerformanceTuneArea& a) {
@@ -241,24 +241,24 @@ class TuneAreaDriveTest : public TuneAreaTest {
 
   // A 2 m trigger cube at the origin carrying the area.
   PerformanceTuneArea* Volume(float torque) {
-    auto* go = engine::GameObject::Create("Tune volume");
-    auto* box = go->AddComponent<engine::BoxCollider>();
+    auto* go = engine::SceneObject::Create("Tune volume");
+    auto* box = go->Add<engine::BoxShape>();
     box->SetSize({2, 2, 2});
     box->SetIsTrigger(true);
-    auto* area = go->AddComponent<PerformanceTuneArea>();
+    auto* area = go->Add<PerformanceTuneArea>();
     area->m_torque = torque;
     return area;
   }
 
   // A weightless car body at x = -4 moving along +x; its sensor child is on `sensorLayer`.
   static void Car(int sensorLayer) {
-    auto* car = engine::GameObject::Create("Car");
+    auto* car = engine::SceneObject::Create("Car");
     car->transform()->SetPosition({-4, 0, 0});
-    auto* body = car->AddComponent<engine::Rigidbody>();
+    auto* body = car->Add<engine::RigidBody>();
     body->SetUseGravity(false);
-    auto* sensor = engine::GameObject::Create("Sensor", car->transform());
+    auto* sensor = engine::SceneObject::Create("Sensor", car->transform());
     sensor->SetLayer(sensorLayer);
-    sensor->AddComponent<engine::SphereCollider>()->SetRadius(0.25f);
+    sensor->Add<engine::SphereShape>()->SetRadius(0.25f);
     body->SetVelocity({5, 0, 0});
   }
 

@@ -22,7 +22,7 @@ TEST_F(UpgradesManagerTest, FreshInstallOwnsCarZeroAtItsMinimumTiers) {
   EXPECT_EQ(Stored("Car_0_Unlocked"), 1);
   EXPECT_EQ(Stored("Current_Car"), 0);
   EXPECT_EQ(Stored("Next_Car_To_Unlock"), 1);
-  EXPECT_FALSE(engine::PlayerPrefs::HasKey("Currency")) << "the load writes nothing but the first-run keys";
+  EXPECT_FALSE(engine::Preferences::HasKey("Currency")) << "the load writes nothing but the first-run keys";
   EXPECT_EQ(m->Currency(), 0);
   EXPECT_EQ(m->CurrentCar(), 0);
   EXPECT_EQ(m->Upgrade_Engine(), 0);
@@ -74,7 +74,7 @@ TEST_F(UpgradesManagerTest, UpgradeNeedsTheWholePrice) {
   for (const Case c : {Case{59, false}, Case{60, true}}) {
     SCOPED_TRACE(c.wallet);
     engine::Runtime::Reset();
-    engine::PlayerPrefs::UseMemory();
+    engine::Preferences::UseMemory();
     announced.clear();
     Store("Currency", c.wallet);
     auto* m = CreateManager();
@@ -102,7 +102,7 @@ TEST_F(UpgradesManagerTest, UpgradeNeedsTheWholePrice) {
       EXPECT_EQ(m->Currency(), 59);
       EXPECT_EQ(m->Upgrade_Engine(), 0);
       EXPECT_EQ(Stored("Currency"), 59);
-      EXPECT_FALSE(engine::PlayerPrefs::HasKey("Car_0_Upgrade_Engine"));
+      EXPECT_FALSE(engine::Preferences::HasKey("Car_0_Upgrade_Engine"));
       EXPECT_TRUE(m->sounds.empty());
       EXPECT_TRUE(m->upgradeReports.empty());
       EXPECT_TRUE(announced.empty());
@@ -124,7 +124,7 @@ TEST_F(UpgradesManagerTest, UpgradeAtTheCarsMaximumIsRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
     engine::Runtime::Reset();
-    engine::PlayerPrefs::UseMemory();
+    engine::Preferences::UseMemory();
     Store("Currency", 10000);
     Store(c.key, 5);  // car 0's maximum
     auto* m = CreateManager();
@@ -187,7 +187,7 @@ TEST_F(UpgradesManagerTest, EarnedMoney) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     engine::Runtime::Reset();
-    engine::PlayerPrefs::UseMemory();
+    engine::Preferences::UseMemory();
     Store("Currency", 1000);
     auto* m = CreateManager();
     if (c.type == CashType::LevelFinish && !c.triple) {
@@ -337,8 +337,8 @@ TEST_F(UpgradesManagerTest, SecondManagerDestroysItselfAndTheFirstStays) {
   auto* second = CreateManager();
   EXPECT_EQ(UpgradesManager::Instance.get(), first);
   engine::Runtime::Step(1.0f / 60.0f);
-  EXPECT_EQ(engine::Object::FindObjectsOfType<UpgradesManager>().size(), 1u);
-  EXPECT_EQ(engine::Object::FindObjectOfType<UpgradesManager>(), first);
+  EXPECT_EQ(engine::Object::FindAll<UpgradesManager>().size(), 1u);
+  EXPECT_EQ(engine::Object::FindFirst<UpgradesManager>(), first);
   (void)second;  // destroyed at the end of the frame
   UI_Upgrades::AddCurrency.Raise(5);
   EXPECT_EQ(first->Currency(), 5) << "only the survivor listens";
@@ -364,7 +364,7 @@ TEST_F(UpgradesManagerTest, ManagerWithoutTablesLogsAndKeepsWorking) {
   RecordingManager* m = nullptr;
   {
     engine::ConstructionBatch batch;
-    m = engine::GameObject::Create("Upgrades")->AddComponent<RecordingManager>();
+    m = engine::SceneObject::Create("Upgrades")->Add<RecordingManager>();
   }
   EXPECT_TRUE(log.Contains(LogLevel::Error, "UpgradesManager has no progression tables; using empty ones"));
   MenuView::DoUpgrade.Raise(UpgradeType::Engine);

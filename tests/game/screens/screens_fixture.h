@@ -13,8 +13,8 @@
 #include "engine/core/random.h"
 #include "engine/input/input.h"
 #include "engine/input/screen.h"
-#include "engine/prefs/player_prefs.h"
-#include "engine/runtime/game_object.h"
+#include "engine/prefs/preferences.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/time.h"
 #include "engine/ui/canvas.h"
@@ -67,7 +67,7 @@ class ScreensTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Runtime::Reset();
-    engine::PlayerPrefs::UseMemory();
+    engine::Preferences::UseMemory();
     engine::Input::SetBackend(nullptr);
     engine::Random::InitState(2024);
     engine::Screen::SetResolution(1440, 2960);
@@ -75,22 +75,22 @@ class ScreensTest : public ::testing::Test {
   void TearDown() override {
     engine::Input::SetBackend(nullptr);
     engine::Runtime::Reset();
-    engine::PlayerPrefs::UseMemory();
+    engine::Preferences::UseMemory();
   }
 
   engine::Transform* Canvas() {
     if (!m_canvas) {
-      engine::GameObject* go = engine::GameObject::CreateUI("canvas", nullptr);
-      m_canvas = go->AddComponent<engine::Canvas>();
+      engine::SceneObject* go = engine::SceneObject::CreateUI("canvas", nullptr);
+      m_canvas = go->Add<engine::Canvas>();
     }
-    return m_canvas->gameObject()->transform();
+    return m_canvas->sceneObject()->transform();
   }
 
   UpgradesManager* CreateManager(const nlohmann::json& tables, int wallet = 0) {
-    engine::PlayerPrefs::SetInt(progression_keys::kCurrency, wallet);
+    engine::Preferences::SetInt(progression_keys::kCurrency, wallet);
     std::shared_ptr<UpgradeData> data = fixture::Parse(tables);
     engine::ConstructionBatch batch;
-    auto* manager = engine::GameObject::Create("Upgrades")->AddComponent<RecordingManager>();
+    auto* manager = engine::SceneObject::Create("Upgrades")->Add<RecordingManager>();
     manager->m_upgradeData = std::move(data);
     manager->m_baseLevelReward = 100;
     return manager;
@@ -99,14 +99,14 @@ class ScreensTest : public ::testing::Test {
   // Store values the manager reloads on the screens' next refresh.
   static void StoreTier(int car, UpgradeType type, int tier) {
     switch (type) {
-      case UpgradeType::Engine: engine::PlayerPrefs::SetInt(car_keys::UpgradeEngine(car), tier); break;
-      case UpgradeType::Suspension: engine::PlayerPrefs::SetInt(car_keys::UpgradeSuspension(car), tier); break;
-      case UpgradeType::Steering: engine::PlayerPrefs::SetInt(car_keys::UpgradeSteering(car), tier); break;
+      case UpgradeType::Engine: engine::Preferences::SetInt(car_keys::UpgradeEngine(car), tier); break;
+      case UpgradeType::Suspension: engine::Preferences::SetInt(car_keys::UpgradeSuspension(car), tier); break;
+      case UpgradeType::Steering: engine::Preferences::SetInt(car_keys::UpgradeSteering(car), tier); break;
     }
   }
   static void Own(int car) {
-    engine::PlayerPrefs::SetInt(car_keys::Unlocked(car), 1);
-    engine::PlayerPrefs::SetInt(car_keys::Purchased(car), 1);
+    engine::Preferences::SetInt(car_keys::Unlocked(car), 1);
+    engine::Preferences::SetInt(car_keys::Purchased(car), 1);
   }
 
   static void Run(float seconds) { engine::Runtime::RunFor(seconds, kDt); }

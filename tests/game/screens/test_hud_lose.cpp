@@ -2,7 +2,7 @@
 #include "engine/render/animation.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/button.h"
-#include "engine/ui/canvas_group.h"
+#include "engine/ui/fade_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/content/screens/screen_layouts.h"
@@ -20,19 +20,19 @@ class CanvasViewTest : public ScreensTest {
  protected:
   CanvasView* MakeView(float alpha) {
     engine::ConstructionBatch batch;
-    engine::GameObject* go = engine::GameObject::CreateUI("panel", Canvas());
-    engine::CanvasGroup* group = go->AddComponent<engine::CanvasGroup>();
+    engine::SceneObject* go = engine::SceneObject::CreateUI("panel", Canvas());
+    engine::FadeGroup* group = go->Add<engine::FadeGroup>();
     group->alpha = alpha;
     group->blocksRaycasts = alpha > 0;
-    return go->AddComponent<CanvasView>();
+    return go->Add<CanvasView>();
   }
 };
 
 TEST_F(CanvasViewTest, FadeInTakesTouchesOnlyOnceFullyShown) {
   CanvasView* view = MakeView(0.0f);
-  view->gameObject()->SetActive(false);
+  view->sceneObject()->SetShown(false);
   view->EnableCanvas();
-  EXPECT_TRUE(view->gameObject()->activeSelf());
+  EXPECT_TRUE(view->sceneObject()->shownSelf());
   Run(0.35f);
   EXPECT_GT(view->canvas->alpha, 0.0f);
   EXPECT_LT(view->canvas->alpha, 1.0f);
@@ -48,7 +48,7 @@ TEST_F(CanvasViewTest, DisableOnAHiddenPanelOnlyStopsTouches) {
   view->DisableCanvas();
   EXPECT_FALSE(view->canvas->blocksRaycasts);
   EXPECT_FALSE(engine::Tweens::IsTweening(view->canvas.get()));
-  EXPECT_TRUE(view->gameObject()->activeSelf());
+  EXPECT_TRUE(view->sceneObject()->shownSelf());
 }
 
 TEST_F(CanvasViewTest, DisableFadesOutAndKeepsTheObjectActive) {
@@ -57,24 +57,24 @@ TEST_F(CanvasViewTest, DisableFadesOutAndKeepsTheObjectActive) {
   EXPECT_FALSE(view->canvas->blocksRaycasts);
   Run(0.75f);
   EXPECT_FLOAT_EQ(view->canvas->alpha, 0.0f);
-  EXPECT_TRUE(view->gameObject()->activeSelf());
+  EXPECT_TRUE(view->sceneObject()->shownSelf());
 }
 
 TEST_F(CanvasViewTest, OperationsWithoutAnimation) {
   CanvasView* view = MakeView(0.3f);
   view->DisableCanvasWithOutAnimation();
-  EXPECT_FALSE(view->gameObject()->activeSelf());
+  EXPECT_FALSE(view->sceneObject()->shownSelf());
   EXPECT_EQ(view->canvas->alpha, 0.0f);
   EXPECT_FALSE(view->canvas->blocksRaycasts);
   view->EnableCanvasWithoutAnimations();
-  EXPECT_TRUE(view->gameObject()->activeSelf());
+  EXPECT_TRUE(view->sceneObject()->shownSelf());
   EXPECT_EQ(view->canvas->alpha, 1.0f);
   EXPECT_TRUE(view->canvas->blocksRaycasts);
   view->canvas->alpha = 0.4f;
   view->DisableRaycasts();
-  EXPECT_FALSE(view->gameObject()->activeSelf());
+  EXPECT_FALSE(view->sceneObject()->shownSelf());
   view->EnableRaycasts();
-  EXPECT_TRUE(view->gameObject()->activeSelf());
+  EXPECT_TRUE(view->sceneObject()->shownSelf());
   EXPECT_TRUE(view->canvas->blocksRaycasts);
   EXPECT_FLOAT_EQ(view->canvas->alpha, 0.4f);  // untouched
 }
@@ -96,10 +96,10 @@ TEST_F(HudTest, CreationHidesTheSteeringHint) {
 }
 
 TEST_F(HudTest, ShowViewWithoutHint) {
-  hud->gameObject()->SetActive(false);
+  hud->sceneObject()->SetShown(false);
   hud->_progress->SetFillAmount(0.7f);
   hud->ShowView(12, 340, false);
-  EXPECT_TRUE(hud->gameObject()->activeSelf());
+  EXPECT_TRUE(hud->sceneObject()->shownSelf());
   EXPECT_EQ(hud->_level->text, "LEVEL 12");
   EXPECT_EQ(Money(), "340");
   EXPECT_EQ(hud->_progress->fillAmount(), 0.0f);
@@ -192,7 +192,7 @@ TEST_F(HudTest, EndOfLevelHidesTheHintAtOnce) {
 TEST_F(HudTest, CloseViewHidesTheHud) {
   hud->ShowView(1, 0, false);
   hud->CloseView();
-  EXPECT_FALSE(hud->gameObject()->activeSelf());
+  EXPECT_FALSE(hud->sceneObject()->shownSelf());
 }
 
 class LoseTest : public ScreensTest {
@@ -200,7 +200,7 @@ class LoseTest : public ScreensTest {
   void SetUp() override {
     ScreensTest::SetUp();
     lose = content::screens::BuildLose(Canvas());
-    lose->gameObject()->SetActive(false);
+    lose->sceneObject()->SetShown(false);
   }
   LoseView* lose = nullptr;
 };
@@ -214,7 +214,7 @@ TEST_F(LoseTest, ReasonForEachResult) {
                         Case{PlayerResult::Finish, ""}, Case{static_cast<PlayerResult>(7), ""}}) {
     (void)lose->ShowView(c.result);
     EXPECT_EQ(lose->_loseText->text, c.text);
-    EXPECT_TRUE(lose->gameObject()->activeSelf());
+    EXPECT_TRUE(lose->sceneObject()->shownSelf());
   }
 }
 
@@ -228,7 +228,7 @@ TEST_F(LoseTest, ContinueCompletesTheTaskOnceAndTheScreenStays) {
   Run(0.1f);
   EXPECT_EQ(resumed, 1);
   EXPECT_TRUE(waiter.IsCompleted());
-  EXPECT_TRUE(lose->gameObject()->activeSelf());
+  EXPECT_TRUE(lose->sceneObject()->shownSelf());
   EXPECT_EQ(lose->_continueButton->onClick.listenerCount(), 1);
 }
 

@@ -24,7 +24,7 @@ class MenuTest : public ScreensTest {
     manager = CreateManager(tables, wallet);
     menu = content::screens::BuildMenu(Canvas());
     menu->_colorUpgrades = {{0.0f, kBand0}, {0.5f, kBand1}, {0.9f, kBand2}};
-    menu->gameObject()->SetActive(false);
+    menu->sceneObject()->SetShown(false);
   }
   engine::Task<> Show(bool tutorial = false, bool restart = false, int level = 1) {
     return menu->ShowView(nullptr, tutorial, restart, level);
@@ -32,7 +32,7 @@ class MenuTest : public ScreensTest {
   static std::vector<engine::Image*> PipFills(engine::Transform* parent) {
     std::vector<engine::Image*> fills;
     for (engine::Transform* pip : parent->children())
-      fills.push_back(pip->GetChild(0)->gameObject()->GetComponent<engine::Image>());
+      fills.push_back(pip->GetChild(0)->sceneObject()->Get<engine::Image>());
     return fills;
   }
   static int Filled(const std::vector<engine::Image*>& fills) {
@@ -40,7 +40,7 @@ class MenuTest : public ScreensTest {
     for (engine::Image* f : fills) n += f->fillAmount() > 0 ? 1 : 0;
     return n;
   }
-  bool Hint(const engine::Ref<engine::GameObject>& hint) const { return hint->activeSelf(); }
+  bool Hint(const engine::Ref<engine::SceneObject>& hint) const { return hint->shownSelf(); }
 
   UpgradesManager* manager = nullptr;
   MenuView* menu = nullptr;
@@ -129,7 +129,7 @@ TEST_F(MenuTest, AnotherCarRebuildsThePipsEvenWithTheSameCount) {
   engine::Ref<engine::Transform> firstPip = menu->_parentProgressPower->GetChild(0);
   menu->ReturnFromShop();
   EXPECT_TRUE(firstPip) << "same car: the pips are reused";
-  engine::PlayerPrefs::SetInt(progression_keys::kCurrentCar, 1);
+  engine::Preferences::SetInt(progression_keys::kCurrentCar, 1);
   menu->ReturnFromShop();
   EXPECT_FALSE(firstPip) << "another car: the pips are rebuilt";
   EXPECT_EQ(menu->_parentProgressPower->childCount(), 4);
@@ -141,11 +141,11 @@ TEST_F(MenuTest, ButtonStateFollowsWalletAndMaximum) {
   (void)Show();
   EXPECT_FALSE(menu->_buttonPower->interactable());
   EXPECT_EQ(menu->_backPower->sprite, menu->_spriteBackMax);
-  EXPECT_FALSE(menu->_costPower->gameObject()->activeSelf());
+  EXPECT_FALSE(menu->_costPower->sceneObject()->shownSelf());
 
   EXPECT_FALSE(menu->_buttonSusp->interactable()) << "500 is more than the wallet";
   EXPECT_EQ(menu->_backSusp->sprite, menu->_spriteBackMoney);
-  EXPECT_TRUE(menu->_costSusp->gameObject()->activeSelf());
+  EXPECT_TRUE(menu->_costSusp->sceneObject()->shownSelf());
   EXPECT_EQ(menu->_costSusp->text, "500");
 
   EXPECT_TRUE(menu->_buttonSteer->interactable());
@@ -180,7 +180,7 @@ TEST_F(MenuTest, RestartWithNothingAffordableShowsNoHint) {
 TEST_F(MenuTest, ForcedTutorialGoesEngineSuspensionSteeringThenPlay) {
   Build(Tables({{"Rookie", 0, 0, 5}}), 1000);
   (void)Show(true, false, 1);
-  EXPECT_TRUE(menu->_tutorialBack->activeSelf());
+  EXPECT_TRUE(menu->_tutorialBack->shownSelf());
   EXPECT_TRUE(menu->_buttonPower->interactable());
   EXPECT_FALSE(menu->_buttonSusp->interactable());
   EXPECT_FALSE(menu->_buttonSteer->interactable());
@@ -192,18 +192,18 @@ TEST_F(MenuTest, ForcedTutorialGoesEngineSuspensionSteeringThenPlay) {
   EXPECT_FALSE(menu->_buttonSteer->interactable());
   EXPECT_TRUE(Hint(menu->_suspAnimation));
   EXPECT_FALSE(Hint(menu->_powerAnimation));
-  EXPECT_FALSE(menu->_playButton->activeSelf());
+  EXPECT_FALSE(menu->_playButton->shownSelf());
 
   menu->_buttonSusp->Press();
   EXPECT_FALSE(menu->_buttonSusp->interactable());
   EXPECT_TRUE(Hint(menu->_steerAnimation));
-  EXPECT_FALSE(menu->_playButton->activeSelf());
+  EXPECT_FALSE(menu->_playButton->shownSelf());
 
   menu->_buttonSteer->Press();
-  EXPECT_TRUE(menu->_playButton->activeSelf());
+  EXPECT_TRUE(menu->_playButton->shownSelf());
   EXPECT_FALSE(Hint(menu->_steerAnimation));
   EXPECT_FALSE(menu->isTutorial());
-  EXPECT_FALSE(menu->_tutorialBack->GetComponent<engine::Image>()->raycastTarget);
+  EXPECT_FALSE(menu->_tutorialBack->Get<engine::Image>()->raycastTarget);
   EXPECT_EQ(manager->Upgrade_Engine(), 1);
   EXPECT_EQ(manager->Upgrade_Suspension(), 1);
   EXPECT_EQ(manager->Upgrade_Steering(), 1);
@@ -212,7 +212,7 @@ TEST_F(MenuTest, ForcedTutorialGoesEngineSuspensionSteeringThenPlay) {
 TEST_F(MenuTest, ForcedTutorialWithNothingUpgradeableHidesTheOverlay) {
   Build(Tables({{"Rookie", 0, 0, 5}}), 0);
   (void)Show(true, false, 1);
-  EXPECT_FALSE(menu->_tutorialBack->activeSelf());
+  EXPECT_FALSE(menu->_tutorialBack->shownSelf());
 }
 
 TEST_F(MenuTest, GuidedUpgradesFollowTheTutorialLimits) {
@@ -220,15 +220,15 @@ TEST_F(MenuTest, GuidedUpgradesFollowTheTutorialLimits) {
   data->_tutorials = {{2, 1, 1, 0}};
   {
     engine::ConstructionBatch batch;
-    engine::GameObject::Create("Tutorials")->AddComponent<TutorialManager>()->_tutorialData = data;
+    engine::SceneObject::Create("Tutorials")->Add<TutorialManager>()->_tutorialData = data;
   }
   Build(Tables({{"Rookie", 0, 0, 5}}), 0);  // the guided button works even with an empty wallet
   (void)Show(false, false, 2);
-  EXPECT_TRUE(menu->_tutorialBack->activeSelf());
+  EXPECT_TRUE(menu->_tutorialBack->shownSelf());
   EXPECT_TRUE(menu->_buttonPower->interactable());
   EXPECT_FALSE(menu->_buttonSusp->interactable());
   EXPECT_TRUE(Hint(menu->_powerAnimation));
-  EXPECT_TRUE(menu->_tutorialBack->GetComponent<engine::Image>()->raycastTarget);
+  EXPECT_TRUE(menu->_tutorialBack->Get<engine::Image>()->raycastTarget);
 
   StoreTier(0, UpgradeType::Engine, 1);
   menu->ReturnFromShop();
@@ -238,7 +238,7 @@ TEST_F(MenuTest, GuidedUpgradesFollowTheTutorialLimits) {
 
   StoreTier(0, UpgradeType::Suspension, 1);
   menu->ReturnFromShop();
-  EXPECT_FALSE(menu->_tutorialBack->GetComponent<engine::Image>()->raycastTarget) << "limits reached";
+  EXPECT_FALSE(menu->_tutorialBack->Get<engine::Image>()->raycastTarget) << "limits reached";
   EXPECT_TRUE(menu->_upgradeAnim->isPlaying());
 }
 
@@ -246,12 +246,12 @@ TEST_F(MenuTest, PlayCompletesTheTaskAndHidesTheMenu) {
   Build(Tables({{"Rookie", 0, 0, 5}}), 0);
   int resumed = 0;
   engine::Task<> waiter = CountCompletion(Show(), resumed);
-  EXPECT_TRUE(menu->gameObject()->activeSelf());
+  EXPECT_TRUE(menu->sceneObject()->shownSelf());
   menu->OnPointerEnter();
   menu->OnPointerEnter();
   Run(0.05f);
   EXPECT_EQ(resumed, 1);
-  EXPECT_FALSE(menu->gameObject()->activeSelf());
+  EXPECT_FALSE(menu->sceneObject()->shownSelf());
 }
 
 TEST_F(MenuTest, EachRefreshAsksTheManagerToReloadFirst) {
@@ -259,7 +259,7 @@ TEST_F(MenuTest, EachRefreshAsksTheManagerToReloadFirst) {
   int reloads = 0;
   const auto id = MenuView::UpdateUpgradesData.Add([&] { ++reloads; });
   (void)Show();
-  engine::PlayerPrefs::SetInt(progression_keys::kCurrency, 777);
+  engine::Preferences::SetInt(progression_keys::kCurrency, 777);
   menu->ReturnFromShop();
   MenuView::UpdateUpgradesData.Remove(id);
   EXPECT_EQ(reloads, 2);

@@ -4,10 +4,10 @@
 #include "engine/runtime/template.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
-#include "engine/ui/scroll_rect.h"
+#include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
-#include "engine/ui/event_system.h"
+#include "engine/ui/pointer_router.h"
 #include "game/content/screens/screen_layouts.h"
 #include "game/screens/car_shop_item.h"
 #include "game/screens/car_shop_podium_view.h"
@@ -26,7 +26,7 @@ class ShopTest : public ScreensTest {
   void SetUp() override {
     ScreensTest::SetUp();
     // Car 0 owned, car 1 for sale, cars 2 and 3 locked.
-    engine::PlayerPrefs::SetInt(car_keys::Unlocked(1), 1);
+    engine::Preferences::SetInt(car_keys::Unlocked(1), 1);
     manager = CreateManager(
         Tables({{"Rookie", 0, 0, 5}, {"Scout", 5, 1, 6}, {"Ranger", 12, 2, 7}, {"Raptor", 15, 2, 7}}), 1000);
     shop = content::screens::BuildShop(Canvas());
@@ -45,7 +45,7 @@ class ShopTest : public ScreensTest {
     shop->ShowView([this] { ++closes; });
     engine::Runtime::Step(kDt);
   }
-  bool Active(const engine::Ref<engine::Button>& b) const { return b->gameObject()->activeSelf(); }
+  bool Active(const engine::Ref<engine::Button>& b) const { return b->sceneObject()->shownSelf(); }
   // Waits for the carousel's move by code to end, so the next browse is not ignored.
   void Settle() { Run(0.6f); }
 
@@ -58,7 +58,7 @@ class ShopTest : public ScreensTest {
 
 TEST_F(ShopTest, OpensOnTheCarInUseWithOneItemAndPodiumPerCar) {
   Open();
-  EXPECT_TRUE(shop->gameObject()->activeSelf());
+  EXPECT_TRUE(shop->sceneObject()->shownSelf());
   EXPECT_EQ(shop->currentCarId(), 0);
   EXPECT_EQ(shop->_carName->text, "Rookie");
   EXPECT_EQ(shop->carShopItems().size(), 4u);
@@ -77,15 +77,15 @@ TEST_F(ShopTest, OpensOnTheCarInUseWithOneItemAndPodiumPerCar) {
 
 TEST_F(ShopTest, ArrowsHideAtTheEnds) {
   Open();
-  EXPECT_FALSE(shop->_leftArrow->activeSelf());
-  EXPECT_TRUE(shop->_rightArrow->activeSelf());
+  EXPECT_FALSE(shop->_leftArrow->shownSelf());
+  EXPECT_TRUE(shop->_rightArrow->shownSelf());
   for (int i = 0; i < 3; ++i) {
     shop->NextCarArrow();
     Settle();
   }
   EXPECT_EQ(shop->currentCarId(), 3);
-  EXPECT_TRUE(shop->_leftArrow->activeSelf());
-  EXPECT_FALSE(shop->_rightArrow->activeSelf());
+  EXPECT_TRUE(shop->_leftArrow->shownSelf());
+  EXPECT_FALSE(shop->_rightArrow->shownSelf());
   shop->NextCarArrow();
   EXPECT_EQ(shop->currentCarId(), 3) << "guarded at the last car";
   shop->PreviousCarArrow();
@@ -110,13 +110,13 @@ TEST_F(ShopTest, ActionButtonPerCarState) {
   }
   EXPECT_EQ(shop->_lockedText->text, "Reach level 12 to unlock");
   CarShopItem* locked = shop->carShopItems()[2].get();
-  EXPECT_TRUE(locked->_lockedView->activeSelf());
+  EXPECT_TRUE(locked->_lockedView->shownSelf());
   EXPECT_EQ(locked->_lockedLevel->text, "LVL 12");
-  EXPECT_TRUE(locked->_back->gameObject()->activeSelf()) << "the browsed item is highlighted";
+  EXPECT_TRUE(locked->_back->sceneObject()->shownSelf()) << "the browsed item is highlighted";
   CarShopItem* forSale = shop->carShopItems()[1].get();
-  EXPECT_TRUE(forSale->_purchaseView->activeSelf());
-  EXPECT_TRUE(forSale->_checkedPoint->activeSelf()) << "not seen yet";
-  EXPECT_TRUE(shop->carShopItems()[0]->_currentCarIcon->activeSelf());
+  EXPECT_TRUE(forSale->_purchaseView->shownSelf());
+  EXPECT_TRUE(forSale->_checkedPoint->shownSelf()) << "not seen yet";
+  EXPECT_TRUE(shop->carShopItems()[0]->_currentCarIcon->shownSelf());
 }
 
 TEST_F(ShopTest, PurchaseUseAndThePurchasedPanel) {
@@ -124,13 +124,13 @@ TEST_F(ShopTest, PurchaseUseAndThePurchasedPanel) {
   shop->OnClickCarItem(1);
   shop->_purchaseButton->Press();
   EXPECT_EQ(events, (std::vector<std::string>{"check 1", "purchase 1"}));
-  EXPECT_TRUE(shop->_purchasedView->activeSelf());
+  EXPECT_TRUE(shop->_purchasedView->shownSelf());
   EXPECT_EQ(shop->_purchasedNameCar->text, "Scout");
   EXPECT_EQ(shop->_purchasedUpgrade1->text, "1");
   EXPECT_EQ(manager->Currency(), 900) << "the manager bought it";
   shop->SelectCarPurchasedView();
   EXPECT_EQ(events.back(), "swap 1");
-  EXPECT_FALSE(shop->_purchasedView->activeSelf());
+  EXPECT_FALSE(shop->_purchasedView->shownSelf());
   EXPECT_EQ(manager->CurrentCar(), 1);
   EXPECT_TRUE(Active(shop->_currentButton));
 
@@ -139,7 +139,7 @@ TEST_F(ShopTest, PurchaseUseAndThePurchasedPanel) {
   shop->_useButton->Press();
   EXPECT_EQ(events.back(), "swap 0");
   EXPECT_EQ(manager->CurrentCar(), 0);
-  EXPECT_FALSE(shop->gameObject()->activeSelf()) << "use closes the shop";
+  EXPECT_FALSE(shop->sceneObject()->shownSelf()) << "use closes the shop";
   EXPECT_EQ(closes, 1);
 }
 
@@ -163,8 +163,8 @@ TEST_F(ShopTest, PodiumPicturesSlideAtConstantSpeed) {
   for (size_t i = 0; i < start.size(); ++i)
     EXPECT_FLOAT_EQ(shop->carPodiumViews()[i]->transform()->position().x, start[i] - 3 * w) << "lands exactly";
   EXPECT_FLOAT_EQ(shop->carPodiumViews()[3]->transform()->position().x, w * 0.5f);
-  EXPECT_FALSE(shop->carPodiumViews()[0]->_lockedObj->activeSelf());
-  EXPECT_TRUE(shop->carPodiumViews()[3]->_lockedObj->activeSelf());
+  EXPECT_FALSE(shop->carPodiumViews()[0]->_lockedObj->shownSelf());
+  EXPECT_TRUE(shop->carPodiumViews()[3]->_lockedObj->shownSelf());
 }
 
 TEST_F(ShopTest, SwipesBeyondOneHundredPixelsChangeTheCar) {
@@ -208,18 +208,18 @@ TEST_F(ShopTest, SwipesAreIgnoredWhileTheCarouselMoves) {
 
 TEST_F(ShopTest, DraggingTheCarouselDrivesTheSnapAndBrowses) {
   Open();
-  const engine::Rect view = engine::UI::ScreenRect(*shop->_scrollRect->gameObject()->rectTransform());
+  const engine::Rect view = engine::UI::ScreenRect(*shop->_scrollRect->sceneObject()->rectTransform());
   const engine::Vector2 from{view.x + view.width * 0.5f, view.y + view.height * 0.5f};
-  engine::EventSystem::PointerDown(from);
+  engine::PointerRouter::PointerDown(from);
   engine::Runtime::Step(kDt);
   for (int i = 1; i <= 10; ++i) {
-    engine::EventSystem::PointerMove({from.x - 29.0f * static_cast<float>(i), from.y});
+    engine::PointerRouter::PointerMove({from.x - 29.0f * static_cast<float>(i), from.y});
     engine::Runtime::Step(kDt);
   }
   EXPECT_TRUE(shop->_snaoScrolling->isScrolling) << "begin-drag reaches the carousel";
   EXPECT_EQ(shop->currentCarId(), 1) << "the carousel reports the nearest item while dragging";
   Run(0.5f);  // the finger rests, so the release throws nothing
-  engine::EventSystem::PointerUp({from.x - 290.0f, from.y});
+  engine::PointerRouter::PointerUp({from.x - 290.0f, from.y});
   engine::Runtime::Step(kDt);
   EXPECT_FALSE(shop->_snaoScrolling->isScrolling) << "end-drag reaches the carousel";
   Run(2.0f);
@@ -248,14 +248,14 @@ class GaugeTest : public ScreensTest {
   void SetUp() override {
     ScreensTest::SetUp();
     engine::ConstructionBatch batch;
-    engine::GameObject* go = engine::GameObject::CreateUI("gauge", Canvas());
-    gauge = go->AddComponent<ShopUpgradeView>();
-    gauge->_level = engine::GameObject::CreateUI("level", go->transform())->AddComponent<engine::Text>();
-    gauge->_parentFills = engine::GameObject::CreateUI("fills", go->transform())->transform();
+    engine::SceneObject* go = engine::SceneObject::CreateUI("gauge", Canvas());
+    gauge = go->Add<ShopUpgradeView>();
+    gauge->_level = engine::SceneObject::CreateUI("level", go->transform())->Add<engine::Text>();
+    gauge->_parentFills = engine::SceneObject::CreateUI("fills", go->transform())->transform();
     segment.name = "segment";
     segment.build = [] {
-      engine::GameObject* s = engine::GameObject::CreateUI("segment", nullptr);
-      engine::Image* image = s->AddComponent<engine::Image>();
+      engine::SceneObject* s = engine::SceneObject::CreateUI("segment", nullptr);
+      engine::Image* image = s->Add<engine::Image>();
       image->type = engine::ImageType::Filled;
       image->color = Color::gray();
       return s;
@@ -271,7 +271,7 @@ TEST_F(GaugeTest, FiveSegmentsOfEighteenPercentFirstTwoColoured) {
   engine::Transform* fills = gauge->_parentFills.get();
   ASSERT_EQ(fills->childCount(), 5);
   for (int i = 0; i < 5; ++i) {
-    engine::Image* image = fills->GetChild(i)->gameObject()->GetComponent<engine::Image>();
+    engine::Image* image = fills->GetChild(i)->sceneObject()->Get<engine::Image>();
     EXPECT_FLOAT_EQ(image->fillAmount(), 0.18f) << i;
     EXPECT_EQ(image->color, i < 2 ? Color::red() : Color::gray()) << i;
     // Clockwise by i fifths plus half the gap between segments.

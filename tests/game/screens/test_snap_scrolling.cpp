@@ -1,5 +1,5 @@
 // The snap-scrolling carousel: nearest-panel selection, damping, easing and code-driven moves.
-#include "engine/ui/scroll_rect.h"
+#include "engine/ui/scroll_view.h"
 #include "game/screens/snap_scrolling.h"
 #include "screens_fixture.h"
 
@@ -12,21 +12,21 @@ class SnapTest : public ScreensTest {
   // Panels at local x = 0, 300, 600, ... of a content rect whose pivot is its centre.
   void Build(int panels, float snapSpeed = 10.0f) {
     engine::ConstructionBatch batch;
-    engine::GameObject* view = engine::GameObject::CreateUI("view", Canvas());
+    engine::SceneObject* view = engine::SceneObject::CreateUI("view", Canvas());
     view->rectTransform()->sizeDelta = {1000, 300};
-    scroll = view->AddComponent<engine::ScrollRect>();
+    scroll = view->Add<engine::ScrollView>();
     scroll->vertical = false;
     scroll->movementType = engine::MovementType::Unrestricted;
-    engine::GameObject* content = engine::GameObject::CreateUI("content", view->transform());
+    engine::SceneObject* content = engine::SceneObject::CreateUI("content", view->transform());
     content->rectTransform()->sizeDelta = {0, 300};
     for (int i = 0; i < panels; ++i) {
-      engine::GameObject* panel = engine::GameObject::CreateUI("panel" + std::to_string(i), content->transform());
+      engine::SceneObject* panel = engine::SceneObject::CreateUI("panel" + std::to_string(i), content->transform());
       panel->rectTransform()->sizeDelta = {200, 200};
       panel->rectTransform()->anchoredPosition = {300.0f * static_cast<float>(i), 0};
       panel->transform()->SetLocalPosition({300.0f * static_cast<float>(i), 0, 0});
     }
     this->content = content->rectTransform();
-    snap = view->AddComponent<SnapScrolling>();
+    snap = view->Add<SnapScrolling>();
     snap->scrollRect = scroll;
     snap->snapSpeed = snapSpeed;
   }
@@ -35,7 +35,7 @@ class SnapTest : public ScreensTest {
   }
   float X() const { return content->anchoredPosition.x; }
 
-  engine::ScrollRect* scroll = nullptr;
+  engine::ScrollView* scroll = nullptr;
   engine::RectTransform* content = nullptr;
   SnapScrolling* snap = nullptr;
   std::vector<int> reports;
@@ -156,7 +156,7 @@ TEST_F(SnapTest, PastTheEndsInertiaIsSwitchedOff) {
     scroll->inertia = true;
     scroll->SetVelocity({900, 0});
     content->anchoredPosition = {x, 0};
-    snap->Update();
+    snap->OnFrame();
     EXPECT_FALSE(scroll->inertia) << "at x = " << x;
   }
 }

@@ -66,7 +66,7 @@ TEST_F(DevPanelTest, AddMoneyStaysInItsRangeAndIsStored) {
       EXPECT_GE(manager->Currency(), 600);
       EXPECT_LE(manager->Currency(), 5099);
     }
-    EXPECT_EQ(engine::PlayerPrefs::GetInt(progression_keys::kCurrency, -1), manager->Currency());
+    EXPECT_EQ(engine::Preferences::GetInt(progression_keys::kCurrency, -1), manager->Currency());
     EXPECT_EQ(panel->m_currency->text, std::to_string(manager->Currency()));
   }
 }
@@ -76,11 +76,11 @@ TEST_F(DevPanelTest, ToggleOpensAndClosesTheDialog) {
   int opened = 0, closed = 0;
   panel->UpgradesOpenedEvent = [&] { ++opened; };
   panel->UpgradesClosedEvent = [&] { ++closed; };
-  EXPECT_FALSE(panel->upgradesDialog->activeSelf());
-  panel->upgradesButton->GetComponent<engine::Button>()->Press();
-  EXPECT_TRUE(panel->upgradesDialog->activeSelf());
+  EXPECT_FALSE(panel->upgradesDialog->shownSelf());
+  panel->upgradesButton->Get<engine::Button>()->Press();
+  EXPECT_TRUE(panel->upgradesDialog->shownSelf());
   panel->UpgradesButtonClicked();
-  EXPECT_FALSE(panel->upgradesDialog->activeSelf());
+  EXPECT_FALSE(panel->upgradesDialog->shownSelf());
   EXPECT_EQ(opened, 1);
   EXPECT_EQ(closed, 1);
 }
@@ -89,11 +89,11 @@ TEST_F(DevPanelTest, ButtonsOfARemovedPanelDoNothing) {
   Build(0);
   int opened = 0;
   panel->UpgradesOpenedEvent = [&] { ++opened; };
-  engine::Button* toggle = panel->upgradesButton->GetComponent<engine::Button>();
-  engine::GameObject* dialog = panel->upgradesDialog.get();
-  engine::Object::DestroyImmediate(panel);
+  engine::Button* toggle = panel->upgradesButton->Get<engine::Button>();
+  engine::SceneObject* dialog = panel->upgradesDialog.get();
+  engine::Object::DestroyNow(panel);
   toggle->Press();
-  EXPECT_FALSE(dialog->activeSelf());
+  EXPECT_FALSE(dialog->shownSelf());
   EXPECT_EQ(opened, 0);
 }
 

@@ -2,7 +2,7 @@
 // and the new-car offer.
 #include "engine/tween/tweens.h"
 #include "engine/ui/button.h"
-#include "engine/ui/canvas_group.h"
+#include "engine/ui/fade_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/content/screens/screen_layouts.h"
@@ -21,10 +21,10 @@ class WinTest : public ScreensTest {
     ScreensTest::SetUp();
     ScreenSprites::Clear();
     for (const char* path : {"colored1", "filled1", "empty1"})
-      ScreenSprites::Register(path, engine::Sprite::Create(engine::Texture2D::Create(4, 4), {0, 0, 4, 4}));
+      ScreenSprites::Register(path, engine::Sprite::Create(engine::Texture::Create(4, 4), {0, 0, 4, 4}));
     manager = CreateManager(Tables({{"Rookie", 0, 0, 5}, {"Scout", 5, 1, 6}}), 100);
     win = content::screens::BuildWin(Canvas());
-    win->gameObject()->SetActive(false);
+    win->sceneObject()->SetShown(false);
     ids.push_back(WinView::UnlockCar.Add([this](int i) { events.push_back("unlock " + std::to_string(i)); }));
     ids.push_back(WinView::CheckCar.Add([this](int i) { events.push_back("check " + std::to_string(i)); }));
     ids.push_back(WinView::PurchaseCar.Add([this](int i) { events.push_back("purchase " + std::to_string(i)); }));
@@ -60,10 +60,10 @@ class WinTest : public ScreensTest {
 
 TEST_F(WinTest, RevealTimelineWithoutNextCar) {
   engine::Task<> done = win->ShowViewWithoutNextCar(100, 50, 3);
-  EXPECT_TRUE(win->gameObject()->activeSelf());
+  EXPECT_TRUE(win->sceneObject()->shownSelf());
   EXPECT_EQ(win->_countMoney->text, "100");
-  EXPECT_FALSE(win->_backCarIcon->gameObject()->activeSelf());
-  EXPECT_FALSE(win->_nameCar->gameObject()->activeSelf());
+  EXPECT_FALSE(win->_backCarIcon->sceneObject()->shownSelf());
+  EXPECT_FALSE(win->_nameCar->sceneObject()->shownSelf());
   EXPECT_EQ(Scale(win->_claimX3Button), 0.0f);
   EXPECT_EQ(Scale(win->_continueButton), 0.0f);
 
@@ -92,14 +92,14 @@ TEST_F(WinTest, RevealTimelineWithoutNextCar) {
     EXPECT_EQ(Scale(win->_continueButton) >= 0.999f, p.continueFull) << "continue at " << p.at;
   }
   EXPECT_EQ(win->_moneyLevel->text, "+50");
-  EXPECT_TRUE(win->_moneylevelCanvas->gameObject()->activeSelf());
+  EXPECT_TRUE(win->_moneylevelCanvas->sceneObject()->shownSelf());
   EXPECT_FLOAT_EQ(win->_moneylevelCanvas->alpha, 1.0f);
   EXPECT_FALSE(done.IsCompleted()) << "waits for a tap";
 
   win->_continueButton->Press();
   Run(3.0f);
   EXPECT_TRUE(done.IsCompleted());
-  EXPECT_FALSE(win->gameObject()->activeSelf());
+  EXPECT_FALSE(win->sceneObject()->shownSelf());
   EXPECT_EQ(Count("unlock"), 0);
   EXPECT_EQ(Count("check") + Count("purchase") + Count("swap"), 0);
 }
@@ -117,7 +117,7 @@ TEST_F(WinTest, ProgressRollsFrom45To50WithoutUnlocking) {
   win->_claimX3Button->Press();
   Run(3.0f);
   EXPECT_TRUE(done.IsCompleted());
-  EXPECT_FALSE(win->gameObject()->activeSelf());
+  EXPECT_FALSE(win->sceneObject()->shownSelf());
 }
 
 TEST_F(WinTest, ReachingTheNextCarUnlocksItOnceAndOffersIt) {
@@ -141,8 +141,8 @@ TEST_F(WinTest, ReachingTheNextCarUnlocksItOnceAndOffersIt) {
     Run(3.0f);
     EXPECT_EQ(Count("unlock"), 1);
     EXPECT_FALSE(done.IsCompleted()) << "the new-car panel comes instead";
-    EXPECT_TRUE(win->_nextCarPanel->activeSelf());
-    EXPECT_FALSE(win->_carProgressPanel->activeSelf());
+    EXPECT_TRUE(win->_nextCarPanel->shownSelf());
+    EXPECT_FALSE(win->_carProgressPanel->shownSelf());
     EXPECT_EQ(win->_nameCar->text, "Scout");
     EXPECT_EQ(win->_upgrade1->text, "1");
     EXPECT_EQ(win->_newCarImage->sprite, ScreenSprites::Get("colored1"));
@@ -151,7 +151,7 @@ TEST_F(WinTest, ReachingTheNextCarUnlocksItOnceAndOffersIt) {
     EXPECT_FLOAT_EQ(win->_loseButton->transform()->localScale().x, 1.0f);
     win->OnLoseItClick();
     EXPECT_TRUE(done.IsCompleted());
-    win->gameObject()->SetActive(false);
+    win->sceneObject()->SetShown(false);
   }
 }
 
@@ -159,7 +159,7 @@ TEST_F(WinTest, TapsCreditTheRewardOnce) {
   GameManager* game = nullptr;
   {
     engine::ConstructionBatch batch;
-    game = engine::GameObject::Create("Game")->AddComponent<GameManager>();
+    game = engine::SceneObject::Create("Game")->Add<GameManager>();
     game->_levels = {{"level_a"}, {"level_b"}};
   }
   const int levelBefore = game->levelNumber();
@@ -173,7 +173,7 @@ TEST_F(WinTest, TapsCreditTheRewardOnce) {
   EXPECT_EQ(game->levelNumber(), levelBefore + 1) << "the level is completed once";
   EXPECT_FALSE(win->_claimX3Button->interactable());
   EXPECT_FALSE(win->_continueButton->interactable());
-  EXPECT_TRUE(win->_moneyLevelTransform->activeSelf());
+  EXPECT_TRUE(win->_moneyLevelTransform->shownSelf());
   Run(1.0f + 0.7f);
   EXPECT_EQ(win->_countMoney->text, std::to_string(manager->Currency())) << "the counter rolls to the new wallet";
   EXPECT_GT(manager->Currency(), 100);
@@ -203,14 +203,14 @@ TEST_F(WinTest, UseItRaisesCheckPurchaseSwapInOrderOnce) {
   Run(4.1f);
   win->OnContinueClick();
   Run(3.0f);
-  ASSERT_TRUE(win->_nextCarPanel->activeSelf());
+  ASSERT_TRUE(win->_nextCarPanel->shownSelf());
   events.clear();
   win->_useButton->Press();
   win->_useButton->Press();
   win->_loseButton->Press();
   EXPECT_EQ(events, (std::vector<std::string>{"check 1", "purchase 1", "swap 1"}));
   EXPECT_TRUE(done.IsCompleted());
-  EXPECT_TRUE(win->gameObject()->activeSelf()) << "the screen stays while the next level loads";
+  EXPECT_TRUE(win->sceneObject()->shownSelf()) << "the screen stays while the next level loads";
 }
 
 TEST_F(WinTest, TripleClaimPaysTheTripleFlag) {

@@ -7,17 +7,17 @@
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
-#include "engine/path/path_creator.h"
-#include "engine/physics/primitive_colliders.h"
-#include "engine/physics/terrain_collider.h"
-#include "engine/runtime/game_object.h"
+#include "engine/path/path_component.h"
+#include "engine/physics/primitive_shapes.h"
+#include "engine/physics/terrain_shape.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/template.h"
 #include "engine/runtime/transform.h"
 #include "game/terrain/enviroment_placer.h"
 #include "game/terrain/orient_via_raycast_normal.h"
 #include "track_scene_fixture.h"
 
-using engine::GameObject;
+using engine::SceneObject;
 using engine::LogCapture;
 using engine::Transform;
 using engine::Vector3;
@@ -27,8 +27,8 @@ namespace {
 constexpr float kSink = 0.175f;
 
 // A solid box standing on its origin, `height` metres tall.
-void Post(GameObject* go, float height) {
-  auto* box = go->AddComponent<engine::BoxCollider>();
+void Post(SceneObject* go, float height) {
+  auto* box = go->Add<engine::BoxShape>();
   box->SetSize({0.4f, height, 0.4f});
   box->SetCenter({0, height * 0.5f, 0});
 }
@@ -54,20 +54,20 @@ class EnviromentPlacerTest : public TrackSceneFixture {
  protected:
   void SetUp() override {
     TrackSceneFixture::SetUp();
-    RegisterProp("TestFlag", [](GameObject* go) { Post(go, 2.0f); });
-    RegisterProp("TestFinishFlag", [](GameObject* go) { Post(go, 3.0f); });
-    RegisterProp("TestLose", [](GameObject* go) {
+    RegisterProp("TestFlag", [](SceneObject* go) { Post(go, 2.0f); });
+    RegisterProp("TestFinishFlag", [](SceneObject* go) { Post(go, 3.0f); });
+    RegisterProp("TestLose", [](SceneObject* go) {
       Post(go, 2.0f);
-      go->GetComponent<engine::BoxCollider>()->SetIsTrigger(true);
+      go->Get<engine::BoxShape>()->SetIsTrigger(true);
       go->SetTag("Lose");
     });
-    RegisterProp("TestWin", [](GameObject* go) {
+    RegisterProp("TestWin", [](SceneObject* go) {
       Post(go, 4.0f);
-      go->GetComponent<engine::BoxCollider>()->SetIsTrigger(true);
+      go->Get<engine::BoxShape>()->SetIsTrigger(true);
       go->SetTag("Finish");
     });
-    RegisterProp("TestRock", [](GameObject* go) { Post(go, 1.0f); });
-    RegisterProp("TestMarker", [](GameObject*) {});
+    RegisterProp("TestRock", [](SceneObject* go) { Post(go, 1.0f); });
+    RegisterProp("TestMarker", [](SceneObject*) {});
     StraightPath(0);
     level.placer.RegularFlagTemplate = engine::TemplateRef("TestFlag");
     level.placer.FinishFlagTemplate = engine::TemplateRef("TestFinishFlag");
@@ -85,7 +85,7 @@ class EnviromentPlacerTest : public TrackSceneFixture {
   std::vector<std::string> ChildNames(const char* holderName) {
     std::vector<std::string> names;
     Transform& h = holder(holderName);
-    for (int i = 0; i < h.childCount(); ++i) names.push_back(h.GetChild(i)->gameObject()->name());
+    for (int i = 0; i < h.childCount(); ++i) names.push_back(h.GetChild(i)->sceneObject()->name());
     return names;
   }
   // Distances along the straight path of the placed objects, in placement order.
@@ -128,7 +128,7 @@ TEST_F(EnviromentPlacerTest, FlagsRunBackwardsFromTheFinishPairAndStandOnTheGrou
     EXPECT_NEAR(a.up().y, 1.0f, 1e-4f);
   }
   // All holders are active again afterwards.
-  for (const char* h : Quorvel::Crestrun::kTrackHolders) EXPECT_TRUE(holder(h).gameObject()->activeSelf()) << h;
+  for (const char* h : Quorvel::Crestrun::kTrackHolders) EXPECT_TRUE(holder(h).sceneObject()->shownSelf()) << h;
 }
 
 TEST_F(EnviromentPlacerTest, PlacingAgainInOneFrameDoesNotStandOnTheObjectsBeingReplaced) {
@@ -197,7 +197,7 @@ TEST_F(EnviromentPlacerTest, CollidersPlaceTheWinColliderAndPairsOfLoseColliders
     ASSERT_EQ(names.size(), c.loseColliders + 1);
     EXPECT_EQ(names.front(), "TestWin");
     Transform& win = *holder("Colliders").GetChild(0);
-    EXPECT_EQ(win.gameObject()->tag(), "Finish");
+    EXPECT_EQ(win.sceneObject()->tag(), "Finish");
     // Neither raised nor dropped: it stands on the path point itself, across the road.
     EXPECT_EQ(win.position(), path().GetPointAtTime(0.95f));
     EXPECT_NEAR(std::fabs(win.forward().x), 1.0f, 1e-4f);
@@ -403,7 +403,7 @@ TEST_F(EnviromentPlacerTest, AGroundRayThatHitsNothingLeavesTheObjectRaised) {
   level.placer.Flags_PctEnd = 0.5f;
   level.placer.Flags_DistanceBetween = 10.0f;
   Build();
-  scene.terrain->gameObject()->SetActive(false);
+  scene.terrain->sceneObject()->SetShown(false);
   controller().PlaceFlags();
   ASSERT_EQ(placer().Flags.size(), 2u);
   for (const auto& f : placer().Flags) EXPECT_NEAR(f->position().y, 2.0f, 1e-4f);
@@ -424,14 +424,14 @@ TEST_F(OrientViaRaycastNormalTest, LiftsTheObjectThenSettlesItOnTheGroundAfterAT
     SCOPED_TRACE(c.ground);
     engine::Runtime::Reset();
     if (c.ground) {
-      GameObject* floor = GameObject::Create("Floor");
+      SceneObject* floor = SceneObject::Create("Floor");
       floor->transform()->SetPosition({0, 2.5f, 0});
-      floor->AddComponent<engine::BoxCollider>()->SetSize({100, 1, 100});
+      floor->Add<engine::BoxShape>()->SetSize({100, 1, 100});
     }
-    GameObject* go = GameObject::Create("Settler");
+    SceneObject* go = SceneObject::Create("Settler");
     go->transform()->SetPosition({0, 5, 0});
     LogCapture log;
-    go->AddComponent<OrientViaRaycastNormal>();
+    go->Add<OrientViaRaycastNormal>();
     EXPECT_NEAR(go->transform()->position().y, 55.0f, 1e-4f);
     engine::Runtime::Step(0.05f);
     EXPECT_NEAR(go->transform()->position().y, 55.0f, 1e-4f);

@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/animation_curve.h"
+#include "engine/core/curve.h"
 #include "engine/core/log.h"
-#include "engine/core/mathf.h"
+#include "engine/core/math.h"
 #include "engine/path/bezier_path.h"
 #include "engine/path/vertex_path.h"
 #include "game/terrain/road_layer_map.h"
@@ -16,7 +16,7 @@
 #include "game/terrain/road_mask_layer_map.h"
 #include "game/terrain/road_noise_layer_map.h"
 
-using engine::AnimationCurve;
+using engine::Curve;
 using engine::Vector2;
 using engine::Vector3;
 using engine::VertexPath;
@@ -25,7 +25,7 @@ using PaintPoint = LayerMap::PaintPoint;
 
 namespace {
 
-std::shared_ptr<RoadSettings> Road(float widthMin, int resolution, AnimationCurve falloff = AnimationCurve::Constant(-2, 2, 0)) {
+std::shared_ptr<RoadSettings> Road(float widthMin, int resolution, Curve falloff = Curve::Constant(-2, 2, 0)) {
   auto s = std::make_shared<RoadSettings>();
   s->roadWidthMin = widthMin;
   s->roadWidthMax = widthMin * 2.0f;
@@ -71,7 +71,7 @@ TEST(RoadLayers, BrushSizesRoundHalvesToEven) {
     RoadLayerMap height(kRegion, c.mapSize, s, nullptr, nullptr);
     EXPECT_EQ(mask.brushSize(), c.brush) << c.widthMin << " at " << c.mapSize;
     EXPECT_EQ(height.brushSize(), c.brush);
-    EXPECT_EQ(mask.brushSizeMax(), engine::Mathf::RoundToInt(c.widthMin * 2.0f * static_cast<float>(c.mapSize)));
+    EXPECT_EQ(mask.brushSizeMax(), engine::math::RoundToInt(c.widthMin * 2.0f * static_cast<float>(c.mapSize)));
   }
 }
 
@@ -96,7 +96,7 @@ TEST(RoadLayers, AScaleOneStampCoversMinusFiveToFourAtWidthTwoPercentOf512) {
 
 TEST(RoadLayers, TheFalloffCurveIsReadAtOneMinusDistanceOverRadius) {
   // Weight = distance / radius: full value at the centre, nothing kept from the rim outwards.
-  RoadMaskLayerMap layer(kRegion, 64, Road(10.0f / 64.0f, 1, AnimationCurve::Linear(0, 1, 1, 0)), nullptr);
+  RoadMaskLayerMap layer(kRegion, 64, Road(10.0f / 64.0f, 1, Curve::Linear(0, 1, 1, 0)), nullptr);
   ASSERT_EQ(layer.brushSize(), 10);
   auto grid = layer.GenerateMap(64, {PaintPoint({0.5f, 0.5f}, 0.0f, 1.0f)}, *layer.settings(), nullptr);
   struct Case {
@@ -181,7 +181,7 @@ TEST(RoadLayers, TheMaskFollowsThePathAndItsAnchorScales) {
 }
 
 TEST(RoadLayers, InvertTwiceRestoresTheValuesInANewGrid) {
-  RoadMaskLayerMap layer(kRegion, 64, Road(0.1f, 50, AnimationCurve::Linear(0, 1, 1, 0)), Line({5, 0, 5}, {95, 0, 60}));
+  RoadMaskLayerMap layer(kRegion, 64, Road(0.1f, 50, Curve::Linear(0, 1, 1, 0)), Line({5, 0, 5}, {95, 0, 60}));
   auto original = layer.GenerateMap();
   FloatGrid values = *original;
   auto once = layer.InvertMap();
@@ -232,9 +232,9 @@ TEST(LayerMapPreview, AMaskShowsWhiteOpaqueRoadOnTransparentBlackWithColumnsAsLi
   EXPECT_EQ(texture->width(), 64);
   EXPECT_EQ(texture->height(), 64);
   // Texture column c of line r shows cell [c, r].
-  EXPECT_EQ(texture->GetPixel32(10, 40), (engine::Color32{255, 255, 255, 255}));
-  EXPECT_EQ(texture->GetPixel32(40, 10), (engine::Color32{0, 0, 0, 0}));
-  EXPECT_EQ(texture->GetPixel32(0, 0), (engine::Color32{0, 0, 0, 0}));
+  EXPECT_EQ(texture->GetPixel32(10, 40), (engine::Rgba8{255, 255, 255, 255}));
+  EXPECT_EQ(texture->GetPixel32(40, 10), (engine::Rgba8{0, 0, 0, 0}));
+  EXPECT_EQ(texture->GetPixel32(0, 0), (engine::Rgba8{0, 0, 0, 0}));
   EXPECT_EQ(layer.GetMapAsTexture(3)->width(), 2);
 }
 
@@ -251,7 +251,7 @@ TEST(LayerMapPreview, AskingForAPreviewFirstGeneratesTheMapOnce) {
 }
 
 TEST(LayerMapBrushes, SamplingScalesTheBrushByItsWidth) {
-  engine::Texture2D brush(4, 4);
+  engine::Texture brush(4, 4);
   for (int x = 0; x < 4; ++x)
     for (int y = 0; y < 4; ++y) brush.SetPixel(x, y, engine::Color(0.1f * x + 0.01f * y, 0, 0, 1));
   FloatGrid grid = LayerMap::SampleBrush(brush, 2);
@@ -260,14 +260,14 @@ TEST(LayerMapBrushes, SamplingScalesTheBrushByItsWidth) {
 }
 
 TEST(LayerMapBrushes, RotationDrawsThroughTheMaterialWithTheAngleAndRestoresTheTarget) {
-  engine::Texture2D brush(8, 8);
+  engine::Texture brush(8, 8);
   auto material = engine::Material::Create(engine::ShaderKind::Unlit);
-  material->blit = [](Vector2, const engine::Texture&, const engine::Material& m) {
+  material->blit = [](Vector2, const engine::TextureBase&, const engine::Material& m) {
     return engine::Color(m.GetFloat("_Angle") / 360.0f, 0, 0, 1);
   };
-  engine::RenderTexture* before = engine::RenderTexture::active;
+  engine::RenderTarget* before = engine::RenderTarget::active;
   auto rotated = LayerMap::RotateBrush(brush, *material, 90.0f);
-  EXPECT_EQ(engine::RenderTexture::active, before);
+  EXPECT_EQ(engine::RenderTarget::active, before);
   ASSERT_EQ(rotated->width(), 8);
   EXPECT_NEAR(rotated->GetPixel(3, 5).r, 0.25f, 3e-3f);
 }

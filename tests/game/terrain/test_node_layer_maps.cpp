@@ -2,9 +2,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/animation_curve.h"
+#include "engine/core/curve.h"
 #include "engine/core/log.h"
-#include "engine/core/mathf.h"
+#include "engine/core/math.h"
 #include "game/terrain/node_noise_segment.h"
 #include "game/terrain/noise_filter_factory.h"
 #include "game/terrain/road_mask_by_nodes_layer_map.h"
@@ -25,7 +25,7 @@ std::shared_ptr<RoadSettings> Road(int resolution) {
   auto s = std::make_shared<RoadSettings>();
   s->roadWidthMin = 0.06f;
   s->pathResolution = resolution;
-  s->falloffCurve = engine::AnimationCurve::Linear(0, 0, 1, 0);  // full value over the whole stamp
+  s->falloffCurve = engine::Curve::Linear(0, 0, 1, 0);  // full value over the whole stamp
   return s;
 }
 
@@ -54,7 +54,7 @@ class NodeLayersTest : public TrackFixture {
   }
 
   NodeNoiseSegment* Segment(int node, std::shared_ptr<NoiseSettings> settings) {
-    auto* segment = nodesParent->GetChild(node)->gameObject()->AddComponent<NodeNoiseSegment>();
+    auto* segment = nodesParent->GetChild(node)->sceneObject()->Add<NodeNoiseSegment>();
     segment->noiseSettings = std::move(settings);
     return segment;
   }
@@ -73,7 +73,7 @@ TEST_F(NodeLayersTest, StretchPointsAreTwiceAsDenseInTheNoiseLayer) {
   RoadMaskByNodesLayerMap mask(kRegion, kMapSize, settings, path);
   RoadNoiseLayerMap noise(kRegion, kMapSize, settings, path);
   float t0 = path->GetClosestTimeOnPath({30, 4, 50}), t1 = path->GetClosestTimeOnPath({55, 4, 50});
-  int n = engine::Mathf::RoundToInt((t1 - t0) * 100.0f);
+  int n = engine::math::RoundToInt((t1 - t0) * 100.0f);
   ASSERT_GT(n, 0);
   auto maskPoints = mask.CreatePaintPoints(*path, std::vector<int>{1}, nodes);
   auto noisePoints = noise.CreatePaintPoints(*path, 1, nodes);

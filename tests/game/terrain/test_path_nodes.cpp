@@ -30,7 +30,7 @@ TEST_F(PathNodesTest, FirstFrameBuildsAnOpenPathThroughTheNodesInChildOrder) {
   ASSERT_EQ(generator->GetNodes().size(), 4u);
   for (int k = 0; k < 4; ++k)
     EXPECT_EQ(generator->GetNodes()[static_cast<size_t>(k)].get(),
-              nodesParent->GetChild(k)->gameObject()->GetComponent<PathNode>());
+              nodesParent->GetChild(k)->sceneObject()->Get<PathNode>());
   EXPECT_GT(creator->path().length(), 60.0f);
 }
 
@@ -56,10 +56,10 @@ TEST_F(PathNodesTest, EditingANodeSetsItsAnchorAngleFirstThenScale) {
   Runtime::Step(kFrame);
   std::vector<std::pair<float, float>> seen;  // (angle, scale) of anchor 2 at each change
   bezier().changed().Add([&] { seen.emplace_back(bezier().GetAnchorNormalAngle(2), bezier().GetAnchorScale(2)); });
-  PathNode* node = nodesParent->GetChild(2)->gameObject()->GetComponent<PathNode>();
+  PathNode* node = nodesParent->GetChild(2)->sceneObject()->Get<PathNode>();
   node->normalAngle = 30.0f;
   node->scale = 2.5f;
-  node->OnValidate();
+  node->OnEdited();
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0], std::make_pair(30.0f, 1.0f));
   EXPECT_EQ(seen[1], std::make_pair(30.0f, 2.5f));
@@ -92,7 +92,7 @@ TEST_F(PathNodesTest, AddingOrDeletingANodeRebuildsOnceAndResubscribesEveryNodeO
   Runtime::Step(kFrame);
   EXPECT_EQ(creator->bezierPath().get(), second);
 
-  Object::Destroy(nodesParent->GetChild(1)->gameObject());
+  Object::Destroy(nodesParent->GetChild(1)->sceneObject());
   Runtime::Step(kFrame);  // destroyed at the end of this frame
   Runtime::Step(kFrame);
   EXPECT_EQ(bezier().NumAnchorPoints(), 4);
@@ -111,7 +111,7 @@ TEST_F(PathNodesTest, ReconnectBringsEveryAnchorBackInLineWithTheNodes) {
   bezier().MovePoint(3, {100, 100, 100});
   bezier().SetAnchorScale(0, 9.0f);
   for (int k = 0; k < 4; ++k) {
-    PathNode* node = nodesParent->GetChild(k)->gameObject()->GetComponent<PathNode>();
+    PathNode* node = nodesParent->GetChild(k)->sceneObject()->Get<PathNode>();
     node->scale = 1.0f + static_cast<float>(k);
     node->normalAngle = 10.0f * static_cast<float>(k);
   }
@@ -141,7 +141,7 @@ TEST_F(PathNodesTest, DebugLogging) {
   LogCapture log;
   nodesParent->GetChild(1)->SetPosition({21, 0, 5});
   Runtime::Step(kFrame);
-  nodesParent->GetChild(1)->gameObject()->GetComponent<PathNode>()->OnValidate();
+  nodesParent->GetChild(1)->sceneObject()->Get<PathNode>()->OnEdited();
   AddNode({90, 0, 0});
   Runtime::Step(kFrame);
   EXPECT_TRUE(log.Contains("Update Path"));
@@ -167,7 +167,7 @@ TEST_F(PathNodesTest, BadChainsAreReportedNotFatal) {
   }
   {
     // A child without a PathNode keeps its slot empty and is reported.
-    engine::GameObject::Create("Stray", nodesParent)->transform()->SetPosition({30, 0, 0});
+    engine::SceneObject::Create("Stray", nodesParent)->transform()->SetPosition({30, 0, 0});
     LogCapture log;
     Runtime::Step(kFrame);
     EXPECT_TRUE(log.ContainsFragment("has no PathNode"));
@@ -181,9 +181,9 @@ TEST_F(PathNodesTest, BadChainsAreReportedNotFatal) {
 TEST_F(PathNodesTest, NodesOutlivingTheirGeneratorDoNotCallIntoIt) {
   AddNodes(kNodes);
   Runtime::Step(kFrame);
-  Object::DestroyImmediate(generator);
+  Object::DestroyNow(generator);
   for (int k = 0; k < 4; ++k) {
-    PathNode* node = nodesParent->GetChild(k)->gameObject()->GetComponent<PathNode>();
+    PathNode* node = nodesParent->GetChild(k)->sceneObject()->Get<PathNode>();
     EXPECT_EQ(node->OnNodeMoved.count(), 0);
     EXPECT_EQ(node->OnNodePropertiesChanged.count(), 0);
   }
@@ -216,15 +216,15 @@ TEST_F(PathNodesTest, ANodeReportsMovesOnlyWhenItsPositionChanges) {
 
 TEST(PathNodesAuthoring, ThePathFollowsTheNodesInAuthoringMode) {
   Runtime::Reset(true);
-  engine::GameObject* root = engine::GameObject::Create("Track");
-  auto* creator = root->AddComponent<engine::PathCreator>();
-  auto* generator = root->AddComponent<NodesPathGenerator>();
-  engine::Transform* parent = engine::GameObject::Create("Nodes", root->transform())->transform();
+  engine::SceneObject* root = engine::SceneObject::Create("Track");
+  auto* creator = root->Add<engine::PathComponent>();
+  auto* generator = root->Add<NodesPathGenerator>();
+  engine::Transform* parent = engine::SceneObject::Create("Nodes", root->transform())->transform();
   generator->nodesParent = parent;
   for (const Vector3& p : kNodes) {
-    engine::GameObject* go = engine::GameObject::Create("Node", parent);
+    engine::SceneObject* go = engine::SceneObject::Create("Node", parent);
     go->transform()->SetPosition(p);
-    go->AddComponent<PathNode>();
+    go->Add<PathNode>();
   }
   Runtime::Step(kFrame);
   ASSERT_NE(creator->bezierPath(), nullptr);

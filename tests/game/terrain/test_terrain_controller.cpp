@@ -5,9 +5,9 @@
 
 #include "engine/core/log.h"
 #include "engine/render/material.h"
-#include "engine/render/mesh_renderer.h"
+#include "engine/render/mesh_drawer.h"
 #include "engine/render/texture.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "game/terrain/layer_map.h"
 #include "game/terrain/maps_generator.h"
 #include "game/terrain/node_noise_segment.h"
@@ -203,8 +203,8 @@ TEST_F(MapsGeneratorTest, DisplayLayerPutsTheChosenLayerOnThePreviewSurface) {
   using Layer = MapsGenerator::DisplayLayerType;
   StraightPath(6);
   Build();
-  engine::GameObject* surface = engine::GameObject::Create("Preview");
-  auto* renderer = surface->AddComponent<engine::MeshRenderer>(engine::Material::Create());
+  engine::SceneObject* surface = engine::SceneObject::Create("Preview");
+  auto* renderer = surface->Add<engine::MeshDrawer>(engine::Material::Create());
   scene.maps->testerMeshRenderer = renderer;
   controller().ApplyRoadHeights();
   MapsGenerator& maps = *scene.maps;
@@ -219,7 +219,7 @@ TEST_F(MapsGeneratorTest, DisplayLayerPutsTheChosenLayerOnThePreviewSurface) {
     renderer->sharedMaterial()->mainTexture = nullptr;
     maps.displayLayer = c.layer;
     maps.DisplayLayer();
-    std::shared_ptr<engine::Texture> expected;
+    std::shared_ptr<engine::TextureBase> expected;
     if (c.shown) expected = c.shown->texture();
     EXPECT_EQ(renderer->sharedMaterial()->mainTexture, expected);
   }

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/core/log.h"
-#include "engine/physics/rigidbody.h"
-#include "engine/runtime/game_object.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/template.h"
 #include "engine/runtime/transform.h"
 #include "game/placers/object_placer_base.h"
@@ -15,7 +15,7 @@
 #include "game/placers/rope_placer.h"
 #include "track_scene_fixture.h"
 
-using engine::GameObject;
+using engine::SceneObject;
 using engine::Vector3;
 using Quorvel::Crestrun::PlacedObject;
 using Quorvel::Crestrun::TrackLevelProp;
@@ -57,7 +57,7 @@ class TrackPropsTest : public TrackSceneFixture {
     engine::Runtime::Step(0.0f);
     return Quorvel::Crestrun::CollectProps(scene, level);
   }
-  GameObject* Group(size_t i) { return scene.props.at(i).group.get(); }
+  SceneObject* Group(size_t i) { return scene.props.at(i).group.get(); }
   ObjectPlacerBase* Placer(size_t i) { return scene.props.at(i).placer.get(); }
 };
 
@@ -73,7 +73,7 @@ TEST_F(TrackPropsTest, APropStandsBesideTheRoadAndItsPiecesAreBakedAndRebuiltAsT
 
   const std::vector<TrackLevelProp> baked = Bake();
   // The road runs along +z at x = 50: its right is +x; halfway is z = 50; the ground is at 0.
-  EXPECT_EQ(Group(0)->transform()->parent()->gameObject()->name(), "Props");
+  EXPECT_EQ(Group(0)->transform()->parent()->sceneObject()->name(), "Props");
   EXPECT_NEAR(Group(0)->transform()->position().x, 60.0f, 1e-3f);
   EXPECT_NEAR(Group(0)->transform()->position().z, 50.0f, 0.5f);
   EXPECT_NEAR(Group(0)->transform()->position().y, 0.5f, 1e-3f);
@@ -113,12 +113,12 @@ TEST_F(TrackPropsTest, AnchorsAreBuiltBesideThePlacerAndARopeHangsBetweenThem) {
   ASSERT_NE(placer, nullptr);
   ASSERT_NE(placer->StartBody.get(), nullptr);
   ASSERT_NE(placer->EndBody.get(), nullptr);
-  EXPECT_EQ(placer->EndBody->gameObject()->name(), "Block");
+  EXPECT_EQ(placer->EndBody->sceneObject()->name(), "Block");
   EXPECT_EQ(placer->StartBody->transform()->position(), Vector3(20, 1, 30));
   // The anchors are the placer's siblings, so a rebuild never clears them.
   const std::vector<TrackLevelProp> baked = Bake();
   ASSERT_EQ(baked[0].placedObjects.size(), 4u);
-  EXPECT_EQ(placer->StartBody->gameObject()->transform()->parent(), Group(0)->transform());
+  EXPECT_EQ(placer->StartBody->sceneObject()->transform()->parent(), Group(0)->transform());
   // Links of 2 m: their middles at 1, 3, 5 and 7 m along the rope.
   for (size_t i = 0; i < 4; ++i)
     EXPECT_NEAR(baked[0].placedObjects[i].position.z, 31.0f + 2.0f * static_cast<float>(i), 1e-3f) << i;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/animation_curve.h"
+#include "engine/core/curve.h"
 #include "engine/core/random.h"
 #include "engine/physics/terrain.h"
 #include "engine/physics/terrain_data.h"
@@ -29,7 +29,7 @@ class TrackSceneFixture : public ::testing::Test {
     level.roadSettings.roadWidthMin = 0.25f;
     level.roadSettings.roadWidthMax = 0.3f;
     // Full weight to the road inside the stamp: every covered cell takes the path height.
-    level.roadSettings.falloffCurve = engine::AnimationCurve::Constant(-2, 2, 0);
+    level.roadSettings.falloffCurve = engine::Curve::Constant(-2, 2, 0);
     engine::TemplateRegistry::Clear();
   }
   void TearDown() override {
@@ -38,7 +38,7 @@ class TrackSceneFixture : public ::testing::Test {
   }
 
   // Registers a template that builds a root object called `name`, dressed by `dress` if given.
-  static void RegisterProp(const std::string& name, std::function<void(engine::GameObject*)> dress = {}) {
+  static void RegisterProp(const std::string& name, std::function<void(engine::SceneObject*)> dress = {}) {
     engine::TemplateRegistry::Register(placers_test::Prop(name, {1, 1, 1}, std::move(dress)));
   }
 

@@ -6,10 +6,10 @@
 #include "engine/core/random.h"
 #include "engine/input/input.h"
 #include "engine/input/scripted_input.h"
-#include "engine/physics/rigidbody.h"
-#include "engine/prefs/player_prefs.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/prefs/preferences.h"
 #include "engine/render/camera.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/scene.h"
 #include "engine/ui/text.h"
@@ -34,7 +34,7 @@ class ArcadePlaygroundTest : public ::testing::Test {
     Runtime::Reset();
     engine::Input::SetBackend(nullptr);
     engine::Random::InitState(5);
-    engine::PlayerPrefs::UseMemory();
+    engine::Preferences::UseMemory();
   }
   void TearDown() override {
     engine::Input::SetBackend(nullptr);
@@ -43,9 +43,9 @@ class ArcadePlaygroundTest : public ::testing::Test {
 
   void LoadPlayground() {
     content::arcade::RegisterArcadeScene();
-    engine::SceneManager::LoadScene(content::arcade::kSceneName);
+    engine::Scenes::LoadScene(content::arcade::kSceneName);
     Runtime::Step(kFrame);
-    cars = engine::Object::FindObjectsOfType<Vehicle>();
+    cars = engine::Object::FindAll<Vehicle>();
     ASSERT_EQ(cars.size(), 2u);
     if (cars[0]->transform()->position().x > cars[1]->transform()->position().x) std::swap(cars[0], cars[1]);
   }
@@ -55,9 +55,9 @@ class ArcadePlaygroundTest : public ::testing::Test {
 
 TEST_F(ArcadePlaygroundTest, TwoCarsShareTheScreenSideBySide) {
   LoadPlayground();
-  EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "arcade");
-  const engine::Rect left = cars[0]->GetComponent<VehicleCamera>()->vehicleCamera->rect;
-  const engine::Rect right = cars[1]->GetComponent<VehicleCamera>()->vehicleCamera->rect;
+  EXPECT_EQ(engine::Scenes::GetActiveScene().name(), "arcade");
+  const engine::Rect left = cars[0]->Get<VehicleCamera>()->vehicleCamera->rect;
+  const engine::Rect right = cars[1]->Get<VehicleCamera>()->vehicleCamera->rect;
   EXPECT_EQ(left.x, 0.0f);
   EXPECT_EQ(left.width, 0.5f);
   EXPECT_EQ(right.x, 0.5f);
@@ -97,10 +97,10 @@ TEST_F(ArcadePlaygroundTest, DevOverlayBringsThePanelAndAFrameRateReadout) {
   LoadPlayground();
   content::dev::AddDevOverlay();
   ASSERT_NE(DataHolder::Data, nullptr) << "the authored records, loaded for the overlay";
-  auto* manager = engine::Object::FindObjectOfType<DebugManager>(true);
+  auto* manager = engine::Object::FindFirst<DebugManager>(true);
   ASSERT_NE(manager, nullptr);
   EXPECT_EQ(manager->parameterCount(), 10u);
-  auto* fps = engine::Object::FindObjectOfType<FramerateDisplay>();
+  auto* fps = engine::Object::FindFirst<FramerateDisplay>();
   ASSERT_NE(fps, nullptr);
   Runtime::RunFor(3.0f, kFrame);  // the readout smooths over about ten frames
   EXPECT_EQ(fps->Display->text, "50fps\n[20.0ms]");

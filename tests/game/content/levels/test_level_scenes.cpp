@@ -16,15 +16,15 @@
 #include "engine/core/random.h"
 #include "engine/haptics/haptics.h"
 #include "engine/input/screen.h"
-#include "engine/path/path_creator.h"
-#include "engine/physics/rigidbody.h"
+#include "engine/path/path_component.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/render/animator.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/terrain.h"
-#include "engine/runtime/layer_mask.h"
+#include "engine/runtime/layer_set.h"
 #include "engine/path/vertex_path.h"
-#include "engine/prefs/player_prefs.h"
-#include "engine/runtime/game_object.h"
+#include "engine/prefs/preferences.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/scene.h"
 #include "engine/runtime/transform.h"
@@ -54,7 +54,7 @@
 #include "tests/test_out.h"
 
 namespace fs = std::filesystem;
-using engine::GameObject;
+using engine::SceneObject;
 using engine::Object;
 
 namespace {
@@ -76,7 +76,7 @@ class LevelScenesTest : public ::testing::Test {
   void SetUp() override {
     engine::Runtime::Reset();
     engine::Random::InitState(7);
-    engine::PlayerPrefs::UseMemory();
+    engine::Preferences::UseMemory();
     engine::AudioMixer::UseNullBackend();
     engine::Haptics::UseRecorder();
     engine::Screen::SetResolution(720, 1280);
@@ -97,8 +97,8 @@ class LevelScenesTest : public ::testing::Test {
     engine::Runtime::Reset();
     content::loader::RegisterLoaderScene({scene});
     content::loader::BuildLoaderContent(false);
-    engine::SceneManager::Register(scene, [file] { EXPECT_TRUE(content::levels::BuildLevelScene(file)); });
-    engine::SceneManager::LoadScene(scene);
+    engine::Scenes::Register(scene, [file] { EXPECT_TRUE(content::levels::BuildLevelScene(file)); });
+    engine::Scenes::LoadScene(scene);
     engine::Runtime::Step(kDt);
     engine::Runtime::Step(kDt);
   }
@@ -106,8 +106,8 @@ class LevelScenesTest : public ::testing::Test {
   // Colliders on objects with that tag.
   static int CountTagged(const std::string& tag) {
     int n = 0;
-    for (engine::Collider* c : Object::FindObjectsOfType<engine::Collider>())
-      if (c->gameObject()->CompareTag(tag)) ++n;
+    for (engine::Collider* c : Object::FindAll<engine::Collider>())
+      if (c->sceneObject()->HasTag(tag)) ++n;
     return n;
   }
 };
@@ -133,17 +133,17 @@ TEST_F(LevelScenesTest, EveryShippedLevelBuildsADrivableScene) {
     EXPECT_EQ(CountTagged("Finish"), 1);
     EXPECT_GE(CountTagged("Lose"), 20);
     EXPECT_GE(CountTagged("Zoom"), 1);
-    const auto coins = Object::FindObjectsOfType<TriggerEvents>();
+    const auto coins = Object::FindAll<TriggerEvents>();
     EXPECT_GE(coins.size(), 10u);
-    for (TriggerEvents* coin : coins) EXPECT_TRUE(coin->gameObject()->CompareTag("Coin"));
-    EXPECT_TRUE(Object::FindObjectOfType<CarSelector>());
-    EXPECT_TRUE(Object::FindObjectOfType<CamFixer>());
-    EXPECT_TRUE(Object::FindObjectOfType<InputListener>());
-    EXPECT_TRUE(Object::FindObjectOfType<Joystick>());
+    for (TriggerEvents* coin : coins) EXPECT_TRUE(coin->sceneObject()->HasTag("Coin"));
+    EXPECT_TRUE(Object::FindFirst<CarSelector>());
+    EXPECT_TRUE(Object::FindFirst<CamFixer>());
+    EXPECT_TRUE(Object::FindFirst<InputListener>());
+    EXPECT_TRUE(Object::FindFirst<Joystick>());
     EXPECT_TRUE(GameStateManager::Inst);
-    EXPECT_TRUE(Object::FindObjectOfType<MenuView>());
-    EXPECT_TRUE(Object::FindObjectOfType<WinView>(true));
-    EXPECT_TRUE(Object::FindObjectOfType<LoseView>(true));
+    EXPECT_TRUE(Object::FindFirst<MenuView>());
+    EXPECT_TRUE(Object::FindFirst<WinView>(true));
+    EXPECT_TRUE(Object::FindFirst<LoseView>(true));
     ASSERT_TRUE(TutorialManager::Instance);
     EXPECT_TRUE(TutorialManager::Instance->IsSteerTutorialOnLevel(1));
     EXPECT_TRUE(TutorialManager::Instance->IsForceTutorialOnLevel(2));
@@ -153,17 +153,17 @@ TEST_F(LevelScenesTest, EveryShippedLevelBuildsADrivableScene) {
     // obstacles that do crash the car stay on it.
     engine::Terrain* ground = engine::Terrain::activeTerrain();
     ASSERT_TRUE(ground);
-    EXPECT_EQ(engine::LayerMask::LayerToName(ground->gameObject()->layer()), "Ground");
-    for (engine::Collider* c : Object::FindObjectsOfType<engine::Collider>()) {
-      if (c->gameObject()->name() == "Rock") {
-        EXPECT_EQ(c->gameObject()->layer(), 0);
+    EXPECT_EQ(engine::LayerSet::LayerToName(ground->sceneObject()->layer()), "Ground");
+    for (engine::Collider* c : Object::FindAll<engine::Collider>()) {
+      if (c->sceneObject()->name() == "Rock") {
+        EXPECT_EQ(c->sceneObject()->layer(), 0);
       }
     }
 
     // The spawner swapped the placeholder for the selected car, on the middle of the road.
-    PlayerControls* car = Object::FindObjectOfType<PlayerControls>();
+    PlayerControls* car = Object::FindFirst<PlayerControls>();
     ASSERT_TRUE(car);
-    auto* road = Object::FindObjectOfType<engine::PathCreator>();
+    auto* road = Object::FindFirst<engine::PathComponent>();
     ASSERT_TRUE(road);
     const engine::Vector3 p = car->transform()->position();
     engine::Vector3 onRoad = road->path().GetClosestPointOnPath(p);
@@ -187,21 +187,21 @@ TEST_F(LevelScenesTest, PropsTuneAreasAndACheeringCrowdStandInTheShippedLevels) 
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0) << Dump(log);
 
     // Each prop stands with the pieces its file holds (chains rebuild theirs as play starts).
-    const auto placers = Object::FindObjectsOfType<ObjectPlacerBase>();
+    const auto placers = Object::FindAll<ObjectPlacerBase>();
     ASSERT_EQ(placers.size(), file.props.size());
     for (size_t i = 0; i < file.props.size(); ++i) {
       ObjectPlacerBase* placer = placers[i];
-      EXPECT_EQ(placer->transform()->parent()->gameObject()->name(), file.props[i].name);
+      EXPECT_EQ(placer->transform()->parent()->sceneObject()->name(), file.props[i].name);
       EXPECT_EQ(static_cast<size_t>(placer->transform()->childCount()), file.props[i].placedObjects.size())
           << file.props[i].name;
     }
-    EXPECT_EQ(Object::FindObjectsOfType<PerformanceTuneArea>().size(), file.tuneAreas.size());
+    EXPECT_EQ(Object::FindAll<PerformanceTuneArea>().size(), file.tuneAreas.size());
 
-    const auto characters = Object::FindObjectsOfType<ChararcterRandomAnimator>(true);
+    const auto characters = Object::FindAll<ChararcterRandomAnimator>(true);
     EXPECT_GE(characters.size(), 8u);
     for (ChararcterRandomAnimator* c : characters) {
-      EXPECT_TRUE(c->GetComponent<engine::Animator>());
-      EXPECT_TRUE(c->GetComponent<engine::IdleMotion>());
+      EXPECT_TRUE(c->Get<engine::Animator>());
+      EXPECT_TRUE(c->Get<engine::IdleMotion>());
     }
   }
   EXPECT_GE(levelsWithAreas, 3);
@@ -216,10 +216,10 @@ TEST_F(LevelScenesTest, ACarOnATuneAreaIsTunedUntilItLeaves) {
   ASSERT_FALSE(track.tuneAreas.empty());
   ASSERT_FALSE(track.tuneAreas[0].isPositive) << "a fresh car qualifies for a hindering area only";
   PlayLevel("level_04", file);
-  PerformanceTuneArea* area = Object::FindObjectOfType<PerformanceTuneArea>();
-  PlayerControls* car = Object::FindObjectOfType<PlayerControls>();
+  PerformanceTuneArea* area = Object::FindFirst<PerformanceTuneArea>();
+  PlayerControls* car = Object::FindFirst<PlayerControls>();
   ASSERT_TRUE(area && car && UpgradesManager::Instance);
-  auto* body = car->GetComponent<engine::Rigidbody>();
+  auto* body = car->Get<engine::RigidBody>();
   ASSERT_TRUE(body);
   const engine::Vector3 home = body->position();
 
@@ -303,8 +303,8 @@ TEST_F(LevelScenesTest, UnusableLevelFilesAreRefusedWithAClearError) {
     EXPECT_TRUE(log.ContainsFragment("cannot be played")) << Dump(log);
     EXPECT_TRUE(log.ContainsFragment(c.file.filename().string())) << Dump(log);
     EXPECT_TRUE(log.ContainsFragment(c.reason)) << Dump(log);
-    EXPECT_FALSE(Object::FindObjectOfType<GameStateManager>());
-    EXPECT_FALSE(Object::FindObjectOfType<PlayerControls>());
+    EXPECT_FALSE(Object::FindFirst<GameStateManager>());
+    EXPECT_FALSE(Object::FindFirst<PlayerControls>());
   }
 }
 
@@ -326,15 +326,15 @@ TEST_F(LevelScenesTest, LoaderOpensTheSavedLevelAndKeepsItsManagers) {
   ASSERT_GE(levels.size(), 3u);
   std::vector<std::string> names;
   for (const auto& l : levels) names.push_back(l.scene);
-  engine::PlayerPrefs::SetInt("indexLevel", 2);
-  engine::PlayerPrefs::SetInt("levelNumber", 3);
+  engine::Preferences::SetInt("indexLevel", 2);
+  engine::Preferences::SetInt("levelNumber", 3);
   content::loader::RegisterLoaderScene(names);
   content::levels::RegisterLevelScenes(levels);
-  engine::SceneManager::LoadScene(content::loader::kLoaderScene);
+  engine::Scenes::LoadScene(content::loader::kLoaderScene);
   ASSERT_TRUE(engine::Runtime::RunUntil(
       [] {
-        MenuView* menu = Object::FindObjectOfType<MenuView>();
-        return menu && menu->isActiveAndEnabled() && engine::SceneManager::GetActiveScene().name() == "level_03";
+        MenuView* menu = Object::FindFirst<MenuView>();
+        return menu && menu->isRunning() && engine::Scenes::GetActiveScene().name() == "level_03";
       },
       3.0f, kDt));
   ASSERT_TRUE(GameManager::Instance);

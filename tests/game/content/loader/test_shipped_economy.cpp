@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "engine/prefs/player_prefs.h"
-#include "engine/runtime/game_object.h"
+#include "engine/prefs/preferences.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "game/content/loader/loader_scene.h"
 #include "game/flow/level_service.h"
@@ -28,7 +28,7 @@ class ShippedEconomyTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Runtime::Reset();
-    engine::PlayerPrefs::UseMemory();
+    engine::Preferences::UseMemory();
     data = UpgradeData::LoadDefault();
     ASSERT_TRUE(data);
   }

@@ -11,11 +11,11 @@
 #include "engine/core/random.h"
 #include "engine/input/input.h"
 #include "engine/input/screen.h"
-#include "engine/prefs/player_prefs.h"
+#include "engine/prefs/preferences.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
-#include "engine/runtime/game_object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/transform.h"
 #include "engine/ui/button.h"
@@ -69,27 +69,27 @@ class ScreenShots : public ::testing::TestWithParam<Vector2> {
  protected:
   void SetUp() override {
     Runtime::Reset();
-    PlayerPrefs::UseMemory();
+    Preferences::UseMemory();
     Input::SetBackend(nullptr);
     Random::InitState(11);
     const Vector2 size = GetParam();
     ASSERT_TRUE(Renderer::Initialize(RenderBackend::Offscreen, static_cast<int>(size.x), static_cast<int>(size.y)))
         << "surfaceless EGL did not start";
     Screen::SetResolution(static_cast<int>(size.x), static_cast<int>(size.y));
-    PlayerPrefs::SetInt(progression_keys::kCurrency, 480);
-    PlayerPrefs::SetInt(car_keys::UpgradeEngine(0), 3);
-    PlayerPrefs::SetInt(car_keys::UpgradeSuspension(0), 1);
-    PlayerPrefs::SetInt(car_keys::Unlocked(1), 1);
+    Preferences::SetInt(progression_keys::kCurrency, 480);
+    Preferences::SetInt(car_keys::UpgradeEngine(0), 3);
+    Preferences::SetInt(car_keys::UpgradeSuspension(0), 1);
+    Preferences::SetInt(car_keys::Unlocked(1), 1);
     std::string error;
     auto data = UpgradeData::Parse(Table().dump(), "screenshot tables", error);
     ASSERT_TRUE(data) << error;
     {
       ConstructionBatch batch;
-      manager = GameObject::Create("Upgrades")->AddComponent<UpgradesManager>();
+      manager = SceneObject::Create("Upgrades")->Add<UpgradesManager>();
       manager->m_upgradeData = std::make_shared<UpgradeData>(std::move(*data));
       manager->m_baseLevelReward = 100;
       manager->m_incrementLevelReward = 5;
-      Camera* cam = GameObject::Create("camera")->AddComponent<Camera>();
+      Camera* cam = SceneObject::Create("camera")->Add<Camera>();
       cam->clearFlags = CameraClearFlags::SolidColor;
       cam->backgroundColor = Color::FromBytes(120, 170, 220);
     }
@@ -103,7 +103,7 @@ class ScreenShots : public ::testing::TestWithParam<Vector2> {
   void TearDown() override {
     Renderer::Shutdown();
     Runtime::Reset();
-    PlayerPrefs::UseMemory();
+    Preferences::UseMemory();
   }
 
   std::string Name(const std::string& screen) const {
@@ -114,26 +114,26 @@ class ScreenShots : public ::testing::TestWithParam<Vector2> {
   // Renders, writes the PNG and checks every named element's rectangle for non-uniform pixels.
   void Shoot(const std::string& screen, const std::vector<const Component*>& elements) {
     Runtime::Step(1.0f / 60.0f);
-    std::shared_ptr<Texture2D> shot = Renderer::CaptureScreen();
+    std::shared_ptr<Texture> shot = Renderer::CaptureScreen();
     ASSERT_TRUE(shot);
     EXPECT_TRUE(shot->EncodeToPNG((OutDir() / Name(screen)).string()));
     for (const Component* c : elements) {
       ASSERT_TRUE(c);
-      const RectTransform* rt = c->gameObject()->rectTransform();
+      const RectTransform* rt = c->sceneObject()->rectTransform();
       ASSERT_TRUE(rt);
       const Rect r = UI::ScreenRect(*rt);
       std::set<uint32_t> colours;
       const int x0 = std::max(0, static_cast<int>(r.x)), y0 = std::max(0, static_cast<int>(r.y));
       const int x1 = std::min(shot->width(), static_cast<int>(r.x + r.width));
       const int y1 = std::min(shot->height(), static_cast<int>(r.y + r.height));
-      EXPECT_GT(x1 - x0, 2) << screen << ": " << c->gameObject()->name() << " lies off screen";
-      EXPECT_GT(y1 - y0, 2) << screen << ": " << c->gameObject()->name() << " lies off screen";
+      EXPECT_GT(x1 - x0, 2) << screen << ": " << c->sceneObject()->name() << " lies off screen";
+      EXPECT_GT(y1 - y0, 2) << screen << ": " << c->sceneObject()->name() << " lies off screen";
       for (int y = y0; y < y1; y += 2)
         for (int x = x0; x < x1; x += 2) {
-          const Color32 p = shot->GetPixel32(x, y);
+          const Rgba8 p = shot->GetPixel32(x, y);
           colours.insert((uint32_t(p.r) << 16) | (uint32_t(p.g) << 8) | p.b);
         }
-      EXPECT_GE(colours.size(), 3u) << screen << ": " << c->gameObject()->name() << " drew nothing at " << r.x << ","
+      EXPECT_GE(colours.size(), 3u) << screen << ": " << c->sceneObject()->name() << " drew nothing at " << r.x << ","
                                     << r.y << " " << r.width << "x" << r.height;
     }
   }
@@ -149,7 +149,7 @@ TEST_P(ScreenShots, Menu) {
 }
 
 TEST_P(ScreenShots, Hud) {
-  screens.menu->gameObject()->SetActive(false);
+  screens.menu->sceneObject()->SetShown(false);
   screens.hud->ShowView(6, 480, true);
   screens.hud->SetProgress(0.4f);
   Shoot("hud", {screens.hud->_level.get(), screens.hud->_money.get(), screens.hud->_progress.get(),
@@ -157,13 +157,13 @@ TEST_P(ScreenShots, Hud) {
 }
 
 TEST_P(ScreenShots, Lose) {
-  screens.menu->gameObject()->SetActive(false);
+  screens.menu->sceneObject()->SetShown(false);
   (void)screens.lose->ShowView(PlayerResult::Crash);
   Shoot("lose", {screens.lose->_loseText.get(), screens.lose->_continueButton.get()});
 }
 
 TEST_P(ScreenShots, WinAndNewCar) {
-  screens.menu->gameObject()->SetActive(false);
+  screens.menu->sceneObject()->SetShown(false);
   (void)screens.win->ShowView(0.7f, 1.0f, manager->GetCarInfo(1), 480, 120, 6);
   Runtime::RunFor(5.1f);  // the continue button is full size 5 s after the show
   Shoot("win", {screens.win->_levelCleared.get(), screens.win->_moneyLevel.get(),
@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(Orientations, ScreenShots, ::testing::Values(Vector2{72
 
 TEST(ScreenTemplates, CarPicturesTakeThePaintOfTheModels) {
   Runtime::Reset();
-  PlayerPrefs::UseMemory();
+  Preferences::UseMemory();
   nlohmann::json table = Table();
   table["CarsData"][1]["CarTemplate"] = "Car_Scout";  // without a graphics device: drawn in its paint
   std::string error;
@@ -209,7 +209,7 @@ TEST(ScreenTemplates, CarPicturesTakeThePaintOfTheModels) {
   ASSERT_TRUE(data) << error;
   {
     ConstructionBatch batch;
-    auto* manager = GameObject::Create("Upgrades")->AddComponent<UpgradesManager>();
+    auto* manager = SceneObject::Create("Upgrades")->Add<UpgradesManager>();
     manager->m_upgradeData = std::make_shared<UpgradeData>(std::move(*data));
   }
   ScreenSprites::Clear();
@@ -239,9 +239,9 @@ TEST(ScreenTemplates, DeveloperPanelOnlyInDeveloperMode) {
   content::screens::SetDeveloperMode(false);
   content::screens::LevelScreens plain = content::screens::BuildLevelScreens();
   EXPECT_EQ(plain.developer, nullptr);
-  EXPECT_TRUE(plain.menu->gameObject()->activeSelf());
-  EXPECT_FALSE(plain.shop->gameObject()->activeSelf());
-  EXPECT_FALSE(plain.win->gameObject()->activeSelf());
+  EXPECT_TRUE(plain.menu->sceneObject()->shownSelf());
+  EXPECT_FALSE(plain.shop->sceneObject()->shownSelf());
+  EXPECT_FALSE(plain.win->sceneObject()->shownSelf());
   content::screens::SetDeveloperMode(true);
   EXPECT_NE(content::screens::BuildLevelScreens().developer, nullptr);
   content::screens::SetDeveloperMode(false);

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "engine/physics/collider.h"
-#include "engine/physics/primitive_colliders.h"
+#include "engine/physics/primitive_shapes.h"
 #include "engine/physics/physics.h"
-#include "engine/physics/rigidbody.h"
-#include "engine/runtime/game_object.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/template.h"
 #include "engine/runtime/transform.h"
@@ -14,7 +14,7 @@
 #include "game/driving/player_controls.h"
 #include "game/terrain/track_level.h"
 
-using engine::GameObject;
+using engine::SceneObject;
 using Quorvel::Crestrun::TrackLevelPlacer;
 
 class TrackTemplatesTest : public ::testing::Test {
@@ -63,16 +63,16 @@ TEST_F(TrackTemplatesTest, EveryTemplateBuildsItsKindOfObject) {
     SCOPED_TRACE(c.name);
     const engine::Template* t = engine::TemplateRegistry::Find(c.name);
     ASSERT_NE(t, nullptr);
-    GameObject* go = engine::Instantiate(*t);
+    SceneObject* go = engine::Spawn(*t);
     ASSERT_NE(go, nullptr);
     // Baked level files name objects by their template.
     EXPECT_EQ(go->name(), c.name);
     EXPECT_EQ(go->layer(), 0);
     EXPECT_EQ(go->tag(), c.tag);
-    auto* collider = go->GetComponent<engine::Collider>();
+    auto* collider = go->Get<engine::Collider>();
     ASSERT_NE(collider, nullptr);
     EXPECT_EQ(collider->isTrigger(), c.trigger);
-    auto* body = go->GetComponent<engine::Rigidbody>();
+    auto* body = go->Get<engine::RigidBody>();
     EXPECT_EQ(body != nullptr, c.body != Body::None);
     if (body) {
       EXPECT_EQ(body->isKinematic(), c.body == Body::Kinematic);
@@ -92,7 +92,7 @@ TEST_F(TrackTemplatesTest, ThePlacersDefaultFlagNamesBuildFlags) {
     SCOPED_TRACE(ref.name);
     const engine::Template* t = ref.get();
     ASSERT_NE(t, nullptr);
-    GameObject* go = engine::Instantiate(*t);
+    SceneObject* go = engine::Spawn(*t);
     ASSERT_NE(go, nullptr);
     EXPECT_EQ(go->name(), ref.name);
     EXPECT_NE(engine::TemplateRegistry::Find(go->name()), nullptr) << "a bake writes a name no template has";
@@ -100,14 +100,14 @@ TEST_F(TrackTemplatesTest, ThePlacersDefaultFlagNamesBuildFlags) {
 }
 
 TEST_F(TrackTemplatesTest, ALooseObstacleIsKnockedAwayWhileARockStays) {
-  GameObject* floor = GameObject::Create("Floor");
+  SceneObject* floor = SceneObject::Create("Floor");
   floor->transform()->SetPosition({0, -0.5f, 0});
-  floor->AddComponent<engine::BoxCollider>()->SetSize({50, 1, 50});
-  GameObject* crate = engine::Instantiate(*engine::TemplateRegistry::Find("Crate"));
-  GameObject* rock = engine::Instantiate(*engine::TemplateRegistry::Find("Rock"));
+  floor->Add<engine::BoxShape>()->SetSize({50, 1, 50});
+  SceneObject* crate = engine::Spawn(*engine::TemplateRegistry::Find("Crate"));
+  SceneObject* rock = engine::Spawn(*engine::TemplateRegistry::Find("Rock"));
   rock->transform()->SetPosition({5, 0, 0});
   engine::Runtime::RunFor(0.5f, 0.02f);
-  crate->GetComponent<engine::Rigidbody>()->AddForce({400, 0, 0}, engine::ForceMode::Impulse);
+  crate->Get<engine::RigidBody>()->AddForce({400, 0, 0}, engine::ForceKind::Impulse);
   engine::Runtime::RunFor(0.5f, 0.02f);
   EXPECT_GT(crate->transform()->position().x, 1.0f);
   EXPECT_EQ(rock->transform()->position(), engine::Vector3(5, 0, 0));

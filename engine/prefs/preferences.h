@@ -1,0 +1,51 @@
+#pragma once
+// Preferences: the persistent key-value store of integers, reals and strings that holds all of
+// the player's progress. Reads come from memory; writes are visible at once and reach the
+// backend, in one atomic commit, at Save.
+//
+// A key holds one type at a time: setting it under another type replaces it, and reading it
+// under another type returns the caller's default.
+//
+// At start-up the game chooses the backend: UseFile(path) (the game's --prefs option), UseMemory() (tests),
+// or nothing, in which case the first use opens the file at DefaultPath(). Tests must call
+// UseMemory() in their SetUp so they never touch the player's real store.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/prefs/prefs_backend.h"
+
+namespace engine {
+
+class Preferences {
+ public:
+  static void SetInt(std::string_view key, int value);
+  static int GetInt(std::string_view key, int defaultValue = 0);
+  static void SetFloat(std::string_view key, float value);
+  static float GetFloat(std::string_view key, float defaultValue = 0.0f);
+  static void SetString(std::string_view key, std::string_view value);
+  static std::string GetString(std::string_view key, std::string_view defaultValue = "");
+  static bool HasKey(std::string_view key);
+  static void DeleteKey(std::string_view key);
+  static void DeleteAll();
+  // Commits every change since the last successful Save. Returns false (with a logged error,
+  // keeping the changes pending for the next Save) when the store could not be written.
+  static bool Save();
+
+  // Switches to the SQLite store at `path` (creating folders as needed). Unsaved changes to the
+  // previous backend are dropped with a warning.
+  static void UseFile(const std::string& path);
+  // Switches to a fresh, empty in-memory store.
+  static void UseMemory();
+  // Switches to any backend (tests use MemoryPrefsBackend to see what was committed).
+  static void UseBackend(std::unique_ptr<PrefsBackend> backend);
+  // The active backend (opening the default one if none is chosen yet).
+  static PrefsBackend& backend();
+  // True when changes wait for Save.
+  static bool HasUnsavedChanges();
+
+  // $XDG_DATA_HOME/crestrun/prefs.sqlite3, else ~/.local/share/crestrun/prefs.sqlite3.
+  static std::string DefaultPath();
+};
+
+}  // namespace engine
