@@ -54,3 +54,10 @@ configure_file("${stb_impl}.in" "${stb_impl}" COPYONLY)
 add_library(stb STATIC "${stb_impl}")
 target_include_directories(stb SYSTEM PUBLIC "${CRESTRUN_HOST_INCLUDE}/stb" "${CRESTRUN_HOST_INCLUDE}")
 target_compile_options(stb PRIVATE -w)
+
+# C++ exceptions as WebAssembly's own (the asset readers report bad files by throwing), and tail
+# calls, which the coroutines' hand-over from a finished routine to its caller needs. The
+# experimental coroutine names libc++ 13 keeps are mapped in engine/core/std_compat.h; clang
+# warns that it will drop them, which is known and not an error here.
+add_compile_options(-fwasm-exceptions -mtail-call -Wno-deprecated-experimental-coroutine)
+add_link_options(-fwasm-exceptions -mtail-call)
