@@ -10,7 +10,7 @@
 // destroyed uncompleted, or a coroutine frame is destroyed before it finished, the state it feeds
 // is abandoned: every coroutine waiting on it is destroyed without resuming (its locals'
 // destructors run), and so on down the chain. A flow whose scene went away therefore frees itself.
-#include <coroutine>
+#include "engine/core/std_compat.h"
 #include <exception>
 #include <memory>
 #include <optional>

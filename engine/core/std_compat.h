@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <system_error>
 
@@ -72,16 +74,36 @@ inline std::from_chars_result FromChars(const char* first, const char* last, flo
   return {stop, std::errc()};
 }
 
-// The shortest "%g" text that reads back as the same value.
+// std::to_chars's plain form: the shortest text that reads back as the same value, fixed or
+// scientific, fixed on a tie.
 inline std::to_chars_result ToChars(char* first, char* last, float v) {
-  char buf[32];
+  char best[96];
   int n = 0;
-  for (int precision = 1; precision <= 9; ++precision) {
-    n = std::snprintf(buf, sizeof buf, "%.*g", precision, static_cast<double>(v));
-    if (std::strtof(buf, nullptr) == v) break;
+  if (std::isnan(v) || std::isinf(v)) {
+    n = std::snprintf(best, sizeof best, "%g", static_cast<double>(v));
+  } else {
+    char sci[32];
+    int ns = 0;
+    for (int digits = 0; digits <= 8; ++digits) {
+      ns = std::snprintf(sci, sizeof sci, "%.*e", digits, static_cast<double>(v));
+      if (std::strtof(sci, nullptr) == v) break;
+    }
+    n = 0;
+    for (int decimals = 0; decimals <= 50; ++decimals) {
+      const int nf = std::snprintf(best, sizeof best, "%.*f", decimals, static_cast<double>(v));
+      if (nf > ns) break;  // already longer than the scientific form
+      if (std::strtof(best, nullptr) == v) {
+        n = nf;
+        break;
+      }
+    }
+    if (n == 0) {
+      std::memcpy(best, sci, static_cast<size_t>(ns) + 1);
+      n = ns;
+    }
   }
   if (n < 0 || n > last - first) return {last, std::errc::value_too_large};
-  for (int i = 0; i < n; ++i) first[i] = buf[i];
+  std::memcpy(first, best, static_cast<size_t>(n));
   return {first + n, std::errc()};
 }
 
