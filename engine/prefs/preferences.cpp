@@ -4,6 +4,9 @@
 #include <unordered_map>
 
 #include "engine/core/log.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/prefs/web_storage.h"
+#endif
 
 namespace engine {
 
@@ -115,6 +118,9 @@ bool Preferences::Save() {
   }
   s.dirty.clear();
   s.cleared = false;
+#ifdef __EMSCRIPTEN__
+  SyncWebStorage();  // the committed file reaches the browser's storage only when written back
+#endif
   return true;
 }
 

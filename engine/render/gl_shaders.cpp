@@ -2,6 +2,7 @@
 #include "engine/render/gl_shaders.h"
 
 #include <string>
+#include <string_view>
 
 #include "engine/core/log.h"
 
@@ -121,7 +122,22 @@ out vec4 fragColor;
 void main() { fragColor = vColor * texture(uTex, vUV); }
 )";
 
-static GLuint Compile(GLenum type, const char* src) {
+// The sources are written once, for GLSL 3.30 core; GLSL ES 3.00 reads the same body after its
+// own version line and default precisions.
+std::string ForThisDevice(const char* src) {
+#ifdef __EMSCRIPTEN__
+  constexpr std::string_view kDesktop = "#version 330 core\n";
+  std::string_view body(src);
+  if (body.substr(0, kDesktop.size()) == kDesktop) body.remove_prefix(kDesktop.size());
+  return "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n" + std::string(body);
+#else
+  return src;
+#endif
+}
+
+static GLuint Compile(GLenum type, const char* source) {
+  const std::string text = ForThisDevice(source);
+  const char* src = text.c_str();
   GLuint s = glCreateShader(type);
   glShaderSource(s, 1, &src, nullptr);
   glCompileShader(s);

@@ -1,6 +1,6 @@
 #pragma once
 // Module-internal: the GL device's shader programs (flat-lit meshes, sky gradient, 2D layer).
-#include <epoxy/gl.h>
+#include "engine/render/gl_api.h"
 
 namespace engine {
 
