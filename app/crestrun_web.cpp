@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/assets/assets.h"
+#include "engine/audio/audio_mixer.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/input/input.h"
@@ -46,7 +47,7 @@ using engine::Log;
 constexpr const char* kSaveFolder = "/save";
 constexpr const char* kAssetFolder = "/assets";
 
-bool Shown(const engine::Script* s) { return s && s->isActiveAndEnabled(); }
+bool Shown(const engine::Script* s) { return s && s->isRunning(); }
 
 // What the player is looking at, told once per change.
 class PlayWatcher {
@@ -110,6 +111,8 @@ struct WebGame {
 };
 WebGame* g_game = nullptr;
 
+extern "C" void crestrun_audio_resumes_on_touch();  // web/library.js
+
 EM_JS(int, crestrun_canvas_width, (), {
   const size = Module.crestrunCanvasSize ? Module.crestrunCanvasSize() : null;
   return size ? size.width : (Module.canvas ? Module.canvas.clientWidth : 360);
@@ -157,6 +160,8 @@ void Start() {
     return;
   }
   engine::Input::SetBackend(std::make_unique<engine::SdlInput>());
+  // WebAudio: the context opens now and plays once the page is first touched.
+  if (engine::AudioMixer::OpenDevice()) crestrun_audio_resumes_on_touch();
 
   const auto levels = content::levels::FindLevelFiles(engine::Assets::Root() / "levels");
   if (levels.empty()) {
@@ -168,7 +173,7 @@ void Start() {
   for (const auto& l : levels) names.push_back(l.scene);
   content::loader::RegisterLoaderScene(names);
   content::levels::RegisterLevelScenes(levels);
-  engine::SceneManager::LoadScene(content::loader::kLoaderScene);
+  engine::Scenes::LoadScene(content::loader::kLoaderScene);
 
   g_game = new WebGame();  // lives as long as the page
   emscripten_set_main_loop(&Frame, 0, false);

@@ -42,11 +42,11 @@
     if (text !== undefined) status.textContent = text;
   }
 
-  // The game asks for the canvas size it draws at; it follows the canvas's place on the page.
+  // The game's window is the canvas's place on the page, in CSS pixels; SDL draws it at the
+  // screen's pixel ratio.
   function fitCanvas() {
-    const ratio = window.devicePixelRatio || 1;
     const r = canvas.getBoundingClientRect();
-    return { width: Math.round(r.width * ratio), height: Math.round(r.height * ratio) };
+    return { width: Math.round(r.width), height: Math.round(r.height) };
   }
 
   let wasmFraction = 0;
@@ -110,16 +110,18 @@
     onAbort: (what) => showProblem('The game stopped with an error (' + what + '). Reloading the page starts it again.'),
   };
 
-  // Browsers keep sound off until the page is touched: wake the audio context on the first touch.
+  // Browsers keep sound off until the page is touched: wake the audio context on the first
+  // gesture (a lifted finger or a click counts everywhere; a finger put down does not).
+  const WAKE_EVENTS = ['pointerdown', 'pointerup', 'touchstart', 'touchend', 'click', 'keydown'];
   function wakeAudio() {
     const sdl = window.Module.SDL2;
     const context = sdl && sdl.audioContext;
     if (context && context.state === 'suspended') context.resume();
     if (context && context.state !== 'suspended') {
-      for (const kind of ['pointerdown', 'touchstart', 'keydown']) window.removeEventListener(kind, wakeAudio, true);
+      for (const kind of WAKE_EVENTS) window.removeEventListener(kind, wakeAudio, true);
     }
   }
-  for (const kind of ['pointerdown', 'touchstart', 'keydown']) window.addEventListener(kind, wakeAudio, true);
+  for (const kind of WAKE_EVENTS) window.addEventListener(kind, wakeAudio, true);
 
   fullscreen.addEventListener('click', () => {
     const enter = canvas.requestFullscreen || canvas.webkitRequestFullscreen;

@@ -1,9 +1,9 @@
 // The browser test of the web build: serves the built site on a free local port, opens it in
 // Debian's Chromium (headless, through puppeteer-core) with a phone-sized touch screen and
 // checks that the game loads, reaches the menu, drives level 1 to a result under one held
-// touch, draws a frame that is not blank, keeps the level and the wallet across a reload, and
-// logs no console error. Prints the download size, the time to the menu and the drive's frame
-// times. Usage: node browser_test.mjs [SITE_DIR] [--shots DIR]
+// touch, draws a frame that is not blank, keeps the level and the wallet across a reload, starts
+// offline from its service worker's cache, and logs no console error. Prints the download size,
+// the time to the menu and the drive's frame times. Usage: node browser_test.mjs [SITE_DIR] [--shots DIR]
 import { existsSync, mkdirSync, mkdtempSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { execFileSync } from 'node:child_process';
 import os from 'node:os';
@@ -172,6 +172,11 @@ async function main() {
     }
     check(!!drive, 'a tap on the play area starts the drive');
     if (!drive) throw new Error('the drive did not start');
+    const sound = await page.evaluate(() => {
+      const sdl = window.Module.SDL2;
+      return sdl && sdl.audioContext ? sdl.audioContext.state : 'no audio context';
+    });
+    check(sound === 'running', `the sound runs after the first touch (${sound})`);
     await sleep(300);
     const resultFrom = log.next;
     await touch(cdp, 'touchStart', x, y);
@@ -207,6 +212,34 @@ async function main() {
     const after = lastProgress(log);
     check(before && after && after.level === before.level && after.wallet === before.wallet,
           `a reload keeps the level and the wallet (after: ${after ? `level ${after.level}, wallet ${after.wallet}` : 'none'})`);
+    // The offline cache: once the service worker holds the game, it starts with no network.
+    const cached = await page.waitForFunction(async () => {
+      if (!navigator.serviceWorker || !(await navigator.serviceWorker.getRegistration())) return false;
+      for (const key of await caches.keys()) {
+        const cache = await caches.open(key);
+        if (await cache.match('crestrun.data') && await cache.match('crestrun.wasm')) return true;
+      }
+      return false;
+    }, { timeout: 60e3, polling: 500 }).then(() => true, () => false);
+    check(cached, 'the service worker keeps the game for offline use');
+    if (cached) {
+      await page.setOfflineMode(true);
+      const offline = await openGame(page, url, log).catch(() => null);
+      await page.setOfflineMode(false);
+      check(!!offline, `the game starts offline from the cache${offline ? ` (${(offline.menuMs / 1000).toFixed(1)} s to the menu)` : ''}`);
+    }
+    // A browser without WebGL2 gets a message, not a blank page.
+    const plain = await browser.newPage();
+    await plain.evaluateOnNewDocument(() => {
+      const real = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+        return kind === 'webgl2' ? null : real.call(this, kind, ...rest);
+      };
+    });
+    await plain.goto(url, { waitUntil: 'load' });
+    const message = await plain.$eval('#problem', (e) => (e.hidden ? '' : e.textContent.replace(/\s+/g, ' ').trim()));
+    check(/WebGL 2/.test(message), `without WebGL2 the page says so ("${message.slice(0, 60)}…")`);
+    await plain.close();
     check(log.errors.length === 0, `no console error${log.errors.length ? ': ' + log.errors.slice(0, 5).join(' | ') : ''}`);
 
     const gaps = [];
