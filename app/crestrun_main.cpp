@@ -4,7 +4,7 @@
 // with --headless or --screenshots DIR (which writes DIR/demo_scene.png). Escape or closing the
 // window ends it; F11 toggles full screen in a window, as in the game. --scene arcade plays the
 // arcade kit's playground the same way; --dev adds the developer overlay (tuning panel,
-// frame-rate readout) to the scene shown.
+// frame-rate readout) to the scene shown. --quality low draws without shadows and multisampling.
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -131,7 +131,11 @@ int main(int argc, char** argv) {
   app.add_option("--seed", demo.seed, "Seed of the random numbers");
   app.add_option("--scene", demo.scene, "Open a named scene: a level (level_01 ...) or arcade");
   app.add_flag("--dev", demo.dev, "Developer mode: the tuning panel and a frame-rate readout");
+  std::string quality = "high";
+  app.add_option("--quality", quality, "Graphics quality: high (shadows, multisampling) or low (neither)")
+      ->check(CLI::IsMember({"high", "low"}));
   CLI11_PARSE(app, argc, argv);
+  Renderer::SetQuality(quality == "low" ? RenderQuality::Low : RenderQuality::High);
   widthGiven = w->count() > 0;
   heightGiven = h->count() > 0;
   Random::InitState(demo.seed);

@@ -1,7 +1,8 @@
 // The game driven by the built-in driver on the first shipped level. Headless without rendering:
 // simulated seconds of the drive per wall second (goal: at least 200x). Rendered offscreen at
-// 1280x720: the median frame time of the drive (goal: under 16.7 ms). Each prints its figure and
-// the ratio to its goal.
+// 720x1280 and 1280x720, at high and at low quality: the median and 99th-percentile frame of the
+// drive (goal: a median under 16.7 ms at high quality; low under 60 % of high). Each prints its
+// figures and the ratio to its goal.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -84,13 +85,20 @@ void BM_HeadlessDrive(benchmark::State& state) {
 }
 BENCHMARK(BM_HeadlessDrive)->Iterations(2)->Unit(benchmark::kSecond);
 
-void BM_RenderedDrive1280x720(benchmark::State& state) {
-  if (!engine::Renderer::Initialize(engine::RenderBackend::Offscreen, 1280, 720)) {
+// One rendered drive at a size and quality: the median and 99th-percentile frame.
+struct FrameFigures {
+  double median = 0, p99 = 0;
+};
+FrameFigures g_figures[2][2];  // [size: portrait, landscape][quality: high, low]
+
+void RenderedDrive(benchmark::State& state, int width, int height, engine::RenderQuality quality) {
+  engine::Renderer::SetQuality(quality);
+  if (!engine::Renderer::Initialize(engine::RenderBackend::Offscreen, width, height)) {
     state.SkipWithError("no offscreen device");
     return;
   }
   Level level;
-  if (!StartDrive(level, 1280, 720)) {
+  if (!StartDrive(level, width, height)) {
     state.SkipWithError("the drive did not start");
     engine::Renderer::Shutdown();
     return;
@@ -105,15 +113,41 @@ void BM_RenderedDrive1280x720(benchmark::State& state) {
     state.SetIterationTime(t / 1000.0);
   }
   std::sort(ms.begin(), ms.end());
-  const double median = ms.empty() ? 0.0 : ms[ms.size() / 2];
-  state.counters["median_ms"] = median;
-  state.counters["ratio_to_goal"] = median / kFrameGoalMs;
-  std::printf("rendered drive 1280x720: median frame %.2f ms (goal %.1f ms): %.2f of the goal\n", median, kFrameGoalMs,
-              median / kFrameGoalMs);
+  FrameFigures f;
+  if (!ms.empty()) {
+    f.median = ms[ms.size() / 2];
+    f.p99 = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+  }
+  g_figures[width < height ? 0 : 1][quality == engine::RenderQuality::High ? 0 : 1] = f;
+  state.counters["median_ms"] = f.median;
+  state.counters["p99_ms"] = f.p99;
+  state.counters["ratio_to_goal"] = f.median / kFrameGoalMs;
+  std::printf("rendered drive %dx%d, %s quality: median frame %.2f ms, 99th percentile %.2f ms (goal %.1f ms): %.2f of the goal\n",
+              width, height, quality == engine::RenderQuality::High ? "high" : "low", f.median, f.p99, kFrameGoalMs,
+              f.median / kFrameGoalMs);
   Finish();
   engine::Renderer::Shutdown();
+  engine::Renderer::SetQuality(engine::RenderQuality::High);
 }
-BENCHMARK(BM_RenderedDrive1280x720)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
+
+void BM_RenderedDrive720x1280High(benchmark::State& s) { RenderedDrive(s, 720, 1280, engine::RenderQuality::High); }
+void BM_RenderedDrive720x1280Low(benchmark::State& s) { RenderedDrive(s, 720, 1280, engine::RenderQuality::Low); }
+void BM_RenderedDrive1280x720High(benchmark::State& s) { RenderedDrive(s, 1280, 720, engine::RenderQuality::High); }
+void BM_RenderedDrive1280x720Low(benchmark::State& s) {
+  RenderedDrive(s, 1280, 720, engine::RenderQuality::Low);
+  // The low setting's share of the high one's frame, measured in this same run (goal: under 60 %).
+  for (int size = 0; size < 2; ++size) {
+    const FrameFigures& high = g_figures[size][0];
+    const FrameFigures& low = g_figures[size][1];
+    if (high.median > 0 && low.median > 0)
+      std::printf("low quality at %s: %.0f %% of the high quality's median frame (goal under 60 %%)\n",
+                  size == 0 ? "720x1280" : "1280x720", 100.0 * low.median / high.median);
+  }
+}
+BENCHMARK(BM_RenderedDrive720x1280High)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderedDrive720x1280Low)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderedDrive1280x720High)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderedDrive1280x720Low)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -10,11 +10,11 @@ endif()
 
 set(CRESTRUN_HOST_INCLUDE "${PROJECT_BINARY_DIR}/host-include")
 file(MAKE_DIRECTORY "${CRESTRUN_HOST_INCLUDE}")
-foreach(header_dir fmt spdlog nlohmann stb)
-  if(NOT EXISTS "/usr/include/${header_dir}")
-    message(FATAL_ERROR "The web build needs the headers in /usr/include/${header_dir} (scripts/install-deps)")
+foreach(header fmt spdlog nlohmann stb tiny_gltf.h)
+  if(NOT EXISTS "/usr/include/${header}")
+    message(FATAL_ERROR "The web build needs /usr/include/${header} (scripts/install-deps)")
   endif()
-  file(CREATE_LINK "/usr/include/${header_dir}" "${CRESTRUN_HOST_INCLUDE}/${header_dir}" SYMBOLIC)
+  file(CREATE_LINK "/usr/include/${header}" "${CRESTRUN_HOST_INCLUDE}/${header}" SYMBOLIC)
 endforeach()
 
 # Our prefix is searched as it stands; emscripten's sysroot (with its own SDL2 that would pull in
@@ -33,7 +33,7 @@ set(ENV{PKG_CONFIG_LIBDIR} "${PROJECT_BINARY_DIR}/pkgconfig")
 set(ENV{PKG_CONFIG_PATH} "")
 set(SQLite3_INCLUDE_DIR "${CRESTRUN_WEB_DEPS}/include" CACHE PATH "" FORCE)
 set(SQLite3_LIBRARY "${CRESTRUN_WEB_DEPS}/lib/libsqlite3.a" CACHE FILEPATH "" FORCE)
-foreach(pkg spdlog fmt nlohmann_json)
+foreach(pkg spdlog fmt nlohmann_json TinyGLTF)
   set(${pkg}_DIR "${PROJECT_SOURCE_DIR}/cmake/web" CACHE PATH "" FORCE)
 endforeach()
 
@@ -54,6 +54,15 @@ configure_file("${stb_impl}.in" "${stb_impl}" COPYONLY)
 add_library(stb STATIC "${stb_impl}")
 target_include_directories(stb SYSTEM PUBLIC "${CRESTRUN_HOST_INCLUDE}/stb" "${CRESTRUN_HOST_INCLUDE}")
 target_compile_options(stb PRIVATE -w)
+
+# The glTF reader the same way (the desktop links Debian's libtinygltf); its images go through
+# the stb above.
+set(tinygltf_impl "${PROJECT_BINARY_DIR}/tinygltf_impl.cpp")
+file(WRITE "${tinygltf_impl}.in" "#define TINYGLTF_IMPLEMENTATION\n#include <tiny_gltf.h>\n")
+configure_file("${tinygltf_impl}.in" "${tinygltf_impl}" COPYONLY)
+add_library(crestrun_tinygltf STATIC "${tinygltf_impl}")
+target_link_libraries(crestrun_tinygltf PUBLIC stb)
+target_compile_options(crestrun_tinygltf PRIVATE -w)
 
 # C++ exceptions as WebAssembly's own (the asset readers report bad files by throwing), and tail
 # calls, which the coroutines' hand-over from a finished routine to its caller needs. The

@@ -273,6 +273,24 @@ std::string LineColumn(std::string_view text, size_t byte) {
   return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
+// The library's own tree builder, told not to throw, so that every way the text can fail (a
+// number too large for a double as much as a syntax error) arrives here with its byte position.
+class TreeWithPosition : public nlohmann::detail::json_sax_dom_parser<Json> {
+ public:
+  explicit TreeWithPosition(Json& root) : json_sax_dom_parser(root, false) {}
+  template <class Exception>
+  bool parse_error(std::size_t position, const std::string& lastToken, const Exception& ex) {
+    errorByte = position;
+    token = lastToken;
+    problem = ex.what();
+    overflow = ex.id == 406;
+    return false;
+  }
+  std::size_t errorByte = 0;
+  std::string token, problem;
+  bool overflow = false;
+};
+
 // nlohmann's message without its own prefix and position.
 std::string SyntaxProblem(const std::string& what) {
   std::string msg = what;
@@ -388,10 +406,17 @@ std::string Assets::ReadText(std::string_view path) {
 void Assets::FromJsonInto(const RecordType& type, void* record, std::string_view json, std::string_view source) {
   Reader r{std::string(source)};
   Json j;
+  TreeWithPosition tree(j);
+  bool parsed = false;
   try {
-    j = Json::parse(json.begin(), json.end());
-  } catch (const nlohmann::json::parse_error& e) {
-    throw AssetError(r.file, LineColumn(json, e.byte), "syntax error: " + SyntaxProblem(e.what()));
+    parsed = Json::sax_parse(json.begin(), json.end(), &tree);
+  } catch (const nlohmann::json::exception& e) {
+    throw AssetError(r.file, "", e.what());
+  }
+  if (!parsed) {
+    if (tree.overflow)
+      throw AssetError(r.file, LineColumn(json, tree.errorByte), "number out of range: '" + tree.token + "'");
+    throw AssetError(r.file, LineColumn(json, tree.errorByte), "syntax error: " + SyntaxProblem(tree.problem));
   }
   try {
     ReadRecord(r, type, record, j, "");

@@ -43,6 +43,7 @@ void AppendMeshes(const Camera& camera, const Frustum& frustum, CameraPass& pass
     item.lit = mat.shader == ShaderKind::Lit;
     item.transparent = mat.transparent();
     item.cullBackFaces = item.mesh->cullBackFaces && !item.transparent;
+    item.castShadows = r->castShadows && item.lit && !item.transparent;
     const Matrix4& m = item.model;
     float det = m(0, 0) * (m(1, 1) * m(2, 2) - m(1, 2) * m(2, 1)) - m(0, 1) * (m(1, 0) * m(2, 2) - m(1, 2) * m(2, 0)) +
                 m(0, 2) * (m(1, 0) * m(2, 1) - m(1, 1) * m(2, 0));
@@ -86,6 +87,10 @@ void BuildCameraPasses(FrameData& frame, RenderStats& stats) {
     pass.lightDirection = lightDir;
     pass.lightColor = lightColor;
     pass.ambient = rs.ambientLight;
+    pass.ambientGround = rs.ambientGroundLight;
+    pass.cameraForward = cam->transform()->forward();
+    pass.shadows = rs.shadows && frame.quality == RenderQuality::High;
+    pass.shadowDistance = rs.shadowDistance;
     pass.fog = rs.fog;
     pass.fogColor = rs.fogColor;
     pass.fogStart = rs.fogStartDistance;

@@ -1,6 +1,8 @@
 // The OpenGL 3.3 core device, shared by the offscreen (surfaceless EGL) and window (SDL)
-// backends. Every frame is drawn into an offscreen framebuffer of the screen's size, so
-// screenshots read the same pixels with or without a window; a window then gets a copy.
+// backends. Every frame is drawn into an offscreen framebuffer of the screen's size (multisampled
+// at high quality, then resolved), so screenshots read the same pixels with or without a window;
+// a window then gets a copy. Before a screen camera draws, the sun's shadow map is rendered from
+// the same opaque geometry, fitted to the stretch of world in front of that camera.
 #include <SDL.h>
 
 
@@ -24,6 +26,21 @@ struct MeshVertex {
   float pos[3];
   float color[4];
   float uv[2];
+  float normal[3];  // zero: none (the shader derives the face's)
+};
+
+constexpr int kShadowMapSizeHigh = 2048;
+constexpr int kMsaaSamples = 4;
+
+// Where the screen's frame is drawn when multisampled: renderbuffers resolved into the screen
+// target at the end of the frame.
+struct GpuMultisample {
+  GLuint fbo = 0, color = 0, depth = 0;
+  int w = 0, h = 0, samples = 0;
+};
+struct GpuShadowMap {
+  GLuint fbo = 0, depth = 0;
+  int size = 0;
 };
 
 // One copy of a mesh in an instanced draw: its model matrix (columns) and colour.
@@ -52,6 +69,7 @@ class GlDevice final : public RenderDevice {
   GlDevice(RenderBackend backend, EGLDisplay dpy, EGLContext ctx, SDL_Window* window, SDL_GLContext glctx)
       : m_backend(backend), m_dpy(dpy), m_ctx(ctx), m_window(window), m_glctx(glctx) {
     m_meshProgram = Link(kMeshVS, kMeshFS);
+    m_shadowProgram = Link(kShadowVS, kShadowFS);
     m_skyProgram = Link(kSkyVS, kSkyFS);
     m_2dProgram = Link(k2DVS, k2DFS);
     glGenVertexArrays(1, &m_emptyVao);
@@ -78,6 +96,17 @@ class GlDevice final : public RenderDevice {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    // A stand-in for the shadow sampler's unit when a pass has no shadows: a depth texture with
+    // comparison on, so the sampler always sees the kind of texture it declares.
+    glGenTextures(1, &m_noShadow);
+    glBindTexture(GL_TEXTURE_2D, m_noShadow);
+    const uint32_t far = 0xFFFFFFFFu;
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, &far);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindTexture(GL_TEXTURE_2D, 0);
   }
 
   ~GlDevice() override {
@@ -85,13 +114,18 @@ class GlDevice final : public RenderDevice {
     for (auto& [id, t] : m_textures) glDeleteTextures(1, &t.tex);
     for (auto& [id, t] : m_targets) FreeTarget(t);
     FreeTarget(m_screen);
+    FreeMultisample();
+    if (m_shadow.fbo) glDeleteFramebuffers(1, &m_shadow.fbo);
+    if (m_shadow.depth) glDeleteTextures(1, &m_shadow.depth);
     glDeleteTextures(1, &m_white);
+    glDeleteTextures(1, &m_noShadow);
     glDeleteBuffers(1, &m_streamVbo);
     glDeleteBuffers(1, &m_instanceVbo);
     glDeleteBuffers(1, &m_2dVbo);
     GLuint vaos[3] = {m_emptyVao, m_streamVao, m_2dVao};
     glDeleteVertexArrays(3, vaos);
     glDeleteProgram(m_meshProgram);
+    glDeleteProgram(m_shadowProgram);
     glDeleteProgram(m_skyProgram);
     glDeleteProgram(m_2dProgram);
     if (m_window) {
@@ -114,15 +148,26 @@ class GlDevice final : public RenderDevice {
   void Draw(const FrameData& frame, RenderStats& stats) override {
     (void)stats;
     EnsureTarget(m_screen, frame.width, frame.height, true);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_screen.fbo);
+    m_drawFbo = m_screen.fbo;
+    if (frame.quality == RenderQuality::High && EnsureMultisample(frame.width, frame.height, kMsaaSamples))
+      m_drawFbo = m_msaa.fbo;
+    m_shadowsOn = frame.quality == RenderQuality::High && m_shadowProgram != 0;
+    m_detail = frame.quality == RenderQuality::High;
+    glBindFramebuffer(GL_FRAMEBUFFER, m_drawFbo);
     glViewport(0, 0, frame.width, frame.height);
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     for (const CameraPass& pass : frame.passes) DrawPass(pass, frame);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_screen.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_drawFbo);
     glViewport(0, 0, frame.width, frame.height);
     if (frame.batches2D) Draw2D(*frame.batches2D, frame.width, frame.height);
+    if (m_drawFbo != m_screen.fbo) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, m_drawFbo);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_screen.fbo);
+      glBlitFramebuffer(0, 0, frame.width, frame.height, 0, 0, frame.width, frame.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+      glBindFramebuffer(GL_FRAMEBUFFER, m_screen.fbo);
+    }
     m_haveFrame = true;
   }
 
@@ -183,6 +228,8 @@ class GlDevice final : public RenderDevice {
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, color)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    glEnableVertexAttribArray(8);
+    glVertexAttribPointer(8, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
   }
   // Per-instance attributes of a mesh's vertex array, left disabled: only instanced draws turn
   // them on, so single draws never read the instance buffer.
@@ -208,6 +255,147 @@ class GlDevice final : public RenderDevice {
     if (t.color) glDeleteTextures(1, &t.color);
     if (t.depth) glDeleteRenderbuffers(1, &t.depth);
     t = {};
+  }
+
+  void FreeMultisample() {
+    if (m_msaa.fbo) glDeleteFramebuffers(1, &m_msaa.fbo);
+    GLuint rbs[2] = {m_msaa.color, m_msaa.depth};
+    glDeleteRenderbuffers(2, rbs);
+    m_msaa = {};
+  }
+
+  // False (and single-sampled drawing) when the driver offers no multisampled framebuffer.
+  bool EnsureMultisample(int w, int h, int samples) {
+    if (m_msaaFailed) return false;
+    if (m_msaa.fbo && m_msaa.w == w && m_msaa.h == h) return true;
+    FreeMultisample();
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    samples = std::min(samples, static_cast<int>(most));
+    if (samples < 2) {
+      m_msaaFailed = true;
+      return false;
+    }
+    m_msaa.w = w;
+    m_msaa.h = h;
+    m_msaa.samples = samples;
+    glGenFramebuffers(1, &m_msaa.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_msaa.fbo);
+    glGenRenderbuffers(1, &m_msaa.color);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_msaa.color);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_msaa.color);
+    glGenRenderbuffers(1, &m_msaa.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_msaa.depth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_msaa.depth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      Log::Warning("Renderer: no multisampled framebuffer; drawing without multisampling");
+      FreeMultisample();
+      m_msaaFailed = true;
+      return false;
+    }
+    return true;
+  }
+
+  bool EnsureShadowMap(int size) {
+    if (m_shadow.fbo && m_shadow.size == size) return true;
+    if (m_shadow.fbo) glDeleteFramebuffers(1, &m_shadow.fbo);
+    if (m_shadow.depth) glDeleteTextures(1, &m_shadow.depth);
+    m_shadow = {};
+    m_shadow.size = size;
+    glGenTextures(1, &m_shadow.depth);
+    glBindTexture(GL_TEXTURE_2D, m_shadow.depth);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &m_shadow.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_shadow.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m_shadow.depth, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      Log::Warning("Renderer: no depth framebuffer for shadows; drawing without them");
+      m_shadowProgram = 0;
+      return false;
+    }
+    return true;
+  }
+
+  // The sun's view of the stretch of world in front of the camera: an orthographic box round a
+  // point ahead of it, snapped to whole shadow texels so that the shadows' edges hold still while
+  // the camera moves. Returns the world-to-shadow-clip matrix.
+  Matrix4 ShadowViewProjection(const CameraPass& pass, int size) const {
+    const Vector3 l = pass.lightDirection.normalized();
+    const float radius = std::max(pass.shadowDistance * 0.5f, 1.0f);
+    const Vector3 centre = pass.cameraPosition + pass.cameraForward.normalized() * (radius * 0.85f);
+    const Vector3 up = std::fabs(l.y) > 0.99f ? Vector3{0, 0, 1} : Vector3::up();
+    const Matrix4 view = Matrix4::View(Vector3::zero(), Quaternion::LookRotation(l, up));
+    Vector3 c = view.MultiplyPoint3x4(centre);
+    const float texel = 2.0f * radius / static_cast<float>(size);
+    c.x = std::round(c.x / texel) * texel;
+    c.y = std::round(c.y / texel) * texel;
+    const float depth = radius * 3.0f;
+    return Matrix4::Ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius, c.z - depth, c.z + depth) * view;
+  }
+
+  void DrawShadowMap(const CameraPass& pass, const Matrix4& lightViewProj) {
+    glBindFramebuffer(GL_FRAMEBUFFER, m_shadow.fbo);
+    glViewport(0, 0, m_shadow.size, m_shadow.size);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    SetCulling(DrawItem{});
+    // Slope-scaled offset keeps lit faces from shadowing themselves.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    glUseProgram(m_shadowProgram);
+    glUniformMatrix4fv(U(m_shadowProgram, "uViewProj"), 1, GL_FALSE, lightViewProj.data());
+    glUniform1i(U(m_shadowProgram, "uInstanced"), 0);
+    m_groupOf.clear();
+    m_groups.clear();
+    for (size_t i = 0; i < pass.opaque.size(); ++i) {
+      const DrawItem& item = pass.opaque[i];
+      if (!item.castShadows) continue;
+      GroupKey key{item.mesh->id(), nullptr, true, false, false};
+      auto [it, added] = m_groupOf.try_emplace(key, m_groups.size());
+      if (added) m_groups.emplace_back();
+      m_groups[it->second].push_back(i);
+    }
+    for (const std::vector<size_t>& group : m_groups) {
+      const DrawItem& first = pass.opaque[group.front()];
+      GpuMesh& g = MeshFor(*first.mesh);
+      if (g.count == 0) continue;
+      glBindVertexArray(g.vao);
+      if (group.size() == 1) {
+        glUniformMatrix4fv(U(m_shadowProgram, "uModel"), 1, GL_FALSE, first.model.data());
+        glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+        continue;
+      }
+      m_instances.resize(group.size());
+      for (size_t k = 0; k < group.size(); ++k) {
+        const DrawItem& item = pass.opaque[group[k]];
+        std::copy(item.model.data(), item.model.data() + 16, m_instances[k].model);
+      }
+      glBindBuffer(GL_ARRAY_BUFFER, m_instanceVbo);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_instances.size() * sizeof(MeshInstance)), m_instances.data(),
+                   GL_STREAM_DRAW);
+      EnableInstanceAttributes(true);
+      glUniform1i(U(m_shadowProgram, "uInstanced"), 1);
+      glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(group.size()));
+      glUniform1i(U(m_shadowProgram, "uInstanced"), 0);
+      EnableInstanceAttributes(false);
+    }
+    glBindVertexArray(0);
+    glDisable(GL_POLYGON_OFFSET_FILL);
   }
 
   void EnsureTarget(GpuTarget& t, int w, int h, bool depth) {
@@ -283,7 +471,8 @@ class GlDevice final : public RenderDevice {
       const Vector3& p = mesh.vertices[i];
       Color c = i < mesh.colors.size() ? mesh.colors[i] : Color::white();
       Vector2 uv = i < mesh.uv.size() ? mesh.uv[i] : Vector2{};
-      v[i] = {{p.x, p.y, p.z}, {c.r, c.g, c.b, c.a}, {uv.x, uv.y}};
+      Vector3 n = i < mesh.normals.size() ? mesh.normals[i] : Vector3{};
+      v[i] = {{p.x, p.y, p.z}, {c.r, c.g, c.b, c.a}, {uv.x, uv.y}, {n.x, n.y, n.z}};
     }
     g.version = mesh.version();
     // An index past the vertices would make the driver read outside the buffer.
@@ -319,12 +508,21 @@ class GlDevice final : public RenderDevice {
   }
 
   void DrawPass(const CameraPass& pass, const FrameData& frame) {
+    // Shadows for the screen's cameras; pictures drawn into textures go without.
+    const bool shadows = pass.shadows && m_shadowsOn && !pass.target && EnsureShadowMap(kShadowMapSizeHigh);
+    Matrix4 shadowMatrix = Matrix4::Zero();
+    if (shadows) {
+      const Matrix4 lightViewProj = ShadowViewProjection(pass, m_shadow.size);
+      DrawShadowMap(pass, lightViewProj);
+      // Clip space -1 … 1 to the map's 0 … 1.
+      shadowMatrix = Matrix4::Translate({0.5f, 0.5f, 0.5f}) * Matrix4::Scale({0.5f, 0.5f, 0.5f}) * lightViewProj;
+    }
     if (pass.target) {
       GpuTarget& t = m_targets[pass.target->id()];
       EnsureTarget(t, pass.target->width(), pass.target->height(), true);
       glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
     } else {
-      glBindFramebuffer(GL_FRAMEBUFFER, m_screen.fbo);
+      glBindFramebuffer(GL_FRAMEBUFFER, m_drawFbo);
     }
     (void)frame;
     glViewport(pass.viewportX, pass.viewportY, pass.viewportW, pass.viewportH);
@@ -350,7 +548,19 @@ class GlDevice final : public RenderDevice {
     Vector3 l = pass.lightDirection.normalized();
     glUniform3f(U(m_meshProgram, "uLightDir"), l.x, l.y, l.z);
     glUniform3f(U(m_meshProgram, "uLightColor"), pass.lightColor.r, pass.lightColor.g, pass.lightColor.b);
-    glUniform3f(U(m_meshProgram, "uAmbient"), pass.ambient.r, pass.ambient.g, pass.ambient.b);
+    glUniform3f(U(m_meshProgram, "uSkyAmbient"), pass.ambient.r, pass.ambient.g, pass.ambient.b);
+    glUniform3f(U(m_meshProgram, "uGroundAmbient"), pass.ambientGround.r, pass.ambientGround.g, pass.ambientGround.b);
+    glUniformMatrix4fv(U(m_meshProgram, "uShadowMatrix"), 1, GL_FALSE, shadowMatrix.data());
+    glUniform1i(U(m_meshProgram, "uShadows"), shadows ? 2 : 0);
+    glUniform1i(U(m_meshProgram, "uShadowMap"), 1);
+    glUniform1i(U(m_meshProgram, "uRoadMask"), 2);
+    glUniform1i(U(m_meshProgram, "uTerrain"), 0);
+    glUniform1i(U(m_meshProgram, "uHasRoad"), 0);
+    glUniform1f(U(m_meshProgram, "uDetail"), m_detail ? 1.0f : 0.0f);
+    if (shadows)
+      glUniform2f(U(m_meshProgram, "uShadowTexel"), 1.0f / static_cast<float>(m_shadow.size), 1.0f / static_cast<float>(m_shadow.size));
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadows ? m_shadow.depth : m_noShadow);
     glUniform1i(U(m_meshProgram, "uFog"), pass.fog ? 1 : 0);
     glUniform3f(U(m_meshProgram, "uFogColor"), pass.fogColor.r, pass.fogColor.g, pass.fogColor.b);
     glUniform2f(U(m_meshProgram, "uFogRange"), pass.fogStart, pass.fogEnd);
@@ -372,6 +582,8 @@ class GlDevice final : public RenderDevice {
       glUniform3f(U(m_skyProgram, "uTop"), pass.skyTop.r, pass.skyTop.g, pass.skyTop.b);
       glUniform3f(U(m_skyProgram, "uHorizon"), pass.skyHorizon.r, pass.skyHorizon.g, pass.skyHorizon.b);
       glUniform3f(U(m_skyProgram, "uBottom"), pass.skyBottom.r, pass.skyBottom.g, pass.skyBottom.b);
+      glUniform3f(U(m_skyProgram, "uSunDir"), -l.x, -l.y, -l.z);
+      glUniform3f(U(m_skyProgram, "uSunColor"), pass.lightColor.r, pass.lightColor.g * 0.97f, pass.lightColor.b * 0.85f);
       glBindVertexArray(m_emptyVao);
       glDrawArrays(GL_TRIANGLES, 0, 3);
       glUseProgram(m_meshProgram);
@@ -395,7 +607,7 @@ class GlDevice final : public RenderDevice {
       verts.resize(b.vertices.size());
       for (size_t i = 0; i < verts.size(); ++i) {
         const ImmediateVertex& s = b.vertices[i];
-        verts[i] = {{s.position.x, s.position.y, s.position.z}, {s.color.r, s.color.g, s.color.b, s.color.a}, {s.uv.x, s.uv.y}};
+        verts[i] = {{s.position.x, s.position.y, s.position.z}, {s.color.r, s.color.g, s.color.b, s.color.a}, {s.uv.x, s.uv.y}, {0, 0, 0}};
       }
       glBindTexture(GL_TEXTURE_2D, TextureFor(b.texture));
       glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(MeshVertex)), verts.data(), GL_STREAM_DRAW);
@@ -477,12 +689,23 @@ class GlDevice final : public RenderDevice {
     GpuMesh& g = MeshFor(*item.mesh);
     if (g.count == 0) return;
     SetCulling(item);
+    if (item.isTerrain) {
+      glUniform1i(U(m_meshProgram, "uTerrain"), 1);
+      glUniform1i(U(m_meshProgram, "uHasRoad"), item.surface ? 1 : 0);
+      if (item.surface) {
+        glUniform4f(U(m_meshProgram, "uTerrainRect"), item.surfaceRect[0], item.surfaceRect[1], item.surfaceRect[2], item.surfaceRect[3]);
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, TextureFor(item.surface));
+        glActiveTexture(GL_TEXTURE0);
+      }
+    }
     glUniformMatrix4fv(U(m_meshProgram, "uModel"), 1, GL_FALSE, item.model.data());
     glUniform4f(U(m_meshProgram, "uColor"), item.color.r, item.color.g, item.color.b, item.color.a);
     glUniform1i(U(m_meshProgram, "uLit"), item.lit ? 1 : 0);
     glBindTexture(GL_TEXTURE_2D, TextureFor(item.texture));
     glBindVertexArray(g.vao);
     glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+    if (item.isTerrain) glUniform1i(U(m_meshProgram, "uTerrain"), 0);
   }
 
   void Draw2D(const std::vector<Batch2D>& batches, int w, int h) {
@@ -541,9 +764,14 @@ class GlDevice final : public RenderDevice {
   [[maybe_unused]] EGLContext m_ctx;
   SDL_Window* m_window;
   SDL_GLContext m_glctx;
-  GLuint m_meshProgram = 0, m_skyProgram = 0, m_2dProgram = 0;
+  GLuint m_meshProgram = 0, m_skyProgram = 0, m_2dProgram = 0, m_shadowProgram = 0;
+  GpuMultisample m_msaa;
+  bool m_msaaFailed = false;
+  GpuShadowMap m_shadow;
+  GLuint m_drawFbo = 0;   // where this frame's screen passes and 2D layer draw
+  bool m_shadowsOn = false, m_detail = false;
   GLuint m_emptyVao = 0, m_streamVao = 0, m_streamVbo = 0, m_2dVao = 0, m_2dVbo = 0, m_white = 0;
-  GLuint m_instanceVbo = 0;
+  GLuint m_instanceVbo = 0, m_noShadow = 0;
   int m_culling = 0;  // 0 off, 1 back faces of clockwise fronts, 2 of counter-clockwise fronts
   std::unordered_map<GroupKey, size_t, GroupKeyHash> m_groupOf;  // scratch of DrawOpaque
   std::vector<std::vector<size_t>> m_groups;

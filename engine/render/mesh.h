@@ -1,6 +1,6 @@
 #pragma once
-// Mesh: triangles with optional per-vertex colours and uvs. The renderer shades flat (one normal
-// per face, derived on the device), so meshes carry no normals. Primitive meshes are shared.
+// Mesh: triangles with optional per-vertex colours, uvs and normals. Without normals the renderer
+// shades flat (one normal per face, derived on the device). Primitive meshes are shared.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -24,6 +24,7 @@ class Mesh {
   std::vector<Vector3> vertices;
   std::vector<Color> colors;     // empty or one per vertex; multiplied with the material colour
   std::vector<Vector2> uv;       // empty or one per vertex
+  std::vector<Vector3> normals;  // empty or one unit normal per vertex
   std::vector<uint32_t> triangles;
   // A closed mesh whose triangles all wind clockwise seen from outside (the normal of a, b, c
   // is (b - a) x (c - a), outwards) never shows its inside, so opaque draws skip back faces.

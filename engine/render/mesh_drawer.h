@@ -36,7 +36,7 @@ class MeshDrawer : public Script {
 
   // World-space bounds of the mesh (empty at the object's position without a mesh).
   Bounds bounds() const;
-  bool castShadows = false;  // kept for authored data; the renderer draws no shadows
+  bool castShadows = true;  // into the sun's shadow map (opaque, lit materials only)
 
  private:
   std::shared_ptr<Material> m_material;

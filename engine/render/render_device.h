@@ -25,6 +25,11 @@ struct DrawItem {
   bool isTerrain = false;
   bool cullBackFaces = false;  // the mesh's own promise; only opaque draws use it
   bool mirrored = false;       // the model matrix turns the winding around
+  bool castShadows = true;
+  // The terrain's road paint (see TerrainRenderer::SetSurface) and the world square it covers:
+  // x0, z0, 1 / size x, 1 / size z.
+  const TextureBase* surface = nullptr;
+  float surfaceRect[4] = {0, 0, 0, 0};
   float sortDepth = 0;  // view depth, for transparent ordering
 };
 
@@ -53,7 +58,11 @@ struct CameraPass {
   Vector3 cameraPosition;
   Vector3 lightDirection;  // towards where the light travels
   Color lightColor;
-  Color ambient;
+  Color ambient;        // from the sky
+  Color ambientGround;  // from the ground
+  Vector3 cameraForward{0, 0, 1};
+  bool shadows = false;  // the sun casts shadows in this pass
+  float shadowDistance = 0;
   bool fog = false;
   Color fogColor;
   float fogStart = 0, fogEnd = 0;
@@ -64,6 +73,7 @@ struct CameraPass {
 
 struct FrameData {
   int width = 0, height = 0;  // screen pixels
+  RenderQuality quality = RenderQuality::High;
   std::vector<CameraPass> passes;
   const std::vector<Batch2D>* batches2D = nullptr;
 };

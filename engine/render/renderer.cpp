@@ -229,6 +229,12 @@ const std::vector<Batch2D>& Renderer::batches2D() {
 void Renderer::SetBuildFramesWithoutDevice(bool build) { g_buildFramesWithoutDevice = build; }
 bool Renderer::buildsFrames() { return g_buildFramesWithoutDevice || hasDevice(); }
 
+namespace {
+RenderQuality g_quality = RenderQuality::High;
+}
+void Renderer::SetQuality(RenderQuality quality) { g_quality = quality; }
+RenderQuality Renderer::quality() { return g_quality; }
+
 void Renderer::RenderFrame() {
   EnsureHooks();
   if (!buildsFrames()) return;
@@ -236,6 +242,7 @@ void Renderer::RenderFrame() {
   FrameData frame;
   frame.width = Screen::width();
   frame.height = Screen::height();
+  frame.quality = g_quality;
   RenderStats stats;
   BuildCameraPasses(frame, stats);
 

@@ -29,6 +29,10 @@ class Camera;
 
 enum class RenderBackend { Null, Offscreen, Window };
 
+// How much the device spends per frame. High: filtered sun shadows, 4x multisampling and the
+// ground's close-up grain. Low: no shadows, no multisampling, no grain (slow devices).
+enum class RenderQuality { High, Low };
+
 struct UIVertex {
   Vector2 position;  // screen pixels, bottom-left origin
   Vector2 uv;
@@ -77,6 +81,9 @@ class Renderer {
   // render passes and the UI's draw lists altogether.
   static void SetBuildFramesWithoutDevice(bool build);
   static bool buildsFrames();  // a device is running, or frames are built without one
+  // Kept across scene loads and device restarts; High unless set.
+  static void SetQuality(RenderQuality quality);
+  static RenderQuality quality();
 
   // --- screen-space 2D layer ---
   static void DrawQuad2D(const Rect& rect, const Color& color, const TextureBase* texture = nullptr,

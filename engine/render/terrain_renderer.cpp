@@ -100,6 +100,12 @@ bool Clockwise(GridPoint a, GridPoint b, GridPoint c) {
 }
 }  // namespace
 
+void TerrainRenderer::SetSurface(std::shared_ptr<TextureBase> field, Vector2 origin, Vector2 size) {
+  m_surface = std::move(field);
+  m_surfaceOrigin = origin;
+  m_surfaceSize = size;
+}
+
 void TerrainRenderer::BuildChunk(Chunk& c, const TerrainData& data) {
   int res = data.heightmapResolution();
   int quads = res - 1;
@@ -117,6 +123,7 @@ void TerrainRenderer::BuildChunk(Chunk& c, const TerrainData& data) {
   float sizeY = std::max(data.size().y, 1e-4f);
   m_heights.resize(static_cast<size_t>(cols * rows));
   m_colors.resize(m_heights.size());
+  m_normals.resize(m_heights.size());
   for (int r = 0; r < rows; ++r)
     for (int col = 0; col < cols; ++col) {
       int gx = c.col0 + col, gz = c.row0 + r;
@@ -128,6 +135,7 @@ void TerrainRenderer::BuildChunk(Chunk& c, const TerrainData& data) {
       float dz = data.GetHeight(gx, gz + 1) - data.GetHeight(gx, gz - 1);
       float slope = std::sqrt(dx * dx / (4 * scale.x * scale.x) + dz * dz / (4 * scale.z * scale.z));
       m_heights[static_cast<size_t>(r * cols + col)] = h;
+      m_normals[static_cast<size_t>(r * cols + col)] = Vector3{-dx / (2 * scale.x), 1.0f, -dz / (2 * scale.z)}.normalized();
       m_colors[static_cast<size_t>(r * cols + col)] = Color::Lerp(band, steepColor, std::clamp((slope - 0.6f) / 0.6f, 0.0f, 1.0f));
     }
   if (c.levels.size() != levelCount) c.levels.resize(levelCount);
@@ -147,6 +155,7 @@ void TerrainRenderer::BuildLevel(Chunk& c, Level& level, const TerrainData& data
   Mesh& m = *level.mesh;
   m.vertices.clear();
   m.colors.clear();
+  m.normals.clear();
   m.triangles.clear();
   m.uv.clear();
   const int step = level.step;
@@ -159,6 +168,7 @@ void TerrainRenderer::BuildLevel(Chunk& c, Level& level, const TerrainData& data
       int gx = c.col0 + p.col, gz = c.row0 + p.row;
       m.vertices.push_back({static_cast<float>(gx) * scale.x, heightAt(p.col, p.row), static_cast<float>(gz) * scale.z});
       m.colors.push_back(colorAt(p.col, p.row));
+      m.normals.push_back(m_normals[static_cast<size_t>(p.row * cols + p.col)]);
     }
     return slot;
   };
@@ -262,6 +272,16 @@ void AppendTerrain(const Camera& camera, const Frustum& frustum, CameraPass& pas
       item.mesh = level->mesh.get();
       item.model = model;
       item.isTerrain = true;
+      if (const TextureBase* surface = tr->surface().get()) {
+        const Vector2 o = tr->surfaceOrigin(), sz = tr->surfaceSize();
+        if (sz.x > 0 && sz.y > 0) {
+          item.surface = surface;
+          item.surfaceRect[0] = o.x;
+          item.surfaceRect[1] = o.y;
+          item.surfaceRect[2] = 1.0f / sz.x;
+          item.surfaceRect[3] = 1.0f / sz.y;
+        }
+      }
       item.sortDepth = distance;
       pass.opaque.push_back(item);
       ++stats.terrainChunksDrawn;

@@ -1,5 +1,6 @@
 #pragma once
-// TerrainRenderer: draws a heightmap terrain as flat-shaded chunks coloured by height and slope.
+// TerrainRenderer: draws a heightmap terrain as chunks coloured by height and slope, with smooth
+// normals that show the hills' shape and, when given, a surface painted over it (the road).
 // Each chunk is culled against the camera's view on its own and drawn at the coarsest level of
 // detail whose error, seen from the camera, stays under `lodPixelError`. Every level keeps the
 // chunk's border at full resolution, so neighbours at different levels meet without cracks.
@@ -11,8 +12,10 @@
 
 #include "engine/core/bounds.h"
 #include "engine/core/color.h"
+#include "engine/core/vector2.h"
 #include "engine/physics/terrain_data.h"
 #include "engine/render/mesh.h"
+#include "engine/render/texture.h"
 #include "engine/runtime/component.h"
 
 namespace engine {
@@ -30,11 +33,20 @@ class TerrainRenderer : public Script {
   int chunkQuads() const { return m_chunkQuads; }
   void SetChunkQuads(int quads);
 
-  // Colours by height fraction (low, mid, high) and for steep faces.
-  Color lowColor{0.83f, 0.76f, 0.55f, 1.0f};
-  Color midColor{0.42f, 0.68f, 0.33f, 1.0f};
-  Color highColor{0.93f, 0.95f, 0.97f, 1.0f};
-  Color steepColor{0.52f, 0.47f, 0.42f, 1.0f};
+  // Colours by height fraction (low, mid, high) and for steep faces; the ground's material
+  // varies them with noise when drawn.
+  Color lowColor{0.56f, 0.72f, 0.34f, 1.0f};
+  Color midColor{0.40f, 0.66f, 0.30f, 1.0f};
+  Color highColor{0.62f, 0.70f, 0.46f, 1.0f};
+  Color steepColor{0.55f, 0.50f, 0.44f, 1.0f};
+
+  // Paint over the ground (the road): a texture covering the world square from `origin` (x, z)
+  // over `size` metres; see the mesh shader's GroundColour for what its channels mean. nullptr
+  // takes it away.
+  void SetSurface(std::shared_ptr<TextureBase> field, Vector2 origin, Vector2 size);
+  const std::shared_ptr<TextureBase>& surface() const { return m_surface; }
+  Vector2 surfaceOrigin() const { return m_surfaceOrigin; }
+  Vector2 surfaceSize() const { return m_surfaceSize; }
 
   // Largest on-screen error, in pixels, that a coarser level of detail may add; 0 draws every
   // chunk at full detail unless a coarser level is exact.
@@ -63,6 +75,8 @@ class TerrainRenderer : public Script {
   void MarkBlock(int x, int y, int w, int h);
 
   std::shared_ptr<TerrainData> m_data;
+  std::shared_ptr<TextureBase> m_surface;
+  Vector2 m_surfaceOrigin, m_surfaceSize;
   std::weak_ptr<TerrainData> m_bound;
   TerrainData::ListenerId m_listener = 0;
   bool m_hasListener = false;
@@ -74,6 +88,7 @@ class TerrainRenderer : public Script {
   std::vector<Chunk> m_chunks;
   std::vector<float> m_heights;  // the chunk being built, row by row
   std::vector<Color> m_colors;
+  std::vector<Vector3> m_normals;
 };
 
 }  // namespace engine

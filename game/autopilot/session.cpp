@@ -32,6 +32,7 @@
 #include "game/content/screens/screen_templates.h"
 #include "game/driving/player_controls.h"
 #include "game/flow/game_state_manager.h"
+#include "game/progression/upgrade_data.h"
 #include "sdk/publisher/mgp.h"
 
 using engine::Log;
@@ -148,6 +149,11 @@ SessionReport RunSession(const SessionOptions& o, std::ostream& out) {
     fail("no level scene named '" + o.scene + "'");
     return report;
   }
+  // Without usable progression tables there is no car to drive and no menu to show.
+  if (!UpgradeData::LoadDefault()) {
+    fail("the progression tables (data/UpgradeData.json) cannot be used; the errors above say why");
+    return report;
+  }
   if (!o.screenshots.empty()) {
     std::error_code ec;
     fs::create_directories(o.screenshots, ec);
@@ -198,7 +204,13 @@ SessionReport RunSession(const SessionOptions& o, std::ostream& out) {
   float headlessTime = 0.0f;
 
   engine::WindowFramePacer pacer;
+  std::string saveNotice;
   while (report.exitCode == 0) {
+    // What went wrong with the save file, in the player's words, each time it changes.
+    if (std::string notice = engine::Preferences::Notice(); notice != saveNotice) {
+      if (!notice.empty()) out << "save: " << notice << std::endl;
+      saveNotice = std::move(notice);
+    }
     float dt = kHeadlessFrame;
     if (windowed) {
       if (engine::Input::quitRequested() || engine::App::quitRequested) break;

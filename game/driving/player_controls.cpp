@@ -17,6 +17,7 @@
 #include "engine/vehicle/vehicle_controller.h"
 #include "engine/vehicle/wheel.h"
 #include "game/audio/haptics_service.h"
+#include "game/driving/loose_prop.h"
 #include "game/driving/cam_fixer.h"
 #include "game/driving/input_listener.h"
 #include "game/driving/joystick.h"
@@ -29,10 +30,7 @@ namespace math = engine::math;
 using engine::RigidBody;
 using engine::Vector3;
 
-bool IsLooseProp(const std::string& name) {
-  return name.find("flag") != std::string::npos || name.find("sign") != std::string::npos ||
-         name.find("Cone") != std::string::npos;
-}
+bool IsLooseProp(const engine::SceneObject& object) { return object.Get<LooseProp>() != nullptr; }
 
 namespace {
 
@@ -94,6 +92,9 @@ engine::Task<PlayerResult> PlayerControls::StartPlayerAsync(InGameView* ingameVi
   _taskPlayer = engine::CompletionSource<PlayerResult>();
   _inGameView = ingameView;
   _isStart = true;
+  // The press that started the drive (on the menu's play area) is its first touch: a finger
+  // still held opens the throttle now rather than after a lift and a second press.
+  if (InputListener::mouseDown) OnTouchBegin(InputListener::TouchPosition);
   return _taskPlayer.Task();
 }
 
@@ -236,7 +237,7 @@ void PlayerControls::OnCrashContact(engine::Collider& other) {
   if (driveCompleted() || EndsNothing(other.tag())) return;
   if (m_vehicle && m_vehicle->allWheelsGrounded()) return;
   engine::SceneObject* go = other.sceneObject();
-  if (RigidBody* body = go->Get<RigidBody>(); body && IsLooseProp(go->name())) {
+  if (RigidBody* body = go->Get<RigidBody>(); body && IsLooseProp(*go)) {
     body->SetIsKinematic(false);
     return;
   }

@@ -36,8 +36,8 @@ class TriggerHelper;
 
 enum class VibrationType { Speed = 0, Rpm = 1 };
 
-// Props that the roof and nose knock loose instead of crashing into, by object name.
-bool IsLooseProp(const std::string& name);
+// Props that the roof and nose knock loose instead of crashing into: those marked LooseProp.
+bool IsLooseProp(const engine::SceneObject& object);
 
 class PlayerControls : public engine::Script {
  public:

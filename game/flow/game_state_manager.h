@@ -10,6 +10,8 @@
 #include "engine/runtime/object.h"
 #include "engine/runtime/template.h"
 
+class SettingsView;
+
 namespace engine {
 class SceneObject;
 class Text;
@@ -28,7 +30,10 @@ class GameStateManager : public engine::Script {
   engine::Ref<engine::SceneObject> PlayButton;
   engine::Ref<engine::SceneObject> NextLevelButton;
   engine::Ref<engine::Text> LevelText;
+  // The pause panel, drawn over every screen and catching every press while shown.
   engine::Ref<engine::SceneObject> PauseOverlayScreen;
+  // Closed whenever the game resumes (opened from the pause panel or the menu).
+  engine::Ref<SettingsView> SettingsPanel;
   // Play resets after a short delay instead of at once.
   bool ReloadSceneOnReset = true;
 
@@ -48,8 +53,20 @@ class GameStateManager : public engine::Script {
   void RestartLevel();
   void NextButtonPressed();
   void PrevButtonPressed();
+  // Pauses, or resumes when paused (the HUD's pause button, Escape, a gamepad's menu button).
   void PauseButtonPressed();
   void BackButtonPressed();
+  // The pause panel's buttons. Restart and home leave the pause (time runs again) before the
+  // level's scene is loaded anew.
+  void ResumeButtonPressed();
+  void RestartButtonPressed();
+  void HomeButtonPressed();
+
+  // True while the game is paused: time stands still and the pause panel covers the screen.
+  static bool IsPaused() { return s_paused; }
+  // Every way out of a level passes here first: a pause is ended and time runs at the tuned
+  // scale again. Does nothing when the game is not paused.
+  static void LeavePause();
 
   static auto AddResetListener(std::function<void()> handler) { return ResetEvent.Add(std::move(handler)); }
   template <class C>
@@ -65,6 +82,9 @@ class GameStateManager : public engine::Script {
   static engine::Vector2 ReferenceResolutionFor(int width, int height);
 
  private:
+  static float TunedTimeScale();
+  static inline bool s_paused = false;
+
   void Pause();
   void Resume();
   engine::Routine ResetAfter(float seconds);

@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/math.h"
 #include "engine/core/random.h"
+#include "engine/prefs/prefs_transaction.h"
 #include "engine/runtime/scene_object.h"
 #include "game/audio/audio_manager.h"
 #include "game/driving/player_controls.h"
@@ -137,25 +138,54 @@ void UpgradesManager::ReportCarSelected(int carNumber) {
 // --- load, reset, first run ---
 
 void UpgradesManager::GetCurrencyAndUpgrades() {
-  if (Prefs::GetBool(kResetUpgradeData, false)) ClearUpgradeData();
-  if (!Prefs::GetBool(kFirstRunDone, false)) FirstRunSetup();
+  {
+    // A reset and the first-run setup are one save each: half of one would leave no car owned.
+    engine::PrefsTransaction setup;
+    if (Prefs::GetBool(kResetUpgradeData, false)) ClearUpgradeData();
+    if (!Prefs::GetBool(kFirstRunDone, false)) FirstRunSetup();
+  }
   m_upgradeData->UpdateCarValues();
   m_currency = Prefs::GetInt(kCurrency, 0);
-  const int cars = static_cast<int>(m_upgradeData->CarsData().size());
-  m_currentCar = ClampStoredIndex(Prefs::GetInt(kCurrentCar, 0), cars, "Stored car index");
+  m_currentCar = OwnedCarOr(Prefs::GetInt(kCurrentCar, 0));
+  m_loadedOnce = true;
   const CarData* car = SelectedCar();
   if (!car) {
     m_upgrade_engine = m_upgrade_suspension = m_upgrade_steering = 0;
     return;
   }
-  m_upgrade_engine = ClampStoredIndex(Prefs::GetInt(car_keys::UpgradeEngine(m_currentCar), car->Min_Upgrade_Engine()),
-                                      TableSize(UpgradeType::Engine), "Stored engine tier");
+  m_upgrade_engine = StoredTier(UpgradeType::Engine,
+                                Prefs::GetInt(car_keys::UpgradeEngine(m_currentCar), car->Min_Upgrade_Engine()),
+                                "Stored engine tier");
   m_upgrade_suspension =
-      ClampStoredIndex(Prefs::GetInt(car_keys::UpgradeSuspension(m_currentCar), car->Min_Upgrade_Suspension()),
-                       TableSize(UpgradeType::Suspension), "Stored suspension tier");
-  m_upgrade_steering =
-      ClampStoredIndex(Prefs::GetInt(car_keys::UpgradeSteering(m_currentCar), car->Min_Upgrade_Steering()),
-                       TableSize(UpgradeType::Steering), "Stored steering tier");
+      StoredTier(UpgradeType::Suspension,
+                 Prefs::GetInt(car_keys::UpgradeSuspension(m_currentCar), car->Min_Upgrade_Suspension()),
+                 "Stored suspension tier");
+  m_upgrade_steering = StoredTier(UpgradeType::Steering,
+                                  Prefs::GetInt(car_keys::UpgradeSteering(m_currentCar), car->Min_Upgrade_Steering()),
+                                  "Stored steering tier");
+}
+
+int UpgradesManager::OwnedCarOr(int stored) const {
+  const auto& cars = m_upgradeData->CarsData();
+  const int count = static_cast<int>(cars.size());
+  if (stored >= 0 && stored < count && cars[static_cast<size_t>(stored)].Purchased()) return stored;
+  // The developer panel steps through every car on purpose; what it chose stays.
+  if (stored == m_currentCar && stored >= 0 && stored < count && m_loadedOnce) return stored;
+  // A damaged or hand-edited store must not hand the player a car they never bought.
+  int owned = 0;
+  while (owned < count && !cars[static_cast<size_t>(owned)].Purchased()) ++owned;
+  if (owned == count) owned = 0;
+  if (count > 0)
+    Log::Warning(fmt::format("Stored car {} is not a car the player owns; using car {}", stored, owned));
+  return owned;
+}
+
+int UpgradesManager::StoredTier(UpgradeType type, int stored, std::string_view what) const {
+  const int lo = math::Max(0, MinTierOf(type)), hi = MaxTierOf(type);
+  if (hi < lo) return ClampStoredIndex(stored, TableSize(type), what);
+  const int tier = math::Clamp(stored, lo, hi);
+  if (tier != stored) Log::Warning(fmt::format("{} {} is outside the car's tiers {}..{}; using {}", what, stored, lo, hi, tier));
+  return tier;
 }
 
 void UpgradesManager::ClearUpgradeData() {
@@ -190,6 +220,7 @@ void UpgradesManager::LogUpgradeData() const {
 }
 
 void UpgradesManager::PurchaseAllCarsDebug() {
+  engine::PrefsTransaction all;
   for (size_t i = 0; i < m_upgradeData->CarsData().size(); ++i) {
     Prefs::SetBool(car_keys::Unlocked(static_cast<int>(i)), true);
     Prefs::SetBool(car_keys::Purchased(static_cast<int>(i)), true);
@@ -318,11 +349,17 @@ void UpgradesManager::DoUpgrade(UpgradeType type) {
     Log::Warning("ERROR: Insufficient currency for upgrade!");
     return;
   }
-  SetCurrency(static_cast<long long>(m_currency) - cost);
-  *level += 1;
-  ReportUpgrade(type, *level);
-  Prefs::SetInt(kCurrency, m_currency);
-  Prefs::SetInt(UpgradeKey(type, m_currentCar), *level);
+  {
+    // The coins and the tier they buy are one save.
+    engine::PrefsTransaction purchase;
+    SetCurrency(static_cast<long long>(m_currency) - cost);
+    *level += 1;
+    engine::PrefsTransaction::AfterCommit([self = engine::Ref<UpgradesManager>(this), type, tier = *level] {
+      if (self) self->ReportUpgrade(type, tier);
+    });
+    Prefs::SetInt(kCurrency, m_currency);
+    Prefs::SetInt(UpgradeKey(type, m_currentCar), *level);
+  }
   Log::Info(fmt::format("{} Upgraded!", TypeName(type)));
   PlayAudioOnce(AudioType::UpgradeCar);
   GetCurrencyAndUpgrades();

@@ -5,6 +5,7 @@
 
 #include "engine/input/input.h"
 #include "engine/input/screen.h"
+#include "engine/prefs/prefs_transaction.h"
 #include "engine/runtime/scene_object.h"
 #include "engine/runtime/transform.h"
 #include "engine/ui/button.h"
@@ -12,6 +13,7 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
+#include "game/flow/game_state_manager.h"
 #include "game/progression/car_data.h"
 #include "game/progression/upgrades_manager.h"
 #include "game/screens/car_shop_item.h"
@@ -183,6 +185,7 @@ void ShopView::OnUseButton() {
 }
 
 void ShopView::OnPurchaseButton() {
+  engine::PrefsTransaction purchase;  // seen and paid for: one save
   CheckCar.Raise(_currentCarId);
   ShowPurchasedView();
 }
@@ -208,6 +211,8 @@ void ShopView::SelectCarPurchasedView() {
 void ShopView::ClosePurchasedView() { SetCars(); }
 
 void ShopView::OnFrame() {
+  // A swipe under the pause panel must not browse the cars.
+  if (GameStateManager::IsPaused()) return;
   if (engine::Input::GetMouseButtonDown(0)) {
     _xStartTouchPosition = engine::Input::touchCount() > 0 ? engine::Input::GetTouch(0).position.x
                                                            : engine::Input::mousePosition().x;

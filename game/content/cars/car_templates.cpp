@@ -1,5 +1,9 @@
 #include "game/content/cars/car_templates.h"
 
+#include <algorithm>
+
+#include "engine/assets/model.h"
+#include "engine/assets/model_object.h"
 #include "engine/camera/virtual_camera.h"
 #include "engine/physics/primitive_shapes.h"
 #include "engine/physics/rigid_body.h"
@@ -53,15 +57,49 @@ engine::ParticleSystem* MakeBurst(const char* name, Transform* parent, const Vec
   return ps;
 }
 
-void AddWheel(SceneObject* car, const Vector3& mount) {
-  SceneObject* w = SceneObject::Create(mount.z > 0 ? (mount.x < 0 ? "WheelFL" : "WheelFR") : (mount.x < 0 ? "WheelRL" : "WheelRR"),
-                                     car->transform());
+engine::Wheel* AddWheel(SceneObject* car, const Vector3& mount, const engine::Model* model) {
+  const char* corner = mount.z > 0 ? (mount.x < 0 ? "FL" : "FR") : (mount.x < 0 ? "RL" : "RR");
+  SceneObject* w = SceneObject::Create(std::string("Wheel") + corner, car->transform());
   w->transform()->SetLocalPosition(mount);
   auto* wheel = w->Add<engine::Wheel>();
-  SceneObject* model = engine::CreatePrimitive(PrimitiveType::Cylinder, Color{0.12f, 0.12f, 0.12f, 1}, "WheelModel", car->transform());
-  model->transform()->SetLocalScale({2 * wheel->radius, 0.25f, 2 * wheel->radius});
-  wheel->wheelModel = model->transform();
+  // The wheel's pose (spin and steer) is written on its model each step, rim included.
+  const int node = model ? model->Find(std::string("Wheel_") + corner) : -1;
+  SceneObject* visual = node >= 0 ? engine::SpawnModelNode(*model, node, car->transform()) : nullptr;
+  if (!visual) {
+    visual = SceneObject::Create("WheelModel", car->transform());
+    SceneObject* tyre = engine::CreatePrimitive(PrimitiveType::Cylinder, Color{0.12f, 0.12f, 0.12f, 1}, "Tyre", visual->transform());
+    tyre->transform()->SetLocalRotation(engine::Quaternion::Euler(0, 0, 90));  // the axle along x
+    tyre->transform()->SetLocalScale({2 * wheel->radius, 0.25f, 2 * wheel->radius});
+  }
+  wheel->wheelModel = visual->transform();
+  return wheel;
 }
+
+// The body rides on the springs: it sinks with the wheels' mean compression and leans with the
+// differences between front and rear (pitch) and left and right (roll).
+class BodyOnSprings : public engine::Script {
+ public:
+  std::vector<engine::Ref<engine::Wheel>> wheels;  // FL, FR, RL, RR
+  Vector3 rest;  // the body's local position at rest
+
+  void OnLateFrame() override {
+    if (wheels.size() != 4) return;
+    float c[4];
+    for (size_t i = 0; i < 4; ++i) {
+      engine::Wheel* w = wheels[i].get();
+      c[i] = w ? w->compression() : 0.0f;
+    }
+    const float mean = (c[0] + c[1] + c[2] + c[3]) * 0.25f;
+    const float pitch = ((c[0] + c[1]) - (c[2] + c[3])) * 0.5f;  // metres, front lower when positive
+    const float roll = ((c[0] + c[2]) - (c[1] + c[3])) * 0.5f;   // metres, left lower when positive
+    Transform* t = transform();
+    t->SetLocalPosition(rest + Vector3{0, (mean - kRestCompression) * 0.5f, 0});
+    t->SetLocalRotation(engine::Quaternion::Euler(std::clamp(pitch * 12.0f, -4.0f, 4.0f), 0, std::clamp(-roll * 14.0f, -4.0f, 4.0f)));
+  }
+
+ private:
+  static constexpr float kRestCompression = 0.12f;  // metres of spring travel at rest, about
+};
 
 TriggerHelper* AddRelay(const char* name, SceneObject* car) {
   SceneObject* go = SceneObject::Create(name, car->transform());
@@ -80,11 +118,11 @@ engine::BoxShape* AddTriggerBox(SceneObject* go, const Vector3& center, const Ve
 
 const std::vector<CarLook>& Roster() {
   static const std::vector<CarLook> roster = {
-      {"Car_Rookie", Hex("#E94B3C"), Hex("#F4F4F4"), 1200.0f},
-      {"Car_Scout", Hex("#2E86DE"), Hex("#DDE6F0"), 1150.0f},
-      {"Car_Ranger", Hex("#27AE60"), Hex("#1E2A20"), 1300.0f},
-      {"Car_Raptor", Hex("#F39C12"), Hex("#222222"), 1250.0f},
-      {"Car_Summit", Hex("#8E44AD"), Hex("#F1E9F7"), 1350.0f},
+      {"Car_Rookie", Hex("#E94B3C"), Hex("#F4F4F4"), 1200.0f, "models/cars/car_rookie.glb"},
+      {"Car_Scout", Hex("#2E86DE"), Hex("#DDE6F0"), 1150.0f, "models/cars/car_scout.glb"},
+      {"Car_Ranger", Hex("#27AE60"), Hex("#1E2A20"), 1300.0f, "models/cars/car_ranger.glb"},
+      {"Car_Raptor", Hex("#F39C12"), Hex("#222222"), 1250.0f, "models/cars/car_raptor.glb"},
+      {"Car_Summit", Hex("#8E44AD"), Hex("#F1E9F7"), 1350.0f, "models/cars/car_summit.glb"},
   };
   return roster;
 }
@@ -92,6 +130,8 @@ const std::vector<CarLook>& Roster() {
 SceneObject* BuildCar(const CarLook& look) {
   engine::ConstructionBatch batch;
   SceneObject* car = SceneObject::Create(look.templateName);
+  // The coin relays pay only bodies with this tag: the car's, never a tumbling prop's.
+  car->SetTag("Player");
 
   auto* body = car->Add<engine::RigidBody>();
   body->SetMass(look.mass);
@@ -100,19 +140,31 @@ SceneObject* BuildCar(const CarLook& look) {
   hull->SetSize(kBodySize);
   hull->SetCenter(kBodyCenter);
   body->SetCenterOfMass(kCenterOfMass);
+  const std::shared_ptr<const engine::Model> model = look.model.empty() ? nullptr : engine::Models::TryGet(look.model);
+  std::vector<engine::Ref<engine::Wheel>> wheels;
   for (const Vector3& m : {Vector3{-kWheelX, 0, kWheelZ}, Vector3{kWheelX, 0, kWheelZ}, Vector3{-kWheelX, 0, -kWheelZ},
                            Vector3{kWheelX, 0, -kWheelZ}})
-    AddWheel(car, m);
+    wheels.emplace_back(AddWheel(car, m, model.get()));
   auto* vehicle = car->Add<engine::VehicleController>();
 
-  // Visuals: a body that punches on upgrades, with its cabin.
-  SceneObject* visual = SceneObject::Create("Body", car->transform());
-  SceneObject* shell = engine::CreatePrimitive(PrimitiveType::Cube, look.body, "Shell", visual->transform());
-  shell->transform()->SetLocalPosition({0, 0.3f, 0});
-  shell->transform()->SetLocalScale({1.8f, 0.5f, 4.0f});
-  SceneObject* cabin = engine::CreatePrimitive(PrimitiveType::Cube, look.cabin, "Cabin", visual->transform());
-  cabin->transform()->SetLocalPosition({0, 0.78f, -0.2f});
-  cabin->transform()->SetLocalScale({1.4f, 0.45f, 1.8f});
+  // Visuals: a body that punches on upgrades and rides on the springs. The springs move a holder
+  // and the punches scale the body inside it, so neither undoes the other.
+  SceneObject* springs = SceneObject::Create("Suspension", car->transform());
+  auto* ride = springs->Add<BodyOnSprings>();
+  ride->wheels = wheels;
+  SceneObject* visual = SceneObject::Create("Body", springs->transform());
+  const int bodyNode = model ? model->Find("Body") : -1;
+  if (bodyNode >= 0) {
+    SceneObject* shape = engine::SpawnModelNode(*model, bodyNode, visual->transform());
+    shape->SetName("Shape");
+  } else {
+    SceneObject* shell = engine::CreatePrimitive(PrimitiveType::Cube, look.body, "Shell", visual->transform());
+    shell->transform()->SetLocalPosition({0, 0.3f, 0});
+    shell->transform()->SetLocalScale({1.8f, 0.5f, 4.0f});
+    SceneObject* cabin = engine::CreatePrimitive(PrimitiveType::Cube, look.cabin, "Cabin", visual->transform());
+    cabin->transform()->SetLocalPosition({0, 0.78f, -0.2f});
+    cabin->transform()->SetLocalScale({1.4f, 0.45f, 1.8f});
+  }
   auto* bodyAnimator = visual->Add<engine::Animator>();
   for (const char* trigger : UpgradeAnimatorRelay::kTriggers) {
     auto* punch = visual->Add<engine::TriggerPunch>();

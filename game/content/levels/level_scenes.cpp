@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "engine/assets/assets.h"
+#include "engine/assets/model.h"
+#include "engine/assets/model_object.h"
 #include "engine/camera/camera_blender.h"
 #include "engine/camera/virtual_camera.h"
 #include "engine/core/color.h"
@@ -30,7 +32,9 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/audio/settings_view.h"
 #include "game/content/cars/car_templates.h"
+#include "game/content/levels/road_surface.h"
 #include "game/content/loader/loader_scene.h"
 #include "game/content/screens/screen_templates.h"
 #include "game/content/track/track_templates.h"
@@ -53,6 +57,7 @@
 #include "game/screens/win_view.h"
 #include "game/terrain/nodes_path_generator.h"
 #include "game/terrain/track_level.h"
+#include "game/terrain/track_level_limits.h"
 
 using engine::Color;
 using engine::SceneObject;
@@ -71,6 +76,9 @@ int g_buildFailures = 0;
 
 constexpr float kCarStartDistance = 12.0f;   // metres along the road from its first node
 constexpr float kCarMountHeight = 0.6f;      // metres of the wheel mounts above the ground
+constexpr float kRoadShareOfFlagOffset = 0.85f;  // the road's half-width over the flags' distance
+constexpr float kDefaultRoadHalfWidth = 4.5f;    // metres, for a level without flags
+constexpr float kDressingEvery = 14.0f;          // metres of road between roadside pieces
 constexpr float kCoinHeight = 1.0f;          // metres above the ground
 constexpr float kCoinSpacing = 4.0f;         // metres between the coins of a row
 constexpr int kCoinsPerRow = 5;
@@ -92,17 +100,21 @@ void MakeCoin(Transform* parent, const Vector3& at, float yaw) {
   // The car's crash volume passes through anything tagged "Coin".
   go->SetTag("Coin");
   go->transform()->SetPositionAndRotation(at, Quaternion::Euler(0, yaw, 0));
-  SceneObject* disc = engine::CreatePrimitive(engine::PrimitiveType::Cylinder, Hex("#FFC928"), "Disc", go->transform());
-  disc->transform()->SetLocalRotation(Quaternion::Euler(90, 0, 0));
-  disc->transform()->SetLocalScale({0.8f, 0.06f, 0.8f});
+  if (const auto model = engine::Models::TryGet("models/props/coin.glb")) {
+    engine::SpawnModelNode(*model, model->Find("Disc"), go->transform());
+  } else {
+    SceneObject* disc = engine::CreatePrimitive(engine::PrimitiveType::Cylinder, Hex("#FFC928"), "Disc", go->transform());
+    disc->transform()->SetLocalRotation(Quaternion::Euler(90, 0, 0));
+    disc->transform()->SetLocalScale({0.8f, 0.06f, 0.8f});
+  }
   auto* sphere = go->Add<engine::SphereShape>();
   sphere->SetRadius(1.0f);
   sphere->SetIsTrigger(true);
   auto* coin = go->Add<Coin>();
   coin->m_collider = sphere;
   auto* relay = go->Add<TriggerEvents>();
-  // The car templates carry no tag of their own; the props that share it never reach a coin row.
-  relay->tagMask = {"Player", "Untagged"};
+  // Only the car pays: its templates carry this tag, loose props never do.
+  relay->tagMask = {"Player"};
 }
 
 void PlaceCoins(Transform* parent, const engine::Terrain& ground, const engine::VertexPath& path, float from, float to) {
@@ -136,6 +148,7 @@ void MakeZoomTrigger(Transform* parent, const engine::Terrain& ground, const eng
 void MakeSpectators(Transform* parent, const engine::Terrain& ground, const Vector3& finish, const Vector3& dir) {
   const Vector3 right = Vector3::Cross(Vector3::up(), dir).normalized();
   const char* shirts[] = {"#E53935", "#1E88E5", "#43A047", "#FDD835", "#8E24AA"};
+  const std::shared_ptr<const engine::Model> figure = engine::Models::TryGet("models/props/spectator.glb");
   SceneObject* lookPoint = SceneObject::Create("SpectatorsLookPoint", parent);
   lookPoint->transform()->SetPosition(finish);
   int n = 0;
@@ -148,13 +161,27 @@ void MakeSpectators(Transform* parent, const engine::Terrain& ground, const Vect
       auto* chooser = group->Add<RandomCharacterChooser>();
       chooser->m_lookPoint = lookPoint->transform();
       for (int k = 0; k < 3; ++k) {
-        SceneObject* who = engine::CreatePrimitive(engine::PrimitiveType::Capsule, Hex(shirts[(n + k) % 5]), "Character",
-                                                  group->transform());
-        who->transform()->SetLocalPosition({0, 1.0f, 0});
-        who->transform()->SetLocalScale({0.6f, 0.9f + 0.1f * static_cast<float>(k), 0.6f});
-        SceneObject* head = engine::CreatePrimitive(engine::PrimitiveType::Sphere, Hex("#F1C27D"), "Head", who->transform());
-        head->transform()->SetLocalPosition({0, 1.25f, 0});
-        head->transform()->SetLocalScale({0.8f, 0.5f, 0.8f});
+        const Color shirt = Hex(shirts[(n + k) % 5]);
+        SceneObject* who = nullptr;
+        if (figure) {
+          // The model's figure stands on its feet; its shirt and arms take the group's colour.
+          who = SceneObject::Create("Character", group->transform());
+          who->transform()->SetLocalScale(Vector3::one() * (0.95f + 0.06f * static_cast<float>(k)));
+          for (size_t i = 1; i < figure->nodes.size(); ++i) {
+            if (figure->nodes[i].parent != 0) continue;
+            SceneObject* part = engine::SpawnModelNode(*figure, static_cast<int>(i), who->transform());
+            const std::string& name = figure->nodes[i].name;
+            if (name == "Shirt" || name == "ArmL" || name == "ArmR")
+              if (auto* drawer = part->Get<engine::MeshDrawer>()) drawer->material().color = shirt;
+          }
+        } else {
+          who = engine::CreatePrimitive(engine::PrimitiveType::Capsule, shirt, "Character", group->transform());
+          who->transform()->SetLocalPosition({0, 1.0f, 0});
+          who->transform()->SetLocalScale({0.6f, 0.9f + 0.1f * static_cast<float>(k), 0.6f});
+          SceneObject* head = engine::CreatePrimitive(engine::PrimitiveType::Sphere, Hex("#F1C27D"), "Head", who->transform());
+          head->transform()->SetLocalPosition({0, 1.25f, 0});
+          head->transform()->SetLocalScale({0.8f, 0.5f, 0.8f});
+        }
         // Each character cheers in its own way: bobbing, swaying, hopping or turning.
         who->Add<engine::Animator>();
         auto* motion = who->Add<engine::IdleMotion>();
@@ -229,7 +256,7 @@ void MakeCameraRig(const Vector3& start, float yaw) {
   fixer->m_followZoomCam = makeCam("FollowZoomCam", 15, {0, 6.0f, -13.0f}, 65.0f);
 }
 
-void MakeCanvas() {
+void MakeCanvas(const content::screens::LevelScreens& screens) {
   SceneObject* canvas = SceneObject::CreateUI("LevelCanvas");
   canvas->Add<engine::Canvas>();
   auto* scaler = canvas->Add<engine::CanvasScale>();
@@ -262,25 +289,81 @@ void MakeCanvas() {
   };
   flow->_levelServiceTemplate = service;
 
-  // Shown while the game is paused (Escape in a window).
-  SceneObject* pause = SceneObject::CreateUI("PauseOverlay", canvas->transform());
-  auto* prt = pause->rectTransform();
-  prt->anchorMin = {0, 0};
-  prt->anchorMax = {1, 1};
-  prt->sizeDelta = {0, 0};
-  auto* dim = pause->Add<engine::Image>();
-  dim->color = Color{0, 0, 0, 0.55f};
-  SceneObject* pausedLabel = SceneObject::CreateUI("Caption", pause->transform());
-  pausedLabel->rectTransform()->sizeDelta = {900, 240};
-  auto* paused = pausedLabel->Add<engine::Text>();
-  paused->raycastTarget = false;
-  paused->fontSize = 96;
-  paused->alignment = engine::TextAnchor::MiddleCenter;
-  paused->SetText("PAUSED");
-  pause->SetShown(false);
-  flow->PauseOverlayScreen = pause;
+  // The pause panel and the settings panel of the screens' overlay canvas.
+  flow->PauseOverlayScreen = screens.pause;
+  flow->SettingsPanel = screens.settings;
 
   Joystick::Create(canvas->transform());
+}
+
+// The finish arch over the road, as wide as the road and its verges.
+void MakeFinishArch(Transform* parent, const engine::Terrain& ground, const Vector3& finish, const Vector3& dir,
+                    float roadHalfWidth) {
+  const auto model = engine::Models::TryGet("models/props/finish_arch.glb");
+  if (!model) return;
+  SceneObject* arch = engine::SpawnModel(*model, parent);
+  arch->transform()->SetPositionAndRotation(OnGround(ground, finish, -0.2f), Quaternion::Euler(0, YawOf(dir), 0));
+  // The model's posts stand 6.2 m either side of its middle.
+  const float across = std::max(roadHalfWidth * 1.9f / 6.2f, 1.0f);
+  arch->transform()->SetLocalScale({across, 1.0f, 1.0f});
+}
+
+// Trees, bushes and fences along both sides of the road, beyond the off-course line, on a fixed
+// pattern per level so a level looks the same every time. Decoration only: nothing collides.
+void DressRoadside(Transform* parent, const engine::Terrain& ground, const engine::VertexPath& path, float roadHalfWidth,
+                   int seed) {
+  const char* const kinds[] = {"models/props/tree_pine.glb", "models/props/tree_round.glb", "models/props/bush.glb",
+                               "models/props/fence.glb"};
+  std::shared_ptr<const engine::Model> models[4];
+  for (int i = 0; i < 4; ++i) models[i] = engine::Models::TryGet(kinds[i]);
+  const float length = path.length();
+  uint32_t state = static_cast<uint32_t>(seed) * 2654435761u + 1u;
+  auto next = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
+  };
+  const engine::Vector3 origin = ground.GetPosition();
+  const engine::Vector3 size = ground.terrainData()->size();
+  for (float d = 10.0f; d < length; d += kDressingEvery) {
+    const Vector3 p = path.GetPointAtDistance(d, engine::EndOfPathInstruction::Stop);
+    const Vector3 dir = path.GetDirectionAtDistance(d, engine::EndOfPathInstruction::Stop);
+    const Vector3 right = Vector3::Cross(Vector3::up(), dir).normalized();
+    for (float side : {-1.0f, 1.0f}) {
+      const float pick = next();
+      const int kind = pick < 0.3f ? 0 : pick < 0.5f ? 1 : pick < 0.85f ? 2 : 3;
+      if (!models[kind]) continue;
+      // Fences run beside the road; the plants stand farther out.
+      const float out = roadHalfWidth * (kind == 3 ? 2.6f : 3.0f + 3.0f * next());
+      Vector3 at = p + right * (side * out) + dir * ((next() - 0.5f) * kDressingEvery * 0.6f);
+      if (at.x < origin.x + 2 || at.z < origin.z + 2 || at.x > origin.x + size.x - 2 || at.z > origin.z + size.z - 2) continue;
+      // Another stretch of the road may pass close by where the path bends back.
+      const Vector3 flat{1, 0, 1};
+      if (Vector3::Distance(Vector3::Scale(path.GetClosestPointOnPath(at), flat), Vector3::Scale(at, flat)) < roadHalfWidth * 2.3f)
+        continue;
+      SceneObject* go = engine::SpawnModel(*models[kind], parent);
+      const float yaw = kind == 3 ? YawOf(dir) : next() * 360.0f;
+      go->transform()->SetPositionAndRotation(OnGround(ground, at, kind == 3 ? -0.05f : -0.15f), Quaternion::Euler(0, yaw, 0));
+      if (kind != 3) go->transform()->SetLocalScale(Vector3::one() * (0.8f + 0.5f * next()));
+    }
+  }
+}
+
+// The road drawn on the ground: as wide as the flags stand apart, a little inside them, over the
+// whole terrain at about a texel per half metre.
+float RoadHalfWidth(const TrackLevel& level) {
+  const float flagOffset = level.roadSettings.roadWidthMin * level.placer.Flags_OffsetFromPointCenter;
+  return flagOffset > 0.5f ? flagOffset * kRoadShareOfFlagOffset : kDefaultRoadHalfWidth;
+}
+
+void PaintRoad(engine::TerrainRenderer& drawer, const engine::Terrain& ground, const engine::VertexPath& path,
+               const TrackLevel& level) {
+  const float halfWidth = RoadHalfWidth(level);
+  const Vector3 origin = ground.GetPosition();
+  const Vector3 size = ground.terrainData()->size();
+  const int resolution = std::clamp(static_cast<int>(std::max(size.x, size.z) * 2.0f), 256, 1024);
+  const content::levels::RoadSurface road =
+      content::levels::BuildRoadSurface(path, {origin.x, origin.z}, {size.x, size.z}, halfWidth, resolution);
+  drawer.SetSurface(road.field, road.origin, road.size);
 }
 
 }  // namespace
@@ -314,12 +397,15 @@ bool BuildLevelScene(const fs::path& file, const LevelSceneOptions& options) {
   auto heights = std::make_shared<Quorvel::Crestrun::TerrainHeightSaveFile>();
   try {
     level = engine::Assets::Load<TrackLevel>(file.string());
-    const std::string problem = Quorvel::Crestrun::ValidateTrackLevel(level);
+    std::string problem = Quorvel::Crestrun::ValidateTrackLevel(level);
+    if (problem.empty()) problem = Quorvel::Crestrun::CheckTrackLimits(level);
     if (!problem.empty()) throw std::runtime_error(problem);
     const fs::path heightsPath = Quorvel::Crestrun::HeightsFilePath(file, level);
     if (heightsPath.empty()) throw std::runtime_error("the level has no usable height save file name");
     *heights = engine::Assets::Load<Quorvel::Crestrun::TerrainHeightSaveFile>(heightsPath.string());
     if (heights->heights.empty()) throw std::runtime_error("the height save file holds no heights; bake the level");
+    if (std::string misfit = Quorvel::Crestrun::CheckHeightsFit(level, *heights); !misfit.empty())
+      throw std::runtime_error(heightsPath.filename().string() + ": " + misfit);
   } catch (const std::exception& e) {
     Log::Error("Level '" + file.string() + "' cannot be played: " + e.what());
     return false;
@@ -330,7 +416,8 @@ bool BuildLevelScene(const fs::path& file, const LevelSceneOptions& options) {
   engine::ConstructionBatch batch;
   TrackScene track = Quorvel::Crestrun::BuildTrack(level, heights);
   const engine::Terrain& ground = *track.terrain;
-  track.terrain->sceneObject()->Add<engine::TerrainRenderer>()->SetTerrainData(track.terrain->terrainData());
+  auto* groundDrawer = track.terrain->sceneObject()->Add<engine::TerrainRenderer>();
+  groundDrawer->SetTerrainData(track.terrain->terrainData());
   track.terrain->sceneObject()->SetLayer(kGroundLayer);
   track.pathGenerator->Init();
   auto* creator = track.root->Get<engine::PathComponent>();
@@ -339,6 +426,8 @@ bool BuildLevelScene(const fs::path& file, const LevelSceneOptions& options) {
     Log::Error("Level '" + file.string() + "' cannot be played: its road is missing or too short");
     return false;
   }
+
+  PaintRoad(*groundDrawer, ground, *path, level);
 
   const Vector3 start = path->GetPointAtDistance(kCarStartDistance, engine::EndOfPathInstruction::Stop);
   const float yaw = YawOf(path->GetDirectionAtDistance(kCarStartDistance, engine::EndOfPathInstruction::Stop));
@@ -363,8 +452,11 @@ bool BuildLevelScene(const fs::path& file, const LevelSceneOptions& options) {
     Transform* areas = SceneObject::Create("TuneAreas")->transform();
     for (const auto& a : level.tuneAreas) MakeTuneArea(areas, ground, *path, a);
   }
-  MakeSpectators(SceneObject::Create("Crowd")->transform(), ground, finish,
-                 path->GetDirectionAtDistance(finishDistance, engine::EndOfPathInstruction::Stop));
+  const Vector3 finishDir = path->GetDirectionAtDistance(finishDistance, engine::EndOfPathInstruction::Stop);
+  MakeSpectators(SceneObject::Create("Crowd")->transform(), ground, finish, finishDir);
+  Transform* dressing = SceneObject::Create("Roadside")->transform();
+  MakeFinishArch(dressing, ground, finish, finishDir, RoadHalfWidth(level));
+  DressRoadside(dressing, ground, *path, RoadHalfWidth(level), level.seed);
 
   auto* tutorial = SceneObject::Create("Tutorials")->Add<TutorialManager>();
   tutorial->_levelsSteerTutorial = options.steerTutorialLevels;
@@ -378,7 +470,7 @@ bool BuildLevelScene(const fs::path& file, const LevelSceneOptions& options) {
                                   static_cast<engine::Script*>(screens.hud), static_cast<engine::Script*>(screens.shop)})
     if (view) view->sceneObject()->SetShown(true);
   MakeCameraRig(OnGround(ground, start, 0.0f), yaw);
-  MakeCanvas();
+  MakeCanvas(screens);
   return true;
 }
 

@@ -41,8 +41,9 @@ CarModelPictures RenderCarModel(const engine::Template& car, int width, int heig
   // The wheels' pictures are placed by the physics steps, which a parked picture never gets.
   for (engine::Wheel* wheel : model->FindAllInChildren<engine::Wheel>()) {
     if (engine::Transform* tyre = wheel->wheelModel.get()) {
-      tyre->SetPosition(wheel->transform()->position());
-      tyre->SetRotation(wheel->transform()->rotation() * engine::Quaternion::Euler(0.0f, 0.0f, 90.0f));
+      // Hanging at full extension, as a car lifted off the ground.
+      tyre->SetPosition(wheel->transform()->position() - wheel->transform()->up() * (wheel->suspensionDistance * 0.8f));
+      tyre->SetRotation(wheel->transform()->rotation());
     }
   }
 

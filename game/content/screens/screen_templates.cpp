@@ -7,6 +7,7 @@
 #include "engine/runtime/template.h"
 #include "engine/ui/canvas.h"
 #include "engine/render/renderer.h"
+#include "game/audio/settings_view.h"
 #include "game/content/cars/car_templates.h"
 #include "game/content/screens/car_model_pictures.h"
 #include "game/content/screens/screen_layouts.h"
@@ -110,6 +111,21 @@ LevelScreens BuildLevelScreens() {
   s.lose->sceneObject()->SetShown(false);
   s.shop = BuildShop(t);  // starts hidden
   if (g_developerMode) s.developer = BuildDeveloperPanel(t);
+
+  // Pause and settings sit on a canvas of their own above the screens, so that their backdrops
+  // catch every press while they are shown.
+  engine::SceneObject* over = engine::SceneObject::CreateUI("Overlays", nullptr);
+  s.overlays = over->Add<engine::Canvas>();
+  s.overlays->sortingOrder = s.canvas->sortingOrder + 10;
+  auto* overScale = over->Add<engine::CanvasScale>();
+  overScale->uiScaleMode = scaler->uiScaleMode;
+  overScale->referenceResolution = scaler->referenceResolution;
+  overScale->screenMatchMode = scaler->screenMatchMode;
+  s.settings = BuildSettings(over->transform());
+  s.pause = BuildPause(over->transform(), s.settings).root;
+  // Settings opens over the pause panel.
+  s.settings->transform()->SetAsLastSibling();
+  s.menu->_settingsView = s.settings;
   return s;
 }
 

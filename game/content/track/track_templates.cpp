@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include "engine/assets/model.h"
+#include "engine/assets/model_object.h"
 #include "engine/core/color.h"
 #include "engine/physics/six_axis_joint.h"
 #include "engine/physics/primitive_shapes.h"
@@ -12,6 +14,7 @@
 #include "engine/runtime/layer_set.h"
 #include "engine/runtime/template.h"
 #include "engine/runtime/transform.h"
+#include "game/driving/loose_prop.h"
 #include "game/placers/snake_section.h"
 
 using engine::Color;
@@ -31,13 +34,23 @@ SceneObject* Part(PrimitiveType type, const Color& color, const char* name, Scen
 
 constexpr float kFlagMassKg = 4.0f;
 
-// Template names are the object names, and the car's crash rule knocks loose only objects whose
-// name holds "flag", "sign" or "Cone": keep these names matching it.
+// Template names are the object names that baked level files refer to.
 constexpr const char* kRegularFlagName = "Regular_flag";
 constexpr const char* kFinishFlagName = "Finish_flag";
 constexpr const char* kSignName = "Road_sign";
 
 Color Hex(const char* hex) { return Color::FromHex(hex).value_or(Color::white()); }
+
+// The look of a prop from its model: the model's root stands for the template's root and its
+// child nodes hang under it. False, with the reason logged once, when the model cannot be read;
+// the caller then builds the prop from primitives.
+bool Look(SceneObject* root, const char* model) {
+  const std::shared_ptr<const engine::Model> m = engine::Models::TryGet(model);
+  if (!m) return false;
+  for (size_t i = 1; i < m->nodes.size(); ++i)
+    if (m->nodes[i].parent == 0) engine::SpawnModelNode(*m, static_cast<int>(i), root->transform());
+  return true;
+}
 
 SceneObject* Root(const std::string& name) {
   SceneObject* go = SceneObject::Create(name);
@@ -46,18 +59,21 @@ SceneObject* Root(const std::string& name) {
 }
 
 // A flag: a pole with a cloth, its foot at the origin. Finish flags are taller and chequered.
-// It stands on a kinematic body, so the car knocks it loose (the crash rule frees bodies of
-// objects named "flag") instead of crashing into it.
-SceneObject* Flag(const std::string& name, const Color& cloth, float height) {
+// It stands on a kinematic body marked LooseProp, so the car knocks it loose instead of crashing
+// into it.
+SceneObject* Flag(const std::string& name, const Color& cloth, float height, const char* model) {
   SceneObject* go = Root(name);
-  Part(PrimitiveType::Cylinder, Color::white(), "Pole", go, {0.1f, height * 0.5f, 0.1f}, {0, height * 0.5f, 0});
-  Part(PrimitiveType::Cube, cloth, "Cloth", go, {0.05f, 0.6f, 1.0f}, {0, height - 0.35f, 0.5f});
+  if (!Look(go, model)) {
+    Part(PrimitiveType::Cylinder, Color::white(), "Pole", go, {0.1f, height * 0.5f, 0.1f}, {0, height * 0.5f, 0});
+    Part(PrimitiveType::Cube, cloth, "Cloth", go, {0.05f, 0.6f, 1.0f}, {0, height - 0.35f, 0.5f});
+  }
   auto* box = go->Add<engine::BoxShape>();
   box->SetSize({0.2f, height, 0.2f});
   box->SetCenter({0, height * 0.5f, 0});
   auto* body = go->Add<engine::RigidBody>();
   body->SetMass(kFlagMassKg);
   body->SetIsKinematic(true);
+  go->Add<LooseProp>();
   return go;
 }
 
@@ -80,26 +96,32 @@ SceneObject* Loose(SceneObject* go, float massKg) {
 
 SceneObject* Cone() {
   SceneObject* go = Root("Cone");
-  Part(PrimitiveType::Cone, Hex("#FF6A13"), "Body", go, {0.4f, 0.7f, 0.4f}, {0, 0.35f, 0});
+  if (!Look(go, "models/props/cone.glb"))
+    Part(PrimitiveType::Cone, Hex("#FF6A13"), "Body", go, {0.4f, 0.7f, 0.4f}, {0, 0.35f, 0});
   auto* box = go->Add<engine::BoxShape>();
   box->SetSize({0.4f, 0.7f, 0.4f});
   box->SetCenter({0, 0.35f, 0});
+  go->Add<LooseProp>();
   return Loose(go, 3.0f);
 }
 
 SceneObject* Sign() {
   SceneObject* go = Root(kSignName);
-  Part(PrimitiveType::Cylinder, Hex("#9A9A9A"), "Post", go, {0.08f, 0.9f, 0.08f}, {0, 0.9f, 0});
-  Part(PrimitiveType::Cube, Hex("#F2C230"), "Board", go, {1.0f, 0.7f, 0.06f}, {0, 1.8f, 0});
+  if (!Look(go, "models/props/road_sign.glb")) {
+    Part(PrimitiveType::Cylinder, Hex("#9A9A9A"), "Post", go, {0.08f, 0.9f, 0.08f}, {0, 0.9f, 0});
+    Part(PrimitiveType::Cube, Hex("#F2C230"), "Board", go, {1.0f, 0.7f, 0.06f}, {0, 1.8f, 0});
+  }
   auto* box = go->Add<engine::BoxShape>();
   box->SetSize({1.0f, 2.2f, 0.2f});
   box->SetCenter({0, 1.1f, 0});
+  go->Add<LooseProp>();
   return Loose(go, 12.0f);
 }
 
 SceneObject* Rock() {
   SceneObject* go = Root("Rock");
-  Part(PrimitiveType::Sphere, Hex("#6E6A64"), "Stone", go, {1.6f, 1.0f, 1.3f}, {0, 0.4f, 0});
+  if (!Look(go, "models/props/rock.glb"))
+    Part(PrimitiveType::Sphere, Hex("#6E6A64"), "Stone", go, {1.6f, 1.0f, 1.3f}, {0, 0.4f, 0});
   auto* sphere = go->Add<engine::SphereShape>();
   sphere->SetRadius(0.65f);
   sphere->SetCenter({0, 0.4f, 0});
@@ -108,7 +130,7 @@ SceneObject* Rock() {
 
 SceneObject* Crate() {
   SceneObject* go = Root("Crate");
-  Part(PrimitiveType::Cube, Hex("#A0703C"), "Box", go, {1, 1, 1}, {0, 0.5f, 0});
+  if (!Look(go, "models/props/crate.glb")) Part(PrimitiveType::Cube, Hex("#A0703C"), "Box", go, {1, 1, 1}, {0, 0.5f, 0});
   auto* box = go->Add<engine::BoxShape>();
   box->SetCenter({0, 0.5f, 0});
   return Loose(go, 20.0f);
@@ -125,8 +147,10 @@ SceneObject* Brick() {
 
 SceneObject* Barrel() {
   SceneObject* go = Root("Barrel");
-  Part(PrimitiveType::Cylinder, Hex("#2F6DB5"), "Drum", go, {0.9f, 0.5f, 0.9f}, {0, 0, 0});
-  Part(PrimitiveType::Cylinder, Hex("#D9D9D9"), "Band", go, {0.92f, 0.05f, 0.92f}, {0, 0.2f, 0});
+  if (!Look(go, "models/props/barrel.glb")) {
+    Part(PrimitiveType::Cylinder, Hex("#2F6DB5"), "Drum", go, {0.9f, 0.5f, 0.9f}, {0, 0, 0});
+    Part(PrimitiveType::Cylinder, Hex("#D9D9D9"), "Band", go, {0.92f, 0.05f, 0.92f}, {0, 0.2f, 0});
+  }
   auto* box = go->Add<engine::BoxShape>();
   box->SetSize({0.9f, 1.0f, 0.9f});
   return Loose(go, 15.0f);
@@ -134,7 +158,7 @@ SceneObject* Barrel() {
 
 SceneObject* HayBale() {
   SceneObject* go = Root("Hay_bale");
-  Part(PrimitiveType::Cube, Hex("#E0B94F"), "Straw", go, {1.0f, 1.0f, 1.0f}, {0, 0, 0});
+  if (!Look(go, "models/props/hay_bale.glb")) Part(PrimitiveType::Cube, Hex("#E0B94F"), "Straw", go, {1.0f, 1.0f, 1.0f}, {0, 0, 0});
   go->Add<engine::BoxShape>();
   return Loose(go, 25.0f);
 }
@@ -197,8 +221,8 @@ struct Entry {
 
 const std::vector<Entry>& Entries() {
   static const std::vector<Entry> entries = {
-      {kRegularFlagName, [] { return Flag(kRegularFlagName, Hex("#E8322B"), 2.5f); }},
-      {kFinishFlagName, [] { return Flag(kFinishFlagName, Hex("#111111"), 4.0f); }},
+      {kRegularFlagName, [] { return Flag(kRegularFlagName, Hex("#E8322B"), 2.5f, "models/props/flag_regular.glb"); }},
+      {kFinishFlagName, [] { return Flag(kFinishFlagName, Hex("#111111"), 4.0f, "models/props/flag_finish.glb"); }},
       {"LoseCollider", [] { return TriggerWall("LoseCollider", "Lose", {0.5f, 3.0f, 6.0f}); }},
       {"WinCollider", [] { return TriggerWall("WinCollider", "Finish", {1.0f, 6.0f, 30.0f}); }},
       {"Cone", Cone},
