@@ -20,7 +20,7 @@
 //    chain. A flow whose scene went away therefore frees itself.
 //  - Flows with no owner (lambdas, free coroutines) run until they finish or are abandoned;
 //    whatever they capture must outlive them or be held through a Ref.
-#include <coroutine>
+#include "engine/core/std_compat.h"
 #include <exception>
 #include <memory>
 #include <optional>

@@ -31,6 +31,7 @@ class Timer : public engine::Script {
   void Stop();
   // _duration -1 keeps the current duration; the cycle starts autoCompletePercent done.
   void Reset(float _duration, float autoCompletePercent = 0.0f, bool _repeat = false);
+  using engine::Script::Reset;  // the authoring tools' reset stays beside the timed one
   // _duration <= 0 pauses until Resume.
   void Pause(float _duration = 0.0f);
   void Resume();
