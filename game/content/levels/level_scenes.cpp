@@ -69,7 +69,6 @@ namespace {
 
 int g_buildFailures = 0;
 
-constexpr float kCarStartDistance = 12.0f;   // metres along the road from its first node
 constexpr float kCarMountHeight = 0.6f;      // metres of the wheel mounts above the ground
 constexpr float kCoinHeight = 1.0f;          // metres above the ground
 constexpr float kCoinSpacing = 4.0f;         // metres between the coins of a row
@@ -309,7 +308,6 @@ void NameGameLayers() {
 }
 
 bool BuildLevelScene(const fs::path& file, const LevelSceneOptions& options) {
-  NameGameLayers();
   TrackLevel level;
   auto heights = std::make_shared<Quorvel::Crestrun::TerrainHeightSaveFile>();
   try {
@@ -324,7 +322,12 @@ bool BuildLevelScene(const fs::path& file, const LevelSceneOptions& options) {
     Log::Error("Level '" + file.string() + "' cannot be played: " + e.what());
     return false;
   }
+  return BuildLevelScene(level, heights, file.string(), options);
+}
 
+bool BuildLevelScene(const TrackLevel& level, std::shared_ptr<Quorvel::Crestrun::TerrainHeightSaveFile> heights,
+                     const std::string& source, const LevelSceneOptions& options) {
+  NameGameLayers();
   RegisterTrackTemplates();
   cars::RegisterCarTemplates();
   engine::ConstructionBatch batch;
@@ -336,7 +339,7 @@ bool BuildLevelScene(const fs::path& file, const LevelSceneOptions& options) {
   auto* creator = track.root->Get<engine::PathComponent>();
   const std::shared_ptr<const engine::VertexPath> path = creator ? creator->sharedPath() : nullptr;
   if (!path || path->length() < 2.0f * kCarStartDistance) {
-    Log::Error("Level '" + file.string() + "' cannot be played: its road is missing or too short");
+    Log::Error("Level '" + source + "' cannot be played: its road is missing or too short");
     return false;
   }
 
