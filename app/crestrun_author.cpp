@@ -323,10 +323,11 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     }
   }
 
+  // What the checks logged on their way is in their problems already.
+  size_t reported = log.entries().size();
   engine::Random::InitState(seed ? *seed : level.seed);
   TrackScene scene = Quorvel::Crestrun::BuildTrack(level, heights);
   engine::Runtime::Step(0.0f);
-  size_t reported = 0;
   // Reports what was logged since the last report; true when an error was among it.
   auto failed = [&](const std::string& what) {
     std::vector<engine::LogEntry> fresh(log.entries().begin() + static_cast<std::ptrdiff_t>(reported), log.entries().end());

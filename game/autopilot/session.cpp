@@ -137,15 +137,27 @@ SessionReport RunSession(const SessionOptions& o, std::ostream& out) {
     report.exitCode = 1;
   };
 
-  const std::vector<content::levels::LevelEntry> levels = content::levels::FindLevelFiles(o.levelsFolder);
+  std::vector<content::levels::LevelEntry> levels;
+  std::string firstScene = o.scene;
+  if (!o.levelFile.empty()) {
+    std::error_code ec;
+    if (!fs::is_regular_file(o.levelFile, ec)) {
+      fail("no level file '" + o.levelFile.string() + "'");
+      return report;
+    }
+    levels.push_back({o.levelFile.stem().string(), fs::absolute(o.levelFile, ec)});
+    firstScene = levels.front().scene;
+  } else {
+    levels = content::levels::FindLevelFiles(o.levelsFolder);
+  }
   if (levels.empty()) {
     fail("no level files (level_*.json) in '" + o.levelsFolder.string() + "'");
     return report;
   }
   std::vector<std::string> names;
   for (const auto& l : levels) names.push_back(l.scene);
-  if (!o.scene.empty() && std::find(names.begin(), names.end(), o.scene) == names.end()) {
-    fail("no level scene named '" + o.scene + "'");
+  if (!firstScene.empty() && std::find(names.begin(), names.end(), firstScene) == names.end()) {
+    fail("no level scene named '" + firstScene + "'");
     return report;
   }
   if (!o.screenshots.empty()) {
@@ -177,13 +189,13 @@ SessionReport RunSession(const SessionOptions& o, std::ostream& out) {
   content::levels::RegisterLevelScenes(levels);
   // A load outside a frame builds at once, so the count is taken before the first one.
   const int buildFailures = content::levels::LevelBuildFailures();
-  if (o.scene.empty()) {
+  if (firstScene.empty()) {
     engine::Scenes::LoadScene(content::loader::kLoaderScene);
   } else {
     // The managers come first, so that the level's car spawner finds the selected car.
     content::loader::BuildLoaderContent(false);
     engine::Runtime::Step(0.0f);
-    engine::Scenes::LoadScene(o.scene);
+    engine::Scenes::LoadScene(firstScene);
   }
 
   AutopilotOptions driverOptions = o.driver;

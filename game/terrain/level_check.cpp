@@ -193,6 +193,7 @@ void FindUnknownKeys(const engine::RecordType& type, const Json& j, const std::s
     std::string message = "unknown key '" + m.key() + "'";
     if (const int line = lines.LineOf(at); line > 0) message += " at line " + std::to_string(line);
     message += " in " + type.name();
+    if (options.lenient) message += ", kept in the file as it is";
     if (const std::string near = NearestKey(m.key(), known); !near.empty()) {
       message += "; did you mean '" + near + "'?";
     } else {
@@ -200,7 +201,6 @@ void FindUnknownKeys(const engine::RecordType& type, const Json& j, const std::s
       for (const std::string& k : known) all += (all.empty() ? "" : ", ") + k;
       message += " (its keys: " + all + ")";
     }
-    if (options.lenient) message += "; kept in the file as it is";
     out.problems.push_back({options.lenient ? Severity::Warning : Severity::Error, at, message});
     out.unknownMembers.push_back({pointer, m.key(), m->dump()});
   }

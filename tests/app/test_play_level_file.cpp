@@ -1,0 +1,77 @@
+// crestrun --level PATH.json: any level file, wherever it lies and whatever its name, played by
+// the built-in driver headless, with its result printed and the player's own progress untouched.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "engine/assets/assets.h"
+#include "tests/test_out.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ProcessRun {
+  int status = -1;
+  std::string out;
+};
+
+ProcessRun Crestrun(const std::string& args, const fs::path& dataHome) {
+  ProcessRun run;
+  const std::string command = "XDG_DATA_HOME=\"" + dataHome.string() + "\" \"" + CRESTRUN_EXE + "\" " + args + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  std::array<char, 512> buffer{};
+  while (fgets(buffer.data(), static_cast<int>(buffer.size()), pipe)) run.out += buffer.data();
+  run.status = pclose(pipe);
+  return run;
+}
+
+std::string ReadBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace
+
+TEST(PlayLevelFile, AnyLevelFileIsPlayedAndItsResultPrinted) {
+  const fs::path dir = test_out::FreshFolder("crestrun-level-file");
+  const fs::path folder = dir / "my tracks";
+  fs::create_directories(folder);
+  const std::string shipped = ReadBytes(engine::Assets::Resolve("levels/level_02.json"));
+  std::ofstream(folder / "hills.json", std::ios::binary) << shipped;
+  fs::copy_file(engine::Assets::Resolve("levels/level_02.heights.json"), folder / "level_02.heights.json");
+  // A level the game cannot use: its second node stands far beside the terrain.
+  std::string spoiled = shipped;
+  const size_t x = spoiled.find("\"x\":", spoiled.find("\"nodes\""));
+  spoiled.replace(x, spoiled.find(',', x) - x, "\"x\": 9000.0");
+  std::ofstream(folder / "beside.json", std::ios::binary) << spoiled;
+
+  struct Case {
+    const char* name;
+    std::string file;
+    int exitCode;
+    std::string line;  // printed
+  };
+  const Case cases[] = {
+      {"a copy under another name and folder", (folder / "hills.json").string(), 0, "hills.json: finished | drive "},
+      {"a missing file", (folder / "nowhere.json").string(), 1, "no level file"},
+      {"a level that cannot be played", (folder / "beside.json").string(), 1, "beside.json: not finished | no drive ended"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProcessRun run = Crestrun("--level \"" + c.file + "\" --headless --seed 1", dir / "data");
+    EXPECT_EQ(WEXITSTATUS(run.status), c.exitCode) << run.out;
+    EXPECT_NE(run.out.find(c.line), std::string::npos) << run.out;
+  }
+  // The player's own store was neither read nor made.
+  EXPECT_FALSE(fs::exists(dir / "data" / "crestrun"));
+  EXPECT_EQ(ReadBytes(folder / "hills.json"), shipped);
+}
