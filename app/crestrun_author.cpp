@@ -3,6 +3,8 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +16,7 @@
 
 #include "app/crestrun_author_files.h"
 #include "app/crestrun_author_render.h"
+#include "app/crestrun_author_watch.h"
 #include "engine/assets/assets.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -89,6 +92,7 @@ const std::vector<Command>& Commands() {
       {"bake", nullptr},
       {"check", nullptr},
       {"render", nullptr},
+      {"watch", nullptr},
   };
   return commands;
 }
@@ -198,6 +202,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   std::string topPicture;
   std::vector<std::string> viewPicture;
   bool lenient = false;
+  int rounds = 0;
   app.add_option("level", levelArg, "the level file (JSON)")->required();
   std::string names;
   for (const std::string& n : CommandNames()) names += (names.empty() ? "" : ", ") + n;
@@ -211,6 +216,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
       ->expected(2)
       ->type_name("start PNG");
   app.add_flag("--lenient", lenient, "unknown keys are warnings (and kept in the file) instead of errors");
+  app.add_option("--rounds", rounds, "watch: stop after N rounds (default: at Ctrl+C)")->check(CLI::Range(0, 1000000));
   try {
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     app.parse(reversed);
@@ -220,6 +226,34 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   } catch (const CLI::ParseError& e) {
     err << "crestrun-author: " << e.what() << "\n";
     return 2;
+  }
+
+  if (std::find(commandArgs.begin(), commandArgs.end(), "watch") != commandArgs.end()) {
+    if (commandArgs.size() > 1 || !preview.empty() || !viewPicture.empty()) {
+      err << "crestrun-author: watch runs on its own (with --top PNG, --lenient, --seed)\n";
+      return 2;
+    }
+    std::error_code ec;
+    const fs::path levelPath = fs::absolute(levelArg, ec);
+    const std::string top =
+        topPicture.empty() ? (levelPath.parent_path() / (levelPath.stem().string() + ".top.png")).string() : topPicture;
+    std::vector<std::string> round = {levelPath.string(), "bake", "render", "--top", top};
+    if (lenient) round.push_back("--lenient");
+    if (seed) round.insert(round.end(), {"--seed", std::to_string(*seed)});
+    out << "watching " << levelPath.string() << " (Ctrl+C ends)" << std::endl;
+    const bool watched = WatchFile(levelPath, [&] {
+      const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+      char stamp[16];
+      std::strftime(stamp, sizeof stamp, "%H:%M:%S", std::localtime(&now));
+      out << "--- " << stamp << " " << levelPath.filename().string() << std::endl;
+      const int code = Run(round, out, err);
+      out << (code == 0 ? "baked; top view in " + top : "not baked; the files are as they were") << std::endl;
+    }, rounds);
+    if (!watched) {
+      err << "crestrun-author: cannot watch the folder of " << levelPath.string() << "\n";
+      return 1;
+    }
+    return 0;
   }
 
   // Expand and check every command before anything runs.

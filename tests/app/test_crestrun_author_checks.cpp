@@ -7,14 +7,18 @@
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/crestrun_author.h"
@@ -482,4 +486,36 @@ TEST_F(AuthorChecks, TheStartViewIsTheDriversViewAndLeavesTheLevelAlone) {
   const unsigned char* bottom = pixels + (static_cast<size_t>(h - 1) * static_cast<size_t>(w) + static_cast<size_t>(w / 2)) * 3;
   EXPECT_GT(std::abs(top[0] - bottom[0]) + std::abs(top[1] - bottom[1]) + std::abs(top[2] - bottom[2]), 30);
   stbi_image_free(pixels);
+}
+
+// watch bakes and draws at once, then again each time the file is saved: a save with a mistake
+// prints the problem and leaves the files of the last good round alone.
+TEST_F(AuthorChecks, WatchBakesAndDrawsOnEverySaveAndPrintsTheProblemsItMeets) {
+  const fs::path level = CopyShipped("level_03", "level");
+  const fs::path png = dir / "level" / "level_03.top.png";
+  std::ostringstream out, err;
+  auto watching = std::async(std::launch::async, [&] {
+    return crestrun_author::Run({level.string(), "watch", "--rounds", "2"}, out, err);
+  });
+  for (int i = 0; i < 600 && !fs::exists(png); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(fs::exists(png));
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  const std::string picture = ReadBytes(png);
+  const std::string spoiled = Replace(ReadBytes(level), "\"Flags_PctEnd\": [-0-9.e]+", "\"Flags_PctEnd\": 3.0");
+  WriteBytes(level, spoiled);
+  if (watching.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+    std::raise(SIGINT);  // ends the watch, so that the test can report instead of hanging
+    FAIL() << "the save was not seen\n" << out.str() << err.str();
+  }
+  EXPECT_EQ(watching.get(), 0);
+  const std::string printed = out.str();
+  EXPECT_EQ(Occurrences(printed, "--- "), 2) << printed;
+  EXPECT_NE(printed.find("baked; top view in " + png.string()), std::string::npos) << printed;
+  EXPECT_NE(printed.find("not baked; the files are as they were"), std::string::npos) << printed;
+  EXPECT_NE(err.str().find("/placer/Flags_PctEnd: Flags_PctEnd 3 is outside the allowed range 0 to 1"), std::string::npos)
+      << err.str();
+  EXPECT_EQ(ReadBytes(level), spoiled);
+  EXPECT_EQ(ReadBytes(png), picture);
+  EXPECT_EQ(ReadBytes(dir / "level" / "level_03.heights.json"),
+            ReadBytes(engine::Assets::Resolve("levels/level_03.heights.json")));
 }
