@@ -1,6 +1,10 @@
 #include "app/crestrun_author.h"
 
 #include <CLI/CLI.hpp>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -135,6 +139,41 @@ std::vector<std::string> Summarise(const std::vector<engine::LogEntry>& entries,
   return lines;
 }
 
+// The game playing the watched level: started after the first good bake, told to start the
+// level again (SIGUSR1) after each later one, ended with the watch.
+class GameWindow {
+ public:
+  ~GameWindow() {
+    if (m_pid <= 0) return;
+    ::kill(m_pid, SIGTERM);
+    ::waitpid(m_pid, nullptr, 0);
+  }
+  bool Restart(const fs::path& level, std::string* why) {
+    if (m_pid > 0 && ::waitpid(m_pid, nullptr, WNOHANG) == 0) return ::kill(m_pid, SIGUSR1) == 0;
+    // Not running (yet, or the window was closed): start it.
+    std::error_code ec;
+    const fs::path game = fs::read_symlink("/proc/self/exe", ec).parent_path() / "crestrun";
+    if (ec || !fs::exists(game)) {
+      *why = "no crestrun beside crestrun-author (looked for " + game.string() + ")";
+      return false;
+    }
+    const std::string gamePath = game.string(), levelText = level.string();
+    std::vector<std::string> args = {gamePath, "--level", levelText, "--restart-on-signal"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    if (::posix_spawn(&m_pid, gamePath.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+      m_pid = 0;
+      *why = "crestrun could not be started";
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  pid_t m_pid = 0;
+};
+
 // The heights a save would store for the terrain as it stands.
 std::vector<float> HeightsAsSaved(TerrainController& controller) {
   auto kept = controller.heightSaveFile;
@@ -203,6 +242,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   std::vector<std::string> viewPicture;
   bool lenient = false;
   int rounds = 0;
+  bool play = false;
   app.add_option("level", levelArg, "the level file (JSON)")->required();
   std::string names;
   for (const std::string& n : CommandNames()) names += (names.empty() ? "" : ", ") + n;
@@ -216,6 +256,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
       ->expected(2)
       ->type_name("start PNG");
   app.add_flag("--lenient", lenient, "unknown keys are warnings (and kept in the file) instead of errors");
+  app.add_flag("--play", play, "watch: also play the level in a game window, started again after every bake");
   app.add_option("--rounds", rounds, "watch: stop after N rounds (default: at Ctrl+C)")->check(CLI::Range(0, 1000000));
   try {
     std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -241,6 +282,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     if (lenient) round.push_back("--lenient");
     if (seed) round.insert(round.end(), {"--seed", std::to_string(*seed)});
     out << "watching " << levelPath.string() << " (Ctrl+C ends)" << std::endl;
+    GameWindow game;
     const bool watched = WatchFile(levelPath, [&] {
       const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
       char stamp[16];
@@ -248,6 +290,10 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
       out << "--- " << stamp << " " << levelPath.filename().string() << std::endl;
       const int code = Run(round, out, err);
       out << (code == 0 ? "baked; top view in " + top : "not baked; the files are as they were") << std::endl;
+      if (play && code == 0) {
+        std::string why;
+        if (!game.Restart(levelPath, &why)) err << "crestrun-author: --play: " << why << "\n";
+      }
     }, rounds);
     if (!watched) {
       err << "crestrun-author: cannot watch the folder of " << levelPath.string() << "\n";

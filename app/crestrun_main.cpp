@@ -165,6 +165,8 @@ int main(int argc, char** argv) {
                  "Play one level file, whatever its name or folder (headless: the built-in driver plays it and its "
                  "result is printed)")
       ->type_name("PATH.json");
+  app.add_flag("--restart-on-signal", game.restartOnSignal,
+               "Start the level again from its file on SIGUSR1 (crestrun-author LEVEL watch --play sends it)");
   CLI11_PARSE(app, argc, argv);
   widthGiven = w->count() > 0;
   heightGiven = h->count() > 0;

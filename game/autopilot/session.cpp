@@ -1,6 +1,8 @@
 #include "game/autopilot/session.h"
 
 #include <algorithm>
+#include <atomic>
+#include <csignal>
 #include <fstream>
 #include <set>
 #include <ostream>
@@ -39,6 +41,9 @@ namespace fs = std::filesystem;
 
 namespace autopilot {
 namespace {
+
+std::atomic<bool> g_restartAsked{false};
+void AskRestart(int) { g_restartAsked = true; }
 
 // Where a run that stopped making progress stands: the driver's phase and the car's state.
 std::string DescribeStall(const Autopilot& driver) {
@@ -131,6 +136,8 @@ bool StartDevice(const SessionOptions& o, bool& windowed) {
 
 SessionReport RunSession(const SessionOptions& o, std::ostream& out) {
   SessionReport report;
+  g_restartAsked = false;
+  if (o.restartOnSignal) std::signal(SIGUSR1, AskRestart);
   auto fail = [&](std::string why) {
     Log::Error("crestrun: " + why);
     report.failure = std::move(why);
@@ -211,6 +218,11 @@ SessionReport RunSession(const SessionOptions& o, std::ostream& out) {
 
   engine::WindowFramePacer pacer;
   while (report.exitCode == 0) {
+    if (g_restartAsked.exchange(false)) {
+      const std::string scene = firstScene.empty() ? engine::Scenes::GetActiveScene().name() : firstScene;
+      out << "restarting " << scene << " from its file" << std::endl;
+      engine::Scenes::LoadScene(scene);
+    }
     float dt = kHeadlessFrame;
     if (windowed) {
       if (engine::Input::quitRequested() || engine::App::quitRequested) break;
@@ -255,6 +267,7 @@ SessionReport RunSession(const SessionOptions& o, std::ostream& out) {
                        engine::Scenes::GetActiveScene().name(), DescribeStall(*driver)));
   }
 
+  if (o.restartOnSignal) std::signal(SIGUSR1, SIG_DFL);
   engine::Input::SetBackend(nullptr);
   engine::Runtime::Reset();
   engine::Renderer::Shutdown();

@@ -36,6 +36,9 @@ struct SessionOptions {
   // One level file to play on its own, whatever its name or folder (its scene is named after
   // the file); empty: the levels of levelsFolder.
   std::filesystem::path levelFile;
+  // SIGUSR1 starts the level again from its file (crestrun-author watch --play sends it after
+  // every bake).
+  bool restartOnSignal = false;
   AutopilotOptions driver;
 };
 

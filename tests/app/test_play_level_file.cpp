@@ -1,6 +1,9 @@
 // crestrun --level PATH.json: any level file, wherever it lies and whatever its name, played by
 // the built-in driver headless, with its result printed and the player's own progress untouched.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -74,4 +77,46 @@ TEST(PlayLevelFile, AnyLevelFileIsPlayedAndItsResultPrinted) {
   // The player's own store was neither read nor made.
   EXPECT_FALSE(fs::exists(dir / "data" / "crestrun"));
   EXPECT_EQ(ReadBytes(folder / "hills.json"), shipped);
+}
+
+// The game started by crestrun-author watch --play begins the level again from its file when
+// told to (SIGUSR1), and plays on.
+TEST(PlayLevelFile, ASignalStartsTheLevelAgainFromItsFile) {
+  const fs::path dir = test_out::FreshFolder("crestrun-level-restart");
+  std::ofstream(dir / "hills.json", std::ios::binary) << ReadBytes(engine::Assets::Resolve("levels/level_02.json"));
+  fs::copy_file(engine::Assets::Resolve("levels/level_02.heights.json"), dir / "level_02.heights.json");
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  const std::string data = "XDG_DATA_HOME=" + (dir / "data").string();
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    dup2(pipeFds[1], STDOUT_FILENO);
+    close(pipeFds[0]);
+    putenv(const_cast<char*>(data.c_str()));
+    const std::string level = (dir / "hills.json").string();
+    execl(CRESTRUN_EXE, CRESTRUN_EXE, "--level", level.c_str(), "--headless", "--levels", "2", "--restart-on-signal",
+          "--seed", "1", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(pipeFds[1]);
+  FILE* in = fdopen(pipeFds[0], "r");
+  std::string out;
+  bool signalled = false;
+  std::array<char, 512> line{};
+  while (fgets(line.data(), static_cast<int>(line.size()), in)) {
+    out += line.data();
+    // After the first level the handler is surely in place.
+    if (!signalled && std::string(line.data()).rfind("level 1 |", 0) == 0) {
+      kill(pid, SIGUSR1);
+      signalled = true;
+    }
+  }
+  fclose(in);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(signalled) << out;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+  EXPECT_NE(out.find("restarting hills from its file"), std::string::npos) << out;
+  EXPECT_NE(out.find("hills.json: finished | drive "), std::string::npos) << out;
 }
