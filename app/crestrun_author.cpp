@@ -203,7 +203,8 @@ std::shared_ptr<engine::Texture> ScaledPreview(const Quorvel::Crestrun::FloatGri
       hi = first ? v : std::max(hi, v);
       first = false;
     }
-  // A mask keeps 0 as black; only a layer that never reaches 0 is stretched from its lowest value.
+  // Black stays at 0, where masks and noise are empty; only heights that noise lowered below 0
+  // stretch the range downwards.
   if (lo > 0.0f) lo = 0.0f;
   *low = lo;
   *high = hi;

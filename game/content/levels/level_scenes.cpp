@@ -51,6 +51,7 @@
 #include "game/screens/lose_view.h"
 #include "game/screens/shop_view.h"
 #include "game/screens/win_view.h"
+#include "game/terrain/level_check.h"
 #include "game/terrain/nodes_path_generator.h"
 #include "game/terrain/track_level.h"
 
@@ -311,9 +312,18 @@ bool BuildLevelScene(const fs::path& file, const LevelSceneOptions& options) {
   TrackLevel level;
   auto heights = std::make_shared<Quorvel::Crestrun::TerrainHeightSaveFile>();
   try {
-    level = engine::Assets::Load<TrackLevel>(file.string());
-    const std::string problem = Quorvel::Crestrun::ValidateTrackLevel(level);
-    if (!problem.empty()) throw std::runtime_error(problem);
+    // The authoring tool's checks; keys the game does not know are only noted, since the game
+    // never writes the file.
+    Quorvel::Crestrun::LevelCheckOptions lenient;
+    lenient.lenient = true;
+    Quorvel::Crestrun::LevelCheck check = Quorvel::Crestrun::CheckLevelFile(file, lenient);
+    for (const Quorvel::Crestrun::LevelProblem& p : check.problems) {
+      const std::string where = p.pointer.empty() ? p.message : p.pointer + ": " + p.message;
+      if (p.severity == Quorvel::Crestrun::LevelProblem::Severity::Error) throw std::runtime_error(where);
+      Log::Warning("Level '" + file.string() + "': " + where);
+    }
+    if (!check.readable) throw std::runtime_error("the file cannot be read as a level");
+    level = std::move(check.level);
     const fs::path heightsPath = Quorvel::Crestrun::HeightsFilePath(file, level);
     if (heightsPath.empty()) throw std::runtime_error("the level has no usable height save file name");
     *heights = engine::Assets::Load<Quorvel::Crestrun::TerrainHeightSaveFile>(heightsPath.string());
