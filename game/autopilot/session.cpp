@@ -1,6 +1,8 @@
 #include "game/autopilot/session.h"
 
 #include <algorithm>
+#include <atomic>
+#include <csignal>
 #include <fstream>
 #include <set>
 #include <ostream>
@@ -46,6 +48,9 @@ namespace fs = std::filesystem;
 
 namespace autopilot {
 namespace {
+
+std::atomic<bool> g_restartAsked{false};
+void AskRestart(int) { g_restartAsked = true; }
 
 // Where a run that stopped making progress stands: the driver's phase and the car's state.
 std::string DescribeStall(const Autopilot& driver) {
@@ -141,13 +146,27 @@ bool StartDevice(const SessionOptions& o, bool& windowed) {
 
 SessionReport RunSession(const SessionOptions& o, std::ostream& out) {
   SessionReport report;
+  g_restartAsked = false;
+  if (o.restartOnSignal) std::signal(SIGUSR1, AskRestart);
   auto fail = [&](std::string why) {
     Log::Error("crestrun: " + why);
     report.failure = std::move(why);
     report.exitCode = 1;
   };
 
-  const std::vector<content::levels::LevelEntry> levels = content::levels::FindLevelFiles(o.levelsFolder);
+  std::vector<content::levels::LevelEntry> levels;
+  std::string firstScene = o.scene;
+  if (!o.levelFile.empty()) {
+    std::error_code ec;
+    if (!fs::is_regular_file(o.levelFile, ec)) {
+      fail("no level file '" + o.levelFile.string() + "'");
+      return report;
+    }
+    levels.push_back({o.levelFile.stem().string(), fs::absolute(o.levelFile, ec)});
+    firstScene = levels.front().scene;
+  } else {
+    levels = content::levels::FindLevelFiles(o.levelsFolder);
+  }
   if (levels.empty()) {
     std::string why = "no level files (level_*.json) in '" + o.levelsFolder.string() + "'";
     std::error_code ec;
@@ -157,8 +176,8 @@ SessionReport RunSession(const SessionOptions& o, std::ostream& out) {
   }
   std::vector<std::string> names;
   for (const auto& l : levels) names.push_back(l.scene);
-  if (!o.scene.empty() && std::find(names.begin(), names.end(), o.scene) == names.end()) {
-    fail("no level scene named '" + o.scene + "'");
+  if (!firstScene.empty() && std::find(names.begin(), names.end(), firstScene) == names.end()) {
+    fail("no level scene named '" + firstScene + "'");
     return report;
   }
   // Without usable progression tables there is no car to drive and no menu to show.
@@ -195,13 +214,13 @@ SessionReport RunSession(const SessionOptions& o, std::ostream& out) {
   content::levels::RegisterLevelScenes(levels);
   // A load outside a frame builds at once, so the count is taken before the first one.
   const int buildFailures = content::levels::LevelBuildFailures();
-  if (o.scene.empty()) {
+  if (firstScene.empty()) {
     engine::Scenes::LoadScene(content::loader::kLoaderScene);
   } else {
     // The managers come first, so that the level's car spawner finds the selected car.
     content::loader::BuildLoaderContent(false);
     engine::Runtime::Step(0.0f);
-    engine::Scenes::LoadScene(o.scene);
+    engine::Scenes::LoadScene(firstScene);
   }
 
   AutopilotOptions driverOptions = o.driver;
@@ -222,6 +241,11 @@ SessionReport RunSession(const SessionOptions& o, std::ostream& out) {
     if (std::string notice = engine::Preferences::Notice(); notice != saveNotice) {
       if (!notice.empty()) out << "save: " << notice << std::endl;
       saveNotice = std::move(notice);
+    }
+    if (g_restartAsked.exchange(false)) {
+      const std::string scene = firstScene.empty() ? engine::Scenes::GetActiveScene().name() : firstScene;
+      out << "restarting " << scene << " from its file" << std::endl;
+      engine::Scenes::LoadScene(scene);
     }
     float dt = kHeadlessFrame;
     if (windowed) {
@@ -269,6 +293,7 @@ SessionReport RunSession(const SessionOptions& o, std::ostream& out) {
                        engine::Scenes::GetActiveScene().name(), DescribeStall(*driver)));
   }
 
+  if (o.restartOnSignal) std::signal(SIGUSR1, SIG_DFL);
   engine::Input::SetBackend(nullptr);
   engine::Runtime::Reset();
   engine::Renderer::Shutdown();

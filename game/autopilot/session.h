@@ -33,6 +33,12 @@ struct SessionOptions {
   int maxLossesPerLevel = 3;       // losses in a row on one level before the run fails
   int memoryEvery = 0;             // finished levels between memory lines; 0: none
   std::filesystem::path levelsFolder;  // where level_*.json live
+  // One level file to play on its own, whatever its name or folder (its scene is named after
+  // the file); empty: the levels of levelsFolder.
+  std::filesystem::path levelFile;
+  // SIGUSR1 starts the level again from its file (crestrun-author watch --play sends it after
+  // every bake).
+  bool restartOnSignal = false;
   AutopilotOptions driver;
 };
 

@@ -57,6 +57,7 @@
 #include "game/screens/menu_view.h"
 #include "game/screens/shop_view.h"
 #include "game/screens/win_view.h"
+#include "game/terrain/level_check.h"
 #include "game/terrain/nodes_path_generator.h"
 #include "game/terrain/track_level.h"
 #include "game/terrain/track_level_limits.h"
@@ -76,7 +77,6 @@ namespace {
 
 int g_buildFailures = 0;
 
-constexpr float kCarStartDistance = 12.0f;   // metres along the road from its first node
 constexpr float kCarMountHeight = 0.6f;      // metres of the wheel mounts above the ground
 constexpr float kRoadShareOfFlagOffset = 0.85f;  // the road's half-width over the flags' distance
 constexpr float kDefaultRoadHalfWidth = 4.5f;    // metres, for a level without flags
@@ -414,11 +414,21 @@ void NameGameLayers() {
 }
 
 bool BuildLevelScene(const fs::path& file, const LevelSceneOptions& options) {
-  NameGameLayers();
   TrackLevel level;
   auto heights = std::make_shared<Quorvel::Crestrun::TerrainHeightSaveFile>();
   try {
-    level = engine::Assets::Load<TrackLevel>(file.string());
+    // The authoring tool's checks; keys the game does not know are only noted, since the game
+    // never writes the file.
+    Quorvel::Crestrun::LevelCheckOptions lenient;
+    lenient.lenient = true;
+    Quorvel::Crestrun::LevelCheck check = Quorvel::Crestrun::CheckLevelFile(file, lenient);
+    for (const Quorvel::Crestrun::LevelProblem& p : check.problems) {
+      const std::string where = p.pointer.empty() ? p.message : p.pointer + ": " + p.message;
+      if (p.severity == Quorvel::Crestrun::LevelProblem::Severity::Error) throw std::runtime_error(where);
+      Log::Warning("Level '" + file.string() + "': " + where);
+    }
+    if (!check.readable) throw std::runtime_error("the file cannot be read as a level");
+    level = std::move(check.level);
     std::string problem = Quorvel::Crestrun::ValidateTrackLevel(level);
     if (problem.empty()) problem = Quorvel::Crestrun::CheckTrackLimits(level);
     if (!problem.empty()) throw std::runtime_error(problem);
@@ -432,7 +442,12 @@ bool BuildLevelScene(const fs::path& file, const LevelSceneOptions& options) {
     Log::Error("Level '" + file.string() + "' cannot be played: " + e.what());
     return false;
   }
+  return BuildLevelScene(level, heights, file.string(), options);
+}
 
+bool BuildLevelScene(const TrackLevel& level, std::shared_ptr<Quorvel::Crestrun::TerrainHeightSaveFile> heights,
+                     const std::string& source, const LevelSceneOptions& options) {
+  NameGameLayers();
   RegisterTrackTemplates();
   cars::RegisterCarTemplates();
   engine::ConstructionBatch batch;
@@ -445,7 +460,7 @@ bool BuildLevelScene(const fs::path& file, const LevelSceneOptions& options) {
   auto* creator = track.root->Get<engine::PathComponent>();
   const std::shared_ptr<const engine::VertexPath> path = creator ? creator->sharedPath() : nullptr;
   if (!path || path->length() < 2.0f * kCarStartDistance) {
-    Log::Error("Level '" + file.string() + "' cannot be played: its road is missing or too short");
+    Log::Error("Level '" + source + "' cannot be played: its road is missing or too short");
     return false;
   }
 
