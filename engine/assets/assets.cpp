@@ -28,14 +28,23 @@ fs::path& RootOverride() {
   return root;
 }
 
-fs::path SearchNextToExecutable() {
+constexpr const char* kAssetsVariable = "CRESTRUN_ASSETS";
+
+fs::path ExecutableDir() {
   std::error_code ec;
-  fs::path dir = fs::read_symlink("/proc/self/exe", ec).parent_path();
-  for (; !ec && !dir.empty(); dir = dir.parent_path()) {
-    if (fs::is_directory(dir / "assets", ec)) return dir / "assets";
-    if (dir == dir.root_path()) break;
-  }
-  return "assets";
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? fs::path() : exe.parent_path();
+}
+
+bool IsFolder(const fs::path& p) {
+  // A missing folder is an answer, not an error: the search goes on.
+  std::error_code ec;
+  return fs::is_directory(p, ec);
+}
+
+const Assets::Search& ExecutableSearch() {
+  static const Assets::Search search = Assets::FindFrom(ExecutableDir());
+  return search;
 }
 
 // ---- reading -------------------------------------------------------------------------------
@@ -273,6 +282,24 @@ std::string LineColumn(std::string_view text, size_t byte) {
   return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
+// The library's own tree builder, told not to throw, so that every way the text can fail (a
+// number too large for a double as much as a syntax error) arrives here with its byte position.
+class TreeWithPosition : public nlohmann::detail::json_sax_dom_parser<Json> {
+ public:
+  explicit TreeWithPosition(Json& root) : json_sax_dom_parser(root, false) {}
+  template <class Exception>
+  bool parse_error(std::size_t position, const std::string& lastToken, const Exception& ex) {
+    errorByte = position;
+    token = lastToken;
+    problem = ex.what();
+    overflow = ex.id == 406;
+    return false;
+  }
+  std::size_t errorByte = 0;
+  std::string token, problem;
+  bool overflow = false;
+};
+
 // nlohmann's message without its own prefix and position.
 std::string SyntaxProblem(const std::string& what) {
   std::string msg = what;
@@ -358,11 +385,37 @@ Cache& TheCache() {
 
 }  // namespace
 
+Assets::Search Assets::FindFrom(const fs::path& executableDir) {
+  Search s;
+  auto look = [&s](const fs::path& candidate) {
+    s.searched.push_back(candidate);
+    if (s.found.empty() && IsFolder(candidate)) s.found = candidate;
+    return !s.found.empty();
+  };
+  if (!executableDir.empty()) {
+    for (fs::path dir = executableDir;; dir = dir.parent_path()) {
+      if (look(dir / "assets")) return s;
+      if (dir == dir.root_path() || dir.parent_path() == dir) break;
+    }
+    if (look(executableDir.parent_path() / "share" / "crestrun" / "assets")) return s;
+  }
+  for (const char* installed : {"/usr/local/share/crestrun/assets", "/usr/share/crestrun/assets"})
+    if (look(installed)) return s;
+  return s;
+}
+
+std::string Assets::SearchReport() {
+  std::string report = std::string("no assets folder found; looked in ");
+  const Search& s = ExecutableSearch();
+  for (size_t i = 0; i < s.searched.size(); ++i) report += (i ? ", " : "") + s.searched[i].string();
+  return report + "; set " + kAssetsVariable + " to the assets folder";
+}
+
 fs::path Assets::Root() {
   if (!RootOverride().empty()) return RootOverride();
-  if (const char* env = std::getenv("CRESTRUN_ASSETS"); env && *env) return env;
-  static const fs::path found = SearchNextToExecutable();
-  return found;
+  if (const char* env = std::getenv(kAssetsVariable); env && *env) return env;
+  const Search& s = ExecutableSearch();
+  return s.found.empty() ? fs::path("assets") : s.found;
 }
 
 void Assets::SetRoot(const fs::path& root) { RootOverride() = root; }
@@ -388,10 +441,17 @@ std::string Assets::ReadText(std::string_view path) {
 void Assets::FromJsonInto(const RecordType& type, void* record, std::string_view json, std::string_view source) {
   Reader r{std::string(source)};
   Json j;
+  TreeWithPosition tree(j);
+  bool parsed = false;
   try {
-    j = Json::parse(json.begin(), json.end());
-  } catch (const nlohmann::json::parse_error& e) {
-    throw AssetError(r.file, LineColumn(json, e.byte), "syntax error: " + SyntaxProblem(e.what()));
+    parsed = Json::sax_parse(json.begin(), json.end(), &tree);
+  } catch (const nlohmann::json::exception& e) {
+    throw AssetError(r.file, "", e.what());
+  }
+  if (!parsed) {
+    if (tree.overflow)
+      throw AssetError(r.file, LineColumn(json, tree.errorByte), "number out of range: '" + tree.token + "'");
+    throw AssetError(r.file, LineColumn(json, tree.errorByte), "syntax error: " + SyntaxProblem(tree.problem));
   }
   try {
     ReadRecord(r, type, record, j, "");

@@ -52,8 +52,14 @@ struct SdlInput::Impl {
   };
   std::vector<Finger> fingers;
   std::vector<KeyCode> keys;
+  // Keys and buttons pressed and let go within one frame: held for this frame, let go on the
+  // next, so that the press is seen (as the fingers' endNextFrame does for touches).
+  std::vector<KeyCode> keysUpNextFrame;
+  std::vector<KeyCode> keysDownThisFrame;
   Vector2 mouse;
   bool buttons[3] = {false, false, false};
+  bool buttonUpNextFrame[3] = {false, false, false};
+  bool buttonDownThisFrame[3] = {false, false, false};
   int nextFinger = 1;
   std::vector<std::pair<SDL_FingerID, int>> fingerIds;
   SDL_GameController* pad = nullptr;
@@ -136,6 +142,13 @@ void SdlInput::Poll(InputSample& sample) {
     if (f.endNextFrame) f.ended = true;
     f.endNextFrame = false;
   }
+  for (KeyCode k : s.keysUpNextFrame) s.keys.erase(std::remove(s.keys.begin(), s.keys.end(), k), s.keys.end());
+  s.keysUpNextFrame.clear();
+  s.keysDownThisFrame.clear();
+  for (int i = 0; i < 3; ++i) {
+    if (s.buttonUpNextFrame[i]) s.buttons[i] = false;
+    s.buttonUpNextFrame[i] = s.buttonDownThisFrame[i] = false;
+  }
   auto lift = [](Impl::Finger& f) {
     if (f.began) f.endNextFrame = true;
     else f.ended = true;
@@ -167,11 +180,18 @@ void SdlInput::Poll(InputSample& sample) {
         }
         break;
       case SDL_KEYDOWN:
-        if (KeyCode k = MapKey(e.key.keysym.sym); k != KeyCode::None && std::find(s.keys.begin(), s.keys.end(), k) == s.keys.end())
+        if (KeyCode k = MapKey(e.key.keysym.sym); k != KeyCode::None && std::find(s.keys.begin(), s.keys.end(), k) == s.keys.end()) {
           s.keys.push_back(k);
+          s.keysDownThisFrame.push_back(k);
+        }
         break;
       case SDL_KEYUP:
-        if (KeyCode k = MapKey(e.key.keysym.sym); k != KeyCode::None) s.keys.erase(std::remove(s.keys.begin(), s.keys.end(), k), s.keys.end());
+        if (KeyCode k = MapKey(e.key.keysym.sym); k != KeyCode::None) {
+          if (std::find(s.keysDownThisFrame.begin(), s.keysDownThisFrame.end(), k) != s.keysDownThisFrame.end())
+            s.keysUpNextFrame.push_back(k);
+          else
+            s.keys.erase(std::remove(s.keys.begin(), s.keys.end(), k), s.keys.end());
+        }
         break;
       case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID) break;
@@ -184,7 +204,17 @@ void SdlInput::Poll(InputSample& sample) {
         bool down = e.type == SDL_MOUSEBUTTONDOWN;
         s.mouse = Impl::FromWindow(e.button.x, e.button.y);
         int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : e.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
-        if (b >= 0) s.buttons[b] = down;
+        if (b >= 0) {
+          if (down) {
+            s.buttonDownThisFrame[b] = !s.buttons[b];
+            s.buttons[b] = true;
+            s.buttonUpNextFrame[b] = false;
+          } else if (s.buttonDownThisFrame[b]) {
+            s.buttonUpNextFrame[b] = true;
+          } else {
+            s.buttons[b] = false;
+          }
+        }
         if (b == 0) {
           if (down) press(kMouseFinger, s.mouse);
           else if (Impl::Finger* f = s.Find(kMouseFinger)) {

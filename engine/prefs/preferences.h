@@ -1,7 +1,8 @@
 #pragma once
 // Preferences: the persistent key-value store of integers, reals and strings that holds all of
 // the player's progress. Reads come from memory; writes are visible at once and reach the
-// backend, in one atomic commit, at Save.
+// backend, in one atomic commit, at Save. While a PrefsTransaction (prefs_transaction.h) is open,
+// Save only marks the changes and the outermost scope's end commits them at once.
 //
 // A key holds one type at a time: setting it under another type replaces it, and reading it
 // under another type returns the caller's default.
@@ -43,6 +44,16 @@ class Preferences {
   static PrefsBackend& backend();
   // True when changes wait for Save.
   static bool HasUnsavedChanges();
+  // True when the last commit failed (a full disk, a locked or read-only store); the changes
+  // wait in memory and the next Save tries again.
+  static bool SaveFailing();
+  // What the player should be told about the store, in their words ("The disk is full, ...");
+  // empty when all is well.
+  static std::string Notice();
+
+  // The exit status of a process ended by CRESTRUN_FAULT_KILL_AFTER_COMMIT=N right after its
+  // Nth commit (a test switch: it stands for a crash at the worst moment).
+  static constexpr int kFaultKillExitStatus = 86;
 
   // $XDG_DATA_HOME/crestrun/prefs.sqlite3, else ~/.local/share/crestrun/prefs.sqlite3.
   static std::string DefaultPath();

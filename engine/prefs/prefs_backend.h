@@ -28,6 +28,8 @@ class PrefsBackend {
   virtual bool Commit(bool clearFirst, const std::vector<PrefChange>& changes) = 0;
   // A short description for log lines: the file path, or "memory".
   virtual std::string Describe() const = 0;
+  // What the player should be told about this store, in their words; empty when all is well.
+  virtual std::string Notice() const { return {}; }
 };
 
 // Keeps committed keys in memory only; for tests. `committed()` shows what a Save has delivered.
@@ -51,9 +53,12 @@ class MemoryPrefsBackend : public PrefsBackend {
   bool m_failCommits = false;
 };
 
-// The SQLite file backend. Opening never fails: a file that is not a valid store is moved aside
-// to "<path>.corrupt-<UTC timestamp>" with a logged error and a fresh store is created; when even
-// that is impossible the backend logs an error and keeps values in memory for this run.
+// The SQLite file backend. Opening never fails. Only a damaged file (corrupt, not a database,
+// failing its integrity check, another program's) is moved aside to
+// "<path>.corrupt-<UTC timestamp>", with a logged error, and a fresh store created. A full disk,
+// a disk error, a read-only folder, a store locked by another program or opened by another copy
+// of the game leaves the file as it is: what it holds is loaded, changes wait in memory, and the
+// next commits try again (except for a second copy, which never writes). Notice() says which.
 std::unique_ptr<PrefsBackend> OpenSqlitePrefs(const std::string& path);
 
 }  // namespace engine

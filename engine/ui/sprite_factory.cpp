@@ -200,6 +200,24 @@ std::shared_ptr<Sprite> SpriteFactory::MakeIcon(Icon icon, int size) {
         return std::max(r - teeth, -(r - s * 0.14f));
       };
       break;
+    case Icon::SteeringWheel:
+      f = [=](float x, float y) {
+        // A rim, a hub and three spokes (left, right, down).
+        const float r = std::hypot(x - s * 0.5f, y - s * 0.5f);
+        float d = std::min(std::fabs(r - s * 0.38f) - line, r - s * 0.1f);
+        d = std::min(d, SegmentSdf(x, y, s * 0.12f, s * 0.52f, s * 0.88f, s * 0.52f, line * 0.8f));
+        d = std::min(d, SegmentSdf(x, y, s * 0.5f, s * 0.5f, s * 0.5f, s * 0.12f, line * 0.8f));
+        return d;
+      };
+      break;
+    case Icon::Retry:
+      f = [=](float x, float y) {
+        // Three quarters of a ring, open at the top right, with an arrow head at its top end.
+        const float dx = x - s * 0.5f, dy = y - s * 0.5f;
+        const float arc = (dx > 0 && dy > 0) ? math::Infinity : std::fabs(std::hypot(dx, dy) - s * 0.3f) - line;
+        return std::min(arc, PolySdf(x, y, {{s * 0.46f, s * 0.95f}, {s * 0.46f, s * 0.65f}, {s * 0.68f, s * 0.8f}}));
+      };
+      break;
   }
   return FromSdf("icon " + std::to_string(static_cast<int>(icon)) + " " + std::to_string(size), size, size, f);
 }

@@ -9,7 +9,9 @@
 
 namespace engine {
 
-enum class Icon { Check, Cross, ArrowLeft, ArrowRight, Play, Pause, Star, Coin, Speaker, SpeakerOff, Vibrate, Gear };
+enum class Icon {
+  Check, Cross, ArrowLeft, ArrowRight, Play, Pause, Star, Coin, Speaker, SpeakerOff, Vibrate, Gear, SteeringWheel, Retry
+};
 
 class SpriteFactory {
  public:

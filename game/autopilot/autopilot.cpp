@@ -42,7 +42,8 @@ constexpr float kRecentreFraction = 0.15f;  // of the screen width off the middl
 constexpr int kMinPressFrames = 25;          // frames a press lasts before a recentring lift
 constexpr float kEdgeMargin = 0.06f;     // fraction of the screen width kept clear at either side
 constexpr float kDriveFingerY = 0.25f;   // fraction of the screen height from the bottom
-constexpr float kStuckSpeed = 0.5f;      // metres per second: below this a car is not getting anywhere
+constexpr float kStuckSpeed = 0.5f;
+constexpr float kSlideMinSpeed = 3.0f;   // metres per second: slower cars do not slide      // metres per second: below this a car is not getting anywhere
 
 bool Shown(const engine::Script* b) { return b && b->isRunning(); }
 
@@ -131,12 +132,16 @@ void Autopilot::BeforeFrame() {
       break;
     }
     case Phase::Waiting:
-      if (!ReleaseIfDown()) Idle();
+      // The press on the play area stays down while the drive starts: it is the drive's first
+      // touch.
+      if (m_holdingPlay || !ReleaseIfDown()) Idle();
       break;
   }
 }
 
 void Autopilot::Menu() {
+  // A press on the play area that did not leave the menu is let go and tried again.
+  m_holdingPlay = false;
   if (ReleaseIfDown()) return;
   if (m_phaseTime < m_options.screenSettle) return Idle();
   if (StrayTouch(engine::Time::deltaTime)) return;
@@ -151,7 +156,13 @@ void Autopilot::Menu() {
     }
   }
   if (m_phaseTime - m_lastTap < kRetapSeconds) return Idle();
-  Tap(PlayPoint());
+  // Hold to drive: one press leaves the menu and, still held, opens the throttle.
+  m_finger = PlayPoint();
+  m_input->Press(m_finger);
+  m_fingerDown = true;
+  m_holdingPlay = true;
+  m_lastTap = m_phaseTime;
+  ++m_taps;
 }
 
 // The menu points at the cheapest upgrade the wallet pays for; a forced tutorial leaves only
@@ -234,8 +245,14 @@ void Autopilot::Drive(PlayerControls& car) {
     return Idle();
   }
 
-  // The touch that pressed play began before the drive did, so the car never heard it: lift and
-  // press again. A deliberate lift (soak runs) works the same way.
+  // The press that left the menu drives on; a deliberate lift (soak runs) is let go and pressed
+  // again.
+  if (m_holdingPlay && m_fingerDown) {
+    m_holdingPlay = false;
+    m_car = &car;
+    m_pressFrames = 0;
+  }
+  m_holdingPlay = false;
   if (m_liftFrames > 0) {
     --m_liftFrames;
     if (!ReleaseIfDown()) Idle();
@@ -279,8 +296,11 @@ void Autopilot::Drive(PlayerControls& car) {
     const float offset = Vector3::Dot(t->position() - closest, across.normalized()) - line;
     desired = math::Clamp(angle / m_options.fullLockAngle - offset * m_options.centreGain, -1.0f, 1.0f);
     // The faster the car, the gentler the hands: full lock at speed spins the car. (Lifting to
-    // slow down is no help here: a lifted finger is the handbrake, which spins it too.)
-    if (carSpeed > m_options.gentleSteeringSpeed) desired *= m_options.gentleSteeringSpeed / carSpeed;
+    // slow down is no help here: a lifted finger is the handbrake, which spins it too.) A car
+    // already sliding, its nose well off its direction of travel (a landing after a crest at
+    // top speed), needs more counter-steer than the gentle hands give.
+    if (carSpeed > m_options.gentleSteeringSpeed)
+      desired *= std::min(1.0f, m_options.gentleSteeringSpeed / carSpeed * (Sliding(car) ? m_options.slideSteerBoost : 1.0f));
   }
 
   // Steering follows the finger's movement per physics step, in canvas units; a still finger
@@ -306,6 +326,17 @@ void Autopilot::Drive(PlayerControls& car) {
   }
   m_finger.x = x;
   m_input->MoveTo(m_finger);
+}
+
+bool Autopilot::Sliding(PlayerControls& car) const {
+  auto* body = car.Get<engine::RigidBody>();
+  if (!body) return false;
+  Vector3 v = body->velocity();
+  v.y = 0.0f;
+  if (v.magnitude() < kSlideMinSpeed) return false;
+  Vector3 forward = car.transform()->forward();
+  forward.y = 0.0f;
+  return Vector3::Angle(forward, v) > m_options.slideDegrees;
 }
 
 engine::Button* Autopilot::NamedButton(engine::Component* root, const char* name) {
@@ -345,6 +376,7 @@ void Autopilot::Idle() {
 }
 
 bool Autopilot::ReleaseIfDown() {
+  m_holdingPlay = false;
   if (!m_fingerDown) return false;
   m_input->Release();
   m_fingerDown = false;

@@ -45,6 +45,11 @@ struct AutopilotOptions {
   float centreGain = 0.06f;
   // Metres per second above which the steering asked for shrinks in proportion to the speed.
   float gentleSteeringSpeed = 8.0f;
+  // Degrees between the car's nose and its direction of travel above which the car is sliding;
+  // a sliding car gets this many times the gentle hands' steering (at most full lock), enough
+  // to catch a slide at top speed without swinging into the opposite one.
+  float slideDegrees = 8.0f;
+  float slideSteerBoost = 2.0f;
   // Metres right of the road's middle the driver aims at; each lost attempt in a row shifts the
   // line a little more, as a player tries another way through.
   float aimOffsetMetres = 0.0f;
@@ -86,6 +91,7 @@ class Autopilot {
   // Appends a release frame when the finger is down; true when it did.
   bool ReleaseIfDown();
   bool StrayTouch(float dt);
+  bool Sliding(PlayerControls& car) const;
 
   engine::ScriptedInput* m_input;
   AutopilotOptions m_options;
@@ -93,6 +99,7 @@ class Autopilot {
   float m_phaseTime = 0.0f;     // seconds of game time in the current phase
   float m_lastTap = -100.0f;    // phase time of the last tap
   bool m_fingerDown = false;
+  bool m_holdingPlay = false;    // the finger that pressed the play area is still down
   engine::Vector2 m_finger;      // pixels
   bool m_boughtThisMenu = false;
   bool m_shopVisited = false;     // in this level's menu

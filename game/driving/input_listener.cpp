@@ -1,5 +1,6 @@
 #include "game/driving/input_listener.h"
 #include "game/driving/pad_default_button.h"
+#include "game/flow/game_state_manager.h"
 
 #include <vector>
 
@@ -64,6 +65,14 @@ void InputListener::OnFrame() {
     else engine::PointerRouter::PointerUp(centre, kPadPointer);
   }
   if (m_padPressSpent && !Input::GetGamepadButton(engine::GamepadButton::A)) m_padPressSpent = false;
+  // Nothing below the pause panel takes input (the pad's A still presses the panel's buttons): a
+  // finger down when the game paused is let go, so the car holds on its handbrake, and touches
+  // wait until the game resumes.
+  if (GameStateManager::IsPaused()) {
+    if (mouseDown) Raise(TouchPhase::Ended);
+    m_padDown = false;
+    return;
+  }
   if (Input::touchCount() == 0) {
     const bool throttle = PadThrottle();
     if (throttle && !m_padDown) {

@@ -24,14 +24,11 @@ namespace {
 
 float WorldX(RectTransform* t) { return t ? t->position().x : 0.0f; }
 
-// Moves a laid-out element to a world position by shifting its anchored position, so that the
-// next layout pass keeps it there.
+// Moves a laid-out element to a world position. Setting the position rewrites its anchored
+// position as well, so the next layout pass keeps it there; adding the move to the anchored
+// position once more would apply it twice.
 void MoveLaidOut(RectTransform* t, const Vector3& world) {
-  if (!t) return;
-  const Vector3 before = t->localPosition();
-  t->SetPosition(world);
-  const Vector3 after = t->localPosition();
-  t->anchoredPosition += Vector2{after.x - before.x, after.y - before.y};
+  if (t) t->SetPosition(world);
 }
 
 void Place(RectTransform* t, Vector2 anchored) {
@@ -48,7 +45,7 @@ void SetShown(RectTransform* t, bool shown) {
 
 void Joystick::OnCreate() {
   Inst = this;
-  InputListener::TouchScreen.Add(this, &Joystick::OnTouchScreen);
+  m_touchScreen = InputListener::TouchScreen.Add(this, &Joystick::OnTouchScreen);
   canvas = FindInParents<engine::Canvas>();
   // World positions of UI elements exist only once the canvas is laid out.
   if (canvas) engine::LayoutPass::ForceRebuildLayoutImmediate(canvas->rectTransform());
@@ -56,7 +53,7 @@ void Joystick::OnCreate() {
 }
 
 void Joystick::OnDestroyed() {
-  InputListener::TouchScreen.Remove(this, &Joystick::OnTouchScreen);
+  m_touchScreen.End();
   if (Inst.get() == this) Inst.reset();
 }
 

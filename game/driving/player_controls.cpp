@@ -17,6 +17,7 @@
 #include "engine/vehicle/vehicle_controller.h"
 #include "engine/vehicle/wheel.h"
 #include "game/audio/haptics_service.h"
+#include "game/driving/loose_prop.h"
 #include "game/driving/cam_fixer.h"
 #include "game/driving/input_listener.h"
 #include "game/driving/joystick.h"
@@ -29,10 +30,7 @@ namespace math = engine::math;
 using engine::RigidBody;
 using engine::Vector3;
 
-bool IsLooseProp(const std::string& name) {
-  return name.find("flag") != std::string::npos || name.find("sign") != std::string::npos ||
-         name.find("Cone") != std::string::npos;
-}
+bool IsLooseProp(const engine::SceneObject& object) { return object.Get<LooseProp>() != nullptr; }
 
 namespace {
 
@@ -54,9 +52,8 @@ void FadeJoystick() {
 void PlayerControls::OnCreate() {
   if (!m_vehicle) m_vehicle = Get<engine::VehicleController>();
   SetFinishCamera(false);
-  InputListener::TouchScreen.Add(this, &PlayerControls::OnTouchBegin);
-  InputListener::ReleaseScreen.Add(this, &PlayerControls::OnTouchEnd);
-  m_listening = true;
+  m_touchBegin = InputListener::TouchScreen.Add(this, &PlayerControls::OnTouchBegin);
+  m_touchEnd = InputListener::ReleaseScreen.Add(this, &PlayerControls::OnTouchEnd);
   engine::Ref<PlayerControls> self = this;
   if (TriggerHelper* main = _triggerHelper.get())
     main->SetOnTriggerEnterAction([self](engine::Collider& c) {
@@ -69,11 +66,11 @@ void PlayerControls::OnCreate() {
 }
 
 void PlayerControls::OnEnabled() {
-  UpgradesManager::AnnounceCurrentUpgradeState.Add(this, &PlayerControls::SetCarProperties);
+  m_upgradeState = UpgradesManager::AnnounceCurrentUpgradeState.Add(this, &PlayerControls::SetCarProperties);
 }
 
 void PlayerControls::OnDisabled() {
-  UpgradesManager::AnnounceCurrentUpgradeState.Remove(this, &PlayerControls::SetCarProperties);
+  m_upgradeState.End();
 }
 
 void PlayerControls::OnFirstFrame() {
@@ -82,10 +79,8 @@ void PlayerControls::OnFirstFrame() {
 }
 
 void PlayerControls::OnDestroyed() {
-  if (!m_listening) return;
-  InputListener::TouchScreen.Remove(this, &PlayerControls::OnTouchBegin);
-  InputListener::ReleaseScreen.Remove(this, &PlayerControls::OnTouchEnd);
-  m_listening = false;
+  m_touchBegin.End();
+  m_touchEnd.End();
 }
 
 // --- drive -------------------------------------------------------------------------------------
@@ -94,6 +89,9 @@ engine::Task<PlayerResult> PlayerControls::StartPlayerAsync(InGameView* ingameVi
   _taskPlayer = engine::CompletionSource<PlayerResult>();
   _inGameView = ingameView;
   _isStart = true;
+  // The press that started the drive (on the menu's play area) is its first touch: a finger
+  // still held opens the throttle now rather than after a lift and a second press.
+  if (InputListener::mouseDown) OnTouchBegin(InputListener::TouchPosition);
   return _taskPlayer.Task();
 }
 
@@ -236,7 +234,7 @@ void PlayerControls::OnCrashContact(engine::Collider& other) {
   if (driveCompleted() || EndsNothing(other.tag())) return;
   if (m_vehicle && m_vehicle->allWheelsGrounded()) return;
   engine::SceneObject* go = other.sceneObject();
-  if (RigidBody* body = go->Get<RigidBody>(); body && IsLooseProp(go->name())) {
+  if (RigidBody* body = go->Get<RigidBody>(); body && IsLooseProp(*go)) {
     body->SetIsKinematic(false);
     return;
   }

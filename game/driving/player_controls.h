@@ -36,8 +36,8 @@ class TriggerHelper;
 
 enum class VibrationType { Speed = 0, Rpm = 1 };
 
-// Props that the roof and nose knock loose instead of crashing into, by object name.
-bool IsLooseProp(const std::string& name);
+// Props that the roof and nose knock loose instead of crashing into: those marked LooseProp.
+bool IsLooseProp(const engine::SceneObject& object);
 
 class PlayerControls : public engine::Script {
  public:
@@ -119,5 +119,6 @@ class PlayerControls : public engine::Script {
 
   engine::CompletionSource<PlayerResult> _taskPlayer;
   engine::Ref<InGameView> _inGameView;
-  bool m_listening = false;
+  engine::Subscription m_touchBegin, m_touchEnd;  // from creation to destruction
+  engine::Subscription m_upgradeState;           // while enabled
 };

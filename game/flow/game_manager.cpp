@@ -5,9 +5,11 @@
 
 #include "engine/core/log.h"
 #include "engine/prefs/preferences.h"
+#include "engine/prefs/prefs_transaction.h"
 #include "engine/runtime/scene_object.h"
 #include "engine/runtime/scene.h"
 #include "engine/runtime/time.h"
+#include "game/flow/game_state_manager.h"
 #include "game/flow/level_service.h"
 #include "game/framework/pref_store.h"
 #include "sdk/publisher/mgp.h"
@@ -22,6 +24,7 @@ constexpr const char* kRestartLevelKey = "restartLevel";
 constexpr const char* kLevelUpFirstKey = "levelUpFirst";
 constexpr int kTargetFrameRate = 60;        // frames per second
 constexpr int kAnalyticsTargetSet = 4;      // the publisher's target set for game events
+constexpr float kSaveRetrySeconds = 5.0f;   // how often a save that failed is tried again
 
 std::string RestartKey(int levelNumber) { return kRestartLevelKey + std::to_string(levelNumber); }
 
@@ -52,6 +55,15 @@ void GameManager::OnFirstFrame() {
 }
 
 void GameManager::OnFrame() {
+  // A save that failed (a full disk, a store locked by another program) keeps its changes in
+  // memory; try again now and then rather than only at the player's next action.
+  if (engine::Preferences::SaveFailing()) {
+    m_saveRetryIn -= engine::Time::unscaledDeltaTime;
+    if (m_saveRetryIn <= 0.0f) {
+      m_saveRetryIn = kSaveRetrySeconds;
+      engine::Preferences::Save();
+    }
+  }
   if (DEBUG_GoToLevel) {
     DEBUG_GoToLevel = false;
     GoToSpecificLevel();
@@ -73,6 +85,8 @@ std::vector<std::string> GameManager::ActiveLevels() const {
 }
 
 void GameManager::LoadLevel() {
+  // Whatever leaves the level (restart, next level, home, a debug jump) resumes time first.
+  GameStateManager::LeavePause();
   const std::vector<std::string> levels = ActiveLevels();
   if (levels.empty()) {
     Log::Error("GameManager: the level list is empty; no level scene to load");
@@ -118,8 +132,11 @@ engine::Task<> GameManager::StartLevel() {
     co_return;
   }
   if (!self) co_return;
-  SaveLevel();
-  SaveLevelNumber();
+  {
+    engine::PrefsTransaction position;  // the list position and the level number agree
+    SaveLevel();
+    SaveLevelNumber();
+  }
   LoadLevel();
 }
 
@@ -133,6 +150,9 @@ void GameManager::AdvanceIndex() {
 }
 
 void GameManager::LevelComplete() {
+  // The win screen opens the level finish's transaction around the reward and this call; the
+  // scope here keeps the list position and the level number together when it is called alone.
+  engine::PrefsTransaction finish;
   AnalyticMissionComplete();
   _levelNumber += 1;
   AdvanceIndex();
@@ -151,6 +171,7 @@ void GameManager::SaveLevelRestart() {
 }
 
 void GameManager::GoToPreviousLevel() {
+  engine::PrefsTransaction jump;
   if (_levelNumber > 1) _levelNumber -= 1;
   if (_indexLevel > 0) _indexLevel -= 1;
   SaveLevel();
@@ -159,6 +180,7 @@ void GameManager::GoToPreviousLevel() {
 }
 
 void GameManager::GoToNextLevelDebug() {
+  engine::PrefsTransaction jump;
   _levelNumber += 1;
   AdvanceIndex();
   SaveLevel();
@@ -172,6 +194,7 @@ void GameManager::GoToSpecificLevel() {
     Log::Error("GameManager: the level list is empty; no level scene to load");
     return;
   }
+  engine::PrefsTransaction jump;
   _indexLevel = std::clamp(DEBUG_chooseLevelNumber, 0, count - 1);
   _levelNumber = _indexLevel + 1;
   SaveLevel();
@@ -206,27 +229,37 @@ bool GameManager::CheckLevelRestart() {
   return engine::Preferences::HasKey(RestartKey(_levelNumber));
 }
 
-void GameManager::AnalyticLevelUp() { MGPGameProgression::LevelUp(_levelNumber, {}); }
+// Every event goes out once the progress it reports is saved (at once outside a transaction), so
+// the analytics never count a level or a purchase that a crash took back.
+void GameManager::AnalyticLevelUp() {
+  engine::PrefsTransaction::AfterCommit([level = _levelNumber] { MGPGameProgression::LevelUp(level, {}); });
+}
 
 void GameManager::AnalyticMissionStart(int carIndex) {
   MGPGameProgression::MissionStarted(_levelNumber, {{"carIndex", carIndex}});
 }
 
 void GameManager::AnalyticMissionLose() {
+  engine::PrefsTransaction lose;
   SaveLevelRestart();
-  MGPGameProgression::MissionFailed({});
+  engine::PrefsTransaction::AfterCommit([] { MGPGameProgression::MissionFailed({}); });
 }
 
-void GameManager::AnalyticMissionComplete() { MGPGameProgression::MissionComplete({}); }
+void GameManager::AnalyticMissionComplete() {
+  engine::PrefsTransaction::AfterCommit([] { MGPGameProgression::MissionComplete({}); });
+}
 
 void GameManager::AnalyticCarUnlocked(int carIndex) {
-  MGPAnalytics::LogEvent(kAnalyticsTargetSet, "carSelected", {{"carIndex", carIndex}}, false, false);
+  engine::PrefsTransaction::AfterCommit([carIndex] {
+    MGPAnalytics::LogEvent(kAnalyticsTargetSet, "carSelected", {{"carIndex", carIndex}}, false, false);
+  });
 }
 
 void GameManager::AnalyticUpgrade(UpgradeType upgradeType, int level) {
   const char* type = "power";
   if (upgradeType == UpgradeType::Suspension) type = "grip";
   if (upgradeType == UpgradeType::Steering) type = "steer";
-  MGPAnalytics::LogEvent(kAnalyticsTargetSet, "powerUpClick", {{"type", std::string(type)}, {"level", level}}, false,
-                         false);
+  engine::PrefsTransaction::AfterCommit([type = std::string(type), level] {
+    MGPAnalytics::LogEvent(kAnalyticsTargetSet, "powerUpClick", {{"type", type}, {"level", level}}, false, false);
+  });
 }

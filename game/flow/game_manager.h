@@ -79,4 +79,5 @@ class GameManager : public engine::Script {
   int _indexLevel = 0;
   int _levelNumber = 1;
   engine::Task<> m_levelTask;
+  float m_saveRetryIn = 0.0f;  // seconds until a failed save is tried again
 };

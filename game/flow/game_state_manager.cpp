@@ -8,6 +8,7 @@
 #include "engine/runtime/time.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
+#include "game/audio/settings_view.h"
 #include "game/debug/data_holder.h"
 #include "game/flow/game_manager.h"
 
@@ -40,6 +41,8 @@ void GameStateManager::OnFirstFrame() {
 }
 
 void GameStateManager::OnDestroyed() {
+  // A scene replaced while paused (a debug jump, a load from elsewhere) leaves time running.
+  LeavePause();
   if (Inst.get() == this) Inst.reset();
 }
 
@@ -90,23 +93,53 @@ void GameStateManager::PrevButtonPressed() {
 }
 
 void GameStateManager::PauseButtonPressed() {
-  if (state == State::Pause) {
+  if (s_paused) {
     Resume();
   } else {
     Pause();
   }
 }
 
+void GameStateManager::ResumeButtonPressed() {
+  if (s_paused) Resume();
+}
+
+void GameStateManager::RestartButtonPressed() {
+  LeavePause();
+  if (GameManager* manager = GameManager::Instance.get()) manager->GoRestartLevel();
+}
+
+void GameStateManager::HomeButtonPressed() {
+  LeavePause();
+  // The level's own scene again, opening on its upgrade menu; unlike a restart it marks nothing.
+  if (GameManager* manager = GameManager::Instance.get()) manager->LoadLevel();
+}
+
+void GameStateManager::LeavePause() {
+  if (!s_paused) return;
+  if (GameStateManager* flow = Inst.get()) {
+    flow->Resume();
+    return;
+  }
+  s_paused = false;
+  engine::Time::timeScale = TunedTimeScale();
+}
+
+float GameStateManager::TunedTimeScale() { return DataHolder::Data ? DataHolder::Data->TimeScale : 1.0f; }
+
 void GameStateManager::BackButtonPressed() {}
 
 void GameStateManager::Pause() {
   SetShown(PauseOverlayScreen, true);
   state = State::Pause;
+  s_paused = true;
   engine::Time::timeScale = 0.0f;
 }
 
 void GameStateManager::Resume() {
   SetShown(PauseOverlayScreen, false);
+  if (SettingsView* settings = SettingsPanel.get()) settings->Close();
   state = State::Play;
-  engine::Time::timeScale = DataHolder::Data ? DataHolder::Data->TimeScale : 1.0f;
+  s_paused = false;
+  engine::Time::timeScale = TunedTimeScale();
 }

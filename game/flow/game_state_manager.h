@@ -10,6 +10,8 @@
 #include "engine/runtime/object.h"
 #include "engine/runtime/template.h"
 
+class SettingsView;
+
 namespace engine {
 class SceneObject;
 class Text;
@@ -28,7 +30,10 @@ class GameStateManager : public engine::Script {
   engine::Ref<engine::SceneObject> PlayButton;
   engine::Ref<engine::SceneObject> NextLevelButton;
   engine::Ref<engine::Text> LevelText;
+  // The pause panel, drawn over every screen and catching every press while shown.
   engine::Ref<engine::SceneObject> PauseOverlayScreen;
+  // Closed whenever the game resumes (opened from the pause panel or the menu).
+  engine::Ref<SettingsView> SettingsPanel;
   // Play resets after a short delay instead of at once.
   bool ReloadSceneOnReset = true;
 
@@ -48,23 +53,35 @@ class GameStateManager : public engine::Script {
   void RestartLevel();
   void NextButtonPressed();
   void PrevButtonPressed();
+  // Pauses, or resumes when paused (the HUD's pause button, Escape, a gamepad's menu button).
   void PauseButtonPressed();
   void BackButtonPressed();
+  // The pause panel's buttons. Restart and home leave the pause (time runs again) before the
+  // level's scene is loaded anew.
+  void ResumeButtonPressed();
+  void RestartButtonPressed();
+  void HomeButtonPressed();
+
+  // True while the game is paused: time stands still and the pause panel covers the screen.
+  static bool IsPaused() { return s_paused; }
+  // Every way out of a level passes here first: a pause is ended and time runs at the tuned
+  // scale again. Does nothing when the game is not paused.
+  static void LeavePause();
 
   static auto AddResetListener(std::function<void()> handler) { return ResetEvent.Add(std::move(handler)); }
+  // Lasts as long as the returned subscription, which the listener keeps.
   template <class C>
-  static void AddResetListener(C* obj, void (C::*method)()) {
-    ResetEvent.Add(obj, method);
-  }
-  template <class C>
-  static void RemoveResetListener(C* obj, void (C::*method)()) {
-    ResetEvent.Remove(obj, method);
+  [[nodiscard]] static engine::Subscription AddResetListener(C* obj, void (C::*method)()) {
+    return ResetEvent.Add(obj, method);
   }
 
   // The canvas reference resolution for a screen of that size in pixels.
   static engine::Vector2 ReferenceResolutionFor(int width, int height);
 
  private:
+  static float TunedTimeScale();
+  static inline bool s_paused = false;
+
   void Pause();
   void Resume();
   engine::Routine ResetAfter(float seconds);

@@ -1,5 +1,6 @@
 #include "game/flow/level_service.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/async/routine.h"
@@ -112,6 +113,8 @@ engine::Task<PlayerResult> LevelService::StartLevelAsync(int levelNumber, bool i
 
   if (result != PlayerResult::Finish) {
     if (GameManager::Instance) GameManager::Instance->AnalyticMissionLose();
+    const int kept = UpgradesManager::Instance ? UpgradesManager::Instance->Currency() - money : 0;
+    _loseView->SetDriveSummary(DriveProgress(), kept);
     co_await _loseView->ShowView(result);
     EnsureAlive(self);
     co_return result;
@@ -177,6 +180,12 @@ void LevelService::CheckLinks() {
 }
 
 void LevelService::CheckPlayer() { _playerControls = Object::FindFirst<PlayerControls>(); }
+
+float LevelService::DriveProgress() const {
+  if (!_playerControls || !_finish || _startDistance <= 0.0f) return 0.0f;
+  const float d = engine::Vector3::Distance(_finish->position(), _playerControls->transform()->position());
+  return std::clamp((_startDistance - d) / _startDistance, 0.0f, 1.0f);
+}
 
 void LevelService::CheckProgress() {
   if (!_isPlay || !_inGameView || !_playerControls || !_finish) return;

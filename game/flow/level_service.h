@@ -58,6 +58,8 @@ class LevelService : public engine::Script {
   void CheckLinks();
   void CheckPlayer();
   void CheckProgress();
+  // The share of the road from the start to the finish the car has covered, 0..1.
+  float DriveProgress() const;
   engine::Routine Delay(float time);
   engine::Task<> WaitSeconds(float seconds);
   void SetJoystickAlpha(float alpha);

@@ -33,8 +33,9 @@ class UpgradeData {
   // message naming the source, the place in the document and what was expected.
   static std::optional<UpgradeData> Parse(std::string_view json, const std::string& sourceName,
                                           std::string& error);
-  // Reads a file (relative paths under the assets folder); a missing or malformed file is a
-  // logged error and returns nothing. Broken authored rules (Validate) are logged as warnings.
+  // Reads a file (relative paths under the assets folder); a missing or malformed file, or one
+  // outside the limits of CheckPlayable, is a logged error and returns nothing. Other broken
+  // authored rules (Validate) are logged as warnings.
   static std::optional<UpgradeData> LoadFile(const std::string& path);
   // The game's tables, "data/UpgradeData.json".
   static std::optional<UpgradeData> LoadDefault();
@@ -44,6 +45,15 @@ class UpgradeData {
   // Authored-data rules the manager relies on (car tier ranges inside the tier tables, minimum
   // not above maximum); one message per broken rule, empty when all hold.
   std::vector<std::string> Validate() const;
+
+  // Most tiers a table, and most cars the roster, may hold.
+  static constexpr int kMaxTiers = 100;
+  static constexpr int kMaxCars = 50;
+  // The limits the game can live with (at least one tier of each type and one car, every car's
+  // tier range inside its tables, no negative prices or payouts): one message per value outside
+  // them, each naming its place ("/CarsData/2/Max_Upgrade_Engine: ..."). LoadFile refuses tables
+  // with any.
+  std::vector<std::string> CheckPlayable() const;
 
  private:
   std::vector<EngineUpgrade> m_EngineUpgrades;

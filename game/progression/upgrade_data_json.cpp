@@ -95,6 +95,11 @@ std::optional<UpgradeData> UpgradeData::LoadFile(const std::string& path) {
     engine::Log::Error(e.what());
     return std::nullopt;
   }
+  const std::vector<std::string> refused = data->CheckPlayable();
+  if (!refused.empty()) {
+    for (const std::string& problem : refused) engine::Log::Error(fmt::format("{}: {}", path, problem));
+    return std::nullopt;
+  }
   for (const std::string& problem : data->Validate()) engine::Log::Warning(fmt::format("{}: {}", path, problem));
   return data;
 }

@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/math.h"
 #include "engine/core/random.h"
+#include "engine/prefs/prefs_transaction.h"
 #include "engine/runtime/scene_object.h"
 #include "game/audio/audio_manager.h"
 #include "game/driving/player_controls.h"
@@ -75,44 +76,32 @@ void UpgradesManager::OnCreate() {
 
 void UpgradesManager::OnEnabled() {
   using M = UpgradesManager;
-  UI_Upgrades::UpdateUpgradesData.Add(this, &M::GetCurrencyAndUpgrades);
-  UI_Upgrades::AddCurrency.Add(this, static_cast<void (M::*)(int)>(&M::AddCurrency));
-  UI_Upgrades::DoUpgrade.Add(this, &M::DoUpgrade);
-  UI_Upgrades::DoDowngrade.Add(this, &M::DoDowngrade);
-  UI_Upgrades::SwapCar.Add(this, &M::SwapCarIncrement);
-  LevelService::AddCurrency.Add(this, static_cast<void (M::*)(CashType, int, bool)>(&M::AddCurrency));
-  MenuView::DoUpgrade.Add(this, &M::DoUpgrade);
-  MenuView::UpdateUpgradesData.Add(this, &M::GetCurrencyAndUpgrades);
-  ShopView::CheckCar.Add(this, &M::CheckCar);
-  WinView::UnlockCar.Add(this, &M::UnlockCar);
-  WinView::PurchaseCar.Add(this, &M::PurchaseCar);
-  WinView::SwapCar.Add(this, &M::SelectCar);
-  WinView::AddCurrency.Add(this, static_cast<void (M::*)(CashType, int, bool)>(&M::AddCurrency));
-  WinView::CheckCar.Add(this, &M::CheckCar);
-  ShopView::PurchaseCar.Add(this, &M::PurchaseCar);
-  ShopView::SwapCar.Add(this, &M::SelectCar);
-  PlayerControls::AskForCarParams.Add(this, static_cast<void (M::*)()>(&M::UpdateCurrentUpgradeState));
+  // Ended on disable; the ones of an earlier enable go now.
+  m_subscriptions.clear();
+  m_subscriptions.push_back(UI_Upgrades::UpdateUpgradesData.Add(this, &M::GetCurrencyAndUpgrades));
+  m_subscriptions.push_back(UI_Upgrades::AddCurrency.Add(this, static_cast<void (M::*)(int)>(&M::AddCurrency)));
+  m_subscriptions.push_back(UI_Upgrades::DoUpgrade.Add(this, &M::DoUpgrade));
+  m_subscriptions.push_back(UI_Upgrades::DoDowngrade.Add(this, &M::DoDowngrade));
+  m_subscriptions.push_back(UI_Upgrades::SwapCar.Add(this, &M::SwapCarIncrement));
+  m_subscriptions.push_back(
+      LevelService::AddCurrency.Add(this, static_cast<void (M::*)(CashType, int, bool)>(&M::AddCurrency)));
+  m_subscriptions.push_back(MenuView::DoUpgrade.Add(this, &M::DoUpgrade));
+  m_subscriptions.push_back(MenuView::UpdateUpgradesData.Add(this, &M::GetCurrencyAndUpgrades));
+  m_subscriptions.push_back(ShopView::CheckCar.Add(this, &M::CheckCar));
+  m_subscriptions.push_back(WinView::UnlockCar.Add(this, &M::UnlockCar));
+  m_subscriptions.push_back(WinView::PurchaseCar.Add(this, &M::PurchaseCar));
+  m_subscriptions.push_back(WinView::SwapCar.Add(this, &M::SelectCar));
+  m_subscriptions.push_back(
+      WinView::AddCurrency.Add(this, static_cast<void (M::*)(CashType, int, bool)>(&M::AddCurrency)));
+  m_subscriptions.push_back(WinView::CheckCar.Add(this, &M::CheckCar));
+  m_subscriptions.push_back(ShopView::PurchaseCar.Add(this, &M::PurchaseCar));
+  m_subscriptions.push_back(ShopView::SwapCar.Add(this, &M::SelectCar));
+  m_subscriptions.push_back(
+      PlayerControls::AskForCarParams.Add(this, static_cast<void (M::*)()>(&M::UpdateCurrentUpgradeState)));
 }
 
 void UpgradesManager::OnDisabled() {
-  using M = UpgradesManager;
-  UI_Upgrades::UpdateUpgradesData.Remove(this, &M::GetCurrencyAndUpgrades);
-  UI_Upgrades::AddCurrency.Remove(this, static_cast<void (M::*)(int)>(&M::AddCurrency));
-  UI_Upgrades::DoUpgrade.Remove(this, &M::DoUpgrade);
-  UI_Upgrades::DoDowngrade.Remove(this, &M::DoDowngrade);
-  UI_Upgrades::SwapCar.Remove(this, &M::SwapCarIncrement);
-  LevelService::AddCurrency.Remove(this, static_cast<void (M::*)(CashType, int, bool)>(&M::AddCurrency));
-  MenuView::DoUpgrade.Remove(this, &M::DoUpgrade);
-  MenuView::UpdateUpgradesData.Remove(this, &M::GetCurrencyAndUpgrades);
-  ShopView::CheckCar.Remove(this, &M::CheckCar);
-  WinView::UnlockCar.Remove(this, &M::UnlockCar);
-  WinView::PurchaseCar.Remove(this, &M::PurchaseCar);
-  WinView::SwapCar.Remove(this, &M::SelectCar);
-  WinView::AddCurrency.Remove(this, static_cast<void (M::*)(CashType, int, bool)>(&M::AddCurrency));
-  WinView::CheckCar.Remove(this, &M::CheckCar);
-  ShopView::PurchaseCar.Remove(this, &M::PurchaseCar);
-  ShopView::SwapCar.Remove(this, &M::SelectCar);
-  PlayerControls::AskForCarParams.Remove(this, static_cast<void (M::*)()>(&M::UpdateCurrentUpgradeState));
+  for (engine::Subscription& s : m_subscriptions) s.End();
 }
 
 void UpgradesManager::OnFrame() {
@@ -137,25 +126,54 @@ void UpgradesManager::ReportCarSelected(int carNumber) {
 // --- load, reset, first run ---
 
 void UpgradesManager::GetCurrencyAndUpgrades() {
-  if (Prefs::GetBool(kResetUpgradeData, false)) ClearUpgradeData();
-  if (!Prefs::GetBool(kFirstRunDone, false)) FirstRunSetup();
+  {
+    // A reset and the first-run setup are one save each: half of one would leave no car owned.
+    engine::PrefsTransaction setup;
+    if (Prefs::GetBool(kResetUpgradeData, false)) ClearUpgradeData();
+    if (!Prefs::GetBool(kFirstRunDone, false)) FirstRunSetup();
+  }
   m_upgradeData->UpdateCarValues();
   m_currency = Prefs::GetInt(kCurrency, 0);
-  const int cars = static_cast<int>(m_upgradeData->CarsData().size());
-  m_currentCar = ClampStoredIndex(Prefs::GetInt(kCurrentCar, 0), cars, "Stored car index");
+  m_currentCar = OwnedCarOr(Prefs::GetInt(kCurrentCar, 0));
+  m_loadedOnce = true;
   const CarData* car = SelectedCar();
   if (!car) {
     m_upgrade_engine = m_upgrade_suspension = m_upgrade_steering = 0;
     return;
   }
-  m_upgrade_engine = ClampStoredIndex(Prefs::GetInt(car_keys::UpgradeEngine(m_currentCar), car->Min_Upgrade_Engine()),
-                                      TableSize(UpgradeType::Engine), "Stored engine tier");
+  m_upgrade_engine = StoredTier(UpgradeType::Engine,
+                                Prefs::GetInt(car_keys::UpgradeEngine(m_currentCar), car->Min_Upgrade_Engine()),
+                                "Stored engine tier");
   m_upgrade_suspension =
-      ClampStoredIndex(Prefs::GetInt(car_keys::UpgradeSuspension(m_currentCar), car->Min_Upgrade_Suspension()),
-                       TableSize(UpgradeType::Suspension), "Stored suspension tier");
-  m_upgrade_steering =
-      ClampStoredIndex(Prefs::GetInt(car_keys::UpgradeSteering(m_currentCar), car->Min_Upgrade_Steering()),
-                       TableSize(UpgradeType::Steering), "Stored steering tier");
+      StoredTier(UpgradeType::Suspension,
+                 Prefs::GetInt(car_keys::UpgradeSuspension(m_currentCar), car->Min_Upgrade_Suspension()),
+                 "Stored suspension tier");
+  m_upgrade_steering = StoredTier(UpgradeType::Steering,
+                                  Prefs::GetInt(car_keys::UpgradeSteering(m_currentCar), car->Min_Upgrade_Steering()),
+                                  "Stored steering tier");
+}
+
+int UpgradesManager::OwnedCarOr(int stored) const {
+  const auto& cars = m_upgradeData->CarsData();
+  const int count = static_cast<int>(cars.size());
+  if (stored >= 0 && stored < count && cars[static_cast<size_t>(stored)].Purchased()) return stored;
+  // The developer panel steps through every car on purpose; what it chose stays.
+  if (stored == m_currentCar && stored >= 0 && stored < count && m_loadedOnce) return stored;
+  // A damaged or hand-edited store must not hand the player a car they never bought.
+  int owned = 0;
+  while (owned < count && !cars[static_cast<size_t>(owned)].Purchased()) ++owned;
+  if (owned == count) owned = 0;
+  if (count > 0)
+    Log::Warning(fmt::format("Stored car {} is not a car the player owns; using car {}", stored, owned));
+  return owned;
+}
+
+int UpgradesManager::StoredTier(UpgradeType type, int stored, std::string_view what) const {
+  const int lo = math::Max(0, MinTierOf(type)), hi = MaxTierOf(type);
+  if (hi < lo) return ClampStoredIndex(stored, TableSize(type), what);
+  const int tier = math::Clamp(stored, lo, hi);
+  if (tier != stored) Log::Warning(fmt::format("{} {} is outside the car's tiers {}..{}; using {}", what, stored, lo, hi, tier));
+  return tier;
 }
 
 void UpgradesManager::ClearUpgradeData() {
@@ -190,6 +208,7 @@ void UpgradesManager::LogUpgradeData() const {
 }
 
 void UpgradesManager::PurchaseAllCarsDebug() {
+  engine::PrefsTransaction all;
   for (size_t i = 0; i < m_upgradeData->CarsData().size(); ++i) {
     Prefs::SetBool(car_keys::Unlocked(static_cast<int>(i)), true);
     Prefs::SetBool(car_keys::Purchased(static_cast<int>(i)), true);
@@ -230,7 +249,8 @@ void UpgradesManager::AddCurrency(CashType type, int levelNo, bool withMultiplie
   }
   SetCurrency(m_currency + gain);
   Prefs::SetInt(kCurrency, m_currency);
-  LogUpgradeData();
+  // No state lines here: a coin is picked up every second or so, and the lines would bury
+  // everything else a session logs.
 }
 
 int UpgradesManager::GetLevelFinishRewardInfo(int levelNo) const {
@@ -318,11 +338,17 @@ void UpgradesManager::DoUpgrade(UpgradeType type) {
     Log::Warning("ERROR: Insufficient currency for upgrade!");
     return;
   }
-  SetCurrency(static_cast<long long>(m_currency) - cost);
-  *level += 1;
-  ReportUpgrade(type, *level);
-  Prefs::SetInt(kCurrency, m_currency);
-  Prefs::SetInt(UpgradeKey(type, m_currentCar), *level);
+  {
+    // The coins and the tier they buy are one save.
+    engine::PrefsTransaction purchase;
+    SetCurrency(static_cast<long long>(m_currency) - cost);
+    *level += 1;
+    engine::PrefsTransaction::AfterCommit([self = engine::Ref<UpgradesManager>(this), type, tier = *level] {
+      if (self) self->ReportUpgrade(type, tier);
+    });
+    Prefs::SetInt(kCurrency, m_currency);
+    Prefs::SetInt(UpgradeKey(type, m_currentCar), *level);
+  }
   Log::Info(fmt::format("{} Upgraded!", TypeName(type)));
   PlayAudioOnce(AudioType::UpgradeCar);
   GetCurrencyAndUpgrades();

@@ -143,12 +143,18 @@ class UpgradesManager : public engine::Script {
   int CostAt(UpgradeType type, int tier) const;
   int MaxTierOf(UpgradeType type) const;
   int MinTierOf(UpgradeType type) const;
+  // The stored car when the player owns it, else their first owned car (with a warning).
+  int OwnedCarOr(int stored) const;
+  // A stored tier of the selected car, kept inside the car's own range (with a warning).
+  int StoredTier(UpgradeType type, int stored, std::string_view what) const;
   void SetCurrency(long long value);
 
   int m_currency = 0;
   int m_currentCar = 0;
+  bool m_loadedOnce = false;  // the store's car was checked once this run
   int m_upgrade_engine = 0;
   int m_upgrade_suspension = 0;
   int m_upgrade_steering = 0;
   std::vector<engine::Ref<PerformanceTuneArea>> m_currentPerformanceTuners;
+  std::vector<engine::Subscription> m_subscriptions;  // to the screens' channels, while enabled
 };

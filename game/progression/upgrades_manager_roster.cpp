@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/log.h"
+#include "engine/prefs/prefs_transaction.h"
 #include "game/progression/progression_keys.h"
 #include "game/framework/pref_store.h"
 #include "game/progression/upgrades_manager.h"
@@ -89,6 +90,8 @@ void UpgradesManager::UnlockCar(int i) {
   if (!ValidCar(i, "UnlockCar")) return;
   const CarData& car = m_upgradeData->CarsData()[static_cast<size_t>(i)];
   if (Prefs::GetInt(kLevelNumber, 1) >= car.OpensOnLevel()) {
+    // Half an unlock would unlock the car again next time and skip the one after it.
+    engine::PrefsTransaction unlock;
     Prefs::SetBool(car_keys::Unlocked(i), true);
     Prefs::SetInt(kNextCarToUnlock, Prefs::GetInt(kNextCarToUnlock, 0) + 1);
   }
@@ -105,6 +108,7 @@ void UpgradesManager::PurchaseCar(int i) {
   if (!ValidCar(i, "PurchaseCar")) return;
   const CarData& car = m_upgradeData->CarsData()[static_cast<size_t>(i)];
   if (car.Unlocked() && static_cast<long long>(m_currency) - car.UnlockCost() >= 0) {
+    engine::PrefsTransaction purchase;  // the car and its price are one save
     Prefs::SetBool(car_keys::Purchased(i), true);
     // The purchase spends the car's price: the lowered balance is stored before the reload.
     SetCurrency(static_cast<long long>(m_currency) - car.UnlockCost());
@@ -128,7 +132,9 @@ void UpgradesManager::SelectCar(int i) {
   }
   CarSelected.Raise();
   PlayAudioOnce(AudioType::SwapCar);
-  ReportCarSelected(i + 1);
+  engine::PrefsTransaction::AfterCommit([self = engine::Ref<UpgradesManager>(this), i] {
+    if (self) self->ReportCarSelected(i + 1);
+  });
   UpdateCurrentUpgradeState();
 }
 

@@ -11,6 +11,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_tweens.h"
 #include "game/flow/game_manager.h"
+#include "game/flow/game_state_manager.h"
 #include "game/screens/view_helpers.h"
 
 using namespace view_helpers;
@@ -82,7 +83,9 @@ void InGameView::CloseView() { sceneObject()->SetShown(false); }
 
 void InGameView::PauseOn() { engine::Time::timeScale = 0.0f; }
 void InGameView::PauseOff() { engine::Time::timeScale = 1.0f; }
-void InGameView::OnPauseButton() {}
+void InGameView::OnPauseButton() {
+  if (GameStateManager* flow = GameStateManager::Inst.get()) flow->PauseButtonPressed();
+}
 
 void InGameView::OnRestartButton() {
   if (GameManager* manager = GameManager::Instance.get()) manager->GoRestartLevel();

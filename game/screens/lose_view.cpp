@@ -1,5 +1,8 @@
 #include "game/screens/lose_view.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/runtime/scene_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
@@ -10,6 +13,16 @@ const char* LoseView::LoseText(PlayerResult result) {
     case PlayerResult::OffTrack: return "YOU WENT OFF-COURSE";
     default: return "";
   }
+}
+
+std::string LoseView::PercentText(float trackShare) {
+  const float share = std::clamp(trackShare, 0.0f, 1.0f);
+  return std::to_string(static_cast<int>(std::lround(share * 100.0f))) + "%";
+}
+
+void LoseView::SetDriveSummary(float trackShare, int coinsKept) {
+  if (engine::Text* label = _progressText.get()) label->SetText(PercentText(trackShare));
+  if (engine::Text* label = _coinsText.get()) label->SetText("+" + std::to_string(std::max(0, coinsKept)));
 }
 
 engine::Task<> LoseView::ShowView(PlayerResult result) {

@@ -11,12 +11,15 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_tweens.h"
+#include "game/audio/settings_view.h"
 #include "game/driving/player_controls.h"
+#include "game/flow/game_state_manager.h"
 #include "game/flow/tutorial_manager.h"
 #include "game/progression/car_data.h"
 #include "game/progression/upgrades_manager.h"
 #include "game/screens/shop_view.h"
 #include "game/screens/view_helpers.h"
+#include "game/screens/wallet_label.h"
 
 using namespace view_helpers;
 
@@ -50,6 +53,7 @@ engine::Task<> MenuView::ShowView(ShopView* shop, bool isTutorial, bool isRestar
     }
     if (!any) _tutorialBack->SetShown(false);
   }
+  UpdatePlayPrompt();
   sceneObject()->SetShown(true);
   return _task.Task();
 }
@@ -61,7 +65,7 @@ void MenuView::OnPointerEnter() {
 
 void MenuView::OpenShopView() {
   ShopView* shop = _shopView.get();
-  if (!shop) return;
+  if (!shop || GameStateManager::IsPaused()) return;
   engine::Ref<MenuView> self = this;
   shop->ShowView([self] {
     if (MenuView* menu = self.get()) menu->ReturnFromShop();
@@ -70,10 +74,25 @@ void MenuView::OpenShopView() {
 
 void MenuView::ReturnFromShop() { SetView(); }
 
+void MenuView::OpenSettings() {
+  if (SettingsView* settings = _settingsView.get()) settings->Open();
+}
+
 void MenuView::SetTutorialCatchesTouches(bool on) {
   if (engine::SceneObject* back = _tutorialBack.get())
     if (engine::Image* image = back->Get<engine::Image>()) image->raycastTarget = on;
+  UpdatePlayPrompt();
 }
+
+bool MenuView::TutorialBlocksPlay() const {
+  const engine::SceneObject* back = _tutorialBack.get();
+  if (!back || !back->shownSelf()) return false;
+  const engine::Image* image = back->Get<engine::Image>();
+  return image && image->raycastTarget;
+}
+
+// The prompt to hold and drive shows exactly while a press on the play area starts the drive.
+void MenuView::UpdatePlayPrompt() { Show(_playButton, !TutorialBlocksPlay()); }
 
 void MenuView::SetView() {
   UpdateUpgradesData.Raise();
@@ -82,7 +101,13 @@ void MenuView::SetView() {
   _isTutorialHelper = tutorials && tutorials->IsTutorialOnLevel(_levelNumber);
   if (!manager) return;
 
-  SetLabel(_moneyCounter, std::to_string(manager->Currency()));
+  if (engine::Text* money = _moneyCounter.get()) {
+    // Counts down on spending as the HUD counts up on earning.
+    if (WalletLabel* wallet = money->sceneObject()->Get<WalletLabel>())
+      wallet->ShowMoney(manager->Currency());
+    else
+      money->SetText(std::to_string(manager->Currency()));
+  }
   SetLabel(_costPower, std::to_string(manager->GetUpgradeCost(UpgradeType::Engine)));
   SetLabel(_costSusp, std::to_string(manager->GetUpgradeCost(UpgradeType::Suspension)));
   SetLabel(_costSteer, std::to_string(manager->GetUpgradeCost(UpgradeType::Steering)));
@@ -149,9 +174,17 @@ void MenuView::SetView() {
   const int caps[] = {limits.EngineUpgradeMax, limits.SuspensionUpgradeMax, limits.SteeringUpgradeMax};
   for (int i = 0; i < 3; ++i) {
     if (levels[i] >= caps[i] || levels[i] >= maxs[i]) continue;
-    for (int j = 0; j < 3; ++j) SetInteractable(*buttons[j], j == i);
     Show(*hints[i], true);
+    if (!manager->IsUpgradeable(kOrder[i])) {
+      // A guided upgrade the wallet cannot pay never blocks play: the hint still points at the
+      // card, and a press on the play area starts the drive.
+      Show(_tutorialBack, false);
+      SetTutorialCatchesTouches(false);
+      return;
+    }
+    for (int j = 0; j < 3; ++j) SetInteractable(*buttons[j], j == i);
     Show(_tutorialBack, true);
+    UpdatePlayPrompt();
     return;
   }
   if (engine::Animation* anim = _upgradeAnim.get()) anim->Play();
@@ -221,6 +254,8 @@ void MenuView::AfterPurchase(UpgradeType type) {
         SetInteractable(_buttonSusp, true);
         Show(_suspAnimation, true);
         Show(_powerAnimation, false);
+      } else {
+        EndTutorialOutOfMoney();
       }
       break;
     case UpgradeType::Suspension:
@@ -229,6 +264,7 @@ void MenuView::AfterPurchase(UpgradeType type) {
       Show(_powerAnimation, false);
       Show(_suspAnimation, false);
       Show(_steerAnimation, true);
+      if (!manager || !manager->IsUpgradeable(UpgradeType::Steering)) EndTutorialOutOfMoney();
       break;
     case UpgradeType::Steering:
       _isTutorial = false;
@@ -236,6 +272,17 @@ void MenuView::AfterPurchase(UpgradeType type) {
       Show(_steerAnimation, false);
       break;
   }
+}
+
+// The next step of the forced tutorial cannot be paid: the tutorial ends there rather than keep
+// the player from the drive.
+void MenuView::EndTutorialOutOfMoney() {
+  _isTutorial = false;
+  Show(_powerAnimation, false);
+  Show(_suspAnimation, false);
+  Show(_steerAnimation, false);
+  if (_tutorialBack) DisableTutorial();
+  SetView();
 }
 
 void MenuView::DisableTutorial() {

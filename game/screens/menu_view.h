@@ -19,6 +19,7 @@
 #include "game/shared_types.h"
 
 class CarData;
+class SettingsView;
 class ShopView;
 namespace engine {
 class Animation;
@@ -51,15 +52,18 @@ class MenuView : public CanvasView {
   engine::Ref<engine::Text> _moneyCounter;
   engine::Ref<engine::SceneObject> _tutorialBack;  // carries an image that catches touches
   engine::Ref<engine::SceneObject> _powerAnimation, _suspAnimation, _steerAnimation;
-  engine::Ref<engine::SceneObject> _playButton;
+  engine::Ref<engine::SceneObject> _playButton;  // the prompt to hold and drive
   engine::Ref<engine::SceneObject> _animationButtonShop;
+  engine::Ref<SettingsView> _settingsView;  // opened by the menu's settings button
 
   // Completes once, when the player starts the drive. Virtual so that tests of the level
   // service can stand in for the menu.
   virtual engine::Task<> ShowView(ShopView* shop, bool isTutorial, bool isRestartLevel, int levelNumber);
 
   void OnPointerEnter();
+  // Opens the car shop; nothing while the game is paused.
   void OpenShopView();
+  void OpenSettings();
   void ReturnFromShop();
   void Action_PowerUpgrade();
   void Action_SuspencionUpgrade();
@@ -77,6 +81,9 @@ class MenuView : public CanvasView {
   void DisableTutorial();
   void AfterPurchase(UpgradeType type);
   void SetTutorialCatchesTouches(bool on);
+  bool TutorialBlocksPlay() const;
+  void UpdatePlayPrompt();
+  void EndTutorialOutOfMoney();
 
   const CarData* currentCar = nullptr;  // the car shown last (table records live for the run)
   bool _isChangedCar = false;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/random.h"
+#include "engine/prefs/prefs_transaction.h"
 #include "engine/runtime/scene_object.h"
 #include "engine/runtime/transform.h"
 #include "engine/tween/transform_tweens.h"
@@ -188,8 +189,13 @@ void WinView::Claim(bool isClaimX3) {
 }
 
 void WinView::MoneyAnimation(bool isClaimX3) {
-  AddCurrency.Raise(CashType::LevelFinish, _levelNumber, isClaimX3);
-  if (GameManager* manager = GameManager::Instance.get()) manager->LevelComplete();
+  {
+    // The reward and the level it pays for are one save: a crash between them would pay the
+    // level again on the next run.
+    engine::PrefsTransaction finish;
+    AddCurrency.Raise(CashType::LevelFinish, _levelNumber, isClaimX3);
+    if (GameManager* manager = GameManager::Instance.get()) manager->LevelComplete();
+  }
   engine::SceneObject* icons = _moneyLevelTransform.get();
   if (!icons) return;
   icons->SetShown(true);
@@ -268,6 +274,7 @@ void WinView::OnUseItClick() {
   if (_winViewTask.IsCompleted()) return;
   if (_nextCar) {
     const int tier = _nextCar->Tier();
+    engine::PrefsTransaction useIt;  // seen, paid for and driven: one save
     CheckCar.Raise(tier);
     PurchaseCar.Raise(tier);
     SwapCar.Raise(tier);

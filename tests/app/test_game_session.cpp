@@ -24,9 +24,21 @@
 #include "engine/input/scripted_input.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/runtime/scene.h"
+#include "engine/runtime/scene_object.h"
+#include "engine/runtime/time.h"
+#include "engine/runtime/transform.h"
+#include "engine/ui/button.h"
+#include "engine/ui/ui_system.h"
+#include "game/debug/data_holder.h"
+#include "game/flow/game_state_manager.h"
+#include "game/flow/level_service.h"
+#include "game/screens/in_game_view.h"
+#include "game/screens/menu_view.h"
 #include "game/driving/player_controls.h"
 #include "game/autopilot/autopilot.h"
 #include "game/autopilot/session.h"
+#include "game/content/levels/level_scenes.h"
+#include "game/content/loader/loader_scene.h"
 #include "sdk/publisher/mgp.h"
 #include "tests/test_out.h"
 
@@ -160,6 +172,18 @@ TEST_F(GameSessionTest, ScreenshotsShowEveryScreenOfALevel) {
   EXPECT_EQ(report.records[0].result, PlayerResult::Finish);
 }
 
+// The screen tour reaches and writes each screen around a drive, and leaves the store alone.
+TEST_F(GameSessionTest, TheScreenTourWritesEachSessionScreen) {
+  const fs::path dir = TestOut("tour");
+  const SessionReport report = autopilot::RunScreenTour(dir.string(), engine::Assets::Root() / "levels", 180, 320);
+  ASSERT_EQ(report.exitCode, 0) << report.failure;
+  for (const char* what : {"settings", "garage", "refused", "pause", "lose"}) {
+    const fs::path file = dir / (std::string("session_") + what + ".png");
+    EXPECT_GT(fs::exists(file) ? fs::file_size(file) : 0, 1000u) << file;
+  }
+  EXPECT_EQ(report.screenshots.size(), 5u);
+}
+
 TEST_F(GameSessionTest, BadSessionInputIsAClearFailure) {
   std::ostringstream out;
   SessionOptions noLevels = Headless(1);
@@ -187,6 +211,131 @@ TEST_F(GameSessionTest, BadSessionInputIsAClearFailure) {
 
 // The driver writes exactly one frame of touches per frame, whatever the screen: it never runs
 // ahead of the game (touches meant for one screen landing on the next) nor leaves a frame empty.
+// The centre of the shown button of that name under `root`, in screen pixels.
+engine::Vector2 ButtonCentre(engine::SceneObject* root, const std::string& name) {
+  for (engine::Button* b : root->FindAllInChildren<engine::Button>())
+    if (b->sceneObject()->name() == name && b->isRunning()) {
+      const engine::Rect r = engine::UI::ScreenRect(*b->sceneObject()->rectTransform());
+      return {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+    }
+  ADD_FAILURE() << "no button " << name;
+  return {};
+}
+
+float CarTravel(const engine::Vector3& from) {
+  PlayerControls* car = engine::Object::FindFirst<PlayerControls>();
+  return car ? (car->transform()->position() - from).magnitude() : 0.0f;
+}
+
+// One press on the menu's play area, held and never lifted, starts the drive and drives it.
+TEST_F(GameSessionTest, ASingleHeldPressStartsTheDriveAndDrives) {
+  engine::ScriptedInput* input = OpenFirstLevel();
+  ASSERT_TRUE(input);
+  input->Idle(75);
+  engine::Runtime::RunFor(1.5f, 0.02f);
+  MenuView* menu = engine::Object::FindFirst<MenuView>();
+  ASSERT_TRUE(menu && menu->isRunning());
+  PlayerControls* car = engine::Object::FindFirst<PlayerControls>();
+  ASSERT_TRUE(car);
+  const engine::Vector3 start = car->transform()->position();
+  const engine::Vector2 play{engine::Screen::width() * 0.5f, engine::Screen::height() * 0.55f};
+  input->Press(play).Hold(150);
+  engine::Runtime::RunFor(3.0f, 0.02f);
+  EXPECT_FALSE(menu->isRunning()) << "the press left the menu";
+  EXPECT_TRUE(car->_isStart);
+  EXPECT_GT(CarTravel(start), 10.0f) << "the held press drove the car";
+}
+
+// Pausing a drive with the HUD's pause button and pressing restart on the pause panel opens the
+// level's menu running at the tuned time scale, and the next drive moves.
+TEST_F(GameSessionTest, PausingADriveAndRestartingLeavesTheNextDriveMoving) {
+  engine::ScriptedInput* input = OpenFirstLevel();
+  ASSERT_TRUE(input);
+  auto driver = std::make_unique<autopilot::Autopilot>(*input);
+  auto driveFor = [&](float seconds) {
+    float driving = 0.0f;
+    for (int frame = 0; frame < 50 * 40 && driving < seconds; ++frame) {
+      driver->BeforeFrame();
+      engine::Runtime::Step(0.02f);
+      if (driver->phase() == autopilot::Autopilot::Phase::Driving) driving += 0.02f;
+    }
+    return driving >= seconds;
+  };
+  ASSERT_TRUE(driveFor(2.0f));
+  const float tuned = DataHolder::Data ? DataHolder::Data->TimeScale : 1.0f;
+
+  // Lift the driving finger, then tap the HUD's pause button.
+  input->Release();
+  engine::Runtime::Step(0.02f);
+  InGameView* hud = engine::Object::FindFirst<InGameView>();
+  ASSERT_TRUE(hud);
+  input->Press(ButtonCentre(hud->sceneObject(), "Pause")).Hold(1).Release();
+  for (int i = 0; i < 4; ++i) engine::Runtime::Step(0.02f);
+  ASSERT_TRUE(GameStateManager::IsPaused());
+  EXPECT_FLOAT_EQ(engine::Time::timeScale, 0.0f);
+  // The car stands still under the pause panel.
+  PlayerControls* car = engine::Object::FindFirst<PlayerControls>();
+  ASSERT_TRUE(car);
+  const engine::Vector3 paused = car->transform()->position();
+  input->Idle(25);
+  engine::Runtime::RunFor(0.5f, 0.02f);
+  EXPECT_LT(CarTravel(paused), 0.01f);
+
+  engine::SceneObject* panel = GameStateManager::Inst->PauseOverlayScreen.get();
+  ASSERT_TRUE(panel && panel->shownInTree());
+  input->Press(ButtonCentre(panel, "Restart")).Hold(1).Release();
+  input->Idle(50);
+  engine::Runtime::RunFor(1.0f, 0.02f);
+  EXPECT_FALSE(GameStateManager::IsPaused());
+  EXPECT_FLOAT_EQ(engine::Time::timeScale, tuned);
+  MenuView* menu = engine::Object::FindFirst<MenuView>();
+  ASSERT_TRUE(menu && menu->isRunning()) << "the restart opened the level's menu";
+
+  car = engine::Object::FindFirst<PlayerControls>();
+  ASSERT_TRUE(car);
+  const engine::Vector3 start = car->transform()->position();
+  driver = std::make_unique<autopilot::Autopilot>(*input);
+  ASSERT_TRUE(driveFor(3.0f));
+  EXPECT_GT(CarTravel(start), 10.0f) << "the next drive moves";
+}
+
+// Level 9 after ten levels, on the fourth car at the tiers a player has by then: the car reaches
+// the top speed at a crest and lands sliding; the driver counter-steers and finishes.
+TEST_F(GameSessionTest, TheDriverCatchesASlideAtTopSpeedOnLevelNine) {
+  const auto levels = content::levels::FindLevelFiles(engine::Assets::Root() / "levels");
+  ASSERT_GE(levels.size(), 9u);
+  engine::Preferences::SetInt("Upgrades_FirstRunDone", 1);
+  for (int i = 0; i <= 3; ++i) {
+    engine::Preferences::SetInt("Car_" + std::to_string(i) + "_Unlocked", 1);
+    engine::Preferences::SetInt("Car_" + std::to_string(i) + "_Purchased", 1);
+  }
+  engine::Preferences::SetInt("Current_Car", 3);
+  engine::Preferences::SetInt("Car_3_Upgrade_Engine", 17);
+  engine::Preferences::SetInt("Car_3_Upgrade_Suspension", 16);
+  engine::Preferences::SetInt("Car_3_Upgrade_Steering", 16);
+  engine::Preferences::SetInt("levelNumber", 29);
+  engine::Preferences::SetInt("levelUpFirst", 1);
+  auto owned = std::make_unique<engine::ScriptedInput>();
+  engine::ScriptedInput* input = owned.get();
+  engine::Input::SetBackend(std::move(owned));
+  engine::Screen::SetResolution(720, 1280);
+  content::loader::RegisterLoaderScene({levels[8].scene});
+  content::levels::RegisterLevelScenes({levels[8]});
+  engine::Scenes::LoadScene(content::loader::kLoaderScene);
+  autopilot::AutopilotOptions options;
+  options.buyUpgrades = false;
+  autopilot::Autopilot driver(*input, options);
+  autopilot::LevelRecorder recorder;
+  for (int frame = 0; frame < 50 * 70 && recorder.records().empty(); ++frame) {
+    driver.BeforeFrame();
+    engine::Runtime::Step(0.02f);
+    recorder.AfterFrame();
+  }
+  ASSERT_FALSE(recorder.records().empty());
+  EXPECT_EQ(recorder.records().front().result, PlayerResult::Finish);
+  EXPECT_EQ(recorder.records().front().levelNumber, 29);
+}
+
 TEST_F(GameSessionTest, TheDriverQueuesOneFramePerFrame) {
   engine::ScriptedInput* input = OpenFirstLevel();
   ASSERT_TRUE(input);

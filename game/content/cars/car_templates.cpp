@@ -183,6 +183,8 @@ const std::vector<CarLook>& Roster() {
 SceneObject* BuildCar(const CarLook& look) {
   engine::ConstructionBatch batch;
   SceneObject* car = SceneObject::Create(look.templateName);
+  // The coin relays pay only bodies with this tag: the car's, never a tumbling prop's.
+  car->SetTag("Player");
 
   auto* body = car->Add<engine::RigidBody>();
   body->SetMass(look.mass);

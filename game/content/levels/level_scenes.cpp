@@ -32,6 +32,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/audio/settings_view.h"
 #include "game/content/cars/car_templates.h"
 #include "game/content/levels/road_surface.h"
 #include "game/content/loader/loader_scene.h"
@@ -56,8 +57,10 @@
 #include "game/screens/menu_view.h"
 #include "game/screens/shop_view.h"
 #include "game/screens/win_view.h"
+#include "game/terrain/level_check.h"
 #include "game/terrain/nodes_path_generator.h"
 #include "game/terrain/track_level.h"
+#include "game/terrain/track_level_limits.h"
 
 using engine::Color;
 using engine::SceneObject;
@@ -74,7 +77,6 @@ namespace {
 
 int g_buildFailures = 0;
 
-constexpr float kCarStartDistance = 12.0f;   // metres along the road from its first node
 constexpr float kCarMountHeight = 0.6f;      // metres of the wheel mounts above the ground
 constexpr float kRoadShareOfFlagOffset = 0.85f;  // the road's half-width over the flags' distance
 constexpr float kDefaultRoadHalfWidth = 4.5f;    // metres, for a level without flags
@@ -113,8 +115,8 @@ void MakeCoin(Transform* parent, const Vector3& at, float yaw) {
   auto* coin = go->Add<Coin>();
   coin->m_collider = sphere;
   auto* relay = go->Add<TriggerEvents>();
-  // The car templates carry no tag of their own; the props that share it never reach a coin row.
-  relay->tagMask = {"Player", "Untagged"};
+  // Only the car pays: its templates carry this tag, loose props never do.
+  relay->tagMask = {"Player"};
 }
 
 void PlaceCoins(Transform* parent, const engine::Terrain& ground, const engine::VertexPath& path, float from, float to) {
@@ -278,7 +280,7 @@ class TitleWithMenu : public engine::Script {
   engine::Ref<MenuView> m_menu;
 };
 
-void MakeCanvas() {
+void MakeCanvas(const content::screens::LevelScreens& screens) {
   SceneObject* canvas = SceneObject::CreateUI("LevelCanvas");
   canvas->Add<engine::Canvas>();
   auto* scaler = canvas->Add<engine::CanvasScale>();
@@ -309,23 +311,9 @@ void MakeCanvas() {
   };
   flow->_levelServiceTemplate = service;
 
-  // Shown while the game is paused (Escape in a window).
-  SceneObject* pause = SceneObject::CreateUI("PauseOverlay", canvas->transform());
-  auto* prt = pause->rectTransform();
-  prt->anchorMin = {0, 0};
-  prt->anchorMax = {1, 1};
-  prt->sizeDelta = {0, 0};
-  auto* dim = pause->Add<engine::Image>();
-  dim->color = Color{0, 0, 0, 0.55f};
-  SceneObject* pausedLabel = SceneObject::CreateUI("Caption", pause->transform());
-  pausedLabel->rectTransform()->sizeDelta = {900, 240};
-  auto* paused = pausedLabel->Add<engine::Text>();
-  paused->raycastTarget = false;
-  paused->fontSize = 96;
-  paused->alignment = engine::TextAnchor::MiddleCenter;
-  paused->SetText("PAUSED");
-  pause->SetShown(false);
-  flow->PauseOverlayScreen = pause;
+  // The pause panel and the settings panel of the screens' overlay canvas.
+  flow->PauseOverlayScreen = screens.pause;
+  flow->SettingsPanel = screens.settings;
 
   Joystick::Create(canvas->transform());
 }
@@ -426,22 +414,40 @@ void NameGameLayers() {
 }
 
 bool BuildLevelScene(const fs::path& file, const LevelSceneOptions& options) {
-  NameGameLayers();
   TrackLevel level;
   auto heights = std::make_shared<Quorvel::Crestrun::TerrainHeightSaveFile>();
   try {
-    level = engine::Assets::Load<TrackLevel>(file.string());
-    const std::string problem = Quorvel::Crestrun::ValidateTrackLevel(level);
+    // The authoring tool's checks; keys the game does not know are only noted, since the game
+    // never writes the file.
+    Quorvel::Crestrun::LevelCheckOptions lenient;
+    lenient.lenient = true;
+    Quorvel::Crestrun::LevelCheck check = Quorvel::Crestrun::CheckLevelFile(file, lenient);
+    for (const Quorvel::Crestrun::LevelProblem& p : check.problems) {
+      const std::string where = p.pointer.empty() ? p.message : p.pointer + ": " + p.message;
+      if (p.severity == Quorvel::Crestrun::LevelProblem::Severity::Error) throw std::runtime_error(where);
+      Log::Warning("Level '" + file.string() + "': " + where);
+    }
+    if (!check.readable) throw std::runtime_error("the file cannot be read as a level");
+    level = std::move(check.level);
+    std::string problem = Quorvel::Crestrun::ValidateTrackLevel(level);
+    if (problem.empty()) problem = Quorvel::Crestrun::CheckTrackLimits(level);
     if (!problem.empty()) throw std::runtime_error(problem);
     const fs::path heightsPath = Quorvel::Crestrun::HeightsFilePath(file, level);
     if (heightsPath.empty()) throw std::runtime_error("the level has no usable height save file name");
     *heights = engine::Assets::Load<Quorvel::Crestrun::TerrainHeightSaveFile>(heightsPath.string());
     if (heights->heights.empty()) throw std::runtime_error("the height save file holds no heights; bake the level");
+    if (std::string misfit = Quorvel::Crestrun::CheckHeightsFit(level, *heights); !misfit.empty())
+      throw std::runtime_error(heightsPath.filename().string() + ": " + misfit);
   } catch (const std::exception& e) {
     Log::Error("Level '" + file.string() + "' cannot be played: " + e.what());
     return false;
   }
+  return BuildLevelScene(level, heights, file.string(), options);
+}
 
+bool BuildLevelScene(const TrackLevel& level, std::shared_ptr<Quorvel::Crestrun::TerrainHeightSaveFile> heights,
+                     const std::string& source, const LevelSceneOptions& options) {
+  NameGameLayers();
   RegisterTrackTemplates();
   cars::RegisterCarTemplates();
   engine::ConstructionBatch batch;
@@ -454,7 +460,7 @@ bool BuildLevelScene(const fs::path& file, const LevelSceneOptions& options) {
   auto* creator = track.root->Get<engine::PathComponent>();
   const std::shared_ptr<const engine::VertexPath> path = creator ? creator->sharedPath() : nullptr;
   if (!path || path->length() < 2.0f * kCarStartDistance) {
-    Log::Error("Level '" + file.string() + "' cannot be played: its road is missing or too short");
+    Log::Error("Level '" + source + "' cannot be played: its road is missing or too short");
     return false;
   }
 
@@ -501,7 +507,7 @@ bool BuildLevelScene(const fs::path& file, const LevelSceneOptions& options) {
                                   static_cast<engine::Script*>(screens.hud), static_cast<engine::Script*>(screens.shop)})
     if (view) view->sceneObject()->SetShown(true);
   MakeCameraRig(OnGround(ground, start, 0.0f), yaw);
-  MakeCanvas();
+  MakeCanvas(screens);
   return true;
 }
 

@@ -60,6 +60,10 @@ InGameView* BuildHud(engine::Transform* parent) {
   const engine::Ref<InGameView> ref = view;
   MakeButton("Restart", col, Anchor::At(0, 1), {190, -170}, {280, 120}, palette::kCardLight, "RESTART", 48,
              Call(ref, &InGameView::OnRestartButton));
+  // Touch players have no Escape: the pause button opens the pause panel over everything.
+  engine::Button* pause = MakeButton("Pause", col, Anchor::At(0, 1), {120, -450}, {140, 120}, palette::kCardLight, "",
+                                     10, Call(ref, &InGameView::OnPauseButton));
+  IconImage("Icon", pause->transform(), Anchor::At(0.5f, 0.5f), {0, 0}, 80, Icon::Pause, palette::kWhite);
   return view;
 }
 
@@ -70,19 +74,34 @@ LoseView* BuildLose(engine::Transform* parent) {
   dim->color = palette::kDim;
   engine::Transform* col = ScreenColumn(root);
 
-  Image* card = Box("Card", col, Anchor::At(0.5f, 0.5f), {0, 80}, {1200, 1150}, palette::kCard, 80);
+  Image* card = Box("Card", col, Anchor::At(0.5f, 0.5f), {0, 80}, {1200, 1500}, palette::kCard, 80);
   engine::Transform* c = card->transform();
   Box("Badge", c, Anchor::At(0.5f, 1), {0, 0}, {280, 280}, palette::kRed, 140);
   IconImage("Cross", c, Anchor::At(0.5f, 1), {0, 0}, 150, Icon::Cross, palette::kWhite);
   Label("Title", c, Anchor::At(0.5f, 1), {0, -280}, {1100, 150}, "LEVEL FAILED", 120, palette::kGold);
-  Text* reason = Label("Reason", c, Anchor::At(0.5f, 0.5f), {0, 20}, {1100, 130}, "", 88);
-  engine::Button* cont = MakeButton("Continue", c, Anchor::At(0.5f, 0), {0, 220}, {760, 200}, palette::kGreen,
-                                    "CONTINUE", 88);
+  // Sized for the longest reason, "YOU WENT OFF-COURSE", with a margin inside the card.
+  Text* reason = Label("Reason", c, Anchor::At(0.5f, 1), {0, -440}, {1100, 120}, "", 72);
+
+  // What the drive got: how far along the track, and the coins the wallet keeps.
+  Text* progress = Label("Progress", c, Anchor::At(0.5f, 1), {-270, -640}, {480, 150}, "0%", 120);
+  Label("ProgressCaption", c, Anchor::At(0.5f, 1), {-270, -750}, {480, 70}, "OF THE TRACK", 48, palette::kMuted);
+  IconImage("Coin", c, Anchor::At(0.5f, 1), {170, -640}, 110, Icon::Coin, palette::kGold);
+  Text* coins = Label("Coins", c, Anchor::At(0.5f, 1), {360, -640}, {260, 150}, "+0", 100, palette::kWhite,
+                      engine::TextAnchor::MiddleLeft);
+  Label("CoinsCaption", c, Anchor::At(0.5f, 1), {270, -750}, {480, 70}, "COINS KEPT", 48, palette::kMuted);
+
+  // Retry is the screen's main button: the level starts again from its menu.
+  engine::Button* cont = MakeButton("Continue", c, Anchor::At(0.5f, 0), {0, 230}, {860, 220}, palette::kGreen,
+                                    "", 10);
+  IconImage("Icon", cont->transform(), Anchor::At(0.5f, 0.5f), {-190, 0}, 130, Icon::Retry, palette::kWhite);
+  Label("Caption", cont->transform(), Anchor::At(0.5f, 0.5f), {60, 0}, {500, 200}, "RETRY", 100);
   cont->sceneObject()->Add<PadDefaultButton>();
 
   LoseView* view = root->Add<LoseView>();
   view->_loseText = reason;
   view->_continueButton = cont;
+  view->_progressText = progress;
+  view->_coinsText = coins;
   return view;
 }
 

@@ -11,6 +11,7 @@
 #include "game/content/screens/screen_layouts.h"
 #include "game/content/screens/ui_kit.h"
 #include "game/screens/menu_view.h"
+#include "game/screens/wallet_label.h"
 
 using engine::SceneObject;
 using engine::Icon;
@@ -95,6 +96,7 @@ MenuView* BuildMenu(engine::Transform* parent) {
 
   engine::Transform* col = ScreenColumn(root);
   Text* money = MakeWalletPill(col).money;
+  money->sceneObject()->Add<WalletLabel>();
 
   // A dark pill behind the prompt keeps it readable over a light car or sky.
   // Between the car and the upgrade cards, clear of both.
@@ -108,11 +110,7 @@ MenuView* BuildMenu(engine::Transform* parent) {
   SceneObject* row = Node("UpgradeCards", col, Anchor::At(0.5f, 0), {0, 520}, {1380, 640});
   Card power = MakeCard(row->transform(), "Power", "ENGINE", Icon::Gear, -460);
   Card susp = MakeCard(row->transform(), "Suspension", "SUSPENSION", Icon::Vibrate, 0);
-  Card steer = MakeCard(row->transform(), "Steering", "STEERING", Icon::ArrowRight, 460);
-
-  SceneObject* play = MakeButton("Play", col, Anchor::At(0.5f, 0.5f), {0, -400}, {720, 220}, palette::kGreen, "PLAY",
-                                110)->sceneObject();
-  play->SetShown(false);
+  Card steer = MakeCard(row->transform(), "Steering", "STEERING", Icon::SteeringWheel, 460);
 
   MenuView* view = root->Add<MenuView>();
   view->_colorUpgrades = kTierBands;
@@ -142,11 +140,11 @@ MenuView* BuildMenu(engine::Transform* parent) {
   view->_powerAnimation = power.hint;
   view->_suspAnimation = susp.hint;
   view->_steerAnimation = steer.hint;
-  view->_playButton = play;
+  // One play control: the prompt, hidden while a forced tutorial covers the play area.
+  view->_playButton = holdPill->sceneObject();
 
   const engine::Ref<MenuView> ref = view;
   relay->onDown = Call(ref, &MenuView::OnPointerEnter);
-  play->Get<engine::Button>()->onClick.AddListener(Call(ref, &MenuView::OnPointerEnter));
   power.button->onClick.AddListener(Call(ref, &MenuView::Action_PowerUpgrade));
   susp.button->onClick.AddListener(Call(ref, &MenuView::Action_SuspencionUpgrade));
   steer.button->onClick.AddListener(Call(ref, &MenuView::Action_SteeringUpgrade));
@@ -159,6 +157,10 @@ MenuView* BuildMenu(engine::Transform* parent) {
   AddAnimation(attention->sceneObject(), PulseClip(1.25f, 0.7f), true);
   attention->sceneObject()->SetShown(false);
   view->_animationButtonShop = attention->sceneObject();
+
+  engine::Button* settings = MakeButton("SettingsButton", col, Anchor::At(0, 1), {210, -320}, {140, 120},
+                                        palette::kCardLight, "", 10, Call(ref, &MenuView::OpenSettings));
+  IconImage("Icon", settings->transform(), Anchor::At(0.5f, 0.5f), {0, 0}, 90, Icon::Gear, palette::kWhite);
   return view;
 }
 

@@ -4,12 +4,15 @@
 // units of the 1440 x 2960 reference layout; every screen keeps its controls in a centred
 // portrait column so that landscape screens show the same layout.
 class InGameView;
+class SettingsView;
 class LoseView;
 class MenuView;
 class ShopView;
 class UI_Upgrades;
 class WinView;
 namespace engine {
+class Button;
+class SceneObject;
 class Transform;
 }  // namespace engine
 
@@ -21,5 +24,18 @@ MenuView* BuildMenu(engine::Transform* parent);
 WinView* BuildWin(engine::Transform* parent);
 ShopView* BuildShop(engine::Transform* parent);
 UI_Upgrades* BuildDeveloperPanel(engine::Transform* parent);
+
+// The pause panel: a dim backdrop over everything with resume, restart, home and settings. Its
+// buttons serve the level's scene-flow component; settings opens the given panel.
+struct PauseScreen {
+  engine::SceneObject* root = nullptr;
+  engine::Button* resume = nullptr;
+  engine::Button* restart = nullptr;
+  engine::Button* home = nullptr;
+  engine::Button* settings = nullptr;
+};
+PauseScreen BuildPause(engine::Transform* parent, SettingsView* settings);
+// The settings panel with the sound and vibration switches; starts hidden.
+SettingsView* BuildSettings(engine::Transform* parent);
 
 }  // namespace content::screens

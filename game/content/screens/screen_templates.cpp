@@ -7,6 +7,8 @@
 #include "engine/runtime/template.h"
 #include "engine/ui/canvas.h"
 #include "engine/render/renderer.h"
+#include "game/audio/settings_view.h"
+#include "game/components/framerate_display.h"
 #include "game/content/cars/car_templates.h"
 #include "game/content/screens/car_model_pictures.h"
 #include "game/content/screens/screen_layouts.h"
@@ -77,11 +79,20 @@ void RegisterCarPictures() {
                                                          {&car->Icon_Filled_Bar(), false},
                                                          {&car->Icon_CarShopLocked(), true},
                                                          {&car->Icon_Empty_Bar(), true}};
+    // A picture drawn in code is drawn when a screen first shows it: a level build would
+    // otherwise draw every car of the roster. The paths of one car share its two pictures.
+    auto drawn = std::make_shared<CarModelPictures>();
     for (const auto& [path, locked] : paths) {
       if (path->empty() || ScreenSprites::Has(*path)) continue;
-      std::shared_ptr<engine::Sprite>& picture = locked ? pictures.silhouette : pictures.painted;
-      if (!picture) picture = CarPicture(body, cabin, locked);
-      ScreenSprites::Register(*path, picture);
+      if (std::shared_ptr<engine::Sprite>& picture = locked ? pictures.silhouette : pictures.painted) {
+        ScreenSprites::Register(*path, picture);
+        continue;
+      }
+      ScreenSprites::RegisterMaker(*path, [drawn, body, cabin, locked = locked] {
+        std::shared_ptr<engine::Sprite>& picture = locked ? drawn->silhouette : drawn->painted;
+        if (!picture) picture = CarPicture(body, cabin, locked);
+        return picture;
+      });
     }
   }
 }
@@ -110,6 +121,27 @@ LevelScreens BuildLevelScreens() {
   s.lose->sceneObject()->SetShown(false);
   s.shop = BuildShop(t);  // starts hidden
   if (g_developerMode) s.developer = BuildDeveloperPanel(t);
+
+  // Pause and settings sit on a canvas of their own above the screens, so that their backdrops
+  // catch every press while they are shown.
+  engine::SceneObject* over = engine::SceneObject::CreateUI("Overlays", nullptr);
+  s.overlays = over->Add<engine::Canvas>();
+  s.overlays->sortingOrder = s.canvas->sortingOrder + 10;
+  auto* overScale = over->Add<engine::CanvasScale>();
+  overScale->uiScaleMode = scaler->uiScaleMode;
+  overScale->referenceResolution = scaler->referenceResolution;
+  overScale->screenMatchMode = scaler->screenMatchMode;
+  s.settings = BuildSettings(over->transform());
+  s.pause = BuildPause(over->transform(), s.settings).root;
+  // Settings opens over the pause panel.
+  s.settings->transform()->SetAsLastSibling();
+  s.menu->_settingsView = s.settings;
+  if (g_developerMode) {
+    // The frame-time readout of developer mode, in the bottom right corner over everything.
+    engine::Text* fps = Label("FrameRate", over->transform(), Anchor::At(1, 0), {-190, 70}, {360, 100}, "", 44,
+                              palette::kWhite, engine::TextAnchor::LowerRight, false);
+    fps->sceneObject()->Add<FramerateDisplay>()->Display = fps;
+  }
   return s;
 }
 

@@ -1,13 +1,15 @@
 #pragma once
 // The screens of a level scene: one canvas scaled from the 1440 x 2960 reference layout that
 // holds the HUD, the upgrade menu, the car shop, the win and lose screens and, in developer
-// mode only, the developer upgrades panel. Every screen but the menu starts hidden.
+// mode only, the developer upgrades panel. Every screen but the menu starts hidden. A second
+// canvas drawn over it holds the pause and settings panels, both hidden.
 #include <string>
 #include <vector>
 
 class InGameView;
 class LoseView;
 class MenuView;
+class SettingsView;
 class ShopView;
 class UI_Upgrades;
 class WinView;
@@ -26,6 +28,9 @@ struct LevelScreens {
   WinView* win = nullptr;
   LoseView* lose = nullptr;
   UI_Upgrades* developer = nullptr;  // only in developer mode
+  engine::Canvas* overlays = nullptr;  // drawn over every screen
+  engine::SceneObject* pause = nullptr;
+  SettingsView* settings = nullptr;
 };
 
 // Developer mode (the game's --dev switch) adds the developer panel to the screens.

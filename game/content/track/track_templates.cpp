@@ -14,6 +14,7 @@
 #include "engine/runtime/layer_set.h"
 #include "engine/runtime/template.h"
 #include "engine/runtime/transform.h"
+#include "game/driving/loose_prop.h"
 #include "game/placers/snake_section.h"
 
 using engine::Color;
@@ -33,8 +34,7 @@ SceneObject* Part(PrimitiveType type, const Color& color, const char* name, Scen
 
 constexpr float kFlagMassKg = 4.0f;
 
-// Template names are the object names, and the car's crash rule knocks loose only objects whose
-// name holds "flag", "sign" or "Cone": keep these names matching it.
+// Template names are the object names that baked level files refer to.
 constexpr const char* kRegularFlagName = "Regular_flag";
 constexpr const char* kFinishFlagName = "Finish_flag";
 constexpr const char* kSignName = "Road_sign";
@@ -59,8 +59,8 @@ SceneObject* Root(const std::string& name) {
 }
 
 // A flag: a pole with a cloth, its foot at the origin. Finish flags are taller and chequered.
-// It stands on a kinematic body, so the car knocks it loose (the crash rule frees bodies of
-// objects named "flag") instead of crashing into it.
+// It stands on a kinematic body marked LooseProp, so the car knocks it loose instead of crashing
+// into it.
 SceneObject* Flag(const std::string& name, const Color& cloth, float height, const char* model) {
   SceneObject* go = Root(name);
   if (!Look(go, model)) {
@@ -73,6 +73,7 @@ SceneObject* Flag(const std::string& name, const Color& cloth, float height, con
   auto* body = go->Add<engine::RigidBody>();
   body->SetMass(kFlagMassKg);
   body->SetIsKinematic(true);
+  go->Add<LooseProp>();
   return go;
 }
 
@@ -100,6 +101,7 @@ SceneObject* Cone() {
   auto* box = go->Add<engine::BoxShape>();
   box->SetSize({0.4f, 0.7f, 0.4f});
   box->SetCenter({0, 0.35f, 0});
+  go->Add<LooseProp>();
   return Loose(go, 3.0f);
 }
 
@@ -112,6 +114,7 @@ SceneObject* Sign() {
   auto* box = go->Add<engine::BoxShape>();
   box->SetSize({1.0f, 2.2f, 0.2f});
   box->SetCenter({0, 1.1f, 0});
+  go->Add<LooseProp>();
   return Loose(go, 12.0f);
 }
 

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/input/input.h"
 #include "engine/input/screen.h"
 #include "engine/input/sdl_input.h"
@@ -90,6 +92,54 @@ TEST_F(SdlInputTest, ClickWithinOneFrameStillBeginsAndEnds) {
   EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
   Frame();
   EXPECT_EQ(Input::touchCount(), 0);
+}
+
+// A key or button pressed and let go between two frames is held for one frame and let go on
+// the next, so that a quick press is never lost.
+TEST_F(SdlInputTest, AShortPressIsSeenDownThenUp) {
+  struct Case {
+    const char* label;
+    std::function<void(bool)> send;
+    std::function<bool()> down, held, up;
+  };
+  const Case cases[] = {
+      {"key", [](bool d) { Key(d, SDLK_ESCAPE); }, [] { return Input::GetKeyDown(KeyCode::Escape); },
+       [] { return Input::GetKey(KeyCode::Escape); }, [] { return Input::GetKeyUp(KeyCode::Escape); }},
+      {"right button",
+       [](bool d) {
+         SDL_Event e{};
+         e.type = d ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+         e.button.button = SDL_BUTTON_RIGHT;
+         SDL_PushEvent(&e);
+       },
+       [] { return Input::GetMouseButtonDown(1); }, [] { return Input::GetMouseButton(1); },
+       [] { return Input::GetMouseButtonUp(1); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    c.send(true);
+    c.send(false);
+    Frame();
+    EXPECT_TRUE(c.down());
+    EXPECT_TRUE(c.held());
+    EXPECT_FALSE(c.up());
+    Frame();
+    EXPECT_FALSE(c.down());
+    EXPECT_FALSE(c.held());
+    EXPECT_TRUE(c.up());
+    Frame();
+    EXPECT_FALSE(c.up());
+    // A press held across frames still lets go in the frame of its release.
+    c.send(true);
+    Frame();
+    EXPECT_TRUE(c.down());
+    Frame();
+    EXPECT_TRUE(c.held());
+    c.send(false);
+    Frame();
+    EXPECT_TRUE(c.up());
+    EXPECT_FALSE(c.held());
+  }
 }
 
 TEST_F(SdlInputTest, FingersPassThroughBesideTheMouse) {

@@ -95,11 +95,13 @@ TEST_F(PendingChangesTest, WritesAndDeletesAreVisibleAtOnceButReachTheStoreOnlyA
 
 TEST_F(PendingChangesTest, SaveWithoutChangesDoesNotCommit) {
   ASSERT_TRUE(Preferences::Save());
-  Preferences::SetInt("kept", 1);
+  Preferences::SetInt("kept", 2);
   Preferences::DeleteKey("never-there");
   ASSERT_TRUE(Preferences::Save());
   ASSERT_TRUE(Preferences::Save());
-  EXPECT_EQ(store->commitCount(), 1);  // only the SetInt made a change worth committing
+  Preferences::SetInt("kept", 2);  // the value it already has
+  ASSERT_TRUE(Preferences::Save());
+  EXPECT_EQ(store->commitCount(), 1);  // only the first SetInt made a change worth committing
 }
 
 TEST_F(PendingChangesTest, DeleteAllThenWritesCommitOnlyTheNewKeys) {

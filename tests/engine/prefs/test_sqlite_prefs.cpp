@@ -219,18 +219,10 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const std::string& p) {
                       Sql(p, "PRAGMA application_id=1129465171; PRAGMA user_version=1; CREATE TABLE prefs(k, v);");
                     }},
-        BadFileCase{"newer version",
+        BadFileCase{"our id, broken row table",
                     [](const std::string& p) {
-                      MakeValidStore(p, 1);
-                      Sql(p, "PRAGMA user_version=2;");
-                    }},
-        BadFileCase{"a folder", [](const std::string& p) { fs::create_directories(fs::path(p) / "inner"); }},
-        BadFileCase{"unreadable",
-                    [](const std::string& p) {
-                      MakeValidStore(p, 1);
-                      fs::permissions(p, fs::perms::none);
-                    },
-                    true}),
+                      Sql(p, "PRAGMA application_id=1129465171; PRAGMA user_version=1; CREATE TABLE prefs(key, kind);");
+                    }}),
     [](const auto& info) {
       std::string n = info.param.name;
       for (char& ch : n)
@@ -266,18 +258,40 @@ TEST_F(SqlitePrefsTest, LeftoverJournalDoesNotFollowIntoTheFreshStore) {
   EXPECT_FALSE(Preferences::HasKey("key0"));
 }
 
-// When the folder cannot be written at all the game still runs, on memory, and says so.
-TEST_F(SqlitePrefsTest, UnwritableLocationFallsBackToMemory) {
-  const fs::path blocker = dir / "not-a-folder";
-  WriteBytes(blocker, "x");
-  path = (blocker / "prefs.sqlite3").string();
-  LogCapture log;
-  Preferences::UseFile(path);
-  EXPECT_GE(log.Count(LogLevel::Error), 1);
-  Preferences::SetInt("x", 3);
-  EXPECT_TRUE(Preferences::Save());
-  EXPECT_EQ(Preferences::GetInt("x"), 3);
-  EXPECT_NE(Preferences::backend().Describe().find("memory"), std::string::npos);
+// A store that is not damaged but cannot be used (a folder in its place, a file nobody may
+// read, a path under a file) is left exactly where it is: the game runs on memory and says so.
+TEST_F(SqlitePrefsTest, UnusableButUndamagedPlacesAreKeptAsTheyAre) {
+  struct Case {
+    const char* name;
+    std::function<std::string()> make;  // returns the store path to open
+    bool needsNonRoot;
+  };
+  const Case cases[] = {
+      {"a folder", [&] { fs::create_directories(dir / "folder.sqlite3" / "inner"); return (dir / "folder.sqlite3").string(); }, false},
+      {"under a file", [&] { WriteBytes(dir / "not-a-folder", "x"); return (dir / "not-a-folder" / "prefs.sqlite3").string(); }, false},
+      {"unreadable",
+       [&] {
+         const std::string p = (dir / "unreadable.sqlite3").string();
+         MakeValidStore(p, 1);
+         fs::permissions(p, fs::perms::none);
+         return p;
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.needsNonRoot && geteuid() == 0) continue;
+    const std::string p = c.make();
+    LogCapture log;
+    Preferences::UseFile(p);
+    EXPECT_GE(log.Count(LogLevel::Error), 1);
+    EXPECT_NE(Preferences::Notice().find("will not be kept"), std::string::npos) << Preferences::Notice();
+    Preferences::SetInt("x", 3);
+    EXPECT_FALSE(Preferences::Save());
+    EXPECT_EQ(Preferences::GetInt("x"), 3);
+    EXPECT_TRUE(AsideFiles().empty());
+    Preferences::UseMemory();
+  }
 }
 
 }  // namespace

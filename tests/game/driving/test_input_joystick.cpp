@@ -122,6 +122,29 @@ TEST_F(JoystickTest, BaseIsDraggedBehindTheFingerAndTheIndicatorHeadsRight) {
   EXPECT_FALSE(joystick->ball2->sceneObject()->shownSelf());
 }
 
+// Each step closes the indicator's gap to its target by 10 x the step duration, once: at large
+// steps a second application would overshoot.
+TEST_F(JoystickTest, TheIndicatorClosesItsGapOncePerStep) {
+  const float savedStep = engine::Time::fixedDeltaTime;
+  for (const float step : {0.02f, 0.05f}) {
+    SCOPED_TRACE(step);
+    TearDown();
+    SetUp();
+    engine::Time::fixedDeltaTime = step;
+    touches->Press({300, 300}).Hold(1).MoveTo({600, 300}).Hold(20);
+    for (int i = 0; i < 3; ++i) engine::Runtime::Step(step);
+    const float target = joystick->RightMostAnchor->position().x;
+    for (int i = 0; i < 6; ++i) {
+      const float before = joystick->CenterBall->position().x;
+      engine::Runtime::Step(step);
+      const float expected = before + (target - before) * 10.0f * step;
+      EXPECT_NEAR(joystick->CenterBall->position().x, expected, 0.05f) << "step " << i;
+      EXPECT_LE(joystick->CenterBall->position().x, target + 1e-3f);
+    }
+  }
+  engine::Time::fixedDeltaTime = savedStep;
+}
+
 TEST_F(JoystickTest, MoveChangeIsTheStepsMovementCappedAtItsMaximum) {
   struct Case {
     float dx, dy, expectedLength;

@@ -10,6 +10,8 @@
 #include "engine/render/particle_system.h"
 #include "engine/vehicle/wheel.h"
 #include "game/driving/cam_fixer.h"
+#include "game/driving/input_listener.h"
+#include "game/driving/loose_prop.h"
 #include "game/driving/trigger_helper.h"
 #include "game/progression/tier_upgrades.h"
 #include "game/progression/upgrades_manager.h"
@@ -44,6 +46,28 @@ TEST_F(PlayerControlsTest, WaitsWithTheHandbrakeOnAndIgnoresTouchesBeforeTheDriv
   EXPECT_FLOAT_EQ(vehicle->handbrakeInput, 1.0f);
   EXPECT_FLOAT_EQ(vehicle->brakeInput, 0.0f);
   EXPECT_FLOAT_EQ(vehicle->steerInput, 0.0f);
+}
+
+// The press that starts the drive is its first touch: held, it throttles at once; a finger
+// that is up when the drive starts leaves the handbrake on until the next press.
+TEST_F(PlayerControlsTest, ThePressThatStartsTheDriveThrottlesAtOnce) {
+  for (const bool held : {true, false}) {
+    SCOPED_TRACE(held ? "held" : "lifted");
+    TearDown();
+    SetUp();
+    touches->Press({640, 360}).Hold(3);
+    if (!held) touches->Release();
+    Frames(held ? 3 : 5);
+    ASSERT_EQ(InputListener::mouseDown, held);
+    EXPECT_FLOAT_EQ(vehicle->throttleInput, 0.0f) << "ignored before the drive";
+    const float startZ = car->transform()->position().z;
+    BeginDrive();
+    touches->Hold(60);
+    Run(1.0f);
+    EXPECT_FLOAT_EQ(vehicle->throttleInput, held ? car->ThrottleInput : 0.0f);
+    EXPECT_FLOAT_EQ(vehicle->handbrakeInput, held ? 0.0f : 1.0f);
+    EXPECT_EQ(car->transform()->position().z - startZ > 1.0f, held);
+  }
 }
 
 TEST_F(PlayerControlsTest, HoldingStillThrottlesStraightAndReleasingHandbrakesOnTheNextStep) {
@@ -146,21 +170,21 @@ TEST_F(PlayerControlsTest, CrashTriggerJudgesWhatTheRoofAndNoseTouch) {
     const char* name;
     const char* tag;
     bool body;      // a kinematic rigid body on the scenery
+    bool marked;    // carries the LooseProp mark
     int layer;
     bool airborne;
     bool crashes;
     bool knockedLoose;
   };
   const Case cases[] = {
-      {"cone prop in the air", "TrafficCone", "Untagged", true, 0, true, false, true},
-      {"flag prop in the air", "flagPole", "Untagged", true, 0, true, false, true},
-      {"named prop without a body", "TrafficCone", "Untagged", false, 0, true, true, false},
-      {"body not named as a prop", "Crate", "Untagged", true, 0, true, true, false},
-      {"wall in the air", "Wall", "Untagged", false, 0, true, true, false},
-      {"wall with all wheels down", "Wall", "Untagged", false, 0, false, false, false},
-      {"coin in the air", "Coin", "Coin", false, 0, true, false, false},
-      {"wall on another layer", "Wall", "Untagged", false, propsLayer, true, false, false},
-      {"lower-case cone is no prop", "trafficcone", "Untagged", true, 0, true, true, false},
+      {"marked prop in the air", "TrafficCone", "Untagged", true, true, 0, true, false, true},
+      {"renamed marked prop", "Crate", "Untagged", true, true, 0, true, false, true},
+      {"marked prop without a body", "TrafficCone", "Untagged", false, true, 0, true, true, false},
+      {"body named like a prop but unmarked", "flagPole", "Untagged", true, false, 0, true, true, false},
+      {"wall in the air", "Wall", "Untagged", false, false, 0, true, true, false},
+      {"wall with all wheels down", "Wall", "Untagged", false, false, 0, false, false, false},
+      {"coin in the air", "Coin", "Coin", false, false, 0, true, false, false},
+      {"wall on another layer", "Wall", "Untagged", false, false, propsLayer, true, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -168,6 +192,7 @@ TEST_F(PlayerControlsTest, CrashTriggerJudgesWhatTheRoofAndNoseTouch) {
     Task<PlayerResult> result = subject->StartPlayerAsync(nullptr);
     SceneObject* thing = AtTheRoof(subject, c.name, c.tag);
     thing->SetLayer(c.layer);
+    if (c.marked) thing->Add<LooseProp>();
     RigidBody* body = nullptr;
     if (c.body) {
       body = thing->Add<RigidBody>();

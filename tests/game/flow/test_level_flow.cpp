@@ -1,6 +1,7 @@
 // One level end to end: the loader scene, the level service's sequence, the level position and
 // number in the store, restarts, and the analytics the flow sends.
 #include <algorithm>
+#include <functional>
 
 #include "engine/async/routine.h"
 #include "flow_fixture.h"
@@ -288,6 +289,52 @@ TEST_F(LevelFlowTest, RestartWhileRunningAbandonsTheFlowWithoutResumingOrLeaking
   EXPECT_TRUE(TutorialManager::Instance);
   EXPECT_TRUE(HapticsService::Instance);
   EXPECT_EQ(GameStateManager::Inst.get(), scene.flow.get());
+}
+
+// Every way out of a paused drive resumes time before the next scene: the next menu and drive
+// run at the tuned time scale, with nothing left paused.
+TEST_F(LevelFlowTest, EveryWayOutOfAPauseResumesTimeFirst) {
+  struct Case {
+    const char* label;
+    std::function<void(GameStateManager&)> leave;
+    bool marksRestart;
+  };
+  const Case cases[] = {
+      {"restart on the pause panel", [](GameStateManager& f) { f.RestartButtonPressed(); }, true},
+      {"home on the pause panel", [](GameStateManager& f) { f.HomeButtonPressed(); }, false},
+      {"the HUD's restart", [](GameStateManager&) { GameManager::Instance->GoRestartLevel(); }, true},
+      {"next level (debug)", [](GameStateManager& f) { f.NextButtonPressed(); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TearDown();
+    SetUp();
+    Boot();
+    // Level 2, so that a restart leaves its mark.
+    const int level1 = scene.builds;
+    GameManager::Instance->GoToNextLevelDebug();
+    ASSERT_TRUE(MenuOpenAfter(level1));
+    StartDrive();
+    engine::Runtime::RunFor(0.2f, kDt);
+    GameStateManager* flow = scene.flow.get();
+    ASSERT_TRUE(flow);
+    flow->PauseButtonPressed();
+    ASSERT_TRUE(GameStateManager::IsPaused());
+    ASSERT_FLOAT_EQ(engine::Time::timeScale, 0.0f);
+    const int builds = scene.builds;
+    c.leave(*flow);
+    EXPECT_FALSE(GameStateManager::IsPaused());
+    EXPECT_FLOAT_EQ(engine::Time::timeScale, 0.8f);
+    ASSERT_TRUE(MenuOpenAfter(builds));
+    EXPECT_FALSE(GameStateManager::IsPaused());
+    EXPECT_FLOAT_EQ(engine::Time::timeScale, 0.8f);
+    EXPECT_EQ(Stored("restartLevel2", 0), c.marksRestart ? 1 : 0);
+    // The next drive runs: game time moves on.
+    StartDrive();
+    const float before = engine::Time::time;
+    engine::Runtime::RunFor(0.5f, kDt);
+    EXPECT_GT(engine::Time::time - before, 0.3f);
+  }
 }
 
 TEST_F(LevelFlowTest, AbandonedScreensNeverResumeTheOldFlow) {

@@ -2,6 +2,7 @@
 // characters at the finish.
 #include "engine/render/animator.h"
 #include "flow_fixture.h"
+#include "game/audio/settings_view.h"
 #include "game/flow/scene_keeper.h"
 #include "game/flow/crowd_characters.h"
 
@@ -69,24 +70,35 @@ TEST_F(SceneFlowTest, FirstFrameMakesTheLevelServiceAndWaitsPausedWithPlayShown)
   EXPECT_EQ(flow->LevelText->text, "LEVEL 12");
 }
 
-TEST_F(SceneFlowTest, ThePauseButtonsFirstPressResumesWithTheTunedTimeScale) {
+// The pause button pauses whatever the scene-flow state (the waiting menu too) and resumes with
+// the tuned time scale; resume closes the settings panel opened over the pause panel.
+TEST_F(SceneFlowTest, ThePauseButtonPausesAndResumesWithTheTunedTimeScale) {
   GameStateManager* flow = MakeFlow();
+  auto* settings = engine::SceneObject::CreateUI("Settings", flow->transform())->Add<SettingsView>();
+  flow->SettingsPanel = settings;
   Runtime::Step(kDt);
   ASSERT_EQ(flow->state, GameStateManager::State::Pause);
   ASSERT_FALSE(flow->PauseOverlayScreen->shownSelf());
+  ASSERT_FALSE(GameStateManager::IsPaused());
 
-  flow->PauseButtonPressed();
-  EXPECT_EQ(flow->state, GameStateManager::State::Play);
-  EXPECT_FLOAT_EQ(engine::Time::timeScale, 0.8f);
-  EXPECT_FALSE(flow->PauseOverlayScreen->shownSelf());
-
-  flow->PauseButtonPressed();
-  EXPECT_EQ(flow->state, GameStateManager::State::Pause);
-  EXPECT_FLOAT_EQ(engine::Time::timeScale, 0.0f);
-  EXPECT_TRUE(flow->PauseOverlayScreen->shownSelf());
-
-  flow->PauseButtonPressed();
-  EXPECT_FLOAT_EQ(engine::Time::timeScale, 0.8f);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    flow->PauseButtonPressed();
+    EXPECT_TRUE(GameStateManager::IsPaused());
+    EXPECT_FLOAT_EQ(engine::Time::timeScale, 0.0f);
+    EXPECT_TRUE(flow->PauseOverlayScreen->shownSelf());
+    settings->Open();
+    flow->PauseButtonPressed();
+    EXPECT_FALSE(GameStateManager::IsPaused());
+    EXPECT_EQ(flow->state, GameStateManager::State::Play);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale, 0.8f);
+    EXPECT_FALSE(flow->PauseOverlayScreen->shownSelf());
+    EXPECT_FALSE(settings->sceneObject()->shownSelf());
+  }
+  // Resume does nothing when the game is not paused.
+  engine::Time::timeScale = 0.5f;
+  flow->ResumeButtonPressed();
+  EXPECT_FLOAT_EQ(engine::Time::timeScale, 0.5f);
 }
 
 TEST_F(SceneFlowTest, PlayResetsAfterAShortDelayOrAtOnce) {

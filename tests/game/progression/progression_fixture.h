@@ -3,6 +3,7 @@
 // store, and an upgrades manager whose sounds, analytics and announcements are recorded.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -23,10 +24,14 @@ class RecordingManager : public UpgradesManager {
   std::vector<AudioType> sounds;
   std::vector<std::pair<UpgradeType, int>> upgradeReports;
   std::vector<int> carReports;
+  std::function<void()> onReport;  // called with each upgrade report
 
  protected:
   void PlayAudioOnce(AudioType type) override { sounds.push_back(type); }
-  void ReportUpgrade(UpgradeType type, int level) override { upgradeReports.emplace_back(type, level); }
+  void ReportUpgrade(UpgradeType type, int level) override {
+    upgradeReports.emplace_back(type, level);
+    if (onReport) onReport();
+  }
   void ReportCarSelected(int carNumber) override { carReports.push_back(carNumber); }
 };
 

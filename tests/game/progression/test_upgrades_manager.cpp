@@ -194,6 +194,7 @@ TEST_F(UpgradesManagerTest, EarnedMoney) {
       EXPECT_EQ(m->GetLevelFinishRewardInfo(c.level), c.expectedGain);
     }
 
+    LogCapture log;
     if (c.type == CashType::LevelFinish)
       WinView::AddCurrency.Raise(c.type, c.level, c.triple);
     else
@@ -202,6 +203,8 @@ TEST_F(UpgradesManagerTest, EarnedMoney) {
     EXPECT_EQ(m->Currency(), 1000 + c.expectedGain);
     EXPECT_EQ(Stored("Currency"), 1000 + c.expectedGain);
     EXPECT_TRUE(announced.empty());
+    // Coins and rewards arrive all the time: they log nothing.
+    EXPECT_TRUE(log.entries().empty()) << log.entries().front().message;
   }
 }
 
@@ -256,21 +259,24 @@ TEST_F(UpgradesManagerTest, TiersAreStoredPerCar) {
   EXPECT_EQ(m->GetCurrentEngineUpgradeData(), &m->upgradeData().EngineUpgrades()[1]);
 }
 
-TEST_F(UpgradesManagerTest, StoredIndexesOutsideTheirTablesAreClampedWithAWarning) {
+// A stored car the player does not own falls back to one they do (car 0 here); stored tiers are
+// kept inside the selected car's range.
+TEST_F(UpgradesManagerTest, StoredIndexesOutsideTheirTablesFallBackWithAWarning) {
   Store("Upgrades_FirstRunDone", 1);
+  Store("Car_0_Purchased", 1);
   Store("Current_Car", 99);
-  Store("Car_4_Upgrade_Engine", 42);
-  Store("Car_4_Upgrade_Suspension", -3);
+  Store("Car_0_Upgrade_Engine", 42);
+  Store("Car_0_Upgrade_Suspension", -3);
   Store("Next_Car_To_Unlock", -2);
   LogCapture log;
   auto* m = CreateManager();
 
-  EXPECT_EQ(m->CurrentCar(), 4);
+  EXPECT_EQ(m->CurrentCar(), 0);
   EXPECT_EQ(m->Upgrade_Engine(), 5);
   EXPECT_EQ(m->Upgrade_Suspension(), 0);
-  EXPECT_TRUE(log.Contains(LogLevel::Warning, "Stored car index 99 is outside 0..4; using 4"));
-  EXPECT_TRUE(log.Contains(LogLevel::Warning, "Stored engine tier 42 is outside 0..5; using 5"));
-  EXPECT_EQ(m->GetCarInfo(4)->Current_Upgrade_Engine(), 42) << "the car record mirrors the store as it is";
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "Stored car 99 is not a car the player owns; using car 0"));
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "Stored engine tier 42 is outside the car's tiers 0..5; using 5"));
+  EXPECT_EQ(m->GetCarInfo(0)->Current_Upgrade_Engine(), 42) << "the car record mirrors the store as it is";
 
   // Every operation that indexes a table stays inside it.
   m->UpdateCurrentUpgradeState();

@@ -218,6 +218,32 @@ TEST_F(LoseTest, ReasonForEachResult) {
   }
 }
 
+// Every reason fits inside the card it is written on.
+TEST_F(LoseTest, TheLongestReasonFitsItsCard) {
+  (void)lose->ShowView(PlayerResult::OffTrack);
+  engine::Text* reason = lose->_loseText.get();
+  const engine::RectTransform* card = reason->transform()->parent()->sceneObject()->rectTransform();
+  ASSERT_TRUE(card);
+  EXPECT_LE(reason->preferredWidth(), reason->sceneObject()->rectTransform()->rect().width);
+  EXPECT_LE(reason->sceneObject()->rectTransform()->rect().width, card->rect().width);
+}
+
+TEST_F(LoseTest, TheSummaryShowsTheShareOfTheTrackAndTheCoinsKept) {
+  struct Case {
+    float share;
+    int coins;
+    const char* percent;
+    const char* kept;
+  };
+  const Case cases[] = {{0.62f, 35, "62%", "+35"}, {0.996f, 0, "100%", "+0"}, {-0.2f, -4, "0%", "+0"}, {1.3f, 7, "100%", "+7"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.percent);
+    lose->SetDriveSummary(c.share, c.coins);
+    EXPECT_EQ(lose->_progressText->text, c.percent);
+    EXPECT_EQ(lose->_coinsText->text, c.kept);
+  }
+}
+
 TEST_F(LoseTest, ContinueCompletesTheTaskOnceAndTheScreenStays) {
   int resumed = 0;
   engine::Task<> waiter = CountCompletion(lose->ShowView(PlayerResult::OffTrack), resumed);

@@ -215,6 +215,20 @@ TEST_F(MenuTest, ForcedTutorialWithNothingUpgradeableHidesTheOverlay) {
   EXPECT_FALSE(menu->_tutorialBack->shownSelf());
 }
 
+// The forced tutorial ends where the wallet cannot pay its next step, rather than leave the
+// player behind an overlay with no purchase to make.
+TEST_F(MenuTest, AForcedTutorialEndsWhereTheWalletRunsOut) {
+  Build(Tables({{"Rookie", 0, 0, 5}}, Tiers(12, 40), Tiers(12, 500), Tiers(12, 30)), 50);
+  (void)Show(true, false, 1);
+  ASSERT_TRUE(menu->_tutorialBack->shownSelf());
+  EXPECT_FALSE(menu->_playButton->shownSelf());
+  menu->_buttonPower->Press();
+  EXPECT_FALSE(menu->isTutorial());
+  EXPECT_FALSE(menu->_tutorialBack->Get<engine::Image>()->raycastTarget);
+  EXPECT_TRUE(menu->_playButton->shownSelf());
+  EXPECT_EQ(manager->Upgrade_Engine(), 1);
+}
+
 TEST_F(MenuTest, GuidedUpgradesFollowTheTutorialLimits) {
   auto data = std::make_shared<TutorialData>();
   data->_tutorials = {{2, 1, 1, 0}};
@@ -222,13 +236,14 @@ TEST_F(MenuTest, GuidedUpgradesFollowTheTutorialLimits) {
     engine::ConstructionBatch batch;
     engine::SceneObject::Create("Tutorials")->Add<TutorialManager>()->_tutorialData = data;
   }
-  Build(Tables({{"Rookie", 0, 0, 5}}), 0);  // the guided button works even with an empty wallet
+  Build(Tables({{"Rookie", 0, 0, 5}}), 1000);
   (void)Show(false, false, 2);
   EXPECT_TRUE(menu->_tutorialBack->shownSelf());
   EXPECT_TRUE(menu->_buttonPower->interactable());
   EXPECT_FALSE(menu->_buttonSusp->interactable());
   EXPECT_TRUE(Hint(menu->_powerAnimation));
   EXPECT_TRUE(menu->_tutorialBack->Get<engine::Image>()->raycastTarget);
+  EXPECT_FALSE(menu->_playButton->shownSelf()) << "no prompt to drive while the overlay covers the play area";
 
   StoreTier(0, UpgradeType::Engine, 1);
   menu->ReturnFromShop();
@@ -240,6 +255,30 @@ TEST_F(MenuTest, GuidedUpgradesFollowTheTutorialLimits) {
   menu->ReturnFromShop();
   EXPECT_FALSE(menu->_tutorialBack->Get<engine::Image>()->raycastTarget) << "limits reached";
   EXPECT_TRUE(menu->_upgradeAnim->isPlaying());
+  EXPECT_TRUE(menu->_playButton->shownSelf());
+}
+
+// A guided upgrade the wallet cannot pay never blocks play (a retry after a loss with an empty
+// wallet): the hint still points at the card, the overlay stays down, and the play area's press
+// starts the drive.
+TEST_F(MenuTest, AGuidedUpgradeTheWalletCannotPayNeverBlocksPlay) {
+  auto data = std::make_shared<TutorialData>();
+  data->_tutorials = {{1, 1, 1, 0}};
+  {
+    engine::ConstructionBatch batch;
+    engine::SceneObject::Create("Tutorials")->Add<TutorialManager>()->_tutorialData = data;
+  }
+  Build(Tables({{"Rookie", 0, 0, 5}}), 0);
+  int started = 0;
+  engine::Task<> waiter = CountCompletion(Show(false, false, 1), started);
+  EXPECT_TRUE(Hint(menu->_powerAnimation));
+  EXPECT_FALSE(menu->_tutorialBack->shownSelf());
+  EXPECT_FALSE(menu->_tutorialBack->Get<engine::Image>()->raycastTarget);
+  EXPECT_FALSE(menu->_buttonPower->interactable()) << "nothing to pay with";
+  EXPECT_TRUE(menu->_playButton->shownSelf());
+  menu->OnPointerEnter();
+  Run(0.05f);
+  EXPECT_EQ(started, 1);
 }
 
 TEST_F(MenuTest, PlayCompletesTheTaskAndHidesTheMenu) {
@@ -263,6 +302,9 @@ TEST_F(MenuTest, EachRefreshAsksTheManagerToReloadFirst) {
   menu->ReturnFromShop();
   MenuView::UpdateUpgradesData.Remove(id);
   EXPECT_EQ(reloads, 2);
+  // The wallet counts to the reloaded value rather than jumping.
+  EXPECT_NE(menu->_moneyCounter->text, "777");
+  Run(0.6f);
   EXPECT_EQ(menu->_moneyCounter->text, "777");
 }
 

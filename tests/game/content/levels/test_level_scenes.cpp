@@ -17,6 +17,7 @@
 #include "engine/haptics/haptics.h"
 #include "engine/input/screen.h"
 #include "engine/path/path_component.h"
+#include "engine/physics/primitive_shapes.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/animator.h"
 #include "engine/physics/collider.h"
@@ -169,6 +170,43 @@ TEST_F(LevelScenesTest, EveryShippedLevelBuildsADrivableScene) {
     engine::Vector3 onRoad = road->path().GetClosestPointOnPath(p);
     onRoad.y = p.y;
     EXPECT_LT((onRoad - p).magnitude(), 1.5f);
+  }
+}
+
+// A coin pays the car that drives through it, never a loose prop that tumbles through one.
+TEST_F(LevelScenesTest, OnlyTheCarCollectsCoins) {
+  const auto levels = content::levels::FindLevelFiles(LevelsFolder());
+  ASSERT_FALSE(levels.empty());
+  PlayLevel(levels[0].scene, levels[0].file);
+  PlayerControls* car = Object::FindFirst<PlayerControls>();
+  ASSERT_TRUE(car);
+  EXPECT_TRUE(car->sceneObject()->HasTag("Player"));
+  const auto coins = Object::FindAll<TriggerEvents>();
+  ASSERT_GE(coins.size(), 2u);
+  for (TriggerEvents* coin : coins) EXPECT_EQ(coin->tagMask, std::vector<std::string>{"Player"});
+
+  struct Case {
+    const char* label;
+    const char* tag;  // "" for the car itself
+    bool pays;
+  };
+  const Case cases[] = {{"untagged crate", "Untagged", false}, {"crate tagged as a coin", "Coin", false}, {"the car", "", true}};
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.label);
+    const engine::Vector3 at = coins[i]->transform()->position();
+    if (*c.tag) {
+      SceneObject* crate = SceneObject::Create("Crate");
+      crate->SetTag(c.tag);
+      crate->transform()->SetPosition(at);
+      crate->Add<engine::BoxShape>()->SetSize({0.6f, 0.6f, 0.6f});
+      crate->Add<engine::RigidBody>()->SetMass(5.0f);
+    } else {
+      // Teleported: a dynamic body follows a transform that is set outright.
+      car->transform()->SetPosition(at);
+    }
+    for (int f = 0; f < 5; ++f) engine::Runtime::Step(kDt);
+    EXPECT_EQ(coins[i]->isTriggered(), c.pays);
   }
 }
 

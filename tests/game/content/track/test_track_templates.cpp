@@ -78,7 +78,7 @@ TEST_F(TrackTemplatesTest, EveryTemplateBuildsItsKindOfObject) {
       EXPECT_EQ(body->isKinematic(), c.body == Body::Kinematic);
       EXPECT_GT(body->mass(), 0.0f);
     }
-    EXPECT_EQ(IsLooseProp(go->name()), c.knockLoose);
+    EXPECT_EQ(IsLooseProp(*go), c.knockLoose);
     engine::Bounds b = collider->bounds();
     EXPECT_NEAR(b.min().y, c.bottom, 0.25f);
     EXPECT_GT(b.max().y - b.min().y, 0.3f);

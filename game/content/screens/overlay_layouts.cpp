@@ -1,0 +1,127 @@
+// Layouts of the two panels drawn over every screen: the pause panel and the settings panel.
+// Each covers the whole screen with a dim backdrop that catches every press, so nothing below
+// takes input while it is shown.
+#include <tuple>
+
+#include "engine/runtime/runtime.h"
+#include "engine/runtime/scene_object.h"
+#include "engine/runtime/transform.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/sprite_factory.h"
+#include "game/audio/settings_view.h"
+#include "game/content/screens/screen_layouts.h"
+#include "game/content/screens/ui_kit.h"
+#include "game/driving/pad_default_button.h"
+#include "game/flow/game_state_manager.h"
+
+using engine::Icon;
+using engine::Image;
+using engine::SceneObject;
+using engine::Text;
+
+namespace content::screens {
+
+namespace {
+
+// The buttons call the scene-flow component of the level, which lives on another canvas and
+// may come and go with the scene.
+template <class Fn>
+std::function<void()> OnFlow(Fn fn) {
+  return [fn] {
+    if (GameStateManager* flow = GameStateManager::Inst.get()) (flow->*fn)();
+  };
+}
+
+SceneObject* Backdrop(const char* name, engine::Transform* parent) {
+  SceneObject* root = BuildScreenRoot(name, parent);
+  Image* dim = root->Add<Image>();
+  dim->color = palette::kDim;
+  return root;
+}
+
+}  // namespace
+
+PauseScreen BuildPause(engine::Transform* parent, SettingsView* settings) {
+  engine::ConstructionBatch batch;
+  SceneObject* root = Backdrop("PausePanel", parent);
+  engine::Transform* col = ScreenColumn(root);
+  Image* card = Box("Card", col, Anchor::At(0.5f, 0.5f), {0, 40}, {1100, 1560}, palette::kCard, 80);
+  engine::Transform* c = card->transform();
+  IconImage("Icon", c, Anchor::At(0.5f, 1), {0, -150}, 150, Icon::Pause, palette::kGold);
+  Label("Title", c, Anchor::At(0.5f, 1), {0, -320}, {1000, 150}, "PAUSED", 120);
+
+  PauseScreen s;
+  s.root = root;
+  const engine::Vector2 size{780, 190};
+  s.resume = MakeButton("Resume", c, Anchor::At(0.5f, 1), {0, -560}, size, palette::kGreen, "RESUME", 88,
+                        OnFlow(&GameStateManager::ResumeButtonPressed));
+  s.resume->sceneObject()->Add<PadDefaultButton>();
+  s.restart = MakeButton("Restart", c, Anchor::At(0.5f, 1), {0, -790}, size, palette::kCardLight, "RESTART", 80,
+                         OnFlow(&GameStateManager::RestartButtonPressed));
+  s.home = MakeButton("Home", c, Anchor::At(0.5f, 1), {0, -1020}, size, palette::kCardLight, "HOME", 80,
+                      OnFlow(&GameStateManager::HomeButtonPressed));
+  const engine::Ref<SettingsView> panel = settings;
+  s.settings = MakeButton("Settings", c, Anchor::At(0.5f, 1), {0, -1250}, size, palette::kCardLight, "SETTINGS", 80,
+                          [panel] {
+                            if (SettingsView* view = panel.get()) view->Open();
+                          });
+  root->SetShown(false);
+  return s;
+}
+
+SettingsView* BuildSettings(engine::Transform* parent) {
+  engine::ConstructionBatch batch;
+  SceneObject* root = Backdrop("SettingsPanel", parent);
+  engine::Transform* col = ScreenColumn(root);
+  Image* card = Box("Card", col, Anchor::At(0.5f, 0.5f), {0, 40}, {1100, 1240}, palette::kCard, 80);
+  engine::Transform* c = card->transform();
+  Label("Title", c, Anchor::At(0.5f, 1), {0, -150}, {1000, 150}, "SETTINGS", 110);
+
+  SettingsView* view = root->Add<SettingsView>();
+  const engine::Ref<SettingsView> ref = view;
+  struct Row {
+    Image* icon;
+    engine::Button* toggle;
+    Text* state;
+  };
+  auto makeRow = [&](const char* name, const char* caption, Icon icon, float y, void (SettingsView::*fn)()) {
+    Row row{};
+    SceneObject* line = Node(name, c, Anchor::At(0.5f, 1), {0, y}, {960, 220});
+    engine::Transform* l = line->transform();
+    Box("Back", l, Anchor::Stretch(), {0, 0}, {0, 0}, palette::kCardLight, 60)->raycastTarget = false;
+    row.icon = IconImage("Icon", l, Anchor::At(0, 0.5f), {130, 0}, 130, icon, palette::kWhite);
+    Label("Caption", l, Anchor::At(0, 0.5f), {400, 0}, {400, 120}, caption, 64, palette::kWhite,
+          engine::TextAnchor::MiddleLeft);
+    row.toggle = MakeButton("Toggle", l, Anchor::At(1, 0.5f), {-170, 0}, {260, 150}, palette::kGreen, "", 10,
+                            [ref, fn] {
+                              if (SettingsView* v = ref.get()) (v->*fn)();
+                            });
+    row.state = Label("State", row.toggle->transform(), Anchor::Stretch(), {0, 0}, {0, 0}, "ON", 72);
+    return row;
+  };
+  const Row sound = makeRow("Sound", "SOUND", Icon::Speaker, -420, &SettingsView::ChangeAudio);
+  const Row vibration = makeRow("Vibration", "VIBRATION", Icon::Vibrate, -700, &SettingsView::ChangeVibro);
+  engine::Button* done = MakeButton("Done", c, Anchor::At(0.5f, 0), {0, 170}, {640, 180}, palette::kAccent, "DONE", 80,
+                                    [ref] {
+                                      if (SettingsView* v = ref.get()) v->Close();
+                                    });
+  done->sceneObject()->Add<PadDefaultButton>();
+
+  view->_audio = sound.icon;
+  view->_vibro = vibration.icon;
+  view->audioOn = engine::SpriteFactory::MakeIcon(Icon::Speaker, 128);
+  view->audioOff = engine::SpriteFactory::MakeIcon(Icon::SpeakerOff, 128);
+  view->vibroOn = engine::SpriteFactory::MakeIcon(Icon::Vibrate, 128);
+  view->vibroOff = engine::SpriteFactory::MakeIcon(Icon::Cross, 128);
+  view->_audioState = sound.state;
+  view->_vibroState = vibration.state;
+  view->_audioSwitch = sound.toggle->targetGraphic;
+  view->_vibroSwitch = vibration.toggle->targetGraphic;
+  view->onColor = palette::kGreen;
+  view->offColor = palette::kMuted;
+  root->SetShown(false);
+  return view;
+}
+
+}  // namespace content::screens
