@@ -122,7 +122,7 @@ engine::ParticleSystem* MakeTrail(const char* name, Transform* parent, const Vec
   ps->overLifetime.colorEnabled = true;
   ps->overLifetime.endColor = Color{color.r, color.g, color.b, 0.0f};
   ps->overLifetime.sizeEnabled = true;
-  ps->overLifetime.endSizeMultiplier = 2.6f;
+  ps->overLifetime.endSizeMultiplier = 1.8f;
   return ps;
 }
 
@@ -144,7 +144,7 @@ class DriveEffects : public engine::Script {
       engine::WheelContact hit;
       const bool touching = w->GetGroundHit(hit);
       const float slip = touching ? std::fabs(hit.sidewaysSlip) + 0.25f * std::fabs(hit.forwardSlip) : 0.0f;
-      dust->emission.rateOverTime = touching ? std::min(speed * 1.1f + slip * 12.0f, 70.0f) : 0.0f;
+      dust->emission.rateOverTime = touching ? std::min(speed * 0.5f + slip * 8.0f, 35.0f) : 0.0f;
     }
     if (engine::ParticleSystem* puff = exhaust.get()) {
       engine::Wheel* rear = wheels.size() == 4 ? wheels[2].get() : nullptr;
@@ -230,10 +230,11 @@ SceneObject* BuildCar(const CarLook& look) {
   auto* effects = car->Add<DriveEffects>();
   effects->wheels = wheels;
   effects->body = body;
-  effects->dustLeft = MakeTrail("DustLeft", car->transform(), {-kWheelX, -0.55f, -kWheelZ - 0.2f}, Hex("#C9B28A"),
-                                {0.35f, 0.6f}, {0.6f, 1.1f});
-  effects->dustRight = MakeTrail("DustRight", car->transform(), {kWheelX, -0.55f, -kWheelZ - 0.2f}, Hex("#C9B28A"),
-                                 {0.35f, 0.6f}, {0.6f, 1.1f});
+  const Color dust{0.79f, 0.70f, 0.54f, 0.45f};
+  effects->dustLeft = MakeTrail("DustLeft", car->transform(), {-kWheelX, -0.55f, -kWheelZ - 0.2f}, dust, {0.2f, 0.35f},
+                                {0.5f, 0.9f});
+  effects->dustRight = MakeTrail("DustRight", car->transform(), {kWheelX, -0.55f, -kWheelZ - 0.2f}, dust, {0.2f, 0.35f},
+                                 {0.5f, 0.9f});
   effects->exhaust = MakeTrail("Exhaust", car->transform(), {0.45f, -0.15f, -2.15f}, Hex("#9AA0A8"), {0.12f, 0.2f},
                                {0.4f, 0.7f});
 
