@@ -4,8 +4,7 @@
 // a window then gets a copy. Before a screen camera draws, the sun's shadow map is rendered from
 // the same opaque geometry, fitted to the stretch of world in front of that camera.
 #include <SDL.h>
-#include <epoxy/egl.h>
-#include <epoxy/gl.h>
+
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +16,7 @@
 #include "engine/core/log.h"
 #include "engine/input/screen.h"
 #include "engine/render/mesh.h"
+#include "engine/render/gl_api.h"
 #include "engine/render/gl_shaders.h"
 #include "engine/render/render_device.h"
 
@@ -32,7 +32,7 @@ struct MeshVertex {
   float normal[3];  // zero: none (the shader derives the face's)
 };
 
-constexpr int kShadowMapSizeHigh = 2048;
+constexpr int kShadowMapSizeHigh = 1024;
 constexpr int kMsaaSamples = 4;
 
 // Where the screen's frame is drawn when multisampled: renderbuffers resolved into the screen
@@ -137,11 +137,13 @@ class GlDevice final : public RenderDevice {
       SDL_DestroyWindow(m_window);
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
     } else {
+#ifndef __EMSCRIPTEN__
       // The display itself stays initialised for the life of the process: terminating it unloads
       // the driver, and the device is started and stopped many times (each test does).
       eglMakeCurrent(m_dpy, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
       eglDestroyContext(m_dpy, m_ctx);
       eglReleaseThread();
+#endif
     }
   }
 
@@ -801,9 +803,9 @@ class GlDevice final : public RenderDevice {
     }
   };
 
-  RenderBackend m_backend;
-  EGLDisplay m_dpy;
-  EGLContext m_ctx;
+  [[maybe_unused]] RenderBackend m_backend;
+  [[maybe_unused]] EGLDisplay m_dpy;  // the offscreen backend's; the browser has none
+  [[maybe_unused]] EGLContext m_ctx;
   SDL_Window* m_window;
   SDL_GLContext m_glctx;
   GLuint m_meshProgram = 0, m_skyProgram = 0, m_2dProgram = 0, m_shadowProgram = 0;
@@ -829,6 +831,13 @@ class GlDevice final : public RenderDevice {
   std::unordered_map<std::pair<GLuint, std::string>, GLint, PairHash> m_uniforms;
 };
 
+#ifdef __EMSCRIPTEN__
+// A page always has its canvas; there is no drawing without one.
+std::unique_ptr<RenderDevice> CreateOffscreen() {
+  Log::Error("Renderer: no offscreen device in the browser");
+  return nullptr;
+}
+#else
 std::unique_ptr<RenderDevice> CreateOffscreen() {
   if (!epoxy_has_egl()) {
     Log::Error("Renderer: EGL is not available");
@@ -876,15 +885,22 @@ std::unique_ptr<RenderDevice> CreateOffscreen() {
   }
   return std::make_unique<GlDevice>(RenderBackend::Offscreen, dpy, ctx, nullptr, nullptr);
 }
+#endif
 
 std::unique_ptr<RenderDevice> CreateWindowed(int width, int height, const std::string& title) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     Log::Error(std::string("Renderer: no window system: ") + SDL_GetError());
     return nullptr;
   }
+#ifdef __EMSCRIPTEN__
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);  // WebGL2
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_Window* w = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                    SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);

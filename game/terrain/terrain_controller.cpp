@@ -113,7 +113,10 @@ void TerrainController::ApplyRoadHeights() {
   std::shared_ptr<FloatGrid> previous = ReadHeights(*data, "ApplyRoadHeights");
   if (!maps || !previous || !maps->roadHeightMap() || !maps->roadHeightMap()->map()) return;
   const FloatGrid& painted = *maps->roadHeightMap()->map();
-  // Cells the road layer does not cover, the last row and column among them, keep their heights.
+  // The last row and column, which no layer map covers, become 0, as they do when heights are
+  // loaded. A baked level's border is 0 either way (it is baked from flat ground and the road never
+  // reaches the border), so the edge shows no step in the game. Other cells the road does not
+  // cover keep their heights.
   FloatGrid& next = *previous;
   const int rows = std::min(mapsResolution, painted.rows()), cols = std::min(mapsResolution, painted.cols());
   for (int i = 0; i < rows; ++i) {
@@ -122,6 +125,9 @@ void TerrainController::ApplyRoadHeights() {
     for (int j = 0; j < cols; ++j)
       if (from[j] > 0.01f) to[j] = from[j];
   }
+  for (int i = 0; i < next.rows(); ++i)
+    for (int j = 0; j < next.cols(); ++j)
+      if (i >= mapsResolution || j >= mapsResolution) next(i, j) = 0.0f;
   WriteHeights(*data, next);
 }
 
@@ -136,11 +142,10 @@ void TerrainController::SaveCurrentHeights() {
   if (!grid) return;
   const int res = mapsResolution;
   std::vector<float> heights(static_cast<size_t>(hMapResolution()) * static_cast<size_t>(hMapResolution()), 0.0f);
+  // Stride res: the last row and column are not stored, and the 2 res + 1 entries after the
+  // inner cells stay 0.
   for (int i = 0; i < res; ++i)
     for (int j = 0; j < res; ++j) heights[static_cast<size_t>(i) * res + j] = (*grid)(i, j);
-  size_t k = static_cast<size_t>(res) * res;
-  for (int i = 0; i < res; ++i) heights[k++] = (*grid)(i, res);
-  for (int j = 0; j <= res; ++j) heights[k++] = (*grid)(res, j);
   heightSaveFile->heights = std::move(heights);
 }
 
@@ -164,15 +169,10 @@ void TerrainController::LoadHeightsFromFile() {
     ReadHeights(*data, "LoadHeightsFromFile");  // logs the mismatch
     return;
   }
+  // The last row and column are not in the file: they load as 0.
   FloatGrid grid(hMapResolution(), hMapResolution());
   for (int i = 0; i < res; ++i)
     for (int j = 0; j < res; ++j) grid(i, j) = heights[static_cast<size_t>(i) * res + j];
-  // A short file from before the border was saved leaves the border at 0.
-  if (heights.size() >= static_cast<size_t>(hMapResolution()) * static_cast<size_t>(hMapResolution())) {
-    size_t k = inner;
-    for (int i = 0; i < res; ++i) grid(i, res) = heights[k++];
-    for (int j = 0; j <= res; ++j) grid(res, j) = heights[k++];
-  }
   WriteHeights(*data, grid);
 }
 

@@ -8,6 +8,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/render/renderer.h"
 #include "game/audio/settings_view.h"
+#include "game/components/framerate_display.h"
 #include "game/content/cars/car_templates.h"
 #include "game/content/screens/car_model_pictures.h"
 #include "game/content/screens/screen_layouts.h"
@@ -135,6 +136,12 @@ LevelScreens BuildLevelScreens() {
   // Settings opens over the pause panel.
   s.settings->transform()->SetAsLastSibling();
   s.menu->_settingsView = s.settings;
+  if (g_developerMode) {
+    // The frame-time readout of developer mode, in the bottom right corner over everything.
+    engine::Text* fps = Label("FrameRate", over->transform(), Anchor::At(1, 0), {-190, 70}, {360, 100}, "", 44,
+                              palette::kWhite, engine::TextAnchor::LowerRight, false);
+    fps->sceneObject()->Add<FramerateDisplay>()->Display = fps;
+  }
   return s;
 }
 
