@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -55,8 +56,15 @@ void Finish() {
   MGPCore::Shutdown();
 }
 
+// CPU seconds of this process: a busy machine stretches the wall clock, not this.
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 void BM_HeadlessDrive(benchmark::State& state) {
-  double simulated = 0.0, wall = 0.0;
+  double simulated = 0.0, wall = 0.0, cpu = 0.0;
   for (auto _ : state) {
     state.PauseTiming();
     Level level;
@@ -68,12 +76,14 @@ void BM_HeadlessDrive(benchmark::State& state) {
     engine::Renderer::SetBuildFramesWithoutDevice(false);
     state.ResumeTiming();
     const auto start = Clock::now();
+    const double cpuStart = CpuSeconds();
     int frames = 0;
     while (level.driver->phase() == autopilot::Autopilot::Phase::Driving && frames < 60 * 50) {
       level.Step();
       ++frames;
     }
     wall += std::chrono::duration<double>(Clock::now() - start).count();
+    cpu += CpuSeconds() - cpuStart;
     simulated += frames * kFrame;
     state.PauseTiming();
     Finish();
@@ -82,7 +92,8 @@ void BM_HeadlessDrive(benchmark::State& state) {
   const double ratio = wall > 0 ? simulated / wall : 0.0;
   state.counters["sim_per_wall"] = ratio;
   state.counters["ratio_to_goal"] = ratio / kSpeedGoal;
-  std::printf("headless drive: %.0fx real time (goal %.0fx): %.2f of the goal\n", ratio, kSpeedGoal, ratio / kSpeedGoal);
+  std::printf("headless drive: %.0fx real time, %.0fx per CPU second (goal %.0fx): %.2f of the goal\n", ratio,
+              cpu > 0 ? simulated / cpu : 0.0, kSpeedGoal, ratio / kSpeedGoal);
 }
 BENCHMARK(BM_HeadlessDrive)->Iterations(2)->Unit(benchmark::kSecond);
 

@@ -1,12 +1,14 @@
-// Level scene builds from the baked level files, as a level load builds them: the first build of
-// the process (levels 5 to 10, each the first in a fresh process image would be, so the first one
-// pays for whatever a process sets up once) and then every later build. The goal is under 10 ms
-// per build, the first included; each line prints the build time and its ratio to that goal.
+// Level scene builds from the baked level files, as a headless run's level load builds them (no
+// frames built, so nothing made only for drawing): the first build of each of levels 5 to 10,
+// the very first of the process paying for whatever a process sets up once, and the fastest of
+// the later builds. The goal is under 10 ms per build, the first included; each line prints the
+// build time and its ratio to that goal.
 //
 // A plain loop over the same level file's bytes (reading the file and summing them) is printed
 // next to each build as the reference of what the input alone costs.
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +18,7 @@
 
 #include "engine/assets/assets.h"
 #include "engine/core/log.h"
+#include "engine/render/renderer.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/scene.h"
 #include "game/autopilot/session.h"
@@ -32,6 +35,13 @@ constexpr double kGoalMs = 10.0;
 constexpr int kRepeats = 5;
 
 double Ms(Clock::time_point from) { return std::chrono::duration<double, std::milli>(Clock::now() - from).count(); }
+
+// CPU milliseconds of this thread: what a build costs, however busy the machine is.
+double CpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
 
 // Reading the level file and its heights and touching every byte: the floor under a build.
 double PlainLoopMs(const fs::path& file) {
@@ -54,6 +64,7 @@ double PlainLoopMs(const fs::path& file) {
 int main() {
   engine::Log::SetConsoleLevel(engine::LogLevel::Warning);
   autopilot::StartQuietGame();
+  engine::Renderer::SetBuildFramesWithoutDevice(false);
   const auto levels = content::levels::FindLevelFiles(engine::Assets::Root() / "levels");
   std::vector<content::levels::LevelEntry> timed;
   std::vector<std::string> names;
@@ -73,24 +84,29 @@ int main() {
 
   std::printf("Level scene builds from baked files, ms (goal %.0f ms; reference: a plain loop over the files' bytes)\n",
               kGoalMs);
-  double worst = 0.0;
+  double worst = 0.0, worstCpu = 0.0;
   bool first = true;
   for (const auto& level : timed) {
-    double best = 1e30, firstMs = 0.0;
+    double best = 1e30, firstMs = 0.0, firstCpu = 0.0, bestCpu = 1e30;
     for (int i = 0; i < kRepeats; ++i) {
       const auto start = Clock::now();
+      const double cpu = CpuMs();
       engine::Scenes::LoadScene(level.scene);
-      const double ms = Ms(start);
-      if (i == 0) firstMs = ms;
+      const double ms = Ms(start), cpuMs = CpuMs() - cpu;
+      if (i == 0) firstMs = ms, firstCpu = cpuMs;
       best = std::min(best, ms);
+      bestCpu = std::min(bestCpu, cpuMs);
     }
     const double plain = PlainLoopMs(level.file);
     worst = std::max({worst, firstMs, best});
-    std::printf("levels %s build %7.2f ms%s, later builds %7.2f ms, plain loop %6.2f ms: %.2f of the goal\n",
-                level.scene.c_str(), firstMs, first ? " (first in the process)" : "", best, plain, firstMs / kGoalMs);
+    worstCpu = std::max({worstCpu, firstCpu, bestCpu});
+    std::printf("levels %s build %7.2f ms (%.2f ms CPU)%s, later builds %7.2f ms (%.2f ms CPU), plain loop %6.2f ms: "
+                "%.2f of the goal\n",
+                level.scene.c_str(), firstMs, firstCpu, first ? " (first in the process)" : "", best, bestCpu, plain,
+                firstMs / kGoalMs);
     first = false;
   }
-  std::printf("levels slowest build %.2f ms: %.2f of the goal\n", worst, worst / kGoalMs);
+  std::printf("levels slowest build %.2f ms (%.2f ms CPU): %.2f of the goal\n", worst, worstCpu, worst / kGoalMs);
   engine::Runtime::Reset();
   MGPCore::Shutdown();
   return 0;

@@ -22,6 +22,7 @@
 #include "engine/render/animator.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_drawer.h"
+#include "engine/render/renderer.h"
 #include "engine/render/terrain_renderer.h"
 #include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
@@ -379,6 +380,8 @@ float RoadHalfWidth(const TrackLevel& level) {
 
 void PaintRoad(engine::TerrainRenderer& drawer, const engine::Terrain& ground, const engine::VertexPath& path,
                const TrackLevel& level) {
+  // A run that builds no frames never draws the ground; the texture would cost most of a build.
+  if (!engine::Renderer::buildsFrames()) return;
   const float halfWidth = RoadHalfWidth(level);
   const Vector3 origin = ground.GetPosition();
   const Vector3 size = ground.terrainData()->size();
