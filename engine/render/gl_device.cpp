@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -22,6 +23,8 @@
 namespace engine {
 namespace {
 
+size_t g_peakTextureBytes = 0;  // see Renderer::peakDeviceTextureBytes
+
 struct MeshVertex {
   float pos[3];
   float color[4];
@@ -29,7 +32,7 @@ struct MeshVertex {
   float normal[3];  // zero: none (the shader derives the face's)
 };
 
-constexpr int kShadowMapSizeHigh = 2048;
+constexpr int kShadowMapSizeHigh = 1024;
 constexpr int kMsaaSamples = 4;
 
 // Where the screen's frame is drawn when multisampled: renderbuffers resolved into the screen
@@ -110,6 +113,7 @@ class GlDevice final : public RenderDevice {
   }
 
   ~GlDevice() override {
+    for (GLsync f : m_fences) glDeleteSync(f);
     for (auto& [id, m] : m_meshes) FreeMesh(m);
     for (auto& [id, t] : m_textures) glDeleteTextures(1, &t.tex);
     for (auto& [id, t] : m_targets) FreeTarget(t);
@@ -169,6 +173,13 @@ class GlDevice final : public RenderDevice {
       glBindFramebuffer(GL_FRAMEBUFFER, m_screen.fbo);
     }
     m_haveFrame = true;
+    FenceFrame();
+    NoteTextureBytes();
+  }
+
+  int framesInFlight() override {
+    DropFinishedFrames(0);
+    return static_cast<int>(m_fences.size());
   }
 
   void Finish() override { glFinish(); }
@@ -221,6 +232,39 @@ class GlDevice final : public RenderDevice {
   }
 
  private:
+  void NoteTextureBytes() const {
+    size_t bytes = static_cast<size_t>(m_screen.w) * static_cast<size_t>(m_screen.h) * 8;
+    for (const auto& [id, t] : m_textures) bytes += static_cast<size_t>(t.w) * static_cast<size_t>(t.h) * 4;
+    for (const auto& [id, t] : m_targets) bytes += static_cast<size_t>(t.w) * static_cast<size_t>(t.h) * 8;
+    g_peakTextureBytes = std::max(g_peakTextureBytes, bytes);
+  }
+
+  // Nothing else makes the CPU wait for the device offscreen (no swap), and a driver queues
+  // frames, with their buffers and uploads, as fast as they come. A fence after every frame and a
+  // wait for the oldest once more than kMaxFramesInFlight are unfinished keeps that queue short.
+  void FenceFrame() {
+    GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    if (!fence) return;
+    glFlush();
+    m_fences.push_back(fence);
+    DropFinishedFrames(kMaxFramesInFlight);
+  }
+
+  // Forgets the fences of finished frames, waiting for the oldest while more than `keep` are
+  // unfinished.
+  void DropFinishedFrames(size_t keep) {
+    while (!m_fences.empty()) {
+      const bool wait = m_fences.size() > keep;
+      // A frame takes milliseconds; a device stuck for seconds is given up on rather than let
+      // it hang the game, which then merely queues one more frame.
+      const GLenum r = glClientWaitSync(m_fences.front(), GL_SYNC_FLUSH_COMMANDS_BIT, wait ? kGiveUpNs : 0);
+      if (r == GL_TIMEOUT_EXPIRED && !wait) return;
+      if (r == GL_TIMEOUT_EXPIRED) Log::Error("Renderer: a frame did not finish on the device within 5 s");
+      glDeleteSync(m_fences.front());
+      m_fences.pop_front();
+    }
+  }
+
   static void SetMeshAttributes() {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, pos)));
@@ -778,6 +822,9 @@ class GlDevice final : public RenderDevice {
   std::vector<MeshInstance> m_instances;
   GpuTarget m_screen;
   bool m_haveFrame = false;
+  static constexpr size_t kMaxFramesInFlight = 2;
+  static constexpr GLuint64 kGiveUpNs = 5000000000ull;
+  std::deque<GLsync> m_fences;  // of drawn frames the device may not have finished, oldest first
   std::unordered_map<uint64_t, GpuMesh> m_meshes;
   std::unordered_map<uint64_t, GpuTexture> m_textures;
   std::unordered_map<uint64_t, GpuTarget> m_targets;
@@ -877,6 +924,8 @@ std::unique_ptr<RenderDevice> CreateWindowed(int width, int height, const std::s
 }
 
 }  // namespace
+
+size_t PeakDeviceTextureBytes() { return g_peakTextureBytes; }
 
 std::unique_ptr<RenderDevice> CreateGlDevice(RenderBackend backend, int width, int height, const std::string& title) {
   if (backend == RenderBackend::Window) return CreateWindowed(width, height, title);

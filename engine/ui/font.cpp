@@ -184,7 +184,10 @@ void LoadDefaults() {
     Log::Error("Font: DejaVu Sans not found through fontconfig; labels draw no text (install fonts-dejavu-core)");
     return;
   }
-  const std::string bold = Font::FindFile("DejaVu Sans:style=Bold", "DejaVu Sans");
+  // Bold labels (titles, buttons, numbers) take a rounded face (fonts-comfortaa) where the system
+  // has it, else DejaVu's bold.
+  std::string bold = Font::FindFile("Comfortaa:style=Bold", "Comfortaa");
+  if (bold.empty()) bold = Font::FindFile("DejaVu Sans:style=Bold", "DejaVu Sans");
   if (!bold.empty() && bold != regular) f.bold = FontFace::Load(bold);
 }
 

@@ -293,8 +293,11 @@ void DebugManager::ResetGeneralData() {
   if (GeneralDataHasResetOnce) return;
   EnsureResetHook();
   DataHolder* holder = engine::Object::FindFirst<DataHolder>(true);
-  if (!holder || !holder->generalData || !holder->defaultGeneralData) return;  // nothing to restore yet
-  holder->generalData->CopyFrom(*holder->defaultGeneralData);
+  if (!holder || !holder->generalData) return;  // no record yet: the first HUD that finds one restores
+  // Before the holder's first frame it has taken no defaults yet, and the record still holds the
+  // values it started with: there is nothing to undo, and this still counts as the run's one
+  // restore, so that a later scene's HUD does not undo what was tuned meanwhile.
+  if (holder->defaultGeneralData) holder->generalData->CopyFrom(*holder->defaultGeneralData);
   GeneralDataHasResetOnce = true;
 }
 

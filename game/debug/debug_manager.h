@@ -20,6 +20,7 @@
 #include "engine/runtime/component.h"
 #include "engine/runtime/object.h"
 #include "engine/runtime/template.h"
+#include "game/debug/panel_controllers.h"
 
 namespace engine {
 class InputField;
@@ -29,7 +30,7 @@ class Toggle;
 class DataHolder;
 class ScriptableGeneralData;
 
-class DebugManager : public engine::Script {
+class DebugManager : public DebugPanelTarget {
  public:
   enum class ParamType { Int = 0, Float = 1, Bool = 2, String = 3 };
 
@@ -81,11 +82,11 @@ class DebugManager : public engine::Script {
   void InitDebugPanel();
   void ResetGeneralData();
   // Unknown names are ignored. Returns whether the value was taken.
-  bool SetParam(std::string_view name, std::string_view value);
-  void Save(std::string_view setup);
+  bool SetParam(std::string_view name, std::string_view value) override;
+  void Save(std::string_view setup) override;
   // Setup "0" resets instead. A stored value that does not parse leaves every parameter as it
   // was (logged error).
-  void Load(std::string_view setup);
+  void Load(std::string_view setup) override;
   void Reset() override;  // also the authoring tools' reset of the component
   // Returns the watcher's id for RequestUnwatchParam; 0 for a name without a parameter.
   engine::Channel<>::Id RequestWatchParam(std::string_view name, std::function<void()> watcher);

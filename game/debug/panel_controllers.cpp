@@ -1,7 +1,6 @@
 #include "game/debug/panel_controllers.h"
 
 #include "engine/runtime/scene_object.h"
-#include "game/debug/debug_manager.h"
 
 namespace MossgroveSuperCasual {
 
@@ -11,7 +10,7 @@ std::string Without(std::string text, std::string_view part) {
   return text;
 }
 
-DebugManager* FindManager() { return engine::Object::FindFirst<DebugManager>(true); }
+DebugPanelTarget* FindManager() { return engine::Object::FindFirst<DebugPanelTarget>(true); }
 }  // namespace
 
 void FreeParamPanelController::OnCreate() {
@@ -19,7 +18,7 @@ void FreeParamPanelController::OnCreate() {
 }
 
 void FreeParamPanelController::ValueChanged(const std::string& value) {
-  if (DebugManager* m = debugManager.get()) m->SetParam(Without(sceneObject()->name(), "FreeParamPanel"), value);
+  if (DebugPanelTarget* m = debugManager.get()) m->SetParam(Without(sceneObject()->name(), "FreeParamPanel"), value);
 }
 
 void TogglePanelController::OnCreate() {
@@ -27,7 +26,7 @@ void TogglePanelController::OnCreate() {
 }
 
 void TogglePanelController::ToggleValueChanged(bool value) {
-  if (DebugManager* m = debugManager.get())
+  if (DebugPanelTarget* m = debugManager.get())
     m->SetParam(Without(sceneObject()->name(), "TogglePanel"), value ? "True" : "False");
 }
 
@@ -36,7 +35,7 @@ void SavePanelControl::OnCreate() {
 }
 
 void SavePanelControl::Save(std::string_view setup) {
-  if (DebugManager* m = debugManager.get()) m->Save(setup);
+  if (DebugPanelTarget* m = debugManager.get()) m->Save(setup);
 }
 
 void LoadPanelControl::OnCreate() {
@@ -44,7 +43,7 @@ void LoadPanelControl::OnCreate() {
 }
 
 void LoadPanelControl::Load(std::string_view setup) {
-  if (DebugManager* m = debugManager.get()) m->Load(setup);
+  if (DebugPanelTarget* m = debugManager.get()) m->Load(setup);
 }
 
 }  // namespace MossgroveSuperCasual

@@ -5,7 +5,7 @@
 #include "engine/ui/text.h"
 #include "game/components/framerate_display.h"
 #include "game/debug/data_holder.h"
-#include "game/debug/debug_panel_templates.h"
+#include "game/debug/debug_panel.h"
 
 namespace content::dev {
 

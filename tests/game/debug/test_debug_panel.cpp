@@ -20,6 +20,7 @@
 #include "game/debug/data_holder.h"
 #include "game/debug/debug_attributes.h"
 #include "game/debug/debug_manager.h"
+#include "game/debug/debug_panel.h"
 #include "game/debug/debug_panel_templates.h"
 #include "game/debug/hud_manager.h"
 #include "game/debug/panel_controllers.h"

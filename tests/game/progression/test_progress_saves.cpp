@@ -96,20 +96,21 @@ TEST_P(StoredValuesTest, FallBackToWhatThePlayerOwns) {
   EXPECT_EQ(m->CurrentCar(), GetParam().car);
   EXPECT_EQ(m->Upgrade_Engine(), GetParam().engine);
   EXPECT_EQ(m->Upgrade_Suspension(), GetParam().suspension);
-  if (*GetParam().warning) EXPECT_TRUE(log.ContainsFragment(GetParam().warning)) << GetParam().name;
+  if (*GetParam().warning) {
+    EXPECT_TRUE(log.ContainsFragment(GetParam().warning)) << GetParam().name;
+  }
 
   // Buying goes to the car the player drives, never to the one the store pointed at.
   Store("Currency", 100000);
   MenuView::DoUpgrade.Raise(UpgradeType::Engine);
-  for (int car = 0; car < 5; ++car)
-    if (car != GetParam().car)
-      EXPECT_EQ(Stored("Car_" + std::to_string(car) + "_Upgrade_Engine"),
-                [&] {
-                  for (const auto& [key, value] : GetParam().stored)
-                    if (std::string(key) == "Car_" + std::to_string(car) + "_Upgrade_Engine") return value;
-                  return -1000;
-                }())
-          << "car " << car;
+  for (int car = 0; car < 5; ++car) {
+    if (car == GetParam().car) continue;
+    const std::string key = "Car_" + std::to_string(car) + "_Upgrade_Engine";
+    int expected = -1000;  // never written
+    for (const auto& [stored, value] : GetParam().stored)
+      if (key == stored) expected = value;
+    EXPECT_EQ(Stored(key), expected) << "car " << car;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
