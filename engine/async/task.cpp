@@ -161,7 +161,7 @@ void StateBase::Abandon() {
   // Destroying a waiter may abandon further states; each takes its own list first.
   std::vector<Waiter> waiters = std::move(m_waiters);
   m_waiters.clear();
-  for (const Waiter& w : waiters) {
+  for (Waiter& w : waiters) {  // destroy() is not const in every library
     if (w.frame) w.frame->m_where = FlowFrame::Where::Running;
     w.handle.destroy();
   }

@@ -1,9 +1,10 @@
 // The browser test of the web build: serves the built site on a free local port, opens it in
 // Debian's Chromium (headless, through puppeteer-core) with a phone-sized touch screen and
 // checks that the game loads, reaches the menu, drives level 1 to a result under one held
-// touch, draws a frame that is not blank, keeps the level and the wallet across a reload, starts
-// offline from its service worker's cache, and logs no console error. Prints the download size,
-// the time to the menu and the drive's frame times. Usage: node browser_test.mjs [SITE_DIR] [--shots DIR]
+// touch (vibrating as it goes), draws a frame that is not blank, keeps the level and the wallet
+// across a reload, starts offline from its service worker's cache, tells a browser without
+// WebGL2 so, and logs no console error. Prints the download size, the time to the menu and the
+// drive's frame times. Usage: node browser_test.mjs [SITE_DIR] [--shots DIR]
 import { existsSync, mkdirSync, mkdtempSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { execFileSync } from 'node:child_process';
 import os from 'node:os';
@@ -151,6 +152,13 @@ async function main() {
     log.attach(page);
     await page.setViewport({ ...VIEW, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
     const cdp = await page.createCDPSession();
+    // Vibrations the game asks the browser for, counted where the page calls navigator.vibrate.
+    await page.evaluateOnNewDocument(() => {
+      window.__vibrations = [];
+      if (typeof navigator.vibrate !== 'function') return;
+      const real = navigator.vibrate.bind(navigator);
+      navigator.vibrate = (pattern) => { window.__vibrations.push(pattern); return real(pattern); };
+    });
 
     const first = await openGame(page, url, log);
     check(true, `the game reaches the menu (${(first.menuMs / 1000).toFixed(1)} s after the page was opened)`);
@@ -200,6 +208,8 @@ async function main() {
     const frames = await page.evaluate(() => window.__frames);
     await touch(cdp, 'touchEnd', x, y);
     check(!!result, `a held touch drives level 1 to a result (${result ? result.text : 'none'})`);
+    const vibrations = await page.evaluate(() => window.__vibrations.filter((p) => p > 0).length);
+    check(vibrations > 0, `the drive vibrates through navigator.vibrate (${vibrations} pulses)`);
     if (shots && result) await page.screenshot({ path: path.join(shots, 'web_result.png') });
 
     // Let the result screen pay, then wait for the store to reach the browser's storage.
