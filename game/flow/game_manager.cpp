@@ -12,6 +12,7 @@
 #include "game/flow/game_state_manager.h"
 #include "game/flow/level_service.h"
 #include "game/framework/pref_store.h"
+#include "game/progression/upgrades_manager.h"
 #include "sdk/publisher/mgp.h"
 
 using engine::Log;
@@ -42,6 +43,10 @@ void GameManager::OnCreate() {
   } else if (Instance.get() != this) {
     Object::Destroy(sceneObject());
   }
+  if (Instance.get() == this) {
+    UpgradesManager::TierBought.Add(this, &GameManager::ReportTierBought);
+    UpgradesManager::CarUnlocked.Add(this, &GameManager::ReportCarUnlocked);
+  }
   MGPCore::Setup();
   engine::App::targetFrameRate = kTargetFrameRate;
   Object::KeepAcrossLoads(sceneObject());
@@ -71,7 +76,18 @@ void GameManager::OnFrame() {
 }
 
 void GameManager::OnDestroyed() {
+  UpgradesManager::TierBought.Remove(this, &GameManager::ReportTierBought);
+  UpgradesManager::CarUnlocked.Remove(this, &GameManager::ReportCarUnlocked);
   if (Instance.get() == this) Instance.reset();
+}
+
+// Only the game manager that stays reports, as only it is the Instance the purchases once named.
+void GameManager::ReportTierBought(UpgradeType upgradeType, int level) {
+  if (Instance.get() == this) AnalyticUpgrade(upgradeType, level);
+}
+
+void GameManager::ReportCarUnlocked(int carIndex) {
+  if (Instance.get() == this) AnalyticCarUnlocked(carIndex);
 }
 
 std::vector<std::string> GameManager::ActiveLevels() const {

@@ -34,10 +34,8 @@ const std::vector<Allowed> kKnownUpwardIncludes = {
     // The cameras and the car reach the menu and the HUD.
     {"game/driving/cam_fixer.h", "game/screens/menu_view.h"},
     {"game/driving/player_controls.h", "game/screens/in_game_view.h"},
-    // The upgrades manager subscribes to the channels of the car, the level and the screens, and
-    // reports purchases to analytics through the game manager.
+    // The upgrades manager subscribes to the channels of the car, the level and the screens.
     {"game/progression/upgrades_manager.cpp", "game/driving/player_controls.h"},
-    {"game/progression/upgrades_manager.cpp", "game/flow/game_manager.h"},
     {"game/progression/upgrades_manager.cpp", "game/flow/level_service.h"},
     {"game/progression/upgrades_manager.cpp", "game/screens/menu_view.h"},
     {"game/progression/upgrades_manager.cpp", "game/screens/shop_view.h"},
