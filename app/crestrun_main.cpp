@@ -5,13 +5,17 @@
 // window ends it; F11 toggles full screen in a window, as in the game. --scene arcade plays the
 // arcade kit's playground the same way; --dev adds the developer overlay (tuning panel,
 // frame-rate readout) to the scene shown. --quality low draws without shadows and multisampling.
+// --level PATH.json plays one level file on its own (the built-in driver plays it headless) and
+// prints whether and how it was finished.
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <string>
 
+#include "app/contact_sheet.h"
 #include "app/demo_scene.h"
 #include "engine/assets/assets.h"
 #include "engine/prefs/preferences.h"
@@ -99,6 +103,33 @@ int RunDemoScene(const DemoOptions& o) {
   Renderer::Shutdown();
   return rc;
 }
+// Whether the level file could be finished, and how: "hills.json: finished | drive 25.5 s |
+// coins 20 | retries 1", or "hills.json: not finished | 4 tries: Crash 3, OffTrack 1".
+std::string DescribeLevelRun(const std::string& file, const autopilot::SessionReport& report) {
+  const std::string name = std::filesystem::path(file).filename().string();
+  int retries = 0;
+  std::map<std::string, int> losses;
+  for (const autopilot::LevelRecord& r : report.records) {
+    if (r.result == PlayerResult::Finish) {
+      char line[160];
+      std::snprintf(line, sizeof line, ": finished | drive %.1f s | coins %d | retries %d", r.driveSeconds, r.coins,
+                    retries);
+      return name + line;
+    }
+    ++retries;
+    ++losses[std::string(EnumToString(r.result))];
+  }
+  std::string line = name + ": not finished";
+  if (retries == 0) return line + " | no drive ended" + (report.failure.empty() ? "" : " (" + report.failure + ")");
+  line += " | " + std::to_string(retries) + (retries == 1 ? " try:" : " tries:");
+  bool first = true;
+  for (const auto& [result, count] : losses) {
+    line += (first ? " " : ", ") + result + " " + std::to_string(count);
+    first = false;
+  }
+  return line;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -110,6 +141,11 @@ int main(int argc, char** argv) {
   bool widthGiven = false, heightGiven = false;
   app.add_flag("--demo-scene", demoScene, "Show the rendered demo scene");
   app.add_option("--screenshots", demo.screenshots, "Render offscreen and write PNG screenshots into DIR")
+      ->type_name("DIR");
+  std::string tour;
+  app.add_option("--screen-tour", tour,
+                 "Write pictures of the settings, garage, refused purchase, pause and lose screens into DIR "
+                 "(a fresh store in memory; the player's progress is not touched)")
       ->type_name("DIR");
   app.add_flag("--headless", demo.headless, "Run without a window");
   app.add_flag("--autoplay", game.autoplay, "Let the built-in driver play");
@@ -131,25 +167,54 @@ int main(int argc, char** argv) {
   app.add_option("--seed", demo.seed, "Seed of the random numbers");
   app.add_option("--scene", demo.scene, "Open a named scene: a level (level_01 ...) or arcade");
   app.add_flag("--dev", demo.dev, "Developer mode: the tuning panel and a frame-rate readout");
+  std::string sheet;
+  app.add_option("--contact-sheet", sheet,
+                 "Play the first levels (--levels, default 3) in portrait and landscape and write every screenshot "
+                 "on one PNG")
+      ->type_name("FILE");
   std::string quality = "high";
   app.add_option("--quality", quality, "Graphics quality: high (shadows, multisampling) or low (neither)")
       ->check(CLI::IsMember({"high", "low"}));
+  std::string levelFile;
+  app.add_option("--level", levelFile,
+                 "Play one level file, whatever its name or folder (headless: the built-in driver plays it and its "
+                 "result is printed)")
+      ->type_name("PATH.json");
+  app.add_flag("--restart-on-signal", game.restartOnSignal,
+               "Start the level again from its file on SIGUSR1 (crestrun-author LEVEL watch --play sends it)");
   CLI11_PARSE(app, argc, argv);
   Renderer::SetQuality(quality == "low" ? RenderQuality::Low : RenderQuality::High);
   widthGiven = w->count() > 0;
   heightGiven = h->count() > 0;
   Random::InitState(demo.seed);
+  if (!sheet.empty()) {
+    const int rc = contact_sheet::Write(sheet, game.levels > 0 ? game.levels : 3);
+    MGPCore::Shutdown();
+    return rc;
+  }
   const bool levelScene = demo.scene.rfind("level_", 0) == 0;
+  if (!tour.empty()) {
+    const autopilot::SessionReport report = autopilot::RunScreenTour(tour, Assets::Root() / "levels", 720, 1280);
+    for (const std::string& shot : report.screenshots) std::printf("wrote %s\n", shot.c_str());
+    MGPCore::Shutdown();
+    return report.exitCode;
+  }
   if (demoScene || (!demo.scene.empty() && !levelScene)) return RunDemoScene(demo);
 
-  // The game keeps its progress in the preference store; the analytics log lives beside it.
-  const std::filesystem::path store = std::filesystem::path(prefs.empty() ? Preferences::DefaultPath() : prefs);
-  std::error_code ec;
-  if (store.has_parent_path()) std::filesystem::create_directories(store.parent_path(), ec);
-  Preferences::UseFile(store.string());
-  std::filesystem::path log = store;
-  log.replace_extension(".analytics.sqlite3");
-  MGPCore::SetLogPath(log.string());
+  if (!levelFile.empty() && prefs.empty()) {
+    // Trying out a level file is no part of the player's game: its progress stays in memory.
+    Preferences::UseMemory();
+    MGPCore::SetLogPath("");
+  } else {
+    // The game keeps its progress in the preference store; the analytics log lives beside it.
+    const std::filesystem::path store = std::filesystem::path(prefs.empty() ? Preferences::DefaultPath() : prefs);
+    std::error_code ec;
+    if (store.has_parent_path()) std::filesystem::create_directories(store.parent_path(), ec);
+    Preferences::UseFile(store.string());
+    std::filesystem::path log = store;
+    log.replace_extension(".analytics.sqlite3");
+    MGPCore::SetLogPath(log.string());
+  }
 
   game.window = !demo.headless && demo.screenshots.empty();
   game.screenshots = demo.screenshots;
@@ -159,10 +224,14 @@ int main(int argc, char** argv) {
   game.width = widthGiven ? demo.width : 720;
   game.height = heightGiven ? demo.height : 1280;
   game.levelsFolder = Assets::Root() / "levels";
+  game.levelFile = levelFile;
+  // Without a window nobody else could drive the level.
+  if (!levelFile.empty() && !game.window) game.autoplay = true;
   // A soak run also presses the HUD's restart now and then: S times per minute of driving.
   game.driver.restartsPerMinute = game.driver.strayTouchesPerSecond;
   const autopilot::SessionReport report = autopilot::RunSession(game, std::cout);
   for (const std::string& shot : report.screenshots) std::printf("wrote %s\n", shot.c_str());
+  if (!levelFile.empty()) std::cout << DescribeLevelRun(levelFile, report) << std::endl;
   Preferences::Save();
   MGPCore::Shutdown();
   return report.exitCode;

@@ -1,5 +1,6 @@
 // The game driven by the built-in driver on the first shipped level. Headless without rendering:
-// simulated seconds of the drive per wall second (goal: at least 200x). Rendered offscreen at
+// simulated seconds of the drive per wall second (goal: at least 500x; the whole ten-level
+// run with menus and loads is bench_session's). Rendered offscreen at
 // 720x1280 and 1280x720, at high and at low quality: the median and 99th-percentile frame of the
 // drive (goal: a median under 16.7 ms at high quality; low under 60 % of high). Each prints its
 // figures and the ratio to its goal.
@@ -23,7 +24,7 @@
 namespace {
 
 constexpr float kFrame = 0.02f;              // seconds per frame, one physics step
-constexpr double kSpeedGoal = 200.0;         // simulated seconds per wall second
+constexpr double kSpeedGoal = 500.0;         // simulated seconds per wall second
 constexpr double kFrameGoalMs = 1000.0 / 60.0;
 
 using Clock = std::chrono::steady_clock;

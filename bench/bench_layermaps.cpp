@@ -1,8 +1,10 @@
 // Time to build the road mask, road height and node-noise layers of a track, for map sides of
-// 512 and 1,024 cells, with 1,000 paint points over the path and two noise stretches. Each layer
-// includes its preview texture. Also the terrain controller's whole ApplyRoadHeights command on
-// the same track: reading the terrain's heights, all three layers with the noise mix, and
-// writing the heights back. Prints one line per map size; there is no reference to compare.
+// 256 to 2,048 cells, with 1,000 paint points over the path and two noise stretches (previews are
+// built only when asked for, which a bake does not). Also the terrain controller's whole
+// ApplyRoadHeights command on the same track: reading the terrain's heights, all three layers
+// with the noise mix, and writing the heights back (goals: 40 ms at 1,024, 160 ms at 2,048).
+// The reference of each size is a plain loop over the same bytes: one pass that reads and writes
+// every cell of the three layers and the height grid.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -32,7 +34,7 @@ using namespace Quorvel::Crestrun;
 using engine::Vector3;
 
 const Vector3 kRegion(1000, 100, 1000);
-const int kSizes[] = {512, 1024};
+const int kSizes[] = {256, 512, 1024, 2048};
 
 struct Track {
   std::shared_ptr<const engine::VertexPath> path;
@@ -161,6 +163,20 @@ void BM_ApplyRoadHeights(benchmark::State& state) {
   });
 }
 
+// One read-and-write pass over every cell of three layers and a height grid of the size.
+void BM_PlainLoop(benchmark::State& state) {
+  const int size = static_cast<int>(state.range(0));
+  std::vector<FloatGrid> grids(4, FloatGrid(size + 1, size + 1, 0.25f));
+  Measure(state, "plain", [&](int) {
+    for (FloatGrid& g : grids) {
+      float* v = g.data();
+      const size_t n = static_cast<size_t>(g.rows()) * static_cast<size_t>(g.cols());
+      for (size_t i = 0; i < n; ++i) v[i] = v[i] * 0.5f + 0.125f;
+      benchmark::DoNotOptimize(v);
+    }
+  });
+}
+
 void Sizes(benchmark::internal::Benchmark* b) {
   for (int n : kSizes) b->Arg(n);
   b->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
@@ -170,6 +186,7 @@ BENCHMARK(BM_RoadMask)->Apply(Sizes);
 BENCHMARK(BM_RoadHeight)->Apply(Sizes);
 BENCHMARK(BM_NodeNoise)->Apply(Sizes);
 BENCHMARK(BM_ApplyRoadHeights)->Apply(Sizes);
+BENCHMARK(BM_PlainLoop)->Apply(Sizes);
 
 }  // namespace
 
@@ -183,15 +200,23 @@ int main(int argc, char** argv) {
     auto it = f.find({layer, size});
     return it == f.end() ? 0.0 : it->second;
   };
-  std::printf("\nLayer maps, fastest build in ms (pathResolution 1000, two noise stretches, previews included)\n");
+  std::printf("\nLayer maps, fastest build in ms (pathResolution 1000, two noise stretches; reference: a plain loop "
+              "over the same bytes)\n");
   for (int n : kSizes) {
-    double mask = get("mask", n), height = get("height", n), noise = get("noise", n);
-    std::printf("layermaps mapsResolution=%-5d mask %8.2f ms   height %8.2f ms   noise %8.2f ms   total %8.2f ms\n", n,
-                mask, height, noise, mask + height + noise);
+    double mask = get("mask", n), height = get("height", n), noise = get("noise", n), plain = get("plain", n);
+    std::printf("layermaps mapsResolution=%-5d mask %8.2f ms   height %8.2f ms   noise %8.2f ms   total %8.2f ms   "
+                "plain loop %6.2f ms: ratio %.1f\n", n, mask, height, noise, mask + height + noise, plain,
+                plain > 0 ? (mask + height + noise) / plain : 0.0);
   }
-  for (int n : kSizes)
-    std::printf("apply-road-heights mapsResolution=%-5d whole command %8.2f ms (terrain read, three layers, noise mix, "
-                "terrain write)\n", n, get("apply", n));
+  const std::map<int, double> goals = {{1024, 40.0}, {2048, 160.0}};
+  for (int n : kSizes) {
+    const double apply = get("apply", n), plain = get("plain", n);
+    auto goal = goals.find(n);
+    std::printf("apply-road-heights mapsResolution=%-5d whole command %8.2f ms, plain loop %6.2f ms: ratio %.1f", n, apply,
+                plain, plain > 0 ? apply / plain : 0.0);
+    if (goal != goals.end()) std::printf(" (goal %.0f ms: %.2f of the goal)", goal->second, apply / goal->second);
+    std::printf("\n");
+  }
   engine::Runtime::Reset();
   return 0;
 }

@@ -1,10 +1,14 @@
-// Physics step cost: one car driving on a 513 × 513 heightfield among 0, 100 or 500 loose boxes,
-// and how many simulated seconds a 60 s drive with 100 boxes runs per wall-clock second (the
-// reference is 200× real time; ratio_to_goal above 1 meets it).
+// Physics step cost: one car driving on a 513 × 513 heightfield among 0, 100, 500 or 2,000 loose
+// boxes (goals: 0.3 ms a step with 500, 1.5 ms with 2,000), and how many simulated seconds a 60 s
+// drive with 100 boxes runs per wall-clock second (the reference is 200× real time). main prints
+// one line per scenario with the fastest figure and its ratio to the goal.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <map>
 #include <memory>
 
 #include "engine/core/random.h"
@@ -94,20 +98,44 @@ void KeepOnRoad(VehicleController* car) {
   if (std::fabs(t->position().z) > 220.0f) t->SetPosition({0, t->position().y + 1.0f, -200.0f});
 }
 
+// This thread's CPU seconds: the step runs on one thread, and other work on the machine does not
+// stretch it.
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+struct StepFigure {
+  double wallMs = 0, cpuMs = 0;
+};
+std::map<int, StepFigure>& StepFigures() {
+  static std::map<int, StepFigure> figures;
+  return figures;
+}
+
 void BM_StepCarOnHeightfield(benchmark::State& state) {
-  VehicleController* car = Scene(static_cast<int>(state.range(0)));
+  const int boxes = static_cast<int>(state.range(0));
+  VehicleController* car = Scene(boxes);
   auto start = std::chrono::steady_clock::now();
+  const double cpuStart = ThreadSeconds();
   for (auto _ : state) {
     KeepOnRoad(car);
     Runtime::Step(kStep);
   }
-  double perStep = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-                   static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+  const double steps = static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+  double perStep = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / steps;
+  StepFigures()[boxes] = {perStep * 1e3, (ThreadSeconds() - cpuStart) / steps * 1e3};
   // Reference: the 100 µs a step may take for a drive to run at 200× real time.
   state.counters["ratio_to_budget"] = 100e-6 / perStep;
   Runtime::Reset();
 }
-BENCHMARK(BM_StepCarOnHeightfield)->ArgName("boxes")->Arg(0)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StepCarOnHeightfield)->ArgName("boxes")->Arg(0)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+double& SixtySeconds() {
+  static double x = 0;
+  return x;
+}
 
 void BM_SixtySecondDrive(benchmark::State& state) {
   double bestRealtime = 0;
@@ -125,10 +153,29 @@ void BM_SixtySecondDrive(benchmark::State& state) {
   }
   state.counters["x_realtime"] = bestRealtime;
   state.counters["ratio_to_goal"] = bestRealtime / 200.0;
+  SixtySeconds() = bestRealtime;
   Runtime::Reset();
 }
 BENCHMARK(BM_SixtySecondDrive)->ArgName("boxes")->Arg(100)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  // Goals per step in ms; a box count without one is measured against the 200× budget (0.1 ms).
+  const std::map<int, double> goals = {{500, 0.3}, {2000, 1.5}};
+  std::printf("\nPhysics step, ms per step (wall; CPU time of the stepping thread in brackets)\n");
+  for (const auto& [boxes, f] : StepFigures()) {
+    auto it = goals.find(boxes);
+    const double goal = it == goals.end() ? 0.1 : it->second;
+    std::printf("physics step car + %d boxes: %.3f ms (%.3f ms CPU) (goal %.1f ms): %.2f of the goal\n", boxes, f.wallMs,
+                f.cpuMs, goal, f.wallMs / goal);
+  }
+  if (SixtySeconds() > 0)
+    std::printf("physics 60 s drive with 100 boxes: %.0fx real time (goal 200x): %.2f of the goal\n", SixtySeconds(),
+                SixtySeconds() / 200.0);
+  return 0;
+}

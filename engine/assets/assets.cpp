@@ -28,14 +28,23 @@ fs::path& RootOverride() {
   return root;
 }
 
-fs::path SearchNextToExecutable() {
+constexpr const char* kAssetsVariable = "CRESTRUN_ASSETS";
+
+fs::path ExecutableDir() {
   std::error_code ec;
-  fs::path dir = fs::read_symlink("/proc/self/exe", ec).parent_path();
-  for (; !ec && !dir.empty(); dir = dir.parent_path()) {
-    if (fs::is_directory(dir / "assets", ec)) return dir / "assets";
-    if (dir == dir.root_path()) break;
-  }
-  return "assets";
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? fs::path() : exe.parent_path();
+}
+
+bool IsFolder(const fs::path& p) {
+  // A missing folder is an answer, not an error: the search goes on.
+  std::error_code ec;
+  return fs::is_directory(p, ec);
+}
+
+const Assets::Search& ExecutableSearch() {
+  static const Assets::Search search = Assets::FindFrom(ExecutableDir());
+  return search;
 }
 
 // ---- reading -------------------------------------------------------------------------------
@@ -376,11 +385,37 @@ Cache& TheCache() {
 
 }  // namespace
 
+Assets::Search Assets::FindFrom(const fs::path& executableDir) {
+  Search s;
+  auto look = [&s](const fs::path& candidate) {
+    s.searched.push_back(candidate);
+    if (s.found.empty() && IsFolder(candidate)) s.found = candidate;
+    return !s.found.empty();
+  };
+  if (!executableDir.empty()) {
+    for (fs::path dir = executableDir;; dir = dir.parent_path()) {
+      if (look(dir / "assets")) return s;
+      if (dir == dir.root_path() || dir.parent_path() == dir) break;
+    }
+    if (look(executableDir.parent_path() / "share" / "crestrun" / "assets")) return s;
+  }
+  for (const char* installed : {"/usr/local/share/crestrun/assets", "/usr/share/crestrun/assets"})
+    if (look(installed)) return s;
+  return s;
+}
+
+std::string Assets::SearchReport() {
+  std::string report = std::string("no assets folder found; looked in ");
+  const Search& s = ExecutableSearch();
+  for (size_t i = 0; i < s.searched.size(); ++i) report += (i ? ", " : "") + s.searched[i].string();
+  return report + "; set " + kAssetsVariable + " to the assets folder";
+}
+
 fs::path Assets::Root() {
   if (!RootOverride().empty()) return RootOverride();
-  if (const char* env = std::getenv("CRESTRUN_ASSETS"); env && *env) return env;
-  static const fs::path found = SearchNextToExecutable();
-  return found;
+  if (const char* env = std::getenv(kAssetsVariable); env && *env) return env;
+  const Search& s = ExecutableSearch();
+  return s.found.empty() ? fs::path("assets") : s.found;
 }
 
 void Assets::SetRoot(const fs::path& root) { RootOverride() = root; }

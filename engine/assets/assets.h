@@ -11,11 +11,13 @@
 // lists are arrays; references are the target's name (or null for none).
 //
 // The assets folder is $CRESTRUN_ASSETS when set, else the first "assets" folder found next to
-// the executable or in one of its parent folders.
+// the executable or in one of its parent folders, else the installed data folder
+// (share/crestrun/assets beside the executable's bin folder, then under /usr/local and /usr).
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/assets/asset_error.h"
 #include "engine/reflect/record.h"
@@ -27,6 +29,17 @@ class Assets {
   // The assets folder (see above); SetRoot overrides it, an empty path restores the search.
   static std::filesystem::path Root();
   static void SetRoot(const std::filesystem::path& root);
+
+  // The search without $CRESTRUN_ASSETS, from an executable in `executableDir`: the folder found
+  // (empty when none) and every place looked at, in order.
+  struct Search {
+    std::filesystem::path found;
+    std::vector<std::filesystem::path> searched;
+  };
+  static Search FindFrom(const std::filesystem::path& executableDir);
+  // For an error when no assets are found: the places searched and the variable that names the
+  // folder.
+  static std::string SearchReport();
   // An absolute path stays as it is; a relative one is taken under Root().
   static std::filesystem::path Resolve(std::string_view path);
 

@@ -32,7 +32,6 @@ namespace {
 
 // The innermost frame of a routine is suspended when waiting; a routine runs at most once
 // at a time, and stopping it while it runs is deferred until it next suspends.
-constexpr double kTimeEpsilon = 1e-5;  // seconds
 
 struct Routines {
   std::vector<std::shared_ptr<RoutineRunner>> runners;
@@ -101,10 +100,10 @@ bool Ready(RoutineRunner& r) {
       return true;
     case WaitKind::Seconds:
       w.remaining -= Time::deltaTime;
-      return w.remaining <= kTimeEpsilon;
+      return w.remaining <= Time::kTimerTolerance;
     case WaitKind::Realtime:
       w.remaining -= Time::unscaledDeltaTime;
-      return w.remaining <= kTimeEpsilon;
+      return w.remaining <= Time::kTimerTolerance;
     case WaitKind::Until:
       return !w.predicate || w.predicate();
     default:

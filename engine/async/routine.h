@@ -12,7 +12,7 @@
 // (its frames are destroyed, locals' destructors run) when the host is disabled, deactivated or
 // destroyed, or on StopRoutine/StopAllRoutines. An exception that leaves a routine is logged and
 // ends that routine.
-#include <coroutine>
+#include "engine/core/std_compat.h"
 #include <exception>
 #include <functional>
 #include <memory>

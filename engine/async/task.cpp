@@ -1,5 +1,6 @@
 #include "engine/async/task.h"
 
+#include <algorithm>
 #include <deque>
 #include <string>
 
@@ -7,65 +8,118 @@
 #include "engine/runtime/runtime.h"
 
 namespace engine::async {
-namespace {
+namespace detail {
 
-struct Queue {
-  std::deque<std::coroutine_handle<>> items;
+struct Scheduler {
+  std::deque<Waiter> queue;
+  std::vector<FlowFrame*> owned;  // frames with an owner, in creation order
   bool hooked = false;
+
+  static Scheduler& Get() {
+    static Scheduler s;
+    return s;
+  }
+
+  // Runs every queued continuation, including those queued by the ones it runs, so a chain of
+  // awaiting flows moves on within one frame.
+  static void Drain() {
+    Scheduler& s = Get();
+    while (!s.queue.empty()) {
+      Waiter w = s.queue.front();
+      s.queue.pop_front();
+      if (w.frame) {
+        w.frame->m_where = FlowFrame::Where::Running;
+        // Its owner is gone but the frame was not cancelled with it (it was started after the
+        // owner's destroy hooks ran): never resume on freed memory.
+        if (w.frame->ownerLost()) {
+          w.handle.destroy();
+          continue;
+        }
+      }
+      w.handle.resume();
+    }
+  }
+
+  // Frames waiting in the queue belong to it; a reset destroys them without resuming.
+  static void DiscardAll() {
+    Scheduler& s = Get();
+    while (!s.queue.empty()) {
+      Waiter w = s.queue.front();
+      s.queue.pop_front();
+      if (w.frame) w.frame->m_where = FlowFrame::Where::Running;
+      w.handle.destroy();
+    }
+  }
+
+  // Cancels every flow owned by `owner`. Cancelling one may destroy others (the flows awaiting
+  // it), so the list is searched again after each.
+  static void CancelOwnedBy(const ObjectHandle* owner) {
+    Scheduler& s = Get();
+    for (;;) {
+      auto it = std::find_if(s.owned.begin(), s.owned.end(), [owner](const FlowFrame* f) {
+        return f->m_owner.get() == owner && !f->m_cancelled;
+      });
+      if (it == s.owned.end()) return;
+      (*it)->Cancel();
+    }
+  }
+
+  static void EnsureHooks() {
+    Scheduler& s = Get();
+    if (s.hooked) return;
+    s.hooked = true;
+    Runtime::AddHook(FramePhase::Continuations, Drain);
+    Runtime::AddResetHook([](bool) { DiscardAll(); });
+    Runtime::componentDestroying().Add([](Component* c) {
+      if (!Get().owned.empty()) CancelOwnedBy(c->handle().get());
+    });
+  }
 };
 
-Queue& Q() {
-  static Queue q;
-  return q;
-}
-
+namespace {
 int& LiveFrames() {
   static int count = 0;
   return count;
 }
-
-// Runs every queued continuation, including those queued by the ones it runs, so a chain of
-// awaiting flows moves on within one frame.
-void Drain() {
-  Queue& q = Q();
-  while (!q.items.empty()) {
-    std::coroutine_handle<> h = q.items.front();
-    q.items.pop_front();
-    h.resume();
-  }
-}
-
-// Frames waiting in the queue belong to it; a reset destroys them without resuming.
-void DiscardAll() {
-  Queue& q = Q();
-  while (!q.items.empty()) {
-    std::coroutine_handle<> h = q.items.front();
-    q.items.pop_front();
-    h.destroy();
-  }
-}
-
-void EnsureHooks() {
-  Queue& q = Q();
-  if (q.hooked) return;
-  q.hooked = true;
-  Runtime::AddHook(FramePhase::Continuations, Drain);
-  Runtime::AddResetHook([](bool) { DiscardAll(); });
-}
-
 }  // namespace
-
-int LiveFrameCount() { return LiveFrames(); }
-int PendingContinuationCount() { return static_cast<int>(Q().items.size()); }
-
-namespace detail {
 
 void FrameCreated() { ++LiveFrames(); }
 void FrameDestroyed() { --LiveFrames(); }
 
-void Enqueue(std::coroutine_handle<> handle) {
-  EnsureHooks();
-  Q().items.push_back(handle);
+void Enqueue(Waiter waiter) {
+  Scheduler::EnsureHooks();
+  if (waiter.frame) waiter.frame->m_where = FlowFrame::Where::Queued;
+  Scheduler::Get().queue.push_back(waiter);
+}
+
+FlowFrame::FlowFrame(std::shared_ptr<ObjectHandle> owner) : m_owner(std::move(owner)) {
+  if (!m_owner) return;
+  Scheduler::EnsureHooks();
+  Scheduler::Get().owned.push_back(this);
+}
+
+FlowFrame::~FlowFrame() {
+  if (!m_owner) return;
+  auto& owned = Scheduler::Get().owned;
+  owned.erase(std::remove(owned.begin(), owned.end(), this), owned.end());
+}
+
+void FlowFrame::Cancel() {
+  if (m_cancelled) return;
+  m_cancelled = true;
+  switch (m_where) {
+    case Where::Running:
+      return;  // ends at its next suspension
+    case Where::Waiting:
+      if (auto state = m_waitingOn.lock()) state->RemoveWaiter(this);
+      break;
+    case Where::Queued: {
+      auto& q = Scheduler::Get().queue;
+      q.erase(std::remove_if(q.begin(), q.end(), [this](const Waiter& w) { return w.frame == this; }), q.end());
+      break;
+    }
+  }
+  m_handle.destroy();  // frees this object with the frame
 }
 
 StateBase::~StateBase() {
@@ -73,19 +127,28 @@ StateBase::~StateBase() {
   if (m_error && !m_observed) Log::Error("Unhandled exception in task: " + Log::Describe(m_error));
 }
 
-void StateBase::AddWaiter(std::coroutine_handle<> handle) {
+void StateBase::AddWaiter(Waiter waiter) {
   if (m_abandoned) {
-    handle.destroy();
+    waiter.handle.destroy();
     return;
   }
-  m_waiters.push_back(handle);
+  if (waiter.frame) {
+    waiter.frame->m_where = FlowFrame::Where::Waiting;
+    waiter.frame->m_waitingOn = weak_from_this();
+  }
+  m_waiters.push_back(waiter);
+}
+
+void StateBase::RemoveWaiter(const FlowFrame* frame) {
+  m_waiters.erase(std::remove_if(m_waiters.begin(), m_waiters.end(), [frame](const Waiter& w) { return w.frame == frame; }),
+                  m_waiters.end());
 }
 
 void StateBase::MarkCompleted() {
   m_completed = true;
-  std::vector<std::coroutine_handle<>> waiters = std::move(m_waiters);
+  std::vector<Waiter> waiters = std::move(m_waiters);
   m_waiters.clear();
-  for (std::coroutine_handle<> h : waiters) Enqueue(h);
+  for (const Waiter& w : waiters) Enqueue(w);
 }
 
 void StateBase::Fail(std::exception_ptr error) {
@@ -96,9 +159,12 @@ void StateBase::Fail(std::exception_ptr error) {
 void StateBase::Abandon() {
   m_abandoned = true;
   // Destroying a waiter may abandon further states; each takes its own list first.
-  std::vector<std::coroutine_handle<>> waiters = std::move(m_waiters);
+  std::vector<Waiter> waiters = std::move(m_waiters);
   m_waiters.clear();
-  for (std::coroutine_handle<> h : waiters) h.destroy();
+  for (const Waiter& w : waiters) {
+    if (w.frame) w.frame->m_where = FlowFrame::Where::Running;
+    w.handle.destroy();
+  }
 }
 
 void StateBase::RethrowIfFaulted() const {
@@ -106,4 +172,8 @@ void StateBase::RethrowIfFaulted() const {
 }
 
 }  // namespace detail
+
+int LiveFrameCount() { return detail::LiveFrames(); }
+int PendingContinuationCount() { return static_cast<int>(detail::Scheduler::Get().queue.size()); }
+
 }  // namespace engine::async

@@ -123,8 +123,39 @@ const std::vector<float>& AudioMixer::captured() {
 
 int AudioMixer::voiceCount() { return static_cast<int>(S().voices.size()); }
 
+namespace {
+
+// The voices move on by `frames` as if mixed: one-shots end and loops wrap in the same block.
+void Advance(MixerState& s, int frames) {
+  for (Voice& v : s.voices) {
+    SoundEmitter* src = v.source.get();
+    if (!src || !v.clip || v.clip->samples() == 0 || frames <= 0) {
+      if (frames > 0) v.clip = nullptr;
+      continue;
+    }
+    const double samples = static_cast<double>(v.clip->samples());
+    const double step = static_cast<double>(v.clip->frequency()) / AudioMixer::kSampleRate;
+    const bool looping = !v.oneShot && src->loop;
+    // Mixing ends a voice in the block in which one of its frames starts at or past the end.
+    if (!looping && v.position + step * (frames - 1) >= samples) {
+      v.clip = nullptr;
+      continue;
+    }
+    v.position += step * frames;
+    if (looping && v.position >= samples) v.position = std::fmod(v.position, samples);
+  }
+  std::erase_if(s.voices, [](const Voice& v) { return !v.clip; });
+}
+
+}  // namespace
+
 void AudioMixer::Mix(int frames) {
   MixerState& s = S();
+  // Nobody hears the null backend unless a test captures it: the voices only need to move on.
+  if (s.null && !s.null->capturing) {
+    Advance(s, frames);
+    return;
+  }
   s.block.assign(static_cast<size_t>(frames) * kChannels, 0.0f);
   for (Voice& v : s.voices) {
     SoundEmitter* src = v.source.get();

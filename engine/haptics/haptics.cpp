@@ -8,7 +8,7 @@
 
 namespace engine {
 
-std::unique_ptr<HapticsBackend> MakeSdlRumbleBackend(std::string& error);  // haptics_sdl.cpp
+std::unique_ptr<HapticsBackend> MakePlatformHapticsBackend(std::string& error);  // haptics_sdl.cpp
 
 namespace {
 
@@ -108,7 +108,7 @@ bool Haptics::Initialize() {
   // A test's recorder stays in place even on a machine with a controller plugged in.
   if (dynamic_cast<HapticsRecorder*>(s.backend.get())) return false;
   std::string error;
-  auto rumble = MakeSdlRumbleBackend(error);
+  auto rumble = MakePlatformHapticsBackend(error);
   if (!rumble) {
     Log::Info("Haptics: " + error + "; haptics are off");
     return false;

@@ -30,7 +30,7 @@ class SdlRumble final : public HapticsBackend {
 
 }  // namespace
 
-std::unique_ptr<HapticsBackend> MakeSdlRumbleBackend(std::string& error) {
+std::unique_ptr<HapticsBackend> MakePlatformHapticsBackend(std::string& error) {
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
     error = std::string("no game controller support (") + SDL_GetError() + ")";
     return nullptr;

@@ -6,16 +6,13 @@ namespace engine {
 
 PathComponent::~PathComponent() { Detach(); }
 
-void PathComponent::Detach() {
-  if (m_bezier && m_subscription != 0) m_bezier->changed().Remove(m_subscription);
-  m_subscription = 0;
-}
+void PathComponent::Detach() { m_bezierChanged.End(); }
 
 void PathComponent::SetBezierPath(std::shared_ptr<BezierPath> path) {
   if (path == m_bezier) return;
   Detach();
   m_bezier = std::move(path);
-  if (m_bezier) m_subscription = m_bezier->changed().Add([this] { OnBezierChanged(); });
+  if (m_bezier) m_bezierChanged = m_bezier->changed().Connect([this] { OnBezierChanged(); });
   OnBezierChanged();
 }
 

@@ -44,7 +44,7 @@ class PathComponent : public Script {
   void Detach();
 
   std::shared_ptr<BezierPath> m_bezier;
-  Channel<>::Id m_subscription = 0;
+  Subscription m_bezierChanged;
   std::shared_ptr<const VertexPath> m_vertexPath;
   bool m_dirty = true;
   float m_maxAngleError = 0.3f;

@@ -6,6 +6,7 @@
 #include "engine/physics/mesh_shape.h"
 #include "engine/physics/primitive_shapes.h"
 #include "engine/runtime/scene_object.h"
+#include "engine/runtime/runtime.h"
 
 namespace engine {
 
@@ -47,7 +48,12 @@ SurfaceMaterial& Collider::material() {
 }
 
 RigidBody* Collider::attachedRigidBody() const {
-  return sceneObject() ? sceneObject()->FindInParents<RigidBody>() : nullptr;
+  const uint64_t version = Runtime::structureVersion();
+  if (m_bodyVersion != version || (m_body && m_body->isDestroying())) {
+    m_body = sceneObject() ? sceneObject()->FindInParents<RigidBody>() : nullptr;
+    m_bodyVersion = version;
+  }
+  return m_body;
 }
 
 Bounds Collider::bounds() const {

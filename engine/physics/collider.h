@@ -3,6 +3,7 @@
 // with a RigidBody (or under one) moves with that body; a collider without one is static. A
 // trigger collider reports overlaps (OnTriggerBegin/Stay/Exit) instead of colliding.
 // Subclasses describe their shape; the physics world builds it and rebuilds it on every change.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -55,7 +56,8 @@ class Collider : public Script {
   // that changing it affects this collider only.
   SurfaceMaterial& material();
 
-  // The body this collider moves with: the nearest RigidBody on its object or a parent.
+  // The body this collider moves with: the nearest RigidBody on its object or a parent. Kept
+  // until the runtime's structure changes, since contacts and queries ask for it all the time.
   RigidBody* attachedRigidBody() const;
   // World-space bounds of the shape.
   Bounds bounds() const;
@@ -74,6 +76,8 @@ class Collider : public Script {
   bool m_isTrigger = false;
   std::shared_ptr<SurfaceMaterial> m_material;
   std::unique_ptr<ColliderState> m_state;
+  mutable RigidBody* m_body = nullptr;
+  mutable uint64_t m_bodyVersion = 0;  // the runtime's structure version m_body belongs to
 };
 
 // One contact between two colliders.

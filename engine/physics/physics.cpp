@@ -155,6 +155,7 @@ void Physics::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
   };
   set(layerA, layerB);
   set(layerB, layerA);
+  w.MarkFilterDirty();
 }
 
 bool Physics::GetIgnoreLayerCollision(int layerA, int layerB) { return !World::Get().LayersCollide(layerA, layerB); }
@@ -168,6 +169,7 @@ void Physics::IgnoreCollision(Collider* a, Collider* b, bool ignore) {
     pairs.insert(key);
   else
     pairs.erase(key);
+  World::Get().MarkFilterDirty();
 }
 
 void Physics::Simulate(float dt) { World::Get().Simulate(dt); }

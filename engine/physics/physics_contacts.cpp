@@ -90,9 +90,10 @@ void World::UpdateContacts() {
     btPersistentManifold* m = m_dispatcher->getManifoldByIndexInternal(i);
     const int n = m->getNumContacts();
     if (n == 0) continue;
+    // Only allowed pairs reach the narrow phase (the broadphase filters them), so every manifold
+    // belongs to a pair that may touch.
     const btCollisionObject* o0 = m->getBody0();
     const btCollisionObject* o1 = m->getBody1();
-    if (!PairAllowed(o0, o1)) continue;
     const ObjectTag* t0 = TagOf(o0);
     const ObjectTag* t1 = TagOf(o1);
     bool trigger = (t0 && t0->collider && t0->collider->owner->isTrigger()) ||

@@ -27,14 +27,6 @@ class LayerFilter : public btOverlapFilterCallback {
   }
 };
 
-void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
-  // Re-checked every step so that changes to layers or the matrix take effect on existing pairs.
-  auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-  auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-  if (!World::Get().PairAllowed(a, b)) return;
-  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
-}
-
 const SurfaceMaterial& MaterialOf(const Collider* c) {
   static const SurfaceMaterial kDefault;
   return c && c->sharedMaterial() ? *c->sharedMaterial() : kDefault;
@@ -96,8 +88,10 @@ void World::Create() {
   m_dispatcher.reset();
   m_config.reset();
   m_config = std::make_unique<btDefaultCollisionConfiguration>();
+  // Pairs are filtered once, when the broadphase makes them; whatever changes the filter's answer
+  // puts the objects concerned back into the broadphase (RefreshFiltering, RebuildBody,
+  // AttachCollider), so pairs that exist are always allowed.
   m_dispatcher = std::make_unique<btCollisionDispatcher>(m_config.get());
-  m_dispatcher->setNearCallback(&NearCallback);
   m_broadphase = std::make_unique<btDbvtBroadphase>();
   m_solver = std::make_unique<btSequentialImpulseConstraintSolver>();
   m_world = std::make_unique<btDiscreteDynamicsWorld>(m_dispatcher.get(), m_broadphase.get(), m_solver.get(),
@@ -118,7 +112,9 @@ void World::ResetAll() {
   queriesHitTriggers = true;
   std::fill(std::begin(ignoreMatrix), std::end(ignoreMatrix), 0u);
   ignoredPairs.clear();
-  m_structureDirty = m_terrainDirty = false;
+  m_structureDirty = m_terrainDirty = m_filterDirty = false;
+  std::copy(std::begin(ignoreMatrix), std::end(ignoreMatrix), std::begin(m_filteredMatrix));
+  m_layerVersion = SceneObject::layerVersion();
   Create();
 }
 
@@ -240,6 +236,7 @@ void World::AttachCollider(ColliderState* c) {
   // follow a body stay awake with it.
   c->object->setActivationState(bs ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
   c->object->setWorldTransform(ShapeWorldTransform(c));
+  c->filterLayer = c->owner->sceneObject()->layer();
   m_world->addCollisionObject(c->object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
   ColliderWorldPose(c, c->syncedPos, c->syncedRot);
   c->synced = true;
@@ -349,10 +346,18 @@ void World::RebuildBody(BodyState* b) {
     c->synced = true;
   }
   b->com = b->hasCustomCom ? b->customCom : (local.empty() ? Vector3{} : sum / static_cast<float>(local.size()));
-  auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(local.size()));
-  for (size_t i = 0; i < local.size(); ++i)
-    compound->addChildShape(ToBt(local[i].first - b->com, local[i].second), b->members[i]->shape.get());
-  if (local.empty()) compound->addChildShape(btTransform::getIdentity(), m_placeholder.get());
+  // One collider centred on the centre of mass and not turned is the body's shape itself.
+  const bool plain = local.size() == 1 && (local[0].first - b->com).sqrMagnitude() < 1e-12f &&
+                     SameRotation(local[0].second, Quaternion::identity());
+  std::unique_ptr<btCompoundShape> compound;
+  btCollisionShape* shape = plain ? b->members[0]->shape.get() : nullptr;
+  if (!plain) {
+    compound = std::make_unique<btCompoundShape>(true, static_cast<int>(local.size()));
+    for (size_t i = 0; i < local.size(); ++i)
+      compound->addChildShape(ToBt(local[i].first - b->com, local[i].second), b->members[i]->shape.get());
+    if (local.empty()) compound->addChildShape(btTransform::getIdentity(), m_placeholder.get());
+    shape = compound.get();
+  }
 
   bool kinematic = rb->isKinematic();
   float mass = kinematic ? 0.0f : std::max(rb->mass(), 1e-4f);
@@ -362,10 +367,10 @@ void World::RebuildBody(BodyState* b) {
       float i = 0.4f * mass * 0.25f;
       inertia.setValue(i, i, i);
     } else {
-      compound->calculateLocalInertia(mass, inertia);
+      shape->calculateLocalInertia(mass, inertia);
     }
   }
-  body->setCollisionShape(compound.get());
+  body->setCollisionShape(shape);
   b->compound = std::move(compound);
   body->setMassProps(mass, inertia);
   body->updateInertiaTensor();
@@ -390,6 +395,7 @@ void World::RebuildBody(BodyState* b) {
     body->setAngularVelocity(angVel);
     body->activate(true);
   }
+  b->filterLayer = LayerOf(body);
   m_world->addRigidBody(body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
   if (!rb->useGravity()) body->setGravity(btVector3(0, 0, 0));
   b->inWorld = true;
@@ -517,7 +523,39 @@ void World::Prepare(float dt) {
     if (b->massDirty) RebuildBody(b);
   for (JointState* j : m_joints)
     if (j->dirty && !j->broken) BuildJoint(j);
+  RefreshFiltering();
   SyncFromTransforms(dt);
+}
+
+void World::RefreshFiltering() {
+  const bool matrixChanged = m_filterDirty || !std::equal(std::begin(ignoreMatrix), std::end(ignoreMatrix),
+                                                          std::begin(m_filteredMatrix));
+  const bool layersChanged = m_layerVersion != SceneObject::layerVersion();
+  if (!matrixChanged && !layersChanged) return;
+  m_filterDirty = false;
+  std::copy(std::begin(ignoreMatrix), std::end(ignoreMatrix), std::begin(m_filteredMatrix));
+  m_layerVersion = SceneObject::layerVersion();
+  // An object back in the broadphase has its pairs made again, through the filter as it is now.
+  // Its contacts come back within the same step, so no contact is seen to end.
+  for (ColliderState* c : m_colliders) {
+    if (!c->object) continue;
+    const int layer = c->owner->sceneObject()->layer();
+    if (!matrixChanged && layer == c->filterLayer) continue;
+    c->filterLayer = layer;
+    m_world->removeCollisionObject(c->object.get());
+    m_world->addCollisionObject(c->object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  }
+  for (BodyState* b : m_bodies) {
+    if (!b->inWorld) continue;
+    btRigidBody* body = b->body.get();
+    const int layer = LayerOf(body);
+    if (!matrixChanged && layer == b->filterLayer) continue;
+    b->filterLayer = layer;
+    const btVector3 gravityOfBody = body->getGravity();
+    m_world->removeRigidBody(body);
+    m_world->addRigidBody(body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    body->setGravity(gravityOfBody);
+  }
 }
 
 void World::SyncFromTransforms(float dt) {
@@ -551,6 +589,10 @@ void World::SyncFromTransforms(float dt) {
       body->setWorldTransform(pose);
       body->setInterpolationWorldTransform(pose);
       body->activate(true);
+      // A body put somewhere else starts there afresh: the impulses its old contacts carried
+      // over to warm-start the solver would push it from where it was.
+      if (!kinematic && b->poseKnown && body->getBroadphaseHandle())
+        m_world->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(body->getBroadphaseHandle(), m_dispatcher.get());
       b->writtenPos = pos;
       b->writtenRot = rot;
       b->prevPos = b->curPos = pos;
@@ -564,10 +606,17 @@ void World::SyncFromTransforms(float dt) {
   for (ColliderState* c : m_colliders) {
     if (!c->hasShape) continue;
     Transform* t = c->owner->transform();
+    // Most colliders never move (the scenery) or move only with their body: a transform that did
+    // not change since the last look needs nothing.
+    const uint64_t change = t->changeCount();
+    if (c->synced && change == c->seenChange) continue;
     if (!(AbsVec(t->worldScale()) == c->builtScale)) {
       MarkShapeDirty(c);
       continue;
     }
+    c->seenChange = change;
+    // A solid collider on its body's own object cannot move relative to the body.
+    if (!c->object && c->body && c->body->owner->transform() == t) continue;
     Vector3 pos = t->position();
     Quaternion rot = t->rotation();
     if (c->object) {

@@ -9,6 +9,9 @@
 
 #include "engine/core/log.h"
 #include "engine/prefs/prefs_transaction.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/prefs/web_storage.h"
+#endif
 
 namespace engine {
 
@@ -157,6 +160,9 @@ bool Preferences::Save() {
   s.dirty.clear();
   s.cleared = false;
   if (KillAfterCommit() > 0 && ++s.commits == KillAfterCommit()) _exit(kFaultKillExitStatus);
+#ifdef __EMSCRIPTEN__
+  SyncWebStorage();  // the committed file reaches the browser's storage only when written back
+#endif
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdlib>
 #include <memory>
+#include "engine/core/std_compat.h"
 
 namespace engine {
 
@@ -94,7 +95,7 @@ bool ParseDouble(std::string_view s, double& out) {
   s = Trim(s);
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
   if (!s.empty() && (s.back() == 'f' || s.back() == 'F')) s.remove_suffix(1);  // "0.5f" as typed in code
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  auto [p, ec] = compat::FromChars(s.data(), s.data() + s.size(), out);
   return ec == std::errc() && p == s.data() + s.size() && !s.empty();
 }
 
@@ -116,7 +117,7 @@ bool ParseFloats(std::string_view s, size_t minCount, size_t maxCount, std::vect
 
 std::string FormatFloat(double v) {
   char buf[64];
-  auto [p, ec] = std::to_chars(buf, buf + sizeof buf, static_cast<float>(v));
+  auto [p, ec] = compat::ToChars(buf, buf + sizeof buf, static_cast<float>(v));
   return ec == std::errc() ? std::string(buf, p) : std::to_string(v);
 }
 

@@ -4,11 +4,11 @@
 // a window then gets a copy. Before a screen camera draws, the sun's shadow map is rendered from
 // the same opaque geometry, fitted to the stretch of world in front of that camera.
 #include <SDL.h>
-#include <epoxy/egl.h>
-#include <epoxy/gl.h>
+
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -16,11 +16,14 @@
 #include "engine/core/log.h"
 #include "engine/input/screen.h"
 #include "engine/render/mesh.h"
+#include "engine/render/gl_api.h"
 #include "engine/render/gl_shaders.h"
 #include "engine/render/render_device.h"
 
 namespace engine {
 namespace {
+
+size_t g_peakTextureBytes = 0;  // see Renderer::peakDeviceTextureBytes
 
 struct MeshVertex {
   float pos[3];
@@ -29,7 +32,7 @@ struct MeshVertex {
   float normal[3];  // zero: none (the shader derives the face's)
 };
 
-constexpr int kShadowMapSizeHigh = 2048;
+constexpr int kShadowMapSizeHigh = 1024;
 constexpr int kMsaaSamples = 4;
 
 // Where the screen's frame is drawn when multisampled: renderbuffers resolved into the screen
@@ -110,6 +113,7 @@ class GlDevice final : public RenderDevice {
   }
 
   ~GlDevice() override {
+    for (GLsync f : m_fences) glDeleteSync(f);
     for (auto& [id, m] : m_meshes) FreeMesh(m);
     for (auto& [id, t] : m_textures) glDeleteTextures(1, &t.tex);
     for (auto& [id, t] : m_targets) FreeTarget(t);
@@ -133,11 +137,13 @@ class GlDevice final : public RenderDevice {
       SDL_DestroyWindow(m_window);
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
     } else {
+#ifndef __EMSCRIPTEN__
       // The display itself stays initialised for the life of the process: terminating it unloads
       // the driver, and the device is started and stopped many times (each test does).
       eglMakeCurrent(m_dpy, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
       eglDestroyContext(m_dpy, m_ctx);
       eglReleaseThread();
+#endif
     }
   }
 
@@ -167,6 +173,13 @@ class GlDevice final : public RenderDevice {
       glBindFramebuffer(GL_FRAMEBUFFER, m_screen.fbo);
     }
     m_haveFrame = true;
+    FenceFrame();
+    NoteTextureBytes();
+  }
+
+  int framesInFlight() override {
+    DropFinishedFrames(0);
+    return static_cast<int>(m_fences.size());
   }
 
   void Finish() override { glFinish(); }
@@ -219,6 +232,39 @@ class GlDevice final : public RenderDevice {
   }
 
  private:
+  void NoteTextureBytes() const {
+    size_t bytes = static_cast<size_t>(m_screen.w) * static_cast<size_t>(m_screen.h) * 8;
+    for (const auto& [id, t] : m_textures) bytes += static_cast<size_t>(t.w) * static_cast<size_t>(t.h) * 4;
+    for (const auto& [id, t] : m_targets) bytes += static_cast<size_t>(t.w) * static_cast<size_t>(t.h) * 8;
+    g_peakTextureBytes = std::max(g_peakTextureBytes, bytes);
+  }
+
+  // Nothing else makes the CPU wait for the device offscreen (no swap), and a driver queues
+  // frames, with their buffers and uploads, as fast as they come. A fence after every frame and a
+  // wait for the oldest once more than kMaxFramesInFlight are unfinished keeps that queue short.
+  void FenceFrame() {
+    GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    if (!fence) return;
+    glFlush();
+    m_fences.push_back(fence);
+    DropFinishedFrames(kMaxFramesInFlight);
+  }
+
+  // Forgets the fences of finished frames, waiting for the oldest while more than `keep` are
+  // unfinished.
+  void DropFinishedFrames(size_t keep) {
+    while (!m_fences.empty()) {
+      const bool wait = m_fences.size() > keep;
+      // A frame takes milliseconds; a device stuck for seconds is given up on rather than let
+      // it hang the game, which then merely queues one more frame.
+      const GLenum r = glClientWaitSync(m_fences.front(), GL_SYNC_FLUSH_COMMANDS_BIT, wait ? kGiveUpNs : 0);
+      if (r == GL_TIMEOUT_EXPIRED && !wait) return;
+      if (r == GL_TIMEOUT_EXPIRED) Log::Error("Renderer: a frame did not finish on the device within 5 s");
+      glDeleteSync(m_fences.front());
+      m_fences.pop_front();
+    }
+  }
+
   static void SetMeshAttributes() {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, pos)));
@@ -757,9 +803,9 @@ class GlDevice final : public RenderDevice {
     }
   };
 
-  RenderBackend m_backend;
-  EGLDisplay m_dpy;
-  EGLContext m_ctx;
+  [[maybe_unused]] RenderBackend m_backend;
+  [[maybe_unused]] EGLDisplay m_dpy;  // the offscreen backend's; the browser has none
+  [[maybe_unused]] EGLContext m_ctx;
   SDL_Window* m_window;
   SDL_GLContext m_glctx;
   GLuint m_meshProgram = 0, m_skyProgram = 0, m_2dProgram = 0, m_shadowProgram = 0;
@@ -776,12 +822,22 @@ class GlDevice final : public RenderDevice {
   std::vector<MeshInstance> m_instances;
   GpuTarget m_screen;
   bool m_haveFrame = false;
+  static constexpr size_t kMaxFramesInFlight = 2;
+  static constexpr GLuint64 kGiveUpNs = 5000000000ull;
+  std::deque<GLsync> m_fences;  // of drawn frames the device may not have finished, oldest first
   std::unordered_map<uint64_t, GpuMesh> m_meshes;
   std::unordered_map<uint64_t, GpuTexture> m_textures;
   std::unordered_map<uint64_t, GpuTarget> m_targets;
   std::unordered_map<std::pair<GLuint, std::string>, GLint, PairHash> m_uniforms;
 };
 
+#ifdef __EMSCRIPTEN__
+// A page always has its canvas; there is no drawing without one.
+std::unique_ptr<RenderDevice> CreateOffscreen() {
+  Log::Error("Renderer: no offscreen device in the browser");
+  return nullptr;
+}
+#else
 std::unique_ptr<RenderDevice> CreateOffscreen() {
   if (!epoxy_has_egl()) {
     Log::Error("Renderer: EGL is not available");
@@ -829,15 +885,22 @@ std::unique_ptr<RenderDevice> CreateOffscreen() {
   }
   return std::make_unique<GlDevice>(RenderBackend::Offscreen, dpy, ctx, nullptr, nullptr);
 }
+#endif
 
 std::unique_ptr<RenderDevice> CreateWindowed(int width, int height, const std::string& title) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     Log::Error(std::string("Renderer: no window system: ") + SDL_GetError());
     return nullptr;
   }
+#ifdef __EMSCRIPTEN__
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);  // WebGL2
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_Window* w = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                    SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -861,6 +924,8 @@ std::unique_ptr<RenderDevice> CreateWindowed(int width, int height, const std::s
 }
 
 }  // namespace
+
+size_t PeakDeviceTextureBytes() { return g_peakTextureBytes; }
 
 std::unique_ptr<RenderDevice> CreateGlDevice(RenderBackend backend, int width, int height, const std::string& title) {
   if (backend == RenderBackend::Window) return CreateWindowed(width, height, title);

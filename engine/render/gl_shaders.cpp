@@ -7,7 +7,11 @@
 
 namespace engine {
 
+#ifdef __EMSCRIPTEN__
+ShaderDialect CurrentShaderDialect() { return ShaderDialect::Es300; }  // WebGL2
+#else
 ShaderDialect CurrentShaderDialect() { return epoxy_is_desktop_gl() ? ShaderDialect::Core330 : ShaderDialect::Es300; }
+#endif
 
 static GLuint Compile(GLenum type, const char* src, bool& ok) {
   GLuint s = glCreateShader(type);

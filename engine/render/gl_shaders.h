@@ -2,7 +2,7 @@
 // Module-internal: the GL device's shader programs (lit meshes with shadows and the ground's
 // material, shadow depth, sky gradient, 2D layer). The sources carry no version line; Link puts
 // the dialect's prefix in front, so desktop GL 3.3 and GLES 3 / WebGL2 compile the same text.
-#include <epoxy/gl.h>
+#include "engine/render/gl_api.h"
 
 namespace engine {
 

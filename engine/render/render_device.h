@@ -85,6 +85,8 @@ class RenderDevice {
   virtual void Draw(const FrameData& frame, RenderStats& stats) = 0;
   virtual void Present() {}
   virtual void Finish() {}
+  // Frames drawn that the device has not finished yet (0 for a device that draws at once).
+  virtual int framesInFlight() { return 0; }
   virtual std::shared_ptr<Texture> ReadScreen() = 0;
   virtual void ReadTarget(const RenderTarget& rt, std::vector<Rgba8>& out) = 0;
   virtual void Forget(uint64_t textureId) = 0;
@@ -99,6 +101,9 @@ class RenderDevice {
   static void ReadBack(const RenderTarget& rt, std::vector<Rgba8>& out);
   static std::shared_ptr<Texture> CaptureScreen();
 };
+
+// The most texture and target bytes a GL device held at the end of a frame in this process.
+size_t PeakDeviceTextureBytes();
 
 // Starts the GL device (offscreen EGL or an SDL window); nullptr with a logged reason on failure.
 std::unique_ptr<RenderDevice> CreateGlDevice(RenderBackend backend, int width, int height, const std::string& title);

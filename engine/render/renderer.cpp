@@ -162,6 +162,8 @@ bool Renderer::fullscreen() {
 void Renderer::WaitForDevice() {
   if (DevicePtr()) DevicePtr()->Finish();
 }
+int Renderer::framesInFlight() { return DevicePtr() ? DevicePtr()->framesInFlight() : 0; }
+size_t Renderer::peakDeviceTextureBytes() { return PeakDeviceTextureBytes(); }
 
 float WindowFramePacer::BeginFrame() {
   if (Input::GetKeyDown(KeyCode::F11)) Renderer::SetFullscreen(!Renderer::fullscreen());

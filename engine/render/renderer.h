@@ -76,6 +76,12 @@ class Renderer {
   static bool fullscreen();
   // Blocks until the device has finished every command issued so far (for timing).
   static void WaitForDevice();
+  // Frames handed to the device and not finished by it yet; never more than two after a frame,
+  // whatever the backend, so a run that draws without showing keeps its memory level.
+  static int framesInFlight();
+  // The most bytes of textures and render targets any device of this process held at the end of
+  // a frame (0 without a device): what a rendered run needs for its pictures.
+  static size_t peakDeviceTextureBytes();
   // Whether frames are still built on the null backend (on by default, so tests can read what a
   // frame would draw). A headless run that shows and saves nothing turns it off and skips the
   // render passes and the UI's draw lists altogether.

@@ -17,7 +17,9 @@
 //  7. Tweens           tweens advance.
 //  8. OnLateFrame       of every started, active and enabled script.
 //  9. End of frame     pending destroys (including delayed ones now due), then a pending scene
-//                      load (old scene destroyed, recipe built, sceneLoaded raised).
+//                      load (the new scene made active, the old one destroyed, so that objects
+//                      its destroy hooks create join the new scene; recipe built, sceneLoaded
+//                      raised).
 // 10. Render           the renderer draws the frame (nothing on the null backend).
 //
 // Lifecycle of one component:
@@ -26,7 +28,10 @@
 //    calls wait until the whole tree is built, then run in creation order.
 //  - OnFirstFrame once, in the OnFirstFrame pass before its first OnFrame.
 //  - OnDisabled when it or its object stops being active and enabled; OnEnabled when it comes back.
-//  - On destruction: OnDisabled (if it was enabled), then OnDestroyed (if it was awoken).
+//  - On destruction: OnDisabled (if it was enabled), then OnDestroyed (if it was awoken), then
+//    the flows it owns are cancelled (engine/async/README.md) and its subscriptions end as it is
+//    freed (engine/core/README.md). Objects its hooks create under a dying parent are destroyed
+//    with it.
 //  - In authoring mode (App::isPlaying false) only components whose executeAlways() is
 //    true receive these hooks; OnEdited and Reset are invoked by the authoring tools.
 

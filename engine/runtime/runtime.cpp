@@ -23,7 +23,7 @@ struct Hook {
 
 struct Delayed {
   std::shared_ptr<ObjectHandle> handle;
-  float due;
+  double due;  // Time::preciseTime at which it is destroyed
 };
 
 struct State {
@@ -45,6 +45,7 @@ struct State {
   float fixedAccumulator = 0.0f;
   uint64_t structureVersion = 1;
   Channel<Script*> scriptStopped;
+  Channel<Component*> componentDestroying;
 
   State() {
     active = std::make_unique<Scene>();
@@ -149,14 +150,17 @@ void ApplyTransitions(const std::vector<SceneObject*>& turnedOn, const std::vect
 
 void DoSceneLoad(const std::string& name) {
   State& s = S();
-  std::vector<Transform*> roots = s.active->m_roots;
-  for (Transform* r : roots) Runtime::DestroyNow(r->sceneObject());
   auto scene = std::make_unique<Scene>();
   scene->m_name = name;
   auto names = Scenes::registeredScenes();
   auto it = std::find(names.begin(), names.end(), name);
   scene->m_buildIndex = it == names.end() ? -1 : static_cast<int>(it - names.begin());
-  s.active = std::move(scene);
+  // The new scene is active before the old one is torn down, so that objects created by destroy
+  // hooks during the unload join it instead of the scene being freed.
+  std::unique_ptr<Scene> old = std::exchange(s.active, std::move(scene));
+  old->m_loaded = false;
+  std::vector<Transform*> roots = old->m_roots;
+  for (Transform* r : roots) Runtime::DestroyNow(r->sceneObject());
   Runtime::TouchStructure();
   Runtime::BuildActiveScene(name);
   Scenes::sceneLoaded().Raise(*s.active);
@@ -172,6 +176,7 @@ Scene& Runtime::ActiveScene() { return *S().active; }
 Scene& Runtime::PersistentScene() { return S().persistent; }
 
 Channel<Script*>& Runtime::scriptStopped() { return S().scriptStopped; }
+Channel<Component*>& Runtime::componentDestroying() { return S().componentDestroying; }
 
 bool Runtime::isInFrame() { return S().inFrame; }
 uint64_t Runtime::structureVersion() { return S().structureVersion; }
@@ -294,7 +299,7 @@ void Runtime::DestroyLater(Object* obj, float delay) {
   if (delay <= 0.0f)
     S().pendingDestroy.push_back(obj->handle());
   else
-    S().delayed.push_back({obj->handle(), Time::time + delay});
+    S().delayed.push_back({obj->handle(), Time::preciseTime + delay});
 }
 
 void Runtime::Unregister(Component* c) {
@@ -328,6 +333,13 @@ void Runtime::DestroyNow(Object* obj) {
         Component* c = g->m_components[i].get();
         if (c->m_awoken && c->HooksAllowed()) c->OnDestroyed();
       }
+    // Objects a destroy hook created under a dying parent go with it rather than keep a freed one.
+    std::vector<SceneObject*> grown;
+    CollectSubtree(go, grown);
+    for (SceneObject* g : grown)
+      if (!g->m_destroying) DestroyNow(g);
+    for (SceneObject* g : subtree)
+      for (size_t i = 0; i < g->m_components.size(); ++i) s.componentDestroying.Raise(g->m_components[i].get());
     RemoveFromParentList(go->transform());
     go->transform()->m_parent = nullptr;
     for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
@@ -347,6 +359,7 @@ void Runtime::DestroyNow(Object* obj) {
   c->m_destroying = true;
   DisableHook(c);
   if (c->m_awoken && c->HooksAllowed()) c->OnDestroyed();
+  s.componentDestroying.Raise(c);
   Unregister(c);
   auto& list = c->m_sceneObject->m_components;
   auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
@@ -391,7 +404,7 @@ void FlushDestroys() {
     std::vector<std::shared_ptr<ObjectHandle>> now;
     now.swap(s.pendingDestroy);
     for (size_t i = 0; i < s.delayed.size();) {
-      if (s.delayed[i].due <= Time::time + 1e-6f) {
+      if (Time::Reached(Time::preciseTime, s.delayed[i].due)) {
         now.push_back(s.delayed[i].handle);
         s.delayed.erase(s.delayed.begin() + static_cast<std::ptrdiff_t>(i));
       } else {
@@ -457,8 +470,11 @@ void Runtime::Step(float dt) {
   Time::frameCount++;
   Time::unscaledDeltaTime = dt;
   Time::deltaTime = std::min(dt, Time::maximumDeltaTime) * Time::timeScale;
-  Time::time += Time::deltaTime;
-  Time::unscaledTime += dt;
+  // One clock for every timer, summed in double so that hours of frames do not drift.
+  Time::preciseTime += Time::deltaTime;
+  Time::preciseUnscaledTime += dt;
+  Time::time = static_cast<float>(Time::preciseTime);
+  Time::unscaledTime = static_cast<float>(Time::preciseUnscaledTime);
 
   RunHooks(FramePhase::InputPoll);
 
@@ -524,10 +540,12 @@ void Runtime::BuildActiveScene(const std::string& name) {
 void Runtime::Reset(bool authoring) {
   State& s = S();
   for (auto& [id, fn] : std::vector(s.resetHooks)) fn(true);
-  for (Scene* scene : {s.active.get(), &s.persistent}) {
-    std::vector<Transform*> roots = scene->m_roots;
-    for (Transform* r : roots) DestroyNow(r->sceneObject());
-  }
+  // Destroy hooks may create objects; those are destroyed too, with their own hooks.
+  for (int round = 0; round < 64 && (s.active->rootCount() > 0 || s.persistent.rootCount() > 0); ++round)
+    for (Scene* scene : {s.active.get(), &s.persistent}) {
+      std::vector<Transform*> roots = scene->m_roots;
+      for (Transform* r : roots) DestroyNow(r->sceneObject());
+    }
   s.objects.clear();
   s.active = std::make_unique<Scene>();
   s.active->m_name = "Untitled";

@@ -41,6 +41,9 @@ class Runtime {
 
   // Raised when a script stops being active and enabled, or is destroyed (routines stop).
   static Channel<Script*>& scriptStopped();
+  // Raised for every component being destroyed, after its OnDestroyed and while it still exists
+  // (the flows it owns are cancelled here).
+  static Channel<Component*>& componentDestroying();
 
   // Scene ordering: roots in order, children depth-first; persistent objects last.
   static void ForEachObjectInSceneOrder(const std::function<bool(SceneObject*)>& visit);

@@ -32,7 +32,14 @@ class SceneObject final : public Object {
   void SetTag(std::string t) { m_tag = std::move(t); }
   bool HasTag(const std::string& t) const { return m_tag == t; }
   int layer() const { return m_layer; }
-  void SetLayer(int layer) { m_layer = layer; }
+  void SetLayer(int layer) {
+    if (layer == m_layer) return;
+    m_layer = layer;
+    ++s_layerVersion;
+  }
+  // Counts the layer changes of all objects, so that whoever filters by layer can tell when to
+  // look again.
+  static uint64_t layerVersion() { return s_layerVersion; }
 
   void SetShown(bool active);
   bool shownSelf() const { return m_shownSelf; }
@@ -104,6 +111,7 @@ class SceneObject final : public Object {
   std::string m_name;
   std::string m_tag = "Untagged";
   int m_layer = 0;
+  static inline uint64_t s_layerVersion = 0;
   bool m_shownSelf = true;
   bool m_shownInTree = true;
   Transform* m_transform = nullptr;

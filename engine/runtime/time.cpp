@@ -10,6 +10,8 @@ void Time::ResetClock() {
   maximumFixedStepsPerFrame = 17;
   time = 0.0f;
   unscaledTime = 0.0f;
+  preciseTime = 0.0;
+  preciseUnscaledTime = 0.0;
   fixedTime = 0.0f;
   timeScale = 1.0f;
   frameCount = 0;

@@ -11,8 +11,23 @@ Transform::~Transform() = default;
 
 void Transform::MarkChanged() {
   hasChanged = true;
+  m_worldStale = true;
+  ++m_changeCount;
   OnTransformChanged();
   for (Transform* c : m_children) c->MarkChanged();
+}
+
+void Transform::ComposeWorld() const {
+  if (m_parent) {
+    m_worldPosition = m_parent->TransformPoint(m_localPosition);
+    m_worldRotation = m_parent->rotation() * m_localRotation;
+    m_worldScale = Vector3::Scale(m_parent->worldScale(), m_localScale);
+  } else {
+    m_worldPosition = m_localPosition;
+    m_worldRotation = m_localRotation;
+    m_worldScale = m_localScale;
+  }
+  m_worldStale = false;
 }
 
 void Transform::SetLocalPosition(const Vector3& p) {
@@ -36,15 +51,18 @@ void Transform::SetLocalPositionAndRotation(const Vector3& p, const Quaternion& 
 }
 
 Vector3 Transform::position() const {
-  return m_parent ? m_parent->TransformPoint(m_localPosition) : m_localPosition;
+  if (m_worldStale) ComposeWorld();
+  return m_worldPosition;
 }
 
 Quaternion Transform::rotation() const {
-  return m_parent ? m_parent->rotation() * m_localRotation : m_localRotation;
+  if (m_worldStale) ComposeWorld();
+  return m_worldRotation;
 }
 
 Vector3 Transform::worldScale() const {
-  return m_parent ? Vector3::Scale(m_parent->worldScale(), m_localScale) : m_localScale;
+  if (m_worldStale) ComposeWorld();
+  return m_worldScale;
 }
 
 void Transform::SetPosition(const Vector3& p) {

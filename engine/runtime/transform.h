@@ -1,6 +1,8 @@
 #pragma once
 // Transform: position, rotation and scale of a game object, its parent and its ordered children.
-// World values are composed from the parents on demand.
+// World values are composed from the parents when first asked for after a change, and kept until
+// this transform or a parent changes again.
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/matrix4.h"
@@ -78,6 +80,9 @@ class Transform : public Component {
 
   // Set by every change of this transform or a parent; cleared by whoever reads it.
   bool hasChanged = true;
+  // Counts the changes of this transform and its parents; unlike hasChanged nobody clears it, so
+  // any number of readers can each tell whether the pose moved since they last looked.
+  uint64_t changeCount() const { return m_changeCount; }
 
  protected:
   friend class SceneObject;
@@ -93,6 +98,15 @@ class Transform : public Component {
   Vector3 m_localScale{1, 1, 1};
   Transform* m_parent = nullptr;
   std::vector<Transform*> m_children;
+
+ private:
+  void ComposeWorld() const;
+
+  uint64_t m_changeCount = 0;
+  mutable bool m_worldStale = true;
+  mutable Vector3 m_worldPosition;
+  mutable Quaternion m_worldRotation;
+  mutable Vector3 m_worldScale{1, 1, 1};
 };
 
 // RectTransform: a transform laid out in its parent's rectangle (UI). The UI module computes

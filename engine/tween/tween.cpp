@@ -20,7 +20,7 @@ struct Manager {
   std::vector<std::shared_ptr<TweenCore>> tweens;  // playing ones and those nested in sequences
   // Tweens dropped while a pass walks the list stay alive here until the pass ends.
   std::vector<std::shared_ptr<TweenCore>> graveyard;
-  bool inPass = false;
+  int passDepth = 0;  // passes running, nested ones included
   bool hooked = false;
 };
 
@@ -38,11 +38,12 @@ void Advance(TweenCore& t) {
 
 void Pass() {
   Manager& m = M();
-  m.inPass = true;
-  // Tweens created by callbacks during the pass are appended and visited in the same pass. The
-  // list owns every tween until the pass ends, so a plain pointer is enough here.
+  ++m.passDepth;
+  // Tweens created by callbacks during the pass are appended and visited in the same pass. Each
+  // tween is held while its callbacks run: one may drop every tween, or even run a nested frame.
   for (size_t i = 0; i < m.tweens.size(); ++i) {
-    TweenCore* t = m.tweens[i].get();
+    std::shared_ptr<TweenCore> held = m.tweens[i];
+    TweenCore* t = held.get();
     if (t->killed || t->nested || t->paused) continue;
     if (t->TargetLost()) {
       t->Kill();
@@ -56,7 +57,7 @@ void Pass() {
       t->Kill();
     }
   }
-  m.inPass = false;
+  if (--m.passDepth > 0) return;  // the outer pass still walks the list
   auto& list = m.tweens;
   list.erase(std::remove_if(list.begin(), list.end(), [](const auto& t) { return t->killed; }), list.end());
   m.graveyard.clear();
@@ -68,7 +69,7 @@ void Clear() {
   std::vector<std::shared_ptr<TweenCore>> all = std::move(m.tweens);
   m.tweens.clear();
   for (const auto& t : all) t->killed = true;
-  if (m.inPass) m.graveyard.insert(m.graveyard.end(), all.begin(), all.end());
+  if (m.passDepth > 0) m.graveyard.insert(m.graveyard.end(), all.begin(), all.end());
 }
 
 void EnsureHooks() {
@@ -116,7 +117,16 @@ void TweenCore::GoTo(double pos) {
   double linear = (loopType == LoopType::Yoyo && loop % 2 == 1) ? 1.0 - frac : frac;
   Apply(EaseEvaluate(ease, linear), linear, loop);
   if (killed) return;
-  if (onUpdate) onUpdate();
+  // A jump made from inside OnUpdate (Complete, Kill(true): "skip the animation") applies its value
+  // without calling OnUpdate again, so it ends instead of recursing.
+  if (onUpdate && !inUpdate) {
+    inUpdate = true;
+    struct Leave {
+      bool& flag;
+      ~Leave() { flag = false; }
+    } leave{inUpdate};
+    onUpdate();
+  }
   if (atEnd && !completed && !killed) {
     completed = true;
     if (onComplete) onComplete();

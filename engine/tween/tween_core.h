@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/runtime/object.h"
+#include "engine/runtime/time.h"
 #include "engine/tween/ease.h"
 
 namespace engine {
@@ -19,8 +20,9 @@ enum class LoopType {
 
 namespace tween_detail {
 
-// Times within this many seconds count as reached, so float frame times land on exact marks.
-constexpr double kTimeEpsilon = 1e-5;
+// Times within this many seconds count as reached, so float frame times land on exact marks; the
+// same rule as every other timer.
+constexpr double kTimeEpsilon = Time::kTimerTolerance;
 
 class TweenCore {
  public:
@@ -49,6 +51,7 @@ class TweenCore {
   bool killed = false;
   bool paused = false;
   bool nested = false;  // owned by a sequence, which advances it
+  bool inUpdate = false;  // its OnUpdate is running
   int bornFrame = -1;   // frame it was created in, -1 outside a frame
 
   bool infinite() const { return loops < 0; }

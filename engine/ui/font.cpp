@@ -1,10 +1,13 @@
 #include "engine/ui/font.h"
 
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 #include <stb_truetype.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -181,12 +184,31 @@ void LoadDefaults() {
     Log::Error("Font: DejaVu Sans not found through fontconfig; labels draw no text (install fonts-dejavu-core)");
     return;
   }
-  const std::string bold = Font::FindFile("DejaVu Sans:style=Bold", "DejaVu Sans");
+  // Bold labels (titles, buttons, numbers) take a rounded face (fonts-comfortaa) where the system
+  // has it, else DejaVu's bold.
+  std::string bold = Font::FindFile("Comfortaa:style=Bold", "Comfortaa");
+  if (bold.empty()) bold = Font::FindFile("DejaVu Sans:style=Bold", "DejaVu Sans");
   if (!bold.empty() && bold != regular) f.bold = FontFace::Load(bold);
 }
 
 }  // namespace
 
+#ifdef __EMSCRIPTEN__
+// The browser build carries its fonts in its data package, under /fonts, named as their
+// packages name them: "DejaVu Sans:style=Bold" is /fonts/DejaVuSans-Bold.ttf, the book
+// (regular) style has no suffix.
+std::string Font::FindFile(const std::string& pattern, const std::string& family) {
+  std::string style;
+  if (const size_t at = pattern.find(":style="); at != std::string::npos) style = pattern.substr(at + 7);
+  std::string name;
+  for (char c : family)
+    if (c != ' ') name += c;
+  if (!style.empty() && style != "Book" && style != "Regular") name += "-" + style;
+  const std::string path = "/fonts/" + name + ".ttf";
+  std::error_code ec;
+  return std::filesystem::is_regular_file(path, ec) ? path : std::string();
+}
+#else
 std::string Font::FindFile(const std::string& pattern, const std::string& family) {
   std::string result;
   FcConfig* config = FcInitLoadConfigAndFonts();
@@ -211,6 +233,7 @@ std::string Font::FindFile(const std::string& pattern, const std::string& family
   FcConfigDestroy(config);
   return result;
 }
+#endif
 
 FontFace* Font::Regular() {
   LoadDefaults();

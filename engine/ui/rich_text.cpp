@@ -1,6 +1,7 @@
 #include "engine/ui/rich_text.h"
 
 #include <charconv>
+#include "engine/core/std_compat.h"
 
 namespace engine::richtext {
 
@@ -61,7 +62,7 @@ bool Apply(Style& st, std::string_view tag) {
   if (tag.starts_with("size=")) {
     std::string_view v = Unquote(tag.substr(5));
     float n = 0;
-    auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+    auto [p, ec] = compat::FromChars(v.data(), v.data() + v.size(), n);
     if (ec != std::errc() || p != v.data() + v.size() || !(n > 0) || n > 10000) return false;
     st.sizes.push_back(n);
     return true;

@@ -8,6 +8,7 @@
 #include "engine/runtime/scene_object.h"
 #include "engine/runtime/object.h"
 #include "engine/runtime/runtime.h"
+#include "engine/runtime/time.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/fade_group.h"
 #include "engine/ui/pointer_router.h"
@@ -20,6 +21,7 @@ namespace engine {
 namespace {
 
 bool s_hooked = false;
+int s_laidOutFrame = -1;  // Time::frameCount of the last layout
 
 Rect Intersect(const Rect& a, const Rect& b) {
   const float x0 = std::max(a.xMin(), b.xMin()), y0 = std::max(a.yMin(), b.yMin());
@@ -72,6 +74,11 @@ void UI::UpdateCanvases() {
     c->FitToScreen(screen);
     LayoutPass::LayoutSubtree(c->rectTransform());
   }
+  s_laidOutFrame = Time::frameCount;
+}
+
+void UI::LayOutIfStale() {
+  if (!Renderer::buildsFrames() && s_laidOutFrame != Time::frameCount) UpdateCanvases();
 }
 
 void UI::ForEachGraphic(Canvas* canvas, const std::function<void(const GraphicVisit&)>& visit) {
@@ -80,8 +87,8 @@ void UI::ForEachGraphic(Canvas* canvas, const std::function<void(const GraphicVi
 }
 
 void UI::Draw() {
-  UpdateCanvases();
   if (!Renderer::buildsFrames()) return;
+  UpdateCanvases();
   std::vector<UIDraw> draws;
   for (Canvas* canvas : SortedCanvases()) {
     ForEachGraphic(canvas, [&](const GraphicVisit& v) {
@@ -105,6 +112,7 @@ void UI::Draw() {
 }
 
 void UI::GetWorldCorners(const RectTransform& rt, Vector3 (&corners)[4]) {
+  LayOutIfStale();
   const Rect r = rt.rect();
   const Matrix4 m = rt.localToWorldMatrix();
   corners[0] = m.MultiplyPoint3x4({r.xMin(), r.yMin(), 0});
@@ -136,6 +144,7 @@ bool UI::RectangleContainsScreenPoint(const RectTransform& rt, Vector2 p) {
   // nothing; mapping the point into its space would put every point at its pivot.
   const Vector3 s = rt.worldScale();
   if (s.x == 0.0f || s.y == 0.0f) return false;
+  LayOutIfStale();
   const Vector2 l = ScreenPointToLocalPoint(rt, p);
   const Rect r = rt.rect();
   return l.x >= r.xMin() && l.x <= r.xMax() && l.y >= r.yMin() && l.y <= r.yMax();

@@ -30,6 +30,10 @@ class UI {
 
   // Fits and lays out every root canvas now.
   static void UpdateCanvases();
+  // In a run that builds no frames nothing is shown, so the frame lays nothing out; the canvases
+  // are laid out when something asks where a rect is (at most once a frame). Does nothing while
+  // frames are built, since every frame lays out then.
+  static void LayOutIfStale();
   // Root canvases, in drawing order (lowest sortingOrder first).
   static std::vector<Canvas*> SortedCanvases();
   // Submits every visible graphic to the renderer's 2D layer (the Render hook calls this).

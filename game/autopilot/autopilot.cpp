@@ -199,6 +199,18 @@ bool Autopilot::TryBuyUpgrade() {
   return true;
 }
 
+bool Autopilot::resultSettled() {
+  if (m_phase != Phase::Result) return false;
+  WinView* win = m_win.Get();
+  LoseView* lose = m_lose.Get();
+  const engine::Button* button = nullptr;
+  if (Shown(win))
+    button = Tappable(win->_useButton.get()) ? win->_useButton.get() : win->_continueButton.get();
+  else if (Shown(lose))
+    button = lose->_continueButton.get();
+  return Tappable(button) && button->transform()->localScale().x >= 0.99f;
+}
+
 void Autopilot::ResultScreen(engine::Button* button) {
   if (ReleaseIfDown()) return;
   if (m_phaseTime < m_options.screenSettle || !Tappable(button)) return Idle();

@@ -71,6 +71,9 @@ class Autopilot {
   void BeforeFrame();
 
   Phase phase() const { return m_phase; }
+  // On a result screen: the button the driver will take is shown at its full size (a screen's
+  // buttons grow in at the end of its reveal).
+  bool resultSettled();
   int upgradesBought() const { return m_upgradesBought; }
   int taps() const { return m_taps; }
   int restarts() const { return m_restarts; }

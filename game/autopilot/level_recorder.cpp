@@ -23,14 +23,11 @@ std::string FormatRecord(const LevelRecord& r) {
 }
 
 LevelRecorder::LevelRecorder() {
-  m_coinId = LevelService::AddCurrency.Add([this](CashType t, int level, bool triple) { OnCoin(t, level, triple); });
-  m_sceneId = engine::Scenes::sceneLoaded().Add([this](engine::Scene&) { OnSceneLoaded(); });
+  m_coin = LevelService::AddCurrency.Connect([this](CashType t, int level, bool triple) { OnCoin(t, level, triple); });
+  m_sceneLoaded = engine::Scenes::sceneLoaded().Connect([this](engine::Scene&) { OnSceneLoaded(); });
 }
 
-LevelRecorder::~LevelRecorder() {
-  LevelService::AddCurrency.Remove(m_coinId);
-  engine::Scenes::sceneLoaded().Remove(m_sceneId);
-}
+LevelRecorder::~LevelRecorder() = default;
 
 void LevelRecorder::OnCoin(CashType type, int, bool) {
   if (type == CashType::Pickup && m_open && m_open->driving && !m_open->ended) ++m_open->record.coins;

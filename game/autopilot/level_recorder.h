@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/channel.h"
 #include "engine/reflect/enum_info.h"
 #include "engine/runtime/object.h"
 #include "game/autopilot/cached_find.h"
@@ -69,8 +70,8 @@ class LevelRecorder {
   CachedFind<WinView> m_win;
   CachedFind<LoseView> m_lose;
   float m_sinceProgress = 0.0f;
-  uint64_t m_coinId = 0;
-  uint64_t m_sceneId = 0;
+  engine::Subscription m_coin;
+  engine::Subscription m_sceneLoaded;
 };
 
 }  // namespace autopilot

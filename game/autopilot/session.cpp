@@ -1,6 +1,8 @@
 #include "game/autopilot/session.h"
 
 #include <algorithm>
+#include <atomic>
+#include <csignal>
 #include <fstream>
 #include <set>
 #include <ostream>
@@ -9,6 +11,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/assets/assets.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -32,6 +35,11 @@
 #include "game/content/screens/screen_templates.h"
 #include "game/driving/player_controls.h"
 #include "game/flow/game_state_manager.h"
+#include "game/audio/settings_view.h"
+#include "game/screens/lose_view.h"
+#include "game/screens/menu_view.h"
+#include "game/screens/shop_view.h"
+#include "engine/ui/text.h"
 #include "game/progression/upgrade_data.h"
 #include "sdk/publisher/mgp.h"
 
@@ -40,6 +48,9 @@ namespace fs = std::filesystem;
 
 namespace autopilot {
 namespace {
+
+std::atomic<bool> g_restartAsked{false};
+void AskRestart(int) { g_restartAsked = true; }
 
 // Where a run that stopped making progress stands: the driver's phase and the car's state.
 std::string DescribeStall(const Autopilot& driver) {
@@ -60,7 +71,8 @@ std::string DescribeStall(const Autopilot& driver) {
 
 constexpr float kHeadlessFrame = 0.02f;   // seconds: one physics step per frame
 constexpr float kDriveShotAfter = 3.0f;   // seconds into a drive
-constexpr float kScreenShotAfter = 1.6f;  // seconds after a result screen opened
+constexpr float kScreenShotAfter = 1.6f;  // seconds after a result screen opened, at the earliest
+constexpr float kScreenShotLatest = 6.0f; // seconds: taken then even if its buttons never settle
 constexpr float kMenuShotAfter = 0.8f;    // seconds after the menu opened: faded in, before the driver taps
 
 // Screenshots of one level: the menu once it has faded in, a moment of the drive, the result.
@@ -68,7 +80,7 @@ class Photographer {
  public:
   Photographer(std::string folder, SessionReport& report) : m_folder(std::move(folder)), m_report(report) {}
 
-  void AfterFrame(Autopilot::Phase phase, int levelIndex) {
+  void AfterFrame(Autopilot::Phase phase, int levelIndex, bool resultSettled) {
     if (m_folder.empty()) return;
     if (phase != m_phase) {
       m_phase = phase;
@@ -81,7 +93,9 @@ class Photographer {
     if (phase == Autopilot::Phase::Menu && m_since >= kMenuShotAfter) what = "menu";
     if (phase == Autopilot::Phase::Shop && m_since >= kMenuShotAfter) what = "shop";
     if (phase == Autopilot::Phase::Driving && m_since >= kDriveShotAfter) what = "drive";
-    if (phase == Autopilot::Phase::Result && m_since >= kScreenShotAfter) what = "result";
+    // The result once its buttons have grown in: the picture shows what the player can press.
+    if (phase == Autopilot::Phase::Result && m_since >= kScreenShotAfter && (resultSettled || m_since >= kScreenShotLatest))
+      what = "result";
     if (!what) return;
     m_taken = true;
     // One picture of each kind per level: the menu shows again after the shop closes.
@@ -132,21 +146,38 @@ bool StartDevice(const SessionOptions& o, bool& windowed) {
 
 SessionReport RunSession(const SessionOptions& o, std::ostream& out) {
   SessionReport report;
+  g_restartAsked = false;
+  if (o.restartOnSignal) std::signal(SIGUSR1, AskRestart);
   auto fail = [&](std::string why) {
     Log::Error("crestrun: " + why);
     report.failure = std::move(why);
     report.exitCode = 1;
   };
 
-  const std::vector<content::levels::LevelEntry> levels = content::levels::FindLevelFiles(o.levelsFolder);
+  std::vector<content::levels::LevelEntry> levels;
+  std::string firstScene = o.scene;
+  if (!o.levelFile.empty()) {
+    std::error_code ec;
+    if (!fs::is_regular_file(o.levelFile, ec)) {
+      fail("no level file '" + o.levelFile.string() + "'");
+      return report;
+    }
+    levels.push_back({o.levelFile.stem().string(), fs::absolute(o.levelFile, ec)});
+    firstScene = levels.front().scene;
+  } else {
+    levels = content::levels::FindLevelFiles(o.levelsFolder);
+  }
   if (levels.empty()) {
-    fail("no level files (level_*.json) in '" + o.levelsFolder.string() + "'");
+    std::string why = "no level files (level_*.json) in '" + o.levelsFolder.string() + "'";
+    std::error_code ec;
+    if (!std::filesystem::is_directory(engine::Assets::Root(), ec)) why += ": " + engine::Assets::SearchReport();
+    fail(why);
     return report;
   }
   std::vector<std::string> names;
   for (const auto& l : levels) names.push_back(l.scene);
-  if (!o.scene.empty() && std::find(names.begin(), names.end(), o.scene) == names.end()) {
-    fail("no level scene named '" + o.scene + "'");
+  if (!firstScene.empty() && std::find(names.begin(), names.end(), firstScene) == names.end()) {
+    fail("no level scene named '" + firstScene + "'");
     return report;
   }
   // Without usable progression tables there is no car to drive and no menu to show.
@@ -183,13 +214,13 @@ SessionReport RunSession(const SessionOptions& o, std::ostream& out) {
   content::levels::RegisterLevelScenes(levels);
   // A load outside a frame builds at once, so the count is taken before the first one.
   const int buildFailures = content::levels::LevelBuildFailures();
-  if (o.scene.empty()) {
+  if (firstScene.empty()) {
     engine::Scenes::LoadScene(content::loader::kLoaderScene);
   } else {
     // The managers come first, so that the level's car spawner finds the selected car.
     content::loader::BuildLoaderContent(false);
     engine::Runtime::Step(0.0f);
-    engine::Scenes::LoadScene(o.scene);
+    engine::Scenes::LoadScene(firstScene);
   }
 
   AutopilotOptions driverOptions = o.driver;
@@ -211,6 +242,11 @@ SessionReport RunSession(const SessionOptions& o, std::ostream& out) {
       if (!notice.empty()) out << "save: " << notice << std::endl;
       saveNotice = std::move(notice);
     }
+    if (g_restartAsked.exchange(false)) {
+      const std::string scene = firstScene.empty() ? engine::Scenes::GetActiveScene().name() : firstScene;
+      out << "restarting " << scene << " from its file" << std::endl;
+      engine::Scenes::LoadScene(scene);
+    }
     float dt = kHeadlessFrame;
     if (windowed) {
       if (engine::Input::quitRequested() || engine::App::quitRequested) break;
@@ -221,8 +257,10 @@ SessionReport RunSession(const SessionOptions& o, std::ostream& out) {
     }
     if (driver) driver->BeforeFrame();
     engine::Runtime::Step(dt);
+    report.gameSeconds += dt;
     recorder.AfterFrame();
-    photographer.AfterFrame(driver ? driver->phase() : Autopilot::Phase::Waiting, finished + 1);
+    photographer.AfterFrame(driver ? driver->phase() : Autopilot::Phase::Waiting, finished + 1,
+                            driver && driver->resultSettled());
     if (windowed) pacer.EndFrame();
 
     for (; printed < recorder.records().size(); ++printed) {
@@ -254,6 +292,108 @@ SessionReport RunSession(const SessionOptions& o, std::ostream& out) {
       fail(fmt::format("no level ended in {:.0f} s of game time in scene '{}' ({})", o.stallSeconds,
                        engine::Scenes::GetActiveScene().name(), DescribeStall(*driver)));
   }
+
+  if (o.restartOnSignal) std::signal(SIGUSR1, SIG_DFL);
+  engine::Input::SetBackend(nullptr);
+  engine::Runtime::Reset();
+  engine::Renderer::Shutdown();
+  return report;
+}
+
+SessionReport RunScreenTour(const std::string& folder, const fs::path& levelsFolder, int width, int height) {
+  SessionReport report;
+  auto fail = [&](const std::string& why) {
+    Log::Error("crestrun: screen tour: " + why);
+    if (report.failure.empty()) report.failure = why;
+    report.exitCode = 1;
+  };
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (ec) {
+    fail("cannot create the screenshot folder '" + folder + "': " + ec.message());
+    return report;
+  }
+  // A fresh install in memory, with the second car for sale and an empty wallet: the refused
+  // purchase has something to refuse.
+  engine::Preferences::UseMemory();
+  engine::Preferences::SetInt("Upgrades_FirstRunDone", 1);
+  engine::Preferences::SetInt("Car_0_Unlocked", 1);
+  engine::Preferences::SetInt("Car_0_Purchased", 1);
+  engine::Preferences::SetInt("Car_1_Unlocked", 1);
+  engine::AudioMixer::UseNullBackend();
+  engine::Haptics::UseRecorder();
+  MGPCore::SetLogPath("");
+  if (!engine::Renderer::Initialize(engine::RenderBackend::Offscreen, width, height)) {
+    fail("no graphics device; screenshots cannot be written");
+    return report;
+  }
+  engine::ScriptedInput* input = OpenFirstLevel(levelsFolder, width, height);
+  if (!input) {
+    fail("no level files (level_*.json) in '" + levelsFolder.string() + "'");
+    engine::Renderer::Shutdown();
+    return report;
+  }
+  auto frames = [&](float seconds) {
+    const int n = static_cast<int>(seconds / kHeadlessFrame);
+    input->Idle(n);
+    for (int i = 0; i < n; ++i) engine::Runtime::Step(kHeadlessFrame);
+  };
+  auto shoot = [&](const char* screen, bool reached) {
+    if (!reached) return fail(std::string("the ") + screen + " was not reached");
+    const std::string file = (fs::path(folder) / fmt::format("session_{}.png", screen)).string();
+    if (engine::Renderer::Screenshot(file))
+      report.screenshots.push_back(file);
+    else
+      fail("cannot write " + file);
+  };
+  frames(1.5f);
+  MenuView* menu = engine::Object::FindFirst<MenuView>();
+  if (!menu || !menu->isRunning()) {
+    fail("the level's menu did not open");
+    engine::Input::SetBackend(nullptr);
+    engine::Runtime::Reset();
+    engine::Renderer::Shutdown();
+    return report;
+  }
+  SettingsView* settings = menu->_settingsView.get();
+  menu->OpenSettings();
+  frames(0.3f);
+  shoot("settings", settings && settings->sceneObject()->shownInTree());
+  if (settings) settings->Close();
+
+  menu->OpenShopView();
+  frames(1.0f);
+  ShopView* shop = engine::Object::FindFirst<ShopView>();
+  shoot("garage", shop && shop->isRunning());
+  if (shop) {
+    shop->OnClickCarItem(1);
+    frames(0.8f);
+    shop->OnPurchaseButton();
+    frames(0.15f);
+    engine::Text* note = shop->_refusedText.get();
+    shoot("refused", note && note->sceneObject()->shownInTree());
+    shop->CloseView();
+  }
+  frames(0.5f);
+
+  // Hold to drive, then pause three seconds into the drive.
+  input->Press({width * 0.5f, height * 0.55f}).Hold(150);
+  for (int i = 0; i < 150; ++i) engine::Runtime::Step(kHeadlessFrame);
+  GameStateManager* flow = GameStateManager::Inst.get();
+  if (flow) flow->PauseButtonPressed();
+  frames(0.3f);
+  shoot("pause", GameStateManager::IsPaused());
+  if (flow) flow->ResumeButtonPressed();
+  input->Release();
+  frames(0.1f);
+
+  // Off the course: the car is put into one of the lose colliders beside the road.
+  PlayerControls* car = engine::Object::FindFirst<PlayerControls>();
+  engine::SceneObject* edge = engine::SceneObject::FindWithTag("Lose");
+  if (car && edge) car->transform()->SetPosition(edge->transform()->position());
+  frames(2.5f);
+  LoseView* lose = engine::Object::FindFirst<LoseView>();
+  shoot("lose", lose && lose->isRunning());
 
   engine::Input::SetBackend(nullptr);
   engine::Runtime::Reset();

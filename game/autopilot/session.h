@@ -33,6 +33,12 @@ struct SessionOptions {
   int maxLossesPerLevel = 3;       // losses in a row on one level before the run fails
   int memoryEvery = 0;             // finished levels between memory lines; 0: none
   std::filesystem::path levelsFolder;  // where level_*.json live
+  // One level file to play on its own, whatever its name or folder (its scene is named after
+  // the file); empty: the levels of levelsFolder.
+  std::filesystem::path levelFile;
+  // SIGUSR1 starts the level again from its file (crestrun-author watch --play sends it after
+  // every bake).
+  bool restartOnSignal = false;
   AutopilotOptions driver;
 };
 
@@ -41,9 +47,18 @@ struct SessionReport {
   std::vector<LevelRecord> records;
   std::vector<std::string> screenshots;  // paths written
   std::string failure;                   // why the run failed; empty when it did not
+  double gameSeconds = 0.0;              // game time the run played, menus and loads included
 };
 
 SessionReport RunSession(const SessionOptions& options, std::ostream& out);
+
+// Pictures of the screens around a drive, each staged on the first level of `levelsFolder` with
+// a fresh store held in memory (the player's progress is never touched): the settings panel over
+// the menu, the garage, a purchase the wallet cannot pay, the pause panel over a drive and the
+// lose screen after the car left the course. Writes <folder>/session_<screen>.png; the report's
+// exit code is 1 when a screen could not be reached or written.
+SessionReport RunScreenTour(const std::string& folder, const std::filesystem::path& levelsFolder, int width = 720,
+                            int height = 1280);
 
 // For tests and benchmarks that drive the game in-process. StartQuietGame makes a fresh install
 // nobody hears: the runtime reset, the random numbers seeded with 1, the preferences in memory,

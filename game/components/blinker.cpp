@@ -13,7 +13,7 @@ void Blinker::OnCreate() {
 void Blinker::StartBlink(float _blinkInterval, float _blinkDuration) {
   if (_blinkInterval > 0.0f) blinkInterval = _blinkInterval;
   if (_blinkDuration > 0.0f) blinkDuration = _blinkDuration;
-  startBlinkTime = engine::Time::time;
+  startBlinkTime = engine::Time::preciseTime;
   blinking = true;
   if (sr) sr->SetEnabled(false);
   // The first toggle comes one interval after the start.
@@ -27,7 +27,7 @@ void Blinker::OnFrame() {
     if (sr) sr->SetEnabled(!sr->enabled());
     timer->Reset(blinkInterval, 0.0f, false);
   }
-  if (engine::Time::time - startBlinkTime >= blinkDuration) {
+  if (engine::Time::Reached(engine::Time::preciseTime - startBlinkTime, blinkDuration)) {
     blinking = false;
     if (sr) sr->SetEnabled(true);
   }

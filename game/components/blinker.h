@@ -13,7 +13,7 @@ class Blinker : public engine::Script {
  public:
   float blinkInterval = 0.05f;  // seconds between toggles
   float blinkDuration = 0.6f;   // seconds
-  float startBlinkTime = 0.0f;
+  double startBlinkTime = 0.0;  // Time::preciseTime at the start
   bool blinking = false;
   engine::Ref<engine::SpriteDrawer> sr;
   engine::Ref<Timer> timer;

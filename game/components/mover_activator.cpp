@@ -5,7 +5,7 @@
 
 void MoverActivator::OnCreate() {
   timer = Timer::AddTimer(transform(), "timer");
-  timer->TimerComplete.Add(this, &MoverActivator::OnTimerComplete);
+  m_timerComplete = timer->TimerComplete.Add(this, &MoverActivator::OnTimerComplete);
 }
 
 void MoverActivator::OnFirstFrame() { Reset(); }
@@ -48,6 +48,6 @@ void MoverActivator::OnTimerComplete() {
 void MoverActivator::OnDestroyed() {
   // The timer was made for this activator; when only the component goes, its timer goes too.
   if (!timer) return;
-  timer->TimerComplete.Remove(this, &MoverActivator::OnTimerComplete);
+  m_timerComplete.End();
   Object::Destroy(timer->sceneObject());
 }

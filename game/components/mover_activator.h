@@ -32,4 +32,5 @@ class MoverActivator : public engine::Script, public Bramblet::Interfaces::IRese
 
  private:
   void OnTimerComplete();
+  engine::Subscription m_timerComplete;
 };

@@ -17,7 +17,10 @@ Timer* Timer::AddTimer(engine::Transform* tar, const std::string& timerName) {
 float Timer::Ratio() const {
   if (duration == 0.0f || state == State::Stopped) return 0.0f;
   if (state == State::Paused) return pauseRatio;
-  return engine::math::Clamp01((Time::time - startTime) / duration);
+  const double elapsed = Time::preciseTime - startTime;
+  // The engine's one timer rule: a cycle is over once the frame times reach it within tolerance.
+  if (duration > 0.0f && Time::Reached(elapsed, duration)) return 1.0f;
+  return engine::math::Clamp01(static_cast<float>(elapsed / duration));
 }
 
 void Timer::Stop() {
@@ -28,19 +31,19 @@ void Timer::Stop() {
 void Timer::Reset(float _duration, float autoCompletePercent, bool _repeat) {
   if (_duration != -1.0f) duration = _duration;
   Repeat = _repeat;
-  startTime = Time::time - duration * autoCompletePercent;
+  startTime = Time::preciseTime - duration * autoCompletePercent;
   if (duration != 0.0f) state = State::Active;
 }
 
 void Timer::Pause(float _duration) {
   PauseDuration = _duration > 0.0f ? _duration : 0.0f;
-  pauseStartTime = Time::time;
+  pauseStartTime = Time::preciseTime;
   pauseRatio = Ratio();
   state = State::Paused;
 }
 
 void Timer::Resume() {
-  startTime = Time::time - pauseRatio * duration;
+  startTime = Time::preciseTime - pauseRatio * duration;
   if (duration != 0.0f) state = State::Active;
 }
 
@@ -53,7 +56,7 @@ void Timer::ChangeSpeed(float newFactor) {
   const float ratio = Ratio();
   currentFactor = factor;
   duration = origDuration / factor;
-  startTime = Time::time - ratio * duration;
+  startTime = Time::preciseTime - ratio * duration;
   if (duration != 0.0f) state = State::Active;
 }
 
@@ -63,10 +66,10 @@ void Timer::OnFrame() {
     state = State::Stopped;
     return;
   }
-  if (state == State::Paused && PauseDuration > 0.0f && Time::time - pauseStartTime > PauseDuration) Resume();
+  if (state == State::Paused && PauseDuration > 0.0f && Time::preciseTime - pauseStartTime > PauseDuration) Resume();
   if (Ratio() >= 1.0f) {
     if (Repeat) {
-      startTime = Time::time;
+      startTime = Time::preciseTime;
       state = State::Active;
     } else {
       duration = 0.0f;

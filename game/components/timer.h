@@ -14,9 +14,11 @@ class Timer : public engine::Script {
   float duration = 0.0f;       // seconds of game time per cycle
   float PauseDuration = 0.0f;  // seconds; 0 = paused until Resume
   bool Repeat = false;
-  float startTime = 0.0f;  // game time at which the current cycle (virtually) began
+  // Times on the engine's precise clock (Time::preciseTime), so a cycle ends on its frame even
+  // hours into a run.
+  double startTime = 0.0;  // game time at which the current cycle (virtually) began
   State state = State::Stopped;
-  float pauseStartTime = 0.0f;
+  double pauseStartTime = 0.0;
   float pauseRatio = 0.0f;
   float currentFactor = 1.0f;  // speed factor
   float origDuration = 0.0f;   // seconds per cycle at speed factor 1
@@ -29,6 +31,7 @@ class Timer : public engine::Script {
   void Stop();
   // _duration -1 keeps the current duration; the cycle starts autoCompletePercent done.
   void Reset(float _duration, float autoCompletePercent = 0.0f, bool _repeat = false);
+  using engine::Script::Reset;  // the authoring tools' reset stays beside the timed one
   // _duration <= 0 pauses until Resume.
   void Pause(float _duration = 0.0f);
   void Resume();

@@ -17,6 +17,7 @@
 #include "game/debug/debug_panel_templates.h"
 #include "game/debug/panel_controllers.h"
 #include "game/framework/pref_store.h"
+#include "engine/core/std_compat.h"
 
 using engine::SceneObject;
 using engine::Log;
@@ -71,7 +72,7 @@ bool ParseFloat(std::string_view text, float& out) {
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   if (text.empty()) return false;
   float v = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  auto [end, ec] = engine::compat::FromChars(text.data(), text.data() + text.size(), v);
   if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v)) return false;
   out = v;
   return true;
@@ -292,8 +293,11 @@ void DebugManager::ResetGeneralData() {
   if (GeneralDataHasResetOnce) return;
   EnsureResetHook();
   DataHolder* holder = engine::Object::FindFirst<DataHolder>(true);
-  if (!holder || !holder->generalData || !holder->defaultGeneralData) return;  // nothing to restore yet
-  holder->generalData->CopyFrom(*holder->defaultGeneralData);
+  if (!holder || !holder->generalData) return;  // no record yet: the first HUD that finds one restores
+  // Before the holder's first frame it has taken no defaults yet, and the record still holds the
+  // values it started with: there is nothing to undo, and this still counts as the run's one
+  // restore, so that a later scene's HUD does not undo what was tuned meanwhile.
+  if (holder->defaultGeneralData) holder->generalData->CopyFrom(*holder->defaultGeneralData);
   GeneralDataHasResetOnce = true;
 }
 

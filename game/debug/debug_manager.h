@@ -87,7 +87,7 @@ class DebugManager : public DebugPanelTarget {
   // Setup "0" resets instead. A stored value that does not parse leaves every parameter as it
   // was (logged error).
   void Load(std::string_view setup) override;
-  void Reset();
+  void Reset() override;  // also the authoring tools' reset of the component
   // Returns the watcher's id for RequestUnwatchParam; 0 for a name without a parameter.
   engine::Channel<>::Id RequestWatchParam(std::string_view name, std::function<void()> watcher);
   void RequestUnwatchParam(std::string_view name, engine::Channel<>::Id watcher);

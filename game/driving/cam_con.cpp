@@ -6,16 +6,11 @@
 #include "game/driving/cam_col.h"
 
 void CamCon::OnCreate() {
-  if (CamCol* col = m_camCol.get()) {
-    m_subscription = col->HitCamArea.Add(this, &CamCon::OnHitCamArea);
-    m_subscribedTo = col;
-  }
+  if (CamCol* col = m_camCol.get()) m_hitCamArea = col->HitCamArea.Add(this, &CamCon::OnHitCamArea);
   if (m_cam) curTarCamTrans = m_cam->transform();
 }
 
-void CamCon::OnDestroyed() {
-  if (CamCol* col = m_subscribedTo.get()) col->HitCamArea.Remove(m_subscription);
-}
+void CamCon::OnDestroyed() { m_hitCamArea.End(); }
 
 void CamCon::OnHitCamArea(engine::Transform* area) {
   if (area) curTarCamTrans = area;

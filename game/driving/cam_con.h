@@ -1,6 +1,7 @@
 #pragma once
 // CamCon: a camera rig that glides a plain camera to the camera box the car last entered and
 // turns it towards the car.
+#include "engine/core/channel.h"
 #include "engine/core/vector3.h"
 #include "engine/runtime/component.h"
 #include "engine/runtime/object.h"
@@ -27,6 +28,5 @@ class CamCon : public engine::Script {
 
  private:
   void OnHitCamArea(engine::Transform* area);
-  uint64_t m_subscription = 0;
-  engine::Ref<CamCol> m_subscribedTo;
+  engine::Subscription m_hitCamArea;  // ends by itself when the car's CamCol goes first
 };

@@ -16,9 +16,9 @@ void CamFixer::OnCreate() {
   m_menuView = FindFirst<MenuView>();
 }
 
-void CamFixer::OnEnabled() { CarSelector::CarSelected.Add(this, &CamFixer::OnCarSelect); }
+void CamFixer::OnEnabled() { m_carSelected = CarSelector::CarSelected.Add(this, &CamFixer::OnCarSelect); }
 
-void CamFixer::OnDisabled() { CarSelector::CarSelected.Remove(this, &CamFixer::OnCarSelect); }
+void CamFixer::OnDisabled() { m_carSelected.End(); }
 
 void CamFixer::OnCarSelect() {
   CamCol* target = nullptr;

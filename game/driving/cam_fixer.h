@@ -3,6 +3,7 @@
 // car, holds the start camera while the upgrade menu is open, and toggles between the follow and
 // the zoomed camera at each zoom trigger the car passes. A toggle asked for before the menu
 // closed is applied on the first frame after it did.
+#include "engine/core/channel.h"
 #include "engine/runtime/component.h"
 #include "engine/runtime/object.h"
 #include "game/screens/menu_view.h"
@@ -27,4 +28,7 @@ class CamFixer : public engine::Script {
   void OnEnabled() override;
   void OnDisabled() override;
   void OnFrame() override;
+
+ private:
+  engine::Subscription m_carSelected;
 };

@@ -12,13 +12,13 @@
 using engine::Log;
 
 void CarSelector::OnEnabled() {
-  m_sceneLoadedId = engine::Scenes::sceneLoaded().Add([this](engine::Scene& s) { OnSceneLoaded(s); });
-  UpgradesManager::CarSelected.Add(this, &CarSelector::ActivateSelectedCar);
+  m_sceneLoaded = engine::Scenes::sceneLoaded().Add(this, &CarSelector::OnSceneLoaded);
+  m_carSelected = UpgradesManager::CarSelected.Add(this, &CarSelector::ActivateSelectedCar);
 }
 
 void CarSelector::OnDisabled() {
-  engine::Scenes::sceneLoaded().Remove(m_sceneLoadedId);
-  UpgradesManager::CarSelected.Remove(this, &CarSelector::ActivateSelectedCar);
+  m_sceneLoaded.End();
+  m_carSelected.End();
 }
 
 void CarSelector::OnSceneLoaded(engine::Scene&) {

@@ -30,5 +30,6 @@ class CarSelector : public engine::Script {
   void OnDisabled() override;
 
  private:
-  uint64_t m_sceneLoadedId = 0;
+  engine::Subscription m_sceneLoaded;
+  engine::Subscription m_carSelected;
 };

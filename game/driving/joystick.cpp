@@ -45,7 +45,7 @@ void SetShown(RectTransform* t, bool shown) {
 
 void Joystick::OnCreate() {
   Inst = this;
-  InputListener::TouchScreen.Add(this, &Joystick::OnTouchScreen);
+  m_touchScreen = InputListener::TouchScreen.Add(this, &Joystick::OnTouchScreen);
   canvas = FindInParents<engine::Canvas>();
   // World positions of UI elements exist only once the canvas is laid out.
   if (canvas) engine::LayoutPass::ForceRebuildLayoutImmediate(canvas->rectTransform());
@@ -53,7 +53,7 @@ void Joystick::OnCreate() {
 }
 
 void Joystick::OnDestroyed() {
-  InputListener::TouchScreen.Remove(this, &Joystick::OnTouchScreen);
+  m_touchScreen.End();
   if (Inst.get() == this) Inst.reset();
 }
 

@@ -8,6 +8,7 @@
 //
 // Canvas units: a viewport position (0..1 across the screen) times the enclosing canvas's size.
 #include "engine/core/vector2.h"
+#include "engine/core/channel.h"
 #include "engine/core/vector3.h"
 #include "engine/runtime/component.h"
 #include "engine/runtime/object.h"
@@ -58,4 +59,5 @@ class Joystick : public engine::Script {
 
  private:
   void OnTouchScreen(engine::Vector3 position);
+  engine::Subscription m_touchScreen;
 };

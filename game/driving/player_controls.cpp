@@ -52,9 +52,8 @@ void FadeJoystick() {
 void PlayerControls::OnCreate() {
   if (!m_vehicle) m_vehicle = Get<engine::VehicleController>();
   SetFinishCamera(false);
-  InputListener::TouchScreen.Add(this, &PlayerControls::OnTouchBegin);
-  InputListener::ReleaseScreen.Add(this, &PlayerControls::OnTouchEnd);
-  m_listening = true;
+  m_touchBegin = InputListener::TouchScreen.Add(this, &PlayerControls::OnTouchBegin);
+  m_touchEnd = InputListener::ReleaseScreen.Add(this, &PlayerControls::OnTouchEnd);
   engine::Ref<PlayerControls> self = this;
   if (TriggerHelper* main = _triggerHelper.get())
     main->SetOnTriggerEnterAction([self](engine::Collider& c) {
@@ -67,11 +66,11 @@ void PlayerControls::OnCreate() {
 }
 
 void PlayerControls::OnEnabled() {
-  UpgradesManager::AnnounceCurrentUpgradeState.Add(this, &PlayerControls::SetCarProperties);
+  m_upgradeState = UpgradesManager::AnnounceCurrentUpgradeState.Add(this, &PlayerControls::SetCarProperties);
 }
 
 void PlayerControls::OnDisabled() {
-  UpgradesManager::AnnounceCurrentUpgradeState.Remove(this, &PlayerControls::SetCarProperties);
+  m_upgradeState.End();
 }
 
 void PlayerControls::OnFirstFrame() {
@@ -80,10 +79,8 @@ void PlayerControls::OnFirstFrame() {
 }
 
 void PlayerControls::OnDestroyed() {
-  if (!m_listening) return;
-  InputListener::TouchScreen.Remove(this, &PlayerControls::OnTouchBegin);
-  InputListener::ReleaseScreen.Remove(this, &PlayerControls::OnTouchEnd);
-  m_listening = false;
+  m_touchBegin.End();
+  m_touchEnd.End();
 }
 
 // --- drive -------------------------------------------------------------------------------------

@@ -119,5 +119,6 @@ class PlayerControls : public engine::Script {
 
   engine::CompletionSource<PlayerResult> _taskPlayer;
   engine::Ref<InGameView> _inGameView;
-  bool m_listening = false;
+  engine::Subscription m_touchBegin, m_touchEnd;  // from creation to destruction
+  engine::Subscription m_upgradeState;           // while enabled
 };

@@ -30,11 +30,11 @@ bool Cast(const Vector3& vp, int32_t mask, engine::RayHit& hit) {
 
 void WorldCursor::OnCreate() {
   Inst = this;
-  InputListener::TouchScreen.Add(this, &WorldCursor::OnTouchScreen);
+  m_touchScreen = InputListener::TouchScreen.Add(this, &WorldCursor::OnTouchScreen);
 }
 
 void WorldCursor::OnDestroyed() {
-  InputListener::TouchScreen.Remove(this, &WorldCursor::OnTouchScreen);
+  m_touchScreen.End();
   if (Inst.get() == this) Inst.reset();
 }
 

@@ -2,6 +2,7 @@
 // WorldCursor: places two markers where the touch points into the world, by ray casts from the
 // shared camera. The second ray starts a little above the touch and its marker sits one unit
 // back towards the camera. A ray that misses leaves its marker where it was.
+#include "engine/core/channel.h"
 #include "engine/core/vector3.h"
 #include "engine/runtime/component.h"
 #include "engine/runtime/object.h"
@@ -36,4 +37,5 @@ class WorldCursor : public engine::Script {
 
  private:
   void OnTouchScreen(engine::Vector3 position);
+  engine::Subscription m_touchScreen;
 };

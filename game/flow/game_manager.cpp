@@ -148,8 +148,11 @@ engine::Task<> GameManager::StartLevel() {
     co_return;
   }
   if (!self) co_return;
-  SaveLevel();
-  SaveLevelNumber();
+  {
+    engine::PrefsTransaction position;  // the list position and the level number agree
+    SaveLevel();
+    SaveLevelNumber();
+  }
   LoadLevel();
 }
 

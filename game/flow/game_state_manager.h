@@ -69,13 +69,10 @@ class GameStateManager : public engine::Script {
   static void LeavePause();
 
   static auto AddResetListener(std::function<void()> handler) { return ResetEvent.Add(std::move(handler)); }
+  // Lasts as long as the returned subscription, which the listener keeps.
   template <class C>
-  static void AddResetListener(C* obj, void (C::*method)()) {
-    ResetEvent.Add(obj, method);
-  }
-  template <class C>
-  static void RemoveResetListener(C* obj, void (C::*method)()) {
-    ResetEvent.Remove(obj, method);
+  [[nodiscard]] static engine::Subscription AddResetListener(C* obj, void (C::*method)()) {
+    return ResetEvent.Add(obj, method);
   }
 
   // The canvas reference resolution for a screen of that size in pixels.

@@ -49,11 +49,11 @@ void TutorialManager::PairValues() {
 }
 
 bool TutorialManager::IsSteerTutorialOnLevel(int levelNumber) const {
-  return std::ranges::find(_levelsSteerTutorial, levelNumber) != _levelsSteerTutorial.end();
+  return std::find(_levelsSteerTutorial.begin(), _levelsSteerTutorial.end(), levelNumber) != _levelsSteerTutorial.end();
 }
 
 bool TutorialManager::IsForceTutorialOnLevel(int levelNumber) const {
-  return std::ranges::find(_levelsForceTutorial, levelNumber) != _levelsForceTutorial.end();
+  return std::find(_levelsForceTutorial.begin(), _levelsForceTutorial.end(), levelNumber) != _levelsForceTutorial.end();
 }
 
 bool TutorialManager::IsTutorialOnLevel(int levelNumber) const { return _pairedTutorials.contains(levelNumber); }

@@ -5,19 +5,26 @@
 
 namespace Zestkit::Components {
 
+bool TimeLeftCount::Step(float& timeLeft) {
+  if (timeLeft != shown) left = timeLeft;
+  left -= engine::Time::deltaTime;
+  timeLeft = shown = static_cast<float>(left);
+  return engine::Time::Reached(0.0, left);
+}
+
 void TimedInvoke::OnFrame() {
-  TimeLeft -= engine::Time::deltaTime;
-  if (TimeLeft > 0.0f) return;
-  // Index loop: a callback may add another callback, which then waits for the next priming.
-  const size_t count = _callbacks.size();
-  for (size_t i = 0; i < count; ++i)
-    if (SimpleMethod callback = _callbacks[i]) callback();
-  SetEnabled(false);
+  if (!_count.Step(TimeLeft)) return;
+  // The callbacks due now, copied: one may add another callback (which then waits for the next
+  // priming) or destroy this component at once.
+  const std::vector<SimpleMethod> due = _callbacks;
+  const engine::Ref<TimedInvoke> self(this);
+  for (const SimpleMethod& callback : due)
+    if (callback) callback();
+  if (self) SetEnabled(false);
 }
 
 void TimedDeactivation::OnFrame() {
-  TimeLeft -= engine::Time::deltaTime;
-  if (TimeLeft <= 0.0f) sceneObject()->SetShown(false);
+  if (_count.Step(TimeLeft)) sceneObject()->SetShown(false);
 }
 
 }  // namespace Zestkit::Components

@@ -75,44 +75,32 @@ void UpgradesManager::OnCreate() {
 
 void UpgradesManager::OnEnabled() {
   using M = UpgradesManager;
-  UI_Upgrades::UpdateUpgradesData.Add(this, &M::GetCurrencyAndUpgrades);
-  UI_Upgrades::AddCurrency.Add(this, static_cast<void (M::*)(int)>(&M::AddCurrency));
-  UI_Upgrades::DoUpgrade.Add(this, &M::DoUpgrade);
-  UI_Upgrades::DoDowngrade.Add(this, &M::DoDowngrade);
-  UI_Upgrades::SwapCar.Add(this, &M::SwapCarIncrement);
-  LevelService::AddCurrency.Add(this, static_cast<void (M::*)(CashType, int, bool)>(&M::AddCurrency));
-  MenuView::DoUpgrade.Add(this, &M::DoUpgrade);
-  MenuView::UpdateUpgradesData.Add(this, &M::GetCurrencyAndUpgrades);
-  ShopView::CheckCar.Add(this, &M::CheckCar);
-  WinView::UnlockCar.Add(this, &M::UnlockCar);
-  WinView::PurchaseCar.Add(this, &M::PurchaseCar);
-  WinView::SwapCar.Add(this, &M::SelectCar);
-  WinView::AddCurrency.Add(this, static_cast<void (M::*)(CashType, int, bool)>(&M::AddCurrency));
-  WinView::CheckCar.Add(this, &M::CheckCar);
-  ShopView::PurchaseCar.Add(this, &M::PurchaseCar);
-  ShopView::SwapCar.Add(this, &M::SelectCar);
-  PlayerControls::AskForCarParams.Add(this, static_cast<void (M::*)()>(&M::UpdateCurrentUpgradeState));
+  // Ended on disable; the ones of an earlier enable go now.
+  m_subscriptions.clear();
+  m_subscriptions.push_back(UI_Upgrades::UpdateUpgradesData.Add(this, &M::GetCurrencyAndUpgrades));
+  m_subscriptions.push_back(UI_Upgrades::AddCurrency.Add(this, static_cast<void (M::*)(int)>(&M::AddCurrency)));
+  m_subscriptions.push_back(UI_Upgrades::DoUpgrade.Add(this, &M::DoUpgrade));
+  m_subscriptions.push_back(UI_Upgrades::DoDowngrade.Add(this, &M::DoDowngrade));
+  m_subscriptions.push_back(UI_Upgrades::SwapCar.Add(this, &M::SwapCarIncrement));
+  m_subscriptions.push_back(
+      LevelService::AddCurrency.Add(this, static_cast<void (M::*)(CashType, int, bool)>(&M::AddCurrency)));
+  m_subscriptions.push_back(MenuView::DoUpgrade.Add(this, &M::DoUpgrade));
+  m_subscriptions.push_back(MenuView::UpdateUpgradesData.Add(this, &M::GetCurrencyAndUpgrades));
+  m_subscriptions.push_back(ShopView::CheckCar.Add(this, &M::CheckCar));
+  m_subscriptions.push_back(WinView::UnlockCar.Add(this, &M::UnlockCar));
+  m_subscriptions.push_back(WinView::PurchaseCar.Add(this, &M::PurchaseCar));
+  m_subscriptions.push_back(WinView::SwapCar.Add(this, &M::SelectCar));
+  m_subscriptions.push_back(
+      WinView::AddCurrency.Add(this, static_cast<void (M::*)(CashType, int, bool)>(&M::AddCurrency)));
+  m_subscriptions.push_back(WinView::CheckCar.Add(this, &M::CheckCar));
+  m_subscriptions.push_back(ShopView::PurchaseCar.Add(this, &M::PurchaseCar));
+  m_subscriptions.push_back(ShopView::SwapCar.Add(this, &M::SelectCar));
+  m_subscriptions.push_back(
+      PlayerControls::AskForCarParams.Add(this, static_cast<void (M::*)()>(&M::UpdateCurrentUpgradeState)));
 }
 
 void UpgradesManager::OnDisabled() {
-  using M = UpgradesManager;
-  UI_Upgrades::UpdateUpgradesData.Remove(this, &M::GetCurrencyAndUpgrades);
-  UI_Upgrades::AddCurrency.Remove(this, static_cast<void (M::*)(int)>(&M::AddCurrency));
-  UI_Upgrades::DoUpgrade.Remove(this, &M::DoUpgrade);
-  UI_Upgrades::DoDowngrade.Remove(this, &M::DoDowngrade);
-  UI_Upgrades::SwapCar.Remove(this, &M::SwapCarIncrement);
-  LevelService::AddCurrency.Remove(this, static_cast<void (M::*)(CashType, int, bool)>(&M::AddCurrency));
-  MenuView::DoUpgrade.Remove(this, &M::DoUpgrade);
-  MenuView::UpdateUpgradesData.Remove(this, &M::GetCurrencyAndUpgrades);
-  ShopView::CheckCar.Remove(this, &M::CheckCar);
-  WinView::UnlockCar.Remove(this, &M::UnlockCar);
-  WinView::PurchaseCar.Remove(this, &M::PurchaseCar);
-  WinView::SwapCar.Remove(this, &M::SelectCar);
-  WinView::AddCurrency.Remove(this, static_cast<void (M::*)(CashType, int, bool)>(&M::AddCurrency));
-  WinView::CheckCar.Remove(this, &M::CheckCar);
-  ShopView::PurchaseCar.Remove(this, &M::PurchaseCar);
-  ShopView::SwapCar.Remove(this, &M::SelectCar);
-  PlayerControls::AskForCarParams.Remove(this, static_cast<void (M::*)()>(&M::UpdateCurrentUpgradeState));
+  for (engine::Subscription& s : m_subscriptions) s.End();
 }
 
 void UpgradesManager::OnFrame() {
@@ -256,7 +244,8 @@ void UpgradesManager::AddCurrency(CashType type, int levelNo, bool withMultiplie
   }
   SetCurrency(m_currency + gain);
   Prefs::SetInt(kCurrency, m_currency);
-  LogUpgradeData();
+  // No state lines here: a coin is picked up every second or so, and the lines would bury
+  // everything else a session logs.
 }
 
 int UpgradesManager::GetLevelFinishRewardInfo(int levelNo) const {

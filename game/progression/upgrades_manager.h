@@ -162,4 +162,5 @@ class UpgradesManager : public engine::Script {
   int m_upgrade_suspension = 0;
   int m_upgrade_steering = 0;
   std::vector<engine::Ref<PerformanceTuneArea>> m_currentPerformanceTuners;
+  std::vector<engine::Subscription> m_subscriptions;  // to the screens' channels, while enabled
 };

@@ -19,6 +19,7 @@
 #include "game/progression/upgrades_manager.h"
 #include "game/screens/shop_view.h"
 #include "game/screens/view_helpers.h"
+#include "game/screens/wallet_label.h"
 
 using namespace view_helpers;
 
@@ -100,7 +101,13 @@ void MenuView::SetView() {
   _isTutorialHelper = tutorials && tutorials->IsTutorialOnLevel(_levelNumber);
   if (!manager) return;
 
-  SetLabel(_moneyCounter, std::to_string(manager->Currency()));
+  if (engine::Text* money = _moneyCounter.get()) {
+    // Counts down on spending as the HUD counts up on earning.
+    if (WalletLabel* wallet = money->sceneObject()->Get<WalletLabel>())
+      wallet->ShowMoney(manager->Currency());
+    else
+      money->SetText(std::to_string(manager->Currency()));
+  }
   SetLabel(_costPower, std::to_string(manager->GetUpgradeCost(UpgradeType::Engine)));
   SetLabel(_costSusp, std::to_string(manager->GetUpgradeCost(UpgradeType::Suspension)));
   SetLabel(_costSteer, std::to_string(manager->GetUpgradeCost(UpgradeType::Steering)));

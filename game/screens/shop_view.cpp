@@ -8,6 +8,8 @@
 #include "engine/prefs/prefs_transaction.h"
 #include "engine/runtime/scene_object.h"
 #include "engine/runtime/transform.h"
+#include "engine/tween/transform_tweens.h"
+#include "engine/tween/tweens.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout.h"
@@ -22,6 +24,7 @@
 #include "game/screens/shop_upgrade_view.h"
 #include "game/screens/snap_scrolling.h"
 #include "game/screens/view_helpers.h"
+#include "game/screens/wallet_label.h"
 
 using namespace view_helpers;
 
@@ -64,6 +67,12 @@ void ShopView::SetCars() {
   if (!browsed) return;
 
   SetLabel(_carName, browsed->Name());
+  ShowWallet();
+  if (engine::Text* note = _refusedText.get()) note->sceneObject()->SetShown(false);
+  if (engine::Text* price = _priceText.get()) {
+    price->SetText(std::to_string(browsed->UnlockCost()));
+    price->color = manager->Currency() >= browsed->UnlockCost() ? _priceColor : _warningColor;
+  }
 
   const CarData& c = *browsed;
   if (ShopUpgradeView* g = _upgrade1.get())
@@ -190,8 +199,37 @@ void ShopView::OnPurchaseButton() {
   ShowPurchasedView();
 }
 
+void ShopView::ShowWallet() {
+  UpgradesManager* manager = _manager.get();
+  engine::Text* money = _moneyCounter.get();
+  if (!manager || !money) return;
+  if (WalletLabel* wallet = money->sceneObject()->Get<WalletLabel>())
+    wallet->ShowMoney(manager->Currency());
+  else
+    money->SetText(std::to_string(manager->Currency()));
+}
+
+void ShopView::RefusePurchase(int cost) {
+  SetCars();
+  UpgradesManager* manager = _manager.get();
+  const int missing = cost - (manager ? manager->Currency() : 0);
+  if (engine::Text* note = _refusedText.get()) {
+    note->SetText("Not enough coins: " + std::to_string(missing) + " more needed");
+    note->sceneObject()->SetShown(true);
+  }
+  if (engine::Text* price = _priceText.get()) {
+    engine::Tweens::Kill(price->transform(), true);
+    engine::DoPunchPosition(price->transform(), {24, 0, 0}, kShakeSeconds, 12).SetUpdate(true);
+  }
+}
+
 void ShopView::ShowPurchasedView() {
   PurchaseCar.Raise(_currentCarId);
+  // The upgrades manager decides; a car still not bought was refused, and the shop says why.
+  if (UpgradesManager* m = _manager.get())
+    if (const CarData* car = m->GetCarInfo(_currentCarId); car && car->Unlocked() && !car->Purchased())
+      return RefusePurchase(car->UnlockCost());
+  ShowWallet();
   if (engine::SceneObject* panel = _purchasedView.get()) panel->SetShown(true);
   UpgradesManager* manager = _manager.get();
   CarData* car = manager ? manager->GetCarInfo(_currentCarId) : nullptr;

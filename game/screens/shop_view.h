@@ -6,6 +6,8 @@
 // and horizontal swipes step through the cars. The shop changes nothing itself: it raises its
 // channels, which the upgrades manager serves, and reads the cars back from the manager.
 #include <functional>
+
+#include "engine/core/color.h"
 #include <vector>
 
 #include "engine/core/channel.h"
@@ -40,6 +42,7 @@ class ShopView : public CanvasView {
 
   // A swipe must cover more than this many pixels to change the car.
   static constexpr float kSwipePixels = 100.0f;
+  static constexpr float kShakeSeconds = 0.4f;  // the price's shake on a refused purchase
 
   // --- authored ---
   std::vector<ColorUpgradeProgress> _colorUpgrades;
@@ -54,6 +57,13 @@ class ShopView : public CanvasView {
   engine::Ref<engine::Transform> _parentCarItems;  // the same object as _scrollPanel
   engine::Template _templateCarItem;
   engine::Ref<engine::Text> _lockedText;
+  // Optional: the wallet, the browsed car's price on the purchase button (in the warning colour
+  // while the wallet cannot pay it) and the note shown when a purchase is refused.
+  engine::Ref<engine::Text> _moneyCounter;
+  engine::Ref<engine::Text> _priceText;
+  engine::Ref<engine::Text> _refusedText;
+  engine::Color _priceColor = engine::Color::white();
+  engine::Color _warningColor = engine::Color::white();
   engine::Ref<engine::SceneObject> _leftArrow, _rightArrow;
   engine::Ref<engine::SceneObject> _purchasedView;
   engine::Ref<engine::Image> _purchasedIconCar;
@@ -69,6 +79,8 @@ class ShopView : public CanvasView {
   void NextCarArrow();
   void PreviousCarArrow();
   void OnUseButton();
+  // Buys the browsed car; a wallet that cannot pay gets "Not enough coins" and a shake of the
+  // price instead of the purchased panel.
   void OnPurchaseButton();
   void ShowPurchasedView();
   void SelectCarPurchasedView();
@@ -87,6 +99,10 @@ class ShopView : public CanvasView {
   }
 
  private:
+  // Shows why the purchase did not happen.
+  void RefusePurchase(int cost);
+  // The wallet label counts to the wallet.
+  void ShowWallet();
   void SetCars();
   void CheckArrows();
   int ItemCount() const { return static_cast<int>(_carShopItems.size()); }

@@ -55,8 +55,8 @@ std::shared_ptr<FloatGrid> LayerMap::GenerateMap() {
     Log::Error("LayerMap: no paint settings; the map stays empty");
     m_map = std::make_shared<FloatGrid>(m_mapSize, m_mapSize);
   }
-  m_texture = GetMapAsTexture();
   m_generating = false;
+  MapReplaced();
   return m_map;
 }
 
@@ -127,20 +127,36 @@ void LayerMap::StampFrame(const PaintPoint& p, int& centreRow, int& centreCol, i
   radius = math::RoundToInt(r);
 }
 
+std::vector<float> LayerMap::StampWeights(int radius, const engine::Curve& falloff) {
+  const int side = 2 * radius;
+  std::vector<float> weights(static_cast<size_t>(side) * static_cast<size_t>(side));
+  const float r = static_cast<float>(radius);
+  for (int dr = -radius; dr < radius; ++dr)
+    for (int dc = -radius; dc < radius; ++dc) {
+      float d = std::sqrt(static_cast<float>(dr * dr + dc * dc));
+      weights[static_cast<size_t>(dr + radius) * static_cast<size_t>(side) + static_cast<size_t>(dc + radius)] =
+          falloff.Evaluate(1.0f - d / r);
+    }
+  return weights;
+}
+
 void LayerMap::PaintMask(FloatGrid& grid, const std::vector<PaintPoint>& points,
                          const engine::Curve& falloff, bool clampCells) const {
-  for (const PaintPoint& p : points) {
-    if (clampCells)
-      Stamp(grid, p, falloff, [](float& cell, float w) { cell = math::Clamp01(Lerp(1.0f, cell, w)); });
-    else
-      Stamp(grid, p, falloff, [](float& cell, float w) { cell = Lerp(1.0f, cell, w); });
-  }
+  if (clampCells)
+    StampAll(grid, points, falloff, [](float& cell, float w, const PaintPoint&) { cell = math::Clamp01(Lerp(1.0f, cell, w)); });
+  else
+    StampAll(grid, points, falloff, [](float& cell, float w, const PaintPoint&) { cell = Lerp(1.0f, cell, w); });
 }
 
 std::shared_ptr<FloatGrid> LayerMap::InvertMap() {
   if (!m_map) {
     Log::Error("LayerMap: there is no map to invert");
     return std::make_shared<FloatGrid>();
+  }
+  // The preview keeps showing the generated map, also when it was not built yet.
+  if (m_previewStale) {
+    m_texture = BuildPreview();
+    m_previewStale = false;
   }
   auto inverted = std::make_shared<FloatGrid>(m_map->rows(), m_map->cols());
   for (int r = 0; r < m_map->rows(); ++r)

@@ -4,6 +4,7 @@
 // off by the settings' curve. Subclasses choose the grid and the cell rule.
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "engine/runtime/object.h"
 #include "game/terrain/float_grid.h"
 #include "game/terrain/layer_map_settings.h"
+#include "game/terrain/parallel_rows.h"
 
 namespace engine {
 class VertexPath;
@@ -42,7 +44,8 @@ class LayerMap {
   LayerMap(const LayerMap&) = delete;
   LayerMap& operator=(const LayerMap&) = delete;
 
-  // Paints the map from the whole path and refreshes the preview.
+  // Paints the map from the whole path. The preview follows the new map when it is next asked
+  // for.
   virtual std::shared_ptr<FloatGrid> GenerateMap();
   // A placeholder preview for a biome layer (none is ever painted).
   virtual std::shared_ptr<engine::Texture> GetMapAsTexture(int biomIndex);
@@ -53,7 +56,7 @@ class LayerMap {
                                                  const LayerMapSettings& settings,
                                                  const std::shared_ptr<engine::Material>& material);
 
-  // The preview: texture column c of line r (first line first) holds map[c, r] in all four
+  // A new preview: texture column c of line r (first line first) holds map[c, r] in all four
   // channels.
   std::shared_ptr<engine::Texture> GetMapAsTexture();
   // brushSize × brushSize grid of the red channel of a square brush texture, scaled to fit.
@@ -67,7 +70,9 @@ class LayerMap {
 
   const std::shared_ptr<FloatGrid>& map() const { return m_map; }
   const std::vector<std::shared_ptr<FloatGrid>>& biomsMaps() const { return m_biomsMaps; }
-  const std::shared_ptr<engine::Texture>& texture() const { return m_texture; }
+  // The preview of the last generated map, built on the first request after a generation: the
+  // bake itself never needs it.
+  const std::shared_ptr<engine::Texture>& texture() const;
   const std::vector<std::shared_ptr<engine::Texture>>& biomsTextures() const { return m_biomsTextures; }
   int mapSize() const { return m_mapSize; }
   engine::Vector3 regionSize() const { return m_regionSize; }
@@ -93,8 +98,8 @@ class LayerMap {
   // Whether paint points can be made at all (a region with a non-positive side cannot).
   bool RegionUsable() const;
 
-  // One round stamp of point p: calls cell(value&, weight) for every cell of its 2r × 2r square
-  // that lies inside mapSize × mapSize, r = round(brushSize × 0.5 × scale).
+  // One round stamp of point p: calls cell(value&, weight, p) for every cell of its 2r × 2r
+  // square that lies inside mapSize × mapSize, r = round(brushSize × 0.5 × scale).
   template <class CellRule>
   void Stamp(FloatGrid& grid, const PaintPoint& p, const engine::Curve& falloff, CellRule cell) const;
 
@@ -106,10 +111,22 @@ class LayerMap {
   static float Lerp(float x, float y, float w) { return x + (y - x) * (w < 0.0f ? 0.0f : (w > 1.0f ? 1.0f : w)); }
   // Stamp centre (row, column) and radius in cells.
   void StampFrame(const PaintPoint& p, int& centreRow, int& centreCol, int& radius) const;
+  // A generation replaced the map: the preview is rebuilt when next asked for.
+  void MapReplaced() { m_previewStale = true; }
+
+  // The stamp weights of one radius, 2r × 2r, row-major from offset (−r, −r): the falloff curve
+  // depends only on the offsets, so stamps of the same radius share one table.
+  static std::vector<float> StampWeights(int radius, const engine::Curve& falloff);
+  // The stamps of `points` applied in order, each cell updated by cell(value&, weight, point). The
+  // grid's rows are split over a few threads; each thread walks every stamp in order over its
+  // own rows only, so every cell sees the same updates in the same order as a plain walk.
+  template <class CellRule>
+  void StampAll(FloatGrid& grid, const std::vector<PaintPoint>& points, const engine::Curve& falloff,
+                CellRule cell) const;
 
   std::shared_ptr<FloatGrid> m_map;
   std::vector<std::shared_ptr<FloatGrid>> m_biomsMaps;
-  std::shared_ptr<engine::Texture> m_texture;
+  mutable std::shared_ptr<engine::Texture> m_texture;  // built on request (texture())
   std::vector<std::shared_ptr<engine::Texture>> m_biomsTextures;
   int m_mapSize = 0;
   engine::Vector3 m_regionSize;
@@ -121,27 +138,68 @@ class LayerMap {
   int m_brushSizeMax = 0;
 
  private:
+  std::shared_ptr<engine::Texture> BuildPreview() const;
+
   bool m_generating = false;
+  mutable bool m_previewStale = false;
 };
 
 template <class CellRule>
 void LayerMap::Stamp(FloatGrid& grid, const PaintPoint& p, const engine::Curve& falloff,
                      CellRule cell) const {
-  int cr = 0, cc = 0, r = 0;
-  StampFrame(p, cr, cc, r);
-  if (r <= 0) return;
-  // Only the part of the square inside the grid is walked; the cells skipped are exactly those
-  // the bounds test would refuse.
-  int rowFrom = std::max(-r, -cr), rowTo = std::min(r - 1, m_mapSize - 1 - cr);
-  int colFrom = std::max(-r, -cc), colTo = std::min(r - 1, m_mapSize - 1 - cc);
-  const float radius = static_cast<float>(r);
-  for (int dr = rowFrom; dr <= rowTo; ++dr) {
-    for (int dc = colFrom; dc <= colTo; ++dc) {
-      float d = std::sqrt(static_cast<float>(dr * dr + dc * dc));
-      float w = falloff.Evaluate(1.0f - d / radius);
-      cell(grid(cr + dr, cc + dc), w);
-    }
+  std::vector<PaintPoint> one{p};
+  StampAll(grid, one, falloff, cell);
+}
+
+template <class CellRule>
+void LayerMap::StampAll(FloatGrid& grid, const std::vector<PaintPoint>& points, const engine::Curve& falloff,
+                        CellRule cell) const {
+  struct Frame {
+    int cr, cc, r;
+    const std::vector<float>* weights;
+    const PaintPoint* point;
+  };
+  std::vector<Frame> frames;
+  frames.reserve(points.size());
+  for (const PaintPoint& p : points) {
+    Frame f{0, 0, 0, nullptr, &p};
+    StampFrame(p, f.cr, f.cc, f.r);
+    if (f.r <= 0) continue;
+    // Only the part of the square inside the grid is walked; the cells skipped are exactly those
+    // the bounds test would refuse.
+    if (f.cr + f.r <= 0 || f.cr - f.r >= m_mapSize || f.cc + f.r <= 0 || f.cc - f.r >= m_mapSize) continue;
+    frames.push_back(f);
   }
+  // The tables are made before the threads start, which only read them. A stamp wider than the
+  // grid (a broken scale) gets no table: it would be mostly outside, and could be huge.
+  std::map<int, std::vector<float>> tables;
+  for (Frame& f : frames) {
+    if (f.r > m_mapSize) continue;
+    auto it = tables.find(f.r);
+    if (it == tables.end()) it = tables.emplace(f.r, StampWeights(f.r, falloff)).first;
+    f.weights = &it->second;
+  }
+  ParallelRows(m_mapSize, [&](int rowBegin, int rowEnd) {
+    for (const Frame& f : frames) {
+      const int rowFrom = std::max(f.cr - f.r, rowBegin), rowTo = std::min(f.cr + f.r, rowEnd);
+      const int colFrom = std::max(f.cc - f.r, 0), colTo = std::min(f.cc + f.r, m_mapSize);
+      const float radius = static_cast<float>(f.r);
+      for (int row = rowFrom; row < rowTo; ++row) {
+        float* cells = &grid(row, 0);
+        if (f.weights) {
+          const float* w = f.weights->data() + static_cast<size_t>(row - (f.cr - f.r)) * static_cast<size_t>(2 * f.r);
+          for (int col = colFrom; col < colTo; ++col) cell(cells[col], w[col - (f.cc - f.r)], *f.point);
+          continue;
+        }
+        const int dr = row - f.cr;
+        for (int col = colFrom; col < colTo; ++col) {
+          const int dc = col - f.cc;
+          const float d = std::sqrt(static_cast<float>(dr) * static_cast<float>(dr) + static_cast<float>(dc) * static_cast<float>(dc));
+          cell(cells[col], falloff.Evaluate(1.0f - d / radius), *f.point);
+        }
+      }
+    }
+  });
 }
 
 }  // namespace Quorvel::Crestrun

@@ -1,4 +1,7 @@
 // Layer maps on textures: previews, brush sampling and brush rotation.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/color.h"
@@ -9,23 +12,51 @@
 
 namespace Quorvel::Crestrun {
 
+namespace {
+
+// The byte a colour channel of value v gets (nearest, halves away from zero, as the texture's own
+// conversion rounds); a NaN cell shows as 0.
+uint8_t ToByte(float v) {
+  if (!(v > 0.0f)) return 0;
+  return static_cast<uint8_t>(std::lround((v > 1.0f ? 1.0f : v) * 255.0f));
+}
+
+}  // namespace
+
 std::shared_ptr<engine::Texture> LayerMap::GetMapAsTexture() {
   // A layer whose own generation gives no map would otherwise ask for it again and again.
   if (!m_map && !m_generating) GenerateMap();
+  return BuildPreview();
+}
+
+const std::shared_ptr<engine::Texture>& LayerMap::texture() const {
+  if (m_previewStale) {
+    m_texture = BuildPreview();
+    m_previewStale = false;
+  }
+  return m_texture;
+}
+
+std::shared_ptr<engine::Texture> LayerMap::BuildPreview() const {
   const int size = m_mapSize > 0 ? m_mapSize : 1;
   auto texture = engine::Texture::Create(size, size);
-  std::vector<engine::Color> pixels(static_cast<size_t>(size) * static_cast<size_t>(size), engine::Color(0, 0, 0, 0));
+  std::vector<engine::Rgba8> pixels(static_cast<size_t>(size) * static_cast<size_t>(size), engine::Rgba8{0, 0, 0, 0});
   if (m_map) {
-    // Texture column c of line r shows cell [c, r]: lines follow the map's columns.
-    for (int line = 0; line < size; ++line)
-      for (int column = 0; column < size; ++column)
-        if (m_map->Contains(column, line)) {
-          float v = (*m_map)(column, line);
-          pixels[static_cast<size_t>(line) * static_cast<size_t>(size) + static_cast<size_t>(column)] =
-              engine::Color(v, v, v, v);
+    // Texture column c of line r shows cell [c, r]: lines follow the map's columns. The map is
+    // read row by row in tiles, so that the transposed writes stay within a few cache lines.
+    constexpr int kTile = 32;
+    const int rows = std::min(size, m_map->rows()), cols = std::min(size, m_map->cols());
+    for (int r0 = 0; r0 < rows; r0 += kTile)
+      for (int c0 = 0; c0 < cols; c0 += kTile)
+        for (int r = r0; r < std::min(rows, r0 + kTile); ++r) {
+          const float* cells = m_map->data() + static_cast<size_t>(r) * static_cast<size_t>(m_map->cols());
+          for (int c = c0; c < std::min(cols, c0 + kTile); ++c) {
+            const uint8_t v = ToByte(cells[c]);
+            pixels[static_cast<size_t>(c) * static_cast<size_t>(size) + static_cast<size_t>(r)] = {v, v, v, v};
+          }
         }
   }
-  texture->SetPixels(pixels);
+  texture->SetPixels32(pixels);
   texture->Apply();
   return texture;
 }

@@ -1,5 +1,7 @@
 #include "game/terrain/maps_generator.h"
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "engine/path/path_component.h"
 #include "engine/render/material.h"
@@ -58,9 +60,13 @@ void MapsGenerator::ApplyNoiseToHeight() {
   const std::shared_ptr<FloatGrid>& heights = m_roadHeightMap->map();
   const std::shared_ptr<FloatGrid>& noise = m_nodesNoiseMap->map();
   if (!heights || !noise) return;
-  for (int i = 0; i < mapsResolution; ++i)
-    for (int j = 0; j < mapsResolution; ++j)
-      if (heights->Contains(i, j) && noise->Contains(i, j)) (*heights)(i, j) -= (*noise)(i, j) * noiseMixStrength;
+  const int rows = std::min({mapsResolution, heights->rows(), noise->rows()});
+  const int cols = std::min({mapsResolution, heights->cols(), noise->cols()});
+  for (int i = 0; i < rows; ++i) {
+    float* h = heights->data() + static_cast<size_t>(i) * static_cast<size_t>(heights->cols());
+    const float* n = noise->data() + static_cast<size_t>(i) * static_cast<size_t>(noise->cols());
+    for (int j = 0; j < cols; ++j) h[j] -= n[j] * noiseMixStrength;
+  }
 }
 
 const LayerMap* MapsGenerator::SelectedLayer() const {

@@ -1,5 +1,9 @@
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "game/terrain/parallel_rows.h"
 
 #include "engine/core/log.h"
 #include "engine/path/vertex_path.h"
@@ -25,7 +29,7 @@ std::shared_ptr<FloatGrid> RoadMaskByNodesLayerMap::GenerateMap(const std::vecto
   if (m_graph) points = CreatePaintPoints(*m_graph, nodeIndices, pathNodes);
   else Log::Error("RoadMaskByNodesLayerMap: no path to paint along");
   m_map = m_settings ? GenerateMap(m_mapSize, points, *m_settings, m_rotationMaterial) : std::make_shared<FloatGrid>(m_mapSize, m_mapSize);
-  m_texture = GetMapAsTexture();
+  MapReplaced();
   return m_map;
 }
 
@@ -80,7 +84,7 @@ std::shared_ptr<FloatGrid> RoadNoiseLayerMap::GenerateMap(
     std::shared_ptr<FloatGrid> mask = GenerateMask(m_mapSize, points, *m_settings);
     m_map = GenerateMap(m_mapSize, points, *noise, *mask);
   }
-  m_texture = GetMapAsTexture();
+  MapReplaced();
   return m_map;
 }
 
@@ -95,22 +99,42 @@ std::shared_ptr<FloatGrid> RoadNoiseLayerMap::GenerateMask(int mapSize, const st
 std::shared_ptr<FloatGrid> RoadNoiseLayerMap::GenerateMap(int mapSize, const std::vector<PaintPoint>& points,
                                                           const INoiseFilter& noise, const FloatGrid& mask) {
   FloatGrid& grid = *m_map;
+  // Every stamp of a stretch takes the larger of a cell and mask × noise of that cell, both of
+  // which depend on the cell alone; so each cell any stamp covers is visited once, whatever the
+  // number of stamps over it. Only cells the stamps cover are changed, as the stamps would.
+  const int size = std::min({mapSize, grid.rows(), grid.cols(), mask.rows(), mask.cols()});
+  if (size <= 0) return m_map;
+  // Covered columns of each row, as [from, to) spans, merged when stamps overlap.
+  std::vector<std::vector<std::pair<int, int>>> spans(static_cast<size_t>(size));
   for (const PaintPoint& p : points) {
     int cr = 0, cc = 0, r = 0;
     StampFrame(p, cr, cc, r);
     if (r <= 0) continue;
-    int rowFrom = std::max(-r, -cr), rowTo = std::min(r - 1, mapSize - 1 - cr);
-    int colFrom = std::max(-r, -cc), colTo = std::min(r - 1, mapSize - 1 - cc);
-    for (int dr = rowFrom; dr <= rowTo; ++dr) {
-      for (int dc = colFrom; dc <= colTo; ++dc) {
-        int row = cr + dr, col = cc + dc;
-        // Cell units: frequencies in the noise record are per cell.
-        float v = mask(row, col) *
-                  noise.Evaluate(engine::Vector3(static_cast<float>(row), 0.0f, static_cast<float>(col)));
-        grid(row, col) = std::max(v, grid(row, col));
+    const int rowFrom = std::max(cr - r, 0), rowTo = std::min(cr + r, size);
+    const int colFrom = std::max(cc - r, 0), colTo = std::min(cc + r, size);
+    if (colFrom >= colTo) continue;
+    for (int row = rowFrom; row < rowTo; ++row) spans[static_cast<size_t>(row)].emplace_back(colFrom, colTo);
+  }
+  ParallelRows(size, [&](int rowBegin, int rowEnd) {
+    for (int row = rowBegin; row < rowEnd; ++row) {
+      std::vector<std::pair<int, int>>& list = spans[static_cast<size_t>(row)];
+      if (list.empty()) continue;
+      std::sort(list.begin(), list.end());
+      const float* maskRow = mask.data() + static_cast<size_t>(row) * static_cast<size_t>(mask.cols());
+      float* cells = &grid(row, 0);
+      int done = 0;  // columns before this are visited
+      for (const auto& [from, to] : list) {
+        for (int col = std::max(from, done); col < to; ++col) {
+          // Cell units: frequencies in the noise record are per cell. A zero mask gives 0, which
+          // never raises a cell that only takes maxima from 0.
+          if (!(maskRow[col] != 0.0f)) continue;
+          float v = maskRow[col] * noise.Evaluate(engine::Vector3(static_cast<float>(row), 0.0f, static_cast<float>(col)));
+          cells[col] = std::max(v, cells[col]);
+        }
+        done = std::max(done, to);
       }
     }
-  }
+  });
   return m_map;
 }
 

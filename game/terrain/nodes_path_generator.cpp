@@ -54,21 +54,14 @@ void NodesPathGenerator::SetNodes() {
       continue;
     }
     _nodes[static_cast<size_t>(i)] = node;
-    node->OnNodeMoved.Remove(this, &NodesPathGenerator::UpdatePath);
-    node->OnNodeMoved.Add(this, &NodesPathGenerator::UpdatePath);
-    node->OnNodePropertiesChanged.Remove(this, &NodesPathGenerator::UpdateNodeProperties);
-    node->OnNodePropertiesChanged.Add(this, &NodesPathGenerator::UpdateNodeProperties);
+    _nodeSubscriptions.push_back(node->OnNodeMoved.Add(this, &NodesPathGenerator::UpdatePath));
+    _nodeSubscriptions.push_back(node->OnNodePropertiesChanged.Add(this, &NodesPathGenerator::UpdateNodeProperties));
   }
 }
 
 // Nodes that outlive this generator must not call back into it.
 void NodesPathGenerator::Unsubscribe() {
-  for (const engine::Ref<PathNode>& ref : _nodes) {
-    if (PathNode* node = ref.get()) {
-      node->OnNodeMoved.Remove(this, &NodesPathGenerator::UpdatePath);
-      node->OnNodePropertiesChanged.Remove(this, &NodesPathGenerator::UpdateNodeProperties);
-    }
-  }
+  _nodeSubscriptions.clear();
 }
 
 void NodesPathGenerator::ReconnectNodes() {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/channel.h"
 #include "engine/core/vector3.h"
 #include "engine/runtime/component.h"
 #include "engine/runtime/object.h"
@@ -43,6 +44,7 @@ class NodesPathGenerator : public engine::Script {
   engine::BezierPath* CurrentPath();
 
   std::vector<engine::Ref<PathNode>> _nodes;
+  std::vector<engine::Subscription> _nodeSubscriptions;  // to every node's two channels
   engine::Ref<engine::PathComponent> _pathComponent;
   std::shared_ptr<engine::BezierPath> _builtPath;
 };

@@ -28,10 +28,8 @@ std::shared_ptr<FloatGrid> RoadLayerMap::GenerateMap(int mapSize, const std::vec
   const RoadSettings* road = AsRoadSettings(settings, "RoadLayerMap");
   if (!road) return m_existingMap;
   FloatGrid& grid = *m_existingMap;
-  for (const PaintPoint& p : points) {
-    const float height = p.normalizedHeight;
-    Stamp(grid, p, road->falloffCurve, [height](float& cell, float w) { cell = Lerp(height, cell, w); });
-  }
+  StampAll(grid, points, road->falloffCurve,
+           [](float& cell, float w, const PaintPoint& p) { cell = Lerp(p.normalizedHeight, cell, w); });
   return m_existingMap;
 }
 

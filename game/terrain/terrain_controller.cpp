@@ -1,6 +1,9 @@
 #include "game/terrain/terrain_controller.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/physics/terrain.h"
@@ -67,17 +70,20 @@ std::shared_ptr<FloatGrid> TerrainController::ReadHeights(engine::TerrainData& d
                "; run SetTerrain first");
     return nullptr;
   }
-  engine::FloatGrid block = data.GetHeights(0, 0, n, n);
+  // Straight from the terrain's own rows: the block a GetHeights call would copy first is the
+  // grid's leading n × n corner.
   auto grid = std::make_shared<FloatGrid>(n, n);
+  const std::vector<float>& raw = data.rawHeights();
+  const size_t stride = static_cast<size_t>(data.heightmapResolution());
   for (int i = 0; i < n; ++i)
-    for (int j = 0; j < n; ++j) (*grid)(i, j) = block(i, j);
+    std::copy_n(raw.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(i) * stride), n,
+                grid->data() + static_cast<size_t>(i) * static_cast<size_t>(n));
   return grid;
 }
 
 void TerrainController::WriteHeights(engine::TerrainData& data, const FloatGrid& grid) {
   engine::FloatGrid block(grid.rows(), grid.cols());
-  for (int i = 0; i < grid.rows(); ++i)
-    for (int j = 0; j < grid.cols(); ++j) block(i, j) = grid(i, j);
+  std::copy(grid.values().begin(), grid.values().end(), block.values().begin());
   data.SetHeights(0, 0, block);
 }
 
@@ -107,11 +113,21 @@ void TerrainController::ApplyRoadHeights() {
   std::shared_ptr<FloatGrid> previous = ReadHeights(*data, "ApplyRoadHeights");
   if (!maps || !previous || !maps->roadHeightMap() || !maps->roadHeightMap()->map()) return;
   const FloatGrid& painted = *maps->roadHeightMap()->map();
-  // Cells the road layer does not cover, the last row and column among them, keep their heights.
-  FloatGrid next = *previous;
-  for (int i = 0; i < mapsResolution; ++i)
-    for (int j = 0; j < mapsResolution; ++j)
-      if (painted.Contains(i, j) && painted(i, j) > 0.01f) next(i, j) = painted(i, j);
+  // The last row and column, which no layer map covers, become 0, as they do when heights are
+  // loaded. A baked level's border is 0 either way (it is baked from flat ground and the road never
+  // reaches the border), so the edge shows no step in the game. Other cells the road does not
+  // cover keep their heights.
+  FloatGrid& next = *previous;
+  const int rows = std::min(mapsResolution, painted.rows()), cols = std::min(mapsResolution, painted.cols());
+  for (int i = 0; i < rows; ++i) {
+    const float* from = painted.data() + static_cast<size_t>(i) * static_cast<size_t>(painted.cols());
+    float* to = next.data() + static_cast<size_t>(i) * static_cast<size_t>(next.cols());
+    for (int j = 0; j < cols; ++j)
+      if (from[j] > 0.01f) to[j] = from[j];
+  }
+  for (int i = 0; i < next.rows(); ++i)
+    for (int j = 0; j < next.cols(); ++j)
+      if (i >= mapsResolution || j >= mapsResolution) next(i, j) = 0.0f;
   WriteHeights(*data, next);
 }
 
@@ -126,11 +142,10 @@ void TerrainController::SaveCurrentHeights() {
   if (!grid) return;
   const int res = mapsResolution;
   std::vector<float> heights(static_cast<size_t>(hMapResolution()) * static_cast<size_t>(hMapResolution()), 0.0f);
+  // Stride res: the last row and column are not stored, and the 2 res + 1 entries after the
+  // inner cells stay 0.
   for (int i = 0; i < res; ++i)
     for (int j = 0; j < res; ++j) heights[static_cast<size_t>(i) * res + j] = (*grid)(i, j);
-  size_t k = static_cast<size_t>(res) * res;
-  for (int i = 0; i < res; ++i) heights[k++] = (*grid)(i, res);
-  for (int j = 0; j <= res; ++j) heights[k++] = (*grid)(res, j);
   heightSaveFile->heights = std::move(heights);
 }
 
@@ -154,15 +169,10 @@ void TerrainController::LoadHeightsFromFile() {
     ReadHeights(*data, "LoadHeightsFromFile");  // logs the mismatch
     return;
   }
+  // The last row and column are not in the file: they load as 0.
   FloatGrid grid(hMapResolution(), hMapResolution());
   for (int i = 0; i < res; ++i)
     for (int j = 0; j < res; ++j) grid(i, j) = heights[static_cast<size_t>(i) * res + j];
-  // A short file from before the border was saved leaves the border at 0.
-  if (heights.size() >= static_cast<size_t>(hMapResolution()) * static_cast<size_t>(hMapResolution())) {
-    size_t k = inner;
-    for (int i = 0; i < res; ++i) grid(i, res) = heights[k++];
-    for (int j = 0; j <= res; ++j) grid(res, j) = heights[k++];
-  }
   WriteHeights(*data, grid);
 }
 

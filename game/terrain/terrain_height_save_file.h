@@ -1,9 +1,8 @@
 #pragma once
 // TerrainHeightSaveFile: a saved copy of a terrain's height grid, authored under
 // "Config/Heights Save File". For a grid of side res + 1 it holds (res + 1)² entries: entry
-// i × res + j is cell [i, j] for i, j < res, and the 2 × res + 1 entries after those hold the
-// last column (cells [i, res], i < res) followed by the last row (cells [res, j], j ≤ res).
-// Files written before the border was kept have zeros there and load as before.
+// i × res + j (stride res) is cell [i, j] for i, j < res, and the 2 × res + 1 entries after
+// those are 0. The grid's last row and column are not stored; they load as 0.
 #include <vector>
 
 #include "engine/reflect/record.h"

@@ -17,6 +17,7 @@
 #include "game/placers/object_placer_base.h"
 #include "game/placers/placer_fields.h"
 #include "game/terrain/enviroment_placer.h"
+#include "game/terrain/level_check.h"
 #include "game/terrain/maps_generator.h"
 #include "game/terrain/node_noise_segment.h"
 #include "game/terrain/nodes_path_generator.h"
@@ -32,10 +33,6 @@ namespace Quorvel::Crestrun {
 
 const char* const kTrackHolders[4] = {"Flags", "Colliders", "MinorObstacles", "OuterObstacles"};
 const char* const kPropsHolder = "Props";
-
-namespace {
-constexpr int kMaxMapsResolution = 4096;
-}
 
 void TrackLevelPlacer::Reflect(engine::RecordFields<TrackLevelPlacer>& f) {
   ENGINE_FIELD(f, RegularFlagTemplate);
@@ -107,49 +104,8 @@ void TrackLevel::Reflect(engine::RecordFields<TrackLevel>& f) {
 }
 
 std::string ValidateTrackLevel(const TrackLevel& level) {
-  auto finitePositive = [](float v) { return std::isfinite(v) && v > 0.0f; };
-  if (!finitePositive(level.size.x) || !finitePositive(level.size.y) || !finitePositive(level.size.z))
-    return "size must be positive on every axis";
-  if (level.mapsResolution < 1 || level.mapsResolution > kMaxMapsResolution)
-    return "mapsResolution must be between 1 and " + std::to_string(kMaxMapsResolution) + ", is " +
-           std::to_string(level.mapsResolution);
-  if (level.nodes.size() < 2) return "a track needs at least 2 path nodes, has " + std::to_string(level.nodes.size());
-  for (size_t i = 0; i < level.nodes.size(); ++i) {
-    const Vector3& p = level.nodes[i].position;
-    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z) || !std::isfinite(level.nodes[i].scale))
-      return "node " + std::to_string(i) + " has a non-finite position or scale";
-  }
-  if (level.roadSettings.pathResolution < 0 || level.roadSettings.pathResolution > 1'000'000)
-    return "roadSettings.pathResolution must be between 0 and 1000000";
-  auto checkKinds = [](const std::vector<LevelGen_ObjectTemplateData>& kinds, const char* list) -> std::string {
-    for (size_t i = 0; i < kinds.size(); ++i) {
-      const LevelGen_ObjectTemplateData& k = kinds[i];
-      // A positive step this small would make a run take practically forever.
-      if ((k.DistanceBetweenMin > 0.0f && k.DistanceBetweenMin < 0.01f) || !std::isfinite(k.DistanceBetweenMax) ||
-          !std::isfinite(k.PctPathEnd) || k.PctPathEnd > 100.0f)
-        return std::string(list) + "[" + std::to_string(i) + "] has a step below 0.01 or an unusable range";
-    }
-    return {};
-  };
-  if (std::string e = checkKinds(level.placer.MObstacles_TemplatesToUse, "MObstacles_TemplatesToUse"); !e.empty()) return e;
-  if (std::string e = checkKinds(level.placer.OObstacles_TemplatesToUse, "OObstacles_TemplatesToUse"); !e.empty()) return e;
-  for (float step : {level.placer.Flags_DistanceBetween, level.placer.Colliders_DistanceBetween})
-    if (step > 0.0f && step < 0.01f) return "flag and collider spacing must be 0 or at least 0.01";
-  for (size_t i = 0; i < level.props.size(); ++i) {
-    const TrackLevelProp& p = level.props[i];
-    const std::string which = "props[" + std::to_string(i) + "] ('" + p.name + "')";
-    if (!PlacerFields::Fields(p.type)) return which + " has an unknown type '" + p.type + "'";
-    for (float v : {p.roadPct, p.sideOffset, p.yaw, p.lift, p.position.x, p.position.y, p.position.z})
-      if (!std::isfinite(v)) return which + " has a non-finite number";
-    if (p.roadPct > 1.0f) return which + " has roadPct above 1";
-  }
-  for (size_t i = 0; i < level.tuneAreas.size(); ++i) {
-    const TrackLevelTuneArea& a = level.tuneAreas[i];
-    if (!(a.roadPct >= 0.0f && a.roadPct <= 1.0f) || !finitePositive(a.length) || !finitePositive(a.width))
-      return "tuneAreas[" + std::to_string(i) + "] needs roadPct in 0..1 and a positive length and width";
-  }
-  if (!level.heightsFile.empty() && HeightsFilePath("level.json", level).empty())
-    return "heightsFile must be a plain file name, is '" + level.heightsFile + "'";
+  for (const LevelProblem& p : CheckTrackLevel(level))
+    if (p.severity == LevelProblem::Severity::Error) return p.message;
   return {};
 }
 

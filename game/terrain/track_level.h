@@ -170,7 +170,7 @@ struct TrackLevel {
   static void Reflect(engine::RecordFields<TrackLevel>& f);
 };
 
-// What makes a level file unusable although it parsed; empty when it is fine.
+// The first error CheckTrackLevel (level_check.h) finds; empty when there is none.
 std::string ValidateTrackLevel(const TrackLevel& level);
 // Where the level's height save file lives: beside the level file. Empty when heightsFile is
 // not a plain file name (a folder, "..", an absolute path).

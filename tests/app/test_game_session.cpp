@@ -172,6 +172,18 @@ TEST_F(GameSessionTest, ScreenshotsShowEveryScreenOfALevel) {
   EXPECT_EQ(report.records[0].result, PlayerResult::Finish);
 }
 
+// The screen tour reaches and writes each screen around a drive, and leaves the store alone.
+TEST_F(GameSessionTest, TheScreenTourWritesEachSessionScreen) {
+  const fs::path dir = TestOut("tour");
+  const SessionReport report = autopilot::RunScreenTour(dir.string(), engine::Assets::Root() / "levels", 180, 320);
+  ASSERT_EQ(report.exitCode, 0) << report.failure;
+  for (const char* what : {"settings", "garage", "refused", "pause", "lose"}) {
+    const fs::path file = dir / (std::string("session_") + what + ".png");
+    EXPECT_GT(fs::exists(file) ? fs::file_size(file) : 0, 1000u) << file;
+  }
+  EXPECT_EQ(report.screenshots.size(), 5u);
+}
+
 TEST_F(GameSessionTest, BadSessionInputIsAClearFailure) {
   std::ostringstream out;
   SessionOptions noLevels = Headless(1);

@@ -1,6 +1,7 @@
 #include "game/content/cars/car_templates.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/assets/model.h"
 #include "engine/assets/model_object.h"
@@ -101,6 +102,58 @@ class BodyOnSprings : public engine::Script {
   static constexpr float kRestCompression = 0.12f;  // metres of spring travel at rest, about
 };
 
+// A looping emitter that a script throttles: dust behind the wheels, exhaust puffs.
+engine::ParticleSystem* MakeTrail(const char* name, Transform* parent, const Vector3& at, const Color& color,
+                                  engine::MinMaxFloat size, engine::MinMaxFloat life) {
+  SceneObject* go = SceneObject::Create(name, parent);
+  go->transform()->SetLocalPosition(at);
+  go->transform()->SetLocalRotation(engine::Quaternion::Euler(-60, 180, 0));  // up and backwards
+  auto* ps = go->Add<engine::ParticleSystem>();
+  ps->main.loop = true;
+  ps->main.startColor = color;
+  ps->main.startSize = size;
+  ps->main.startLifetime = life;
+  ps->main.startSpeed = {0.6f, 1.6f};
+  ps->main.gravityModifier = -0.02f;
+  ps->main.maxParticles = 120;
+  ps->emission.rateOverTime = 0.0f;
+  ps->shape.angle = 30.0f;
+  ps->shape.radius = 0.25f;
+  ps->overLifetime.colorEnabled = true;
+  ps->overLifetime.endColor = Color{color.r, color.g, color.b, 0.0f};
+  ps->overLifetime.sizeEnabled = true;
+  ps->overLifetime.endSizeMultiplier = 2.6f;
+  return ps;
+}
+
+// Dust from the rear wheels by speed and sideways slip while they touch the ground, and a puff
+// from the exhaust now and then, more under throttle.
+class DriveEffects : public engine::Script {
+ public:
+  std::vector<engine::Ref<engine::Wheel>> wheels;  // FL, FR, RL, RR
+  engine::Ref<engine::ParticleSystem> dustLeft, dustRight, exhaust;
+  engine::Ref<engine::RigidBody> body;
+
+  void OnFrame() override {
+    engine::RigidBody* rb = body.get();
+    const float speed = rb ? rb->velocity().magnitude() : 0.0f;
+    for (size_t i = 2; i < 4 && i < wheels.size(); ++i) {
+      engine::Wheel* w = wheels[i].get();
+      engine::ParticleSystem* dust = (i == 2 ? dustLeft : dustRight).get();
+      if (!w || !dust) continue;
+      engine::WheelContact hit;
+      const bool touching = w->GetGroundHit(hit);
+      const float slip = touching ? std::fabs(hit.sidewaysSlip) + 0.25f * std::fabs(hit.forwardSlip) : 0.0f;
+      dust->emission.rateOverTime = touching ? std::min(speed * 1.1f + slip * 12.0f, 70.0f) : 0.0f;
+    }
+    if (engine::ParticleSystem* puff = exhaust.get()) {
+      engine::Wheel* rear = wheels.size() == 4 ? wheels[2].get() : nullptr;
+      const float torque = rear ? std::fabs(rear->motorTorque) : 0.0f;
+      puff->emission.rateOverTime = 2.0f + std::min(torque * 0.02f, 10.0f);
+    }
+  }
+};
+
 TriggerHelper* AddRelay(const char* name, SceneObject* car) {
   SceneObject* go = SceneObject::Create(name, car->transform());
   return go->Add<TriggerHelper>();
@@ -173,6 +226,16 @@ SceneObject* BuildCar(const CarLook& look) {
   }
   car->Add<engine::Animator>();
   car->Add<UpgradeAnimatorRelay>()->bodyAnimator = bodyAnimator;
+
+  auto* effects = car->Add<DriveEffects>();
+  effects->wheels = wheels;
+  effects->body = body;
+  effects->dustLeft = MakeTrail("DustLeft", car->transform(), {-kWheelX, -0.55f, -kWheelZ - 0.2f}, Hex("#C9B28A"),
+                                {0.35f, 0.6f}, {0.6f, 1.1f});
+  effects->dustRight = MakeTrail("DustRight", car->transform(), {kWheelX, -0.55f, -kWheelZ - 0.2f}, Hex("#C9B28A"),
+                                 {0.35f, 0.6f}, {0.6f, 1.1f});
+  effects->exhaust = MakeTrail("Exhaust", car->transform(), {0.45f, -0.15f, -2.15f}, Hex("#9AA0A8"), {0.12f, 0.2f},
+                               {0.4f, 0.7f});
 
   // Trigger relays: around the whole car, and on the roof and the nose.
   TriggerHelper* main = AddRelay("TriggerMain", car);

@@ -37,6 +37,7 @@
 #include "game/content/levels/road_surface.h"
 #include "game/content/loader/loader_scene.h"
 #include "game/content/screens/screen_templates.h"
+#include "game/content/screens/ui_kit.h"
 #include "game/content/track/track_templates.h"
 #include "game/driving/cam_fixer.h"
 #include "game/driving/car_selector.h"
@@ -53,8 +54,10 @@
 #include "game/progression/performance_tune_area.h"
 #include "game/screens/in_game_view.h"
 #include "game/screens/lose_view.h"
+#include "game/screens/menu_view.h"
 #include "game/screens/shop_view.h"
 #include "game/screens/win_view.h"
+#include "game/terrain/level_check.h"
 #include "game/terrain/nodes_path_generator.h"
 #include "game/terrain/track_level.h"
 #include "game/terrain/track_level_limits.h"
@@ -74,7 +77,6 @@ namespace {
 
 int g_buildFailures = 0;
 
-constexpr float kCarStartDistance = 12.0f;   // metres along the road from its first node
 constexpr float kCarMountHeight = 0.6f;      // metres of the wheel mounts above the ground
 constexpr float kRoadShareOfFlagOffset = 0.85f;  // the road's half-width over the flags' distance
 constexpr float kDefaultRoadHalfWidth = 4.5f;    // metres, for a level without flags
@@ -251,10 +253,32 @@ void MakeCameraRig(const Vector3& start, float yaw) {
     return cam;
   };
   auto* fixer = SceneObject::Create("CamFixer")->Add<CamFixer>();
-  fixer->m_startCam = makeCam("StartCam", 20, {3.5f, 2.5f, -6.5f}, 55.0f);
+  // The menu's view: the whole car, turned a little to show its side, in the upper half of the
+  // screen above the upgrade cards (aimed below the car, which lifts it in the picture).
+  fixer->m_startCam = makeCam("StartCam", 20, {4.6f, 3.0f, -9.6f}, 50.0f);
+  fixer->m_startCam->lookAtOffset = {0.0f, -1.6f, 0.0f};
   fixer->m_followCam = makeCam("FollowCam", 10, {0, 3.5f, -8.5f}, 60.0f);
   fixer->m_followZoomCam = makeCam("FollowZoomCam", 15, {0, 6.0f, -13.0f}, 65.0f);
 }
+
+// The level's title pill shows with the menu only: while driving the HUD's own level label takes
+// its place, and the two would not line up.
+class TitleWithMenu : public engine::Script {
+ public:
+  engine::Ref<engine::Image> pill;
+  engine::Ref<engine::Text> title;
+
+  void OnLateFrame() override {
+    if (!m_menu) m_menu = FindFirst<MenuView>();
+    MenuView* menu = m_menu.get();
+    const bool show = menu && menu->sceneObject()->shownInTree();
+    if (engine::Image* p = pill.get()) p->SetEnabled(show);
+    if (engine::Text* t = title.get()) t->SetEnabled(show);
+  }
+
+ private:
+  engine::Ref<MenuView> m_menu;
+};
 
 void MakeCanvas(const content::screens::LevelScreens& screens) {
   SceneObject* canvas = SceneObject::CreateUI("LevelCanvas");
@@ -264,19 +288,17 @@ void MakeCanvas(const content::screens::LevelScreens& screens) {
   auto* flow = canvas->Add<GameStateManager>();
   flow->ReloadSceneOnReset = true;
 
-  SceneObject* caption = SceneObject::CreateUI("LevelCaption", canvas->transform());
-  auto* rt = caption->rectTransform();
-  rt->anchorMin = {0.0f, 1.0f};
-  rt->anchorMax = {1.0f, 1.0f};
-  rt->pivot = {0.5f, 1.0f};
-  rt->sizeDelta = {0.0f, 60.0f};
-  // In the row of the menu's top buttons; while driving, the HUD's top bar with its own level
-  // label covers it.
-  rt->anchoredPosition = {0.0f, -110.0f};
-  auto* text = caption->Add<engine::Text>();
-  text->fontSize = 40;
-  text->alignment = engine::TextAnchor::MiddleCenter;
+  // The level's title in a bold pill, readable over sky, grass and road alike. It sits in the row
+  // of the menu's top buttons; while driving, the HUD's top bar with its own level label covers it.
+  namespace ui = content::screens;
+  engine::Image* pill = ui::Box("LevelCaption", canvas->transform(), ui::Anchor::At(0.5f, 1.0f), {0.0f, -150.0f},
+                                {420.0f, 108.0f}, Color{0.08f, 0.10f, 0.20f, 0.9f}, 54);
+  pill->raycastTarget = false;
+  engine::Text* text = ui::Label("Title", pill->transform(), ui::Anchor::Stretch(), {0, 0}, {0, 0}, "", 64);
   text->raycastTarget = false;
+  auto* follow = pill->sceneObject()->Add<TitleWithMenu>();
+  follow->pill = pill;
+  follow->title = text;
   // The level service writes the player's level number into it when the level starts.
   flow->LevelText = text;
 
@@ -392,11 +414,21 @@ void NameGameLayers() {
 }
 
 bool BuildLevelScene(const fs::path& file, const LevelSceneOptions& options) {
-  NameGameLayers();
   TrackLevel level;
   auto heights = std::make_shared<Quorvel::Crestrun::TerrainHeightSaveFile>();
   try {
-    level = engine::Assets::Load<TrackLevel>(file.string());
+    // The authoring tool's checks; keys the game does not know are only noted, since the game
+    // never writes the file.
+    Quorvel::Crestrun::LevelCheckOptions lenient;
+    lenient.lenient = true;
+    Quorvel::Crestrun::LevelCheck check = Quorvel::Crestrun::CheckLevelFile(file, lenient);
+    for (const Quorvel::Crestrun::LevelProblem& p : check.problems) {
+      const std::string where = p.pointer.empty() ? p.message : p.pointer + ": " + p.message;
+      if (p.severity == Quorvel::Crestrun::LevelProblem::Severity::Error) throw std::runtime_error(where);
+      Log::Warning("Level '" + file.string() + "': " + where);
+    }
+    if (!check.readable) throw std::runtime_error("the file cannot be read as a level");
+    level = std::move(check.level);
     std::string problem = Quorvel::Crestrun::ValidateTrackLevel(level);
     if (problem.empty()) problem = Quorvel::Crestrun::CheckTrackLimits(level);
     if (!problem.empty()) throw std::runtime_error(problem);
@@ -410,7 +442,12 @@ bool BuildLevelScene(const fs::path& file, const LevelSceneOptions& options) {
     Log::Error("Level '" + file.string() + "' cannot be played: " + e.what());
     return false;
   }
+  return BuildLevelScene(level, heights, file.string(), options);
+}
 
+bool BuildLevelScene(const TrackLevel& level, std::shared_ptr<Quorvel::Crestrun::TerrainHeightSaveFile> heights,
+                     const std::string& source, const LevelSceneOptions& options) {
+  NameGameLayers();
   RegisterTrackTemplates();
   cars::RegisterCarTemplates();
   engine::ConstructionBatch batch;
@@ -423,7 +460,7 @@ bool BuildLevelScene(const fs::path& file, const LevelSceneOptions& options) {
   auto* creator = track.root->Get<engine::PathComponent>();
   const std::shared_ptr<const engine::VertexPath> path = creator ? creator->sharedPath() : nullptr;
   if (!path || path->length() < 2.0f * kCarStartDistance) {
-    Log::Error("Level '" + file.string() + "' cannot be played: its road is missing or too short");
+    Log::Error("Level '" + source + "' cannot be played: its road is missing or too short");
     return false;
   }
 

@@ -6,8 +6,11 @@
 // their relays, zoom triggers and the finish crowd. Building a scene never re-runs the track
 // generation.
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "game/terrain/track_level.h"
 
 namespace content::levels {
 
@@ -46,5 +49,12 @@ int LevelBuildFailures();
 // Builds the level of one file into the active scene; false (with a logged error naming the
 // file) when the file is unreadable or unusable.
 bool BuildLevelScene(const std::filesystem::path& file, const LevelSceneOptions& options = {});
+// The same from a level already read and its saved heights; `source` names it in errors.
+bool BuildLevelScene(const Quorvel::Crestrun::TrackLevel& level,
+                     std::shared_ptr<Quorvel::Crestrun::TerrainHeightSaveFile> heights, const std::string& source,
+                     const LevelSceneOptions& options = {});
+
+// Metres along the road from its first node where the car starts.
+inline constexpr float kCarStartDistance = 12.0f;
 
 }  // namespace content::levels

@@ -61,7 +61,7 @@ InGameView* BuildHud(engine::Transform* parent) {
   MakeButton("Restart", col, Anchor::At(0, 1), {190, -170}, {280, 120}, palette::kCardLight, "RESTART", 48,
              Call(ref, &InGameView::OnRestartButton));
   // Touch players have no Escape: the pause button opens the pause panel over everything.
-  engine::Button* pause = MakeButton("Pause", col, Anchor::At(0, 1), {190, -320}, {140, 120}, palette::kCardLight, "",
+  engine::Button* pause = MakeButton("Pause", col, Anchor::At(0, 1), {120, -450}, {140, 120}, palette::kCardLight, "",
                                      10, Call(ref, &InGameView::OnPauseButton));
   IconImage("Icon", pause->transform(), Anchor::At(0.5f, 0.5f), {0, 0}, 80, Icon::Pause, palette::kWhite);
   return view;

@@ -11,6 +11,7 @@
 #include "game/content/screens/screen_layouts.h"
 #include "game/content/screens/ui_kit.h"
 #include "game/screens/menu_view.h"
+#include "game/screens/wallet_label.h"
 
 using engine::SceneObject;
 using engine::Icon;
@@ -95,12 +96,14 @@ MenuView* BuildMenu(engine::Transform* parent) {
 
   engine::Transform* col = ScreenColumn(root);
   Text* money = MakeWalletPill(col).money;
+  money->sceneObject()->Add<WalletLabel>();
 
   // A dark pill behind the prompt keeps it readable over a light car or sky.
-  Image* holdPill = Box("HoldToDrivePill", col, Anchor::At(0.5f, 0.5f), {0, -120}, {1040, 170},
+  // Between the car and the upgrade cards, clear of both.
+  Image* holdPill = Box("HoldToDrivePill", col, Anchor::At(0.5f, 0.5f), {0, -450}, {900, 150},
                         engine::Color{palette::kCard.r, palette::kCard.g, palette::kCard.b, 0.55f}, 85);
   holdPill->raycastTarget = false;
-  Label("HoldToDrive", holdPill->transform(), Anchor::At(0.5f, 0.5f), {0, 0}, {1200, 140}, "HOLD TO DRIVE",
+  Label("HoldToDrive", holdPill->transform(), Anchor::At(0.5f, 0.5f), {0, 0}, {1000, 130}, "HOLD TO DRIVE",
                      96);
   AddAnimation(holdPill->sceneObject(), PulseClip(1.08f, 1.2f), true);
 

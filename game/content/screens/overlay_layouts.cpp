@@ -91,7 +91,7 @@ SettingsView* BuildSettings(engine::Transform* parent) {
     engine::Transform* l = line->transform();
     Box("Back", l, Anchor::Stretch(), {0, 0}, {0, 0}, palette::kCardLight, 60)->raycastTarget = false;
     row.icon = IconImage("Icon", l, Anchor::At(0, 0.5f), {130, 0}, 130, icon, palette::kWhite);
-    Label("Caption", l, Anchor::At(0, 0.5f), {420, 0}, {420, 120}, caption, 72, palette::kWhite,
+    Label("Caption", l, Anchor::At(0, 0.5f), {400, 0}, {400, 120}, caption, 64, palette::kWhite,
           engine::TextAnchor::MiddleLeft);
     row.toggle = MakeButton("Toggle", l, Anchor::At(1, 0.5f), {-170, 0}, {260, 150}, palette::kGreen, "", 10,
                             [ref, fn] {

@@ -8,6 +8,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/render/renderer.h"
 #include "game/audio/settings_view.h"
+#include "game/components/framerate_display.h"
 #include "game/content/cars/car_templates.h"
 #include "game/content/screens/car_model_pictures.h"
 #include "game/content/screens/screen_layouts.h"
@@ -78,11 +79,20 @@ void RegisterCarPictures() {
                                                          {&car->Icon_Filled_Bar(), false},
                                                          {&car->Icon_CarShopLocked(), true},
                                                          {&car->Icon_Empty_Bar(), true}};
+    // A picture drawn in code is drawn when a screen first shows it: a level build would
+    // otherwise draw every car of the roster. The paths of one car share its two pictures.
+    auto drawn = std::make_shared<CarModelPictures>();
     for (const auto& [path, locked] : paths) {
       if (path->empty() || ScreenSprites::Has(*path)) continue;
-      std::shared_ptr<engine::Sprite>& picture = locked ? pictures.silhouette : pictures.painted;
-      if (!picture) picture = CarPicture(body, cabin, locked);
-      ScreenSprites::Register(*path, picture);
+      if (std::shared_ptr<engine::Sprite>& picture = locked ? pictures.silhouette : pictures.painted) {
+        ScreenSprites::Register(*path, picture);
+        continue;
+      }
+      ScreenSprites::RegisterMaker(*path, [drawn, body, cabin, locked = locked] {
+        std::shared_ptr<engine::Sprite>& picture = locked ? drawn->silhouette : drawn->painted;
+        if (!picture) picture = CarPicture(body, cabin, locked);
+        return picture;
+      });
     }
   }
 }
@@ -126,6 +136,12 @@ LevelScreens BuildLevelScreens() {
   // Settings opens over the pause panel.
   s.settings->transform()->SetAsLastSibling();
   s.menu->_settingsView = s.settings;
+  if (g_developerMode) {
+    // The frame-time readout of developer mode, in the bottom right corner over everything.
+    engine::Text* fps = Label("FrameRate", over->transform(), Anchor::At(1, 0), {-190, 70}, {360, 100}, "", 44,
+                              palette::kWhite, engine::TextAnchor::LowerRight, false);
+    fps->sceneObject()->Add<FramerateDisplay>()->Display = fps;
+  }
   return s;
 }
 

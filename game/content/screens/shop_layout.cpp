@@ -18,6 +18,7 @@
 #include "game/screens/shop_upgrade_view.h"
 #include "game/screens/shop_view.h"
 #include "game/screens/snap_scrolling.h"
+#include "game/screens/wallet_label.h"
 
 using engine::SceneObject;
 using engine::Icon;
@@ -166,8 +167,21 @@ ShopView* BuildShop(engine::Transform* parent) {
   engine::Button* current = MakeButton("InUse", col, Anchor::At(0.5f, 0), actionPos, actionSize, palette::kCardLight,
                                        "IN USE", 96);
   engine::Button* use = MakeButton("Use", col, Anchor::At(0.5f, 0), actionPos, actionSize, palette::kGreen, "USE", 96);
+  // The price is on the button that spends it.
   engine::Button* purchase = MakeButton("Purchase", col, Anchor::At(0.5f, 0), actionPos, actionSize, palette::kAccent,
-                                        "PURCHASE", 96);
+                                        "", 10);
+  Label("Caption", purchase->transform(), Anchor::At(0.5f, 0.5f), {-150, 0}, {400, 200}, "BUY", 96);
+  // A dark pill under the price keeps the warning colour readable on the button.
+  Box("PricePill", purchase->transform(), Anchor::At(0.5f, 0.5f), {180, 0}, {330, 140}, palette::kNight, 70)
+      ->raycastTarget = false;
+  IconImage("Coin", purchase->transform(), Anchor::At(0.5f, 0.5f), {80, 0}, 90, Icon::Coin, palette::kGold);
+  Text* price = Label("Price", purchase->transform(), Anchor::At(0.5f, 0.5f), {240, 0}, {260, 200}, "0", 88,
+                      palette::kWhite, engine::TextAnchor::MiddleLeft);
+  Text* refused = Label("NotEnoughCoins", purchase->transform(), Anchor::At(0.5f, 0), {0, -70}, {1300, 80}, "", 56,
+                        palette::kRed);
+  refused->sceneObject()->SetShown(false);
+  Text* wallet = MakeWalletPill(col).money;
+  wallet->sceneObject()->Add<WalletLabel>();
   engine::Button* locked = MakeButton("Locked", col, Anchor::At(0.5f, 0), actionPos, actionSize, palette::kCard,
                                       "LOCKED", 96);
   Text* lockedText = Label("UnlockCondition", locked->transform(), Anchor::At(0.5f, 0), {0, -70}, {1200, 80}, "", 56,
@@ -263,6 +277,11 @@ ShopView* BuildShop(engine::Transform* parent) {
   view->_parentCarItems = content->transform();
   view->_templateCarItem = ItemTemplate();
   view->_lockedText = lockedText;
+  view->_moneyCounter = wallet;
+  view->_priceText = price;
+  view->_refusedText = refused;
+  view->_priceColor = palette::kWhite;
+  view->_warningColor = palette::kRed;
   view->_leftArrow = leftArrow;
   view->_rightArrow = rightArrow;
   view->_purchasedView = purchasedPanel;

@@ -1,5 +1,6 @@
-// Layout of the win screen: banner, reward with flying coins, progress to the next car, and the
-// new-car panel.
+// Layout of the win screen: banner, a card with the progress to the next car and the reward
+// (flying coins), and the new-car panel on its own card. The middle of the screen stays clear:
+// the finish camera swings round the player's car there, and nothing is drawn over it.
 #include <cmath>
 
 #include "engine/runtime/scene_object.h"
@@ -36,35 +37,41 @@ WinView* BuildWin(engine::Transform* parent) {
   // --- progress panel: banner, progress to the next car, reward ---
   SceneObject* progressPanel = Node("CarProgressPanel", col, Anchor::Stretch(), {0, 0}, {0, 0});
   engine::Transform* pp = progressPanel->transform();
-  Image* banner = Box("LevelCleared", pp, Anchor::At(0.5f, 1), {0, -560}, {1240, 260}, palette::kAccent, 70);
+  Image* banner = Box("LevelCleared", pp, Anchor::At(0.5f, 1), {0, -500}, {1160, 220}, palette::kAccent, 70);
   banner->raycastTarget = false;
-  Text* bannerText = Label("Caption", banner->transform(), Anchor::Stretch(), {0, 0}, {0, 0}, "LEVEL CLEARED!", 120);
+  Text* bannerText = Label("Caption", banner->transform(), Anchor::Stretch(), {0, 0}, {0, 0}, "LEVEL CLEARED!", 110);
   bannerText->sceneObject()->Add<AlphaFollower>()->source = banner;
 
-  Image* backCar = Node("BackCarIcon", pp, Anchor::At(0.5f, 0.5f), {0, 380}, {900, 450})->Add<Image>();
+  // The next car's card, under the banner: its picture filling up on the left, the share won so
+  // far and the reward on the right.
+  Image* card = Box("NextCarCard", pp, Anchor::At(0.5f, 0.5f), {0, 540}, {1240, 440}, palette::kCard, 60);
+  card->raycastTarget = false;
+  engine::Transform* ct = card->transform();
+  Image* backCar = Node("BackCarIcon", ct, Anchor::At(0.5f, 0.5f), {-290, 20}, {600, 300})->Add<Image>();
   backCar->color = palette::kWhite;  // the pictures carry their own colours
   backCar->preserveAspect = true;
   backCar->raycastTarget = false;
-  Image* carIcon = Node("CarIcon", pp, Anchor::At(0.5f, 0.5f), {0, 380}, {900, 450})->Add<Image>();
+  Image* carIcon = Node("CarIcon", ct, Anchor::At(0.5f, 0.5f), {-290, 20}, {600, 300})->Add<Image>();
   carIcon->color = palette::kWhite;
   carIcon->type = engine::ImageType::Filled;
   carIcon->fillMethod = engine::FillMethod::Horizontal;
   carIcon->preserveAspect = true;
   carIcon->raycastTarget = false;
-  Text* progressText = Label("ProgressToNextCar", pp, Anchor::At(0.5f, 0.5f), {0, 90}, {800, 130}, "0%", 110,
+  Label("NextCarCaption", ct, Anchor::At(0.5f, 0.5f), {300, 140}, {560, 80}, "NEXT CAR", 54, palette::kMuted);
+  Text* progressText = Label("ProgressToNextCar", ct, Anchor::At(0.5f, 0.5f), {300, 30}, {560, 130}, "0%", 110,
                              palette::kGold);
 
-  SceneObject* rewardGroupGo = Node("Reward", pp, Anchor::At(0.5f, 0.5f), {0, -170}, {900, 200});
+  SceneObject* rewardGroupGo = Node("Reward", ct, Anchor::At(0.5f, 0.5f), {300, -120}, {520, 150});
   auto* rewardGroup = rewardGroupGo->Add<engine::FadeGroup>();
-  Box("RewardPill", rewardGroupGo->transform(), Anchor::Stretch(), {0, 0}, {0, 0}, palette::kCard, 100)->raycastTarget =
+  Box("RewardPill", rewardGroupGo->transform(), Anchor::Stretch(), {0, 0}, {0, 0}, palette::kNight, 75)->raycastTarget =
       false;
-  IconImage("RewardCoin", rewardGroupGo->transform(), Anchor::At(0.5f, 0.5f), {-230, 0}, 140, Icon::Coin,
+  IconImage("RewardCoin", rewardGroupGo->transform(), Anchor::At(0.5f, 0.5f), {-150, 0}, 100, Icon::Coin,
             palette::kGold);
-  Text* reward = Label("RewardText", rewardGroupGo->transform(), Anchor::At(0.5f, 0.5f), {60, 0}, {460, 200}, "", 120,
+  Text* reward = Label("RewardText", rewardGroupGo->transform(), Anchor::At(0.5f, 0.5f), {60, 0}, {300, 150}, "", 90,
                        palette::kGold, engine::TextAnchor::MiddleLeft);
 
   // The coins that fly to the wallet start around the reward.
-  SceneObject* icons = Node("RewardIcons", pp, Anchor::At(0.5f, 0.5f), {0, -170}, {10, 10});
+  SceneObject* icons = Node("RewardIcons", pp, Anchor::At(0.5f, 0.5f), {300, 420}, {10, 10});
   for (int i = 0; i < kRewardIcons; ++i) {
     const float a = 6.2831853f * static_cast<float>(i) / kRewardIcons;
     IconImage("Coin" + std::to_string(i), icons->transform(), Anchor::At(0.5f, 0.5f),
@@ -81,6 +88,9 @@ WinView* BuildWin(engine::Transform* parent) {
   // --- new-car panel ---
   SceneObject* carPanel = Node("NextCarPanel", col, Anchor::Stretch(), {0, 0}, {0, 0});
   engine::Transform* np = carPanel->transform();
+  // The new car shows on a podium card of its own, over the scene's car rather than beside it.
+  Box("NewCarCard", np, Anchor::At(0.5f, 0.5f), {0, 100}, {1300, 1500}, palette::kCard, 70)->raycastTarget = false;
+  Box("NewCarPodium", np, Anchor::At(0.5f, 0.5f), {0, 190}, {900, 90}, palette::kCardLight, 45)->raycastTarget = false;
   Box("NewCarRibbon", np, Anchor::At(0.5f, 1), {0, -560}, {1000, 220}, palette::kGreen, 70)->raycastTarget = false;
   Label("NewCarCaption", np, Anchor::At(0.5f, 1), {0, -560}, {1000, 220}, "NEW CAR!", 120);
   Image* newCar = Node("NewCarImage", np, Anchor::At(0.5f, 0.5f), {0, 420}, {1100, 550})->Add<Image>();

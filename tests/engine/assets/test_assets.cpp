@@ -1,6 +1,9 @@
 // Loading and saving records as JSON under the assets folder.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -62,6 +65,46 @@ class AssetsTest : public ::testing::Test {
   }
   fs::path root;
 };
+
+// The assets folder is found from any working directory: beside the executable or in a folder
+// above it (past folders without one), or in the installed data folder beside its bin folder;
+// every place looked at is listed, in order.
+TEST_F(AssetsTest, TheAssetsFolderIsFoundAboveOrBesideTheExecutable) {
+  struct Case {
+    const char* label;
+    const char* exe;     // the executable's folder, under root
+    const char* assets;  // the assets folder made, under root; "" for none
+  };
+  const Case cases[] = {
+      {"next to the executable", "build/app", "build/app/assets"},
+      {"three folders up", "repo/build/dev/app", "repo/assets"},
+      {"installed data folder", "prefix/bin", "prefix/share/crestrun/assets"},
+      {"nowhere", "lone/bin", ""},
+  };
+  // Under the system's temporary folder, whose parents hold no assets folder (the test output
+  // folder lies inside the repository, which does).
+  const fs::path top = fs::temp_directory_path() / ("crestrun-assets-search-" + std::to_string(::getpid()));
+  fs::remove_all(top);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const fs::path base = top / c.label;
+    fs::create_directories(base / c.exe);
+    if (*c.assets) fs::create_directories(base / c.assets);
+    const Assets::Search s = Assets::FindFrom(base / c.exe);
+    EXPECT_EQ(s.found, *c.assets ? base / c.assets : fs::path());
+    ASSERT_FALSE(s.searched.empty());
+    EXPECT_EQ(s.searched.front(), base / c.exe / "assets");
+    if (*c.assets) {
+      EXPECT_EQ(s.searched.back(), base / c.assets) << "the search stops at the first folder found";
+    } else {
+      EXPECT_NE(std::find(s.searched.begin(), s.searched.end(), base / "lone" / "share" / "crestrun" / "assets"),
+                s.searched.end());
+      EXPECT_EQ(s.searched.back(), fs::path("/usr/share/crestrun/assets"));
+    }
+  }
+  fs::remove_all(top);
+  EXPECT_NE(Assets::SearchReport().find("CRESTRUN_ASSETS"), std::string::npos);
+}
 
 TEST_F(AssetsTest, LoadsEveryKindOfFieldAndKeepsDefaultsForMissingOnes) {
   Write("tuning/car.json", R"({

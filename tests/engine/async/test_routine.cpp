@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/async/routine.h"
@@ -94,7 +95,8 @@ TEST_F(Routines, NextFrameAndUntilResumeOnLaterFrames) {
         f->push_back(Time::frameCount);
         co_await NextFrame{};
         f->push_back(Time::frameCount);
-        co_await Until{[flag] { return *flag; }};
+        Until flagSet{[flag] { return *flag; }};
+        co_await std::move(flagSet);
         f->push_back(Time::frameCount);
       }(frames, flag));
     }
@@ -175,7 +177,8 @@ TEST_F(Routines, NestedRoutinesRunInlineAndFreeTheirFrames) {
 
   // A child that never waits hands straight back.
   host->StartRoutine([](std::vector<std::string>& l) -> Routine {
-    co_await []() -> Routine { co_return; }();
+    Routine instant = []() -> Routine { co_return; }();
+    co_await std::move(instant);
     l.push_back("after instant child");
   }(log));
   EXPECT_EQ(log.back(), "after instant child");
@@ -267,15 +270,17 @@ TEST_F(Routines, ExceptionLeavingARoutineIsLoggedAndEndsIt) {
     throw std::runtime_error("bad step");
   }());
   RoutineHandle nested = host->StartRoutine([]() -> Routine {
-    co_await []() -> Routine {
+    Routine child = []() -> Routine {
       co_await NextFrame{};
       throw std::runtime_error("bad child");
     }();
+    co_await std::move(child);
   }());
   int destroyed = 0;
   RoutineHandle predicate = host->StartRoutine([](int* d) -> Routine {
     Guard g(d);
-    co_await Until{[]() -> bool { throw std::runtime_error("bad predicate"); }};
+    Until throwing{[]() -> bool { throw std::runtime_error("bad predicate"); }};
+    co_await std::move(throwing);
   }(&destroyed));
   Runtime::Step(kFrame);
   EXPECT_FALSE(body.IsRunning());

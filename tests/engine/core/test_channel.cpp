@@ -16,26 +16,26 @@ struct Listener {
 };
 }  // namespace
 
-TEST(Channel, RaisesInOrderAndRemovesTheVeryMemberHandler) {
+TEST(Channel, RaisesInOrderAndEndsTheVerySubscription) {
   Channel<int> ch;
   std::vector<std::string> log;
   Listener a{&log, "a"}, b{&log, "b"};
   ch.Raise(1);  // no subscriber: nothing happens
-  ch.Add(&a, &Listener::OnValue);
-  ch.Add(&b, &Listener::OnValue);
-  ch.Add(&a, &Listener::Other);
+  Subscription aValue = ch.Add(&a, &Listener::OnValue);
+  Subscription bValue = ch.Add(&b, &Listener::OnValue);
+  Subscription aOther = ch.Add(&a, &Listener::Other);
   auto id = ch.Add([&](int v) { log.push_back("fn" + std::to_string(v)); });
   ch.Raise(2);
   EXPECT_EQ(log, (std::vector<std::string>{"a2", "b2", "aother2", "fn2"}));
 
   log.clear();
-  ch.Remove(&a, &Listener::OnValue);  // only a's OnValue, not a's Other nor b's OnValue
+  aValue.End();  // only a's OnValue, not a's Other nor b's OnValue
   ch.Remove(id);
   ch.Raise(3);
   EXPECT_EQ(log, (std::vector<std::string>{"b3", "aother3"}));
 
   log.clear();
-  ch.Remove(&a, &Listener::OnValue);  // removing twice is harmless
+  aValue.End();  // ending twice is harmless
   ch.Remove(999);
   ch.Raise(4);
   EXPECT_EQ(log, (std::vector<std::string>{"b4", "aother4"}));

@@ -182,8 +182,11 @@ class BadStoreTest : public prefs_test::PrefsTest, public ::testing::WithParamIn
     Preferences::SetInt("Currency", 600);
     EXPECT_EQ(Preferences::Save(), c.saves);
     notice += " " + Preferences::Notice();
-    if (*c.notice) EXPECT_NE(notice.find(c.notice), std::string::npos) << notice;
-    else EXPECT_EQ(notice, " ");
+    if (*c.notice) {
+      EXPECT_NE(notice.find(c.notice), std::string::npos) << notice;
+    } else {
+      EXPECT_EQ(notice, " ");
+    }
     // A locked or unwritable store never keeps the frame waiting.
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - opened).count(), 0.5);
     EXPECT_EQ(Preferences::GetInt("Currency", 0), 600) << "the game goes on with the change in memory";
@@ -192,7 +195,9 @@ class BadStoreTest : public prefs_test::PrefsTest, public ::testing::WithParamIn
     for (const auto& e : fs::directory_iterator(dir))
       aside |= e.path().filename().string().find(".corrupt-") != std::string::npos;
     EXPECT_EQ(aside, c.movedAside);
-    if (hadFile && !c.movedAside && !c.saves) EXPECT_TRUE(ReadBytes(path) == before) << "the kept file was changed";
+    if (hadFile && !c.movedAside && !c.saves) {
+      EXPECT_TRUE(ReadBytes(path) == before) << "the kept file was changed";
+    }
     if (!c.recovers) return;
 
     // Once the trouble is over the next save writes what the player did meanwhile.

@@ -105,13 +105,11 @@ TEST_P(StoredValuesTest, FallBackToWhatThePlayerOwns) {
   MenuView::DoUpgrade.Raise(UpgradeType::Engine);
   for (int car = 0; car < 5; ++car) {
     if (car == GetParam().car) continue;
-    EXPECT_EQ(Stored("Car_" + std::to_string(car) + "_Upgrade_Engine"),
-                [&] {
-                  for (const auto& [key, value] : GetParam().stored)
-                    if (std::string(key) == "Car_" + std::to_string(car) + "_Upgrade_Engine") return value;
-                  return -1000;
-                }())
-        << "car " << car;
+    const std::string key = "Car_" + std::to_string(car) + "_Upgrade_Engine";
+    int expected = -1000;  // never written
+    for (const auto& [stored, value] : GetParam().stored)
+      if (key == stored) expected = value;
+    EXPECT_EQ(Stored(key), expected) << "car " << car;
   }
 }
 

@@ -194,6 +194,7 @@ TEST_F(UpgradesManagerTest, EarnedMoney) {
       EXPECT_EQ(m->GetLevelFinishRewardInfo(c.level), c.expectedGain);
     }
 
+    LogCapture log;
     if (c.type == CashType::LevelFinish)
       WinView::AddCurrency.Raise(c.type, c.level, c.triple);
     else
@@ -202,6 +203,8 @@ TEST_F(UpgradesManagerTest, EarnedMoney) {
     EXPECT_EQ(m->Currency(), 1000 + c.expectedGain);
     EXPECT_EQ(Stored("Currency"), 1000 + c.expectedGain);
     EXPECT_TRUE(announced.empty());
+    // Coins and rewards arrive all the time: they log nothing.
+    EXPECT_TRUE(log.entries().empty()) << log.entries().front().message;
   }
 }
 

@@ -302,6 +302,9 @@ TEST_F(MenuTest, EachRefreshAsksTheManagerToReloadFirst) {
   menu->ReturnFromShop();
   MenuView::UpdateUpgradesData.Remove(id);
   EXPECT_EQ(reloads, 2);
+  // The wallet counts to the reloaded value rather than jumping.
+  EXPECT_NE(menu->_moneyCounter->text, "777");
+  Run(0.6f);
   EXPECT_EQ(menu->_moneyCounter->text, "777");
 }
 

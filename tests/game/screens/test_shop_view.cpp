@@ -12,6 +12,7 @@
 #include "game/screens/car_shop_item.h"
 #include "game/screens/car_shop_podium_view.h"
 #include "game/screens/shop_upgrade_view.h"
+#include "game/screens/menu_view.h"
 #include "game/screens/shop_view.h"
 #include "game/screens/snap_scrolling.h"
 #include "screens_fixture.h"
@@ -141,6 +142,62 @@ TEST_F(ShopTest, PurchaseUseAndThePurchasedPanel) {
   EXPECT_EQ(manager->CurrentCar(), 0);
   EXPECT_FALSE(shop->sceneObject()->shownSelf()) << "use closes the shop";
   EXPECT_EQ(closes, 1);
+}
+
+// The price is shown where the car is bought; the wallet counts down as it pays.
+TEST_F(ShopTest, ThePriceIsShownAndTheWalletCountsDownOnAPurchase) {
+  Open();
+  EXPECT_EQ(shop->_moneyCounter->text, "1000");
+  shop->OnClickCarItem(1);
+  EXPECT_EQ(shop->_priceText->text, "100");
+  EXPECT_EQ(shop->_priceText->color, shop->_priceColor);
+  shop->_purchaseButton->Press();
+  ASSERT_EQ(manager->Currency(), 900);
+  const int right = std::stoi(shop->_moneyCounter->text);
+  EXPECT_GT(right, 900) << "counting, not jumping";
+  Run(0.6f);
+  EXPECT_EQ(shop->_moneyCounter->text, "900");
+}
+
+// A purchase the wallet cannot pay says why, and shakes the price, instead of the purchased
+// panel; an unaffordable price reads in the warning colour.
+TEST_F(ShopTest, ARefusedPurchaseSaysNotEnoughCoins) {
+  engine::Preferences::SetInt("Currency", 30);
+  MenuView::UpdateUpgradesData.Raise();  // the manager reloads from the store
+  Open();
+  shop->OnClickCarItem(1);
+  EXPECT_EQ(shop->_priceText->color, shop->_warningColor);
+  EXPECT_FALSE(shop->_refusedText->sceneObject()->shownSelf());
+  const engine::Vector3 at = shop->_priceText->transform()->localPosition();
+  shop->_purchaseButton->Press();
+  EXPECT_FALSE(shop->_purchasedView->shownSelf());
+  EXPECT_TRUE(shop->_refusedText->sceneObject()->shownSelf());
+  EXPECT_EQ(shop->_refusedText->text, "Not enough coins: 70 more needed");
+  EXPECT_EQ(manager->Currency(), 30);
+  EXPECT_TRUE(Active(shop->_purchaseButton)) << "still for sale";
+  Run(0.1f);
+  EXPECT_NE(shop->_priceText->transform()->localPosition(), at) << "the price shakes";
+  Run(0.5f);
+  EXPECT_EQ(shop->_priceText->transform()->localPosition(), at) << "and comes back to rest";
+  // Browsing on clears the note.
+  shop->OnClickCarItem(0);
+  EXPECT_FALSE(shop->_refusedText->sceneObject()->shownSelf());
+}
+
+// The shop opens on the car in use, also when that is not the first car.
+TEST_F(ShopTest, OpensOnTheCarInUseWhereverItStands) {
+  engine::Preferences::SetInt(car_keys::Purchased(1), 1);
+  engine::Preferences::SetInt("Current_Car", 1);
+  MenuView::UpdateUpgradesData.Raise();  // the manager reloads from the store
+  ASSERT_EQ(manager->CurrentCar(), 1);
+  Open();
+  Run(0.6f);
+  EXPECT_EQ(shop->currentCarId(), 1);
+  EXPECT_EQ(shop->_carName->text, "Scout");
+  shop->CloseView();
+  Open();
+  Run(0.6f);
+  EXPECT_EQ(shop->currentCarId(), 1);
 }
 
 TEST_F(ShopTest, PodiumPicturesSlideAtConstantSpeed) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -270,4 +271,40 @@ TEST(LayerMapBrushes, RotationDrawsThroughTheMaterialWithTheAngleAndRestoresTheT
   EXPECT_EQ(engine::RenderTarget::active, before);
   ASSERT_EQ(rotated->width(), 8);
   EXPECT_NEAR(rotated->GetPixel(3, 5).r, 0.25f, 3e-3f);
+}
+
+// The height layer on a grid large enough to be painted by several threads gives, cell for cell,
+// what one stamp after another over the whole grid gives: overlapping stamps of different heights
+// blend in path order, stamps cut by the border and stamps straddling the threads' row bands
+// included.
+TEST(RoadLayers, ABigGridPaintsExactlyAsOneStampAfterAnother) {
+  const int size = 512;
+  auto settings = Road(0.05f, 1, Curve::EaseInOut(0, 1, 1, 0));
+  std::vector<PaintPoint> points;
+  for (int i = 0; i < 300; ++i) {
+    const float t = static_cast<float>(i) / 300.0f;
+    // A loop that crosses itself and runs off the region's edge, with changing heights and scales.
+    points.emplace_back(Vector2(0.5f + 0.55f * std::sin(6.2831853f * t), 0.5f + 0.45f * std::sin(12.566371f * t)),
+                        0.2f + 0.6f * t, 0.5f + 1.5f * t);
+  }
+  auto painted = std::make_shared<FloatGrid>(size + 1, size + 1, 0.35f);
+  RoadLayerMap layer(kRegion, size, settings, nullptr, painted);
+  layer.GenerateMap(size, points, *settings, nullptr);
+
+  FloatGrid expected(size + 1, size + 1, 0.35f);
+  const int brush = layer.brushSize();
+  for (const PaintPoint& p : points) {
+    const int cr = engine::math::RoundToInt(p.normalizedPosition.x * size);
+    const int cc = engine::math::RoundToInt(p.normalizedPosition.y * size);
+    const int r = engine::math::RoundToInt(static_cast<float>(brush) * 0.5f * p.scale);
+    for (int dr = -r; dr < r; ++dr)
+      for (int dc = -r; dc < r; ++dc) {
+        const int row = cr + dr, col = cc + dc;
+        if (row < 0 || row >= size || col < 0 || col >= size) continue;
+        const float w = settings->falloffCurve.Evaluate(1.0f - std::sqrt(static_cast<float>(dr * dr + dc * dc)) / r);
+        float& cell = expected(row, col);
+        cell = p.normalizedHeight + (cell - p.normalizedHeight) * std::clamp(w, 0.0f, 1.0f);
+      }
+  }
+  EXPECT_TRUE(*painted == expected);
 }

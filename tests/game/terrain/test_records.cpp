@@ -95,7 +95,7 @@ TEST(TerrainRecords, LevelFilesLoadTheirNodesAndRefuseWhatCannotBeATrack) {
   TrackLevel level = Assets::FromJson<TrackLevel>(R"({
     "mapsResolution": 64, "size": [100, 20, 100],
     "nodes": [{"position": [1, 2, 3]}, {"position": [50, 2, 60], "normalAngle": 15, "scale": 1.5, "noise": true,
-               "noiseSettings": {"filterType": "Ridgid", "strength": 0.4}}],
+               "noiseSettings": {"filterType": "Ridgid", "strength": 0.4, "ridgidSharpness": 2}}],
     "placer": {"Flags_DistanceBetween": 12, "MObstacles_TemplatesToUse": [{"Template": "Rock"}]}})");
   ASSERT_EQ(level.nodes.size(), 2u);
   EXPECT_FALSE(level.nodes[0].noise);
@@ -118,6 +118,11 @@ TEST(TerrainRecords, LevelFilesLoadTheirNodesAndRefuseWhatCannotBeATrack) {
       {"tiny flag spacing", [](TrackLevel& l) { l.placer.Flags_DistanceBetween = 1e-6f; }},
       {"heights file in a folder", [](TrackLevel& l) { l.heightsFile = "sub/heights.json"; }},
       {"heights file above", [](TrackLevel& l) { l.heightsFile = ".."; }},
+      {"a fraction above its range", [](TrackLevel& l) { l.placer.Flags_PctEnd = 3.0f; }},
+      {"a negative road width", [](TrackLevel& l) { l.roadSettings.roadWidthMin = -0.1f; }},
+      {"a ridged filter without its exponent", [](TrackLevel& l) { l.nodes[1].noiseSettings.ridgidSharpness = 0.0f; }},
+      {"a node beside the terrain", [](TrackLevel& l) { l.nodes[1].position.x = 900.0f; }},
+      {"a node above the terrain", [](TrackLevel& l) { l.nodes[0].position.y = 21.0f; }},
   };
   for (const Case& c : cases) {
     TrackLevel spoiled = level;

@@ -66,7 +66,7 @@ TEST_F(TerrainControllerTest, RoadOnFlatGroundAtHeightZeroLeavesTheTerrainFlat) 
   for (float h : after.values()) ASSERT_EQ(h, 0.0f);
 }
 
-TEST_F(TerrainControllerTest, ApplyRoadHeightsRaisesTheRoadAndKeepsEveryOtherCellIncludingTheBorder) {
+TEST_F(TerrainControllerTest, ApplyRoadHeightsRaisesTheRoadKeepsTheOtherInnerCellsAndZeroesTheBorder) {
   StraightPath(6);  // 6 m of a 20 m high terrain
   Build();
   FillHeights(0.1f);
@@ -79,14 +79,15 @@ TEST_F(TerrainControllerTest, ApplyRoadHeightsRaisesTheRoadAndKeepsEveryOtherCel
   for (int i = 0; i < res; ++i)
     for (int j = 0; j < res; ++j) raised += h(i, j) > 0.2f;
   EXPECT_GT(raised, 100);
-  // The grid's last row and column lie beyond the road layer: they keep their heights.
+  // The grid's last row and column lie beyond the road layer: they become 0.
   for (int k = 0; k <= res; ++k) {
-    EXPECT_FLOAT_EQ(h(res, k), 0.1f) << "last row, column " << k;
-    EXPECT_FLOAT_EQ(h(k, res), 0.1f) << "last column, row " << k;
+    EXPECT_FLOAT_EQ(h(res, k), 0.0f) << "last row, column " << k;
+    EXPECT_FLOAT_EQ(h(k, res), 0.0f) << "last column, row " << k;
   }
+  EXPECT_FLOAT_EQ(h(res - 1, res - 1), 0.1f);
 }
 
-TEST_F(TerrainControllerTest, SavedHeightsLoadBackIntoEveryCell) {
+TEST_F(TerrainControllerTest, SavedHeightsLoadBackIntoEveryCellButTheBorder) {
   StraightPath(0);
   Build();
   const engine::FloatGrid original = Distinct(side());
@@ -99,20 +100,26 @@ TEST_F(TerrainControllerTest, SavedHeightsLoadBackIntoEveryCell) {
   // The inner cells keep their stride-res layout that older files use.
   EXPECT_EQ(saved[static_cast<size_t>(5 * res + 7)], original(5, 7));
   EXPECT_EQ(saved[static_cast<size_t>(res * res - 1)], original(res - 1, res - 1));
+  // The border is not stored: the entries after the inner cells are 0.
+  for (size_t k = static_cast<size_t>(res * res); k < saved.size(); ++k) ASSERT_EQ(saved[k], 0.0f) << k;
 
   controller().ResetHeights();
   const engine::FloatGrid reset = Heights();
   for (float v : reset.values()) ASSERT_EQ(v, 0.0f);
   controller().LoadHeightsFromFile();
-  EXPECT_EQ(Heights().values(), original.values());
+  const engine::FloatGrid loaded = Heights();
+  for (int i = 0; i <= res; ++i)
+    for (int j = 0; j <= res; ++j)
+      ASSERT_EQ(loaded(i, j), i == res || j == res ? 0.0f : original(i, j)) << i << ", " << j;
 }
 
-TEST_F(TerrainControllerTest, FilesWithoutTheBorderLoadWithAZeroBorderAndShortFilesAreRefused) {
+TEST_F(TerrainControllerTest, TheBorderLoadsAsZeroWhateverTheFileHoldsAndShortFilesAreRefused) {
   StraightPath(0);
   Build();
   const int res = level.mapsResolution;
   auto file = std::make_shared<TerrainHeightSaveFile>();
-  file->heights.assign(static_cast<size_t>(side() * side()), 0.0f);
+  // Values in the entries after the inner cells are not heights of any cell.
+  file->heights.assign(static_cast<size_t>(side() * side()), 0.5f);
   for (int i = 0; i < res; ++i)
     for (int j = 0; j < res; ++j) file->heights[static_cast<size_t>(i * res + j)] = 0.25f;
   controller().heightSaveFile = file;
@@ -123,7 +130,7 @@ TEST_F(TerrainControllerTest, FilesWithoutTheBorderLoadWithAZeroBorderAndShortFi
   EXPECT_FLOAT_EQ(h(res, 4), 0.0f);
   EXPECT_FLOAT_EQ(h(4, res), 0.0f);
 
-  // Exactly res² entries (a file from before the border was kept) loads the same way.
+  // Exactly res² entries loads the same way.
   file->heights.resize(static_cast<size_t>(res * res));
   FillHeights(0.75f);
   controller().LoadHeightsFromFile();

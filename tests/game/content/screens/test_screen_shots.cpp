@@ -23,6 +23,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "game/content/cars/car_templates.h"
+#include "game/components/framerate_display.h"
 #include "game/content/screens/screen_templates.h"
 #include "game/screens/screen_sprites.h"
 #include "game/progression/car_data.h"
@@ -242,8 +243,10 @@ TEST(ScreenTemplates, DeveloperPanelOnlyInDeveloperMode) {
   EXPECT_TRUE(plain.menu->sceneObject()->shownSelf());
   EXPECT_FALSE(plain.shop->sceneObject()->shownSelf());
   EXPECT_FALSE(plain.win->sceneObject()->shownSelf());
+  EXPECT_EQ(engine::Object::FindFirst<FramerateDisplay>(), nullptr);
   content::screens::SetDeveloperMode(true);
   EXPECT_NE(content::screens::BuildLevelScreens().developer, nullptr);
+  EXPECT_NE(engine::Object::FindFirst<FramerateDisplay>(), nullptr) << "developer mode shows the frame time";
   content::screens::SetDeveloperMode(false);
   content::screens::RegisterScreenTemplates();
   for (const std::string& name : content::screens::ScreenTemplateNames())
