@@ -44,8 +44,8 @@ void GameManager::OnCreate() {
     Object::Destroy(sceneObject());
   }
   if (Instance.get() == this) {
-    UpgradesManager::TierBought.Add(this, &GameManager::ReportTierBought);
-    UpgradesManager::CarUnlocked.Add(this, &GameManager::ReportCarUnlocked);
+    m_tierBought = UpgradesManager::TierBought.Add(this, &GameManager::ReportTierBought);
+    m_carUnlocked = UpgradesManager::CarUnlocked.Add(this, &GameManager::ReportCarUnlocked);
   }
   MGPCore::Setup();
   engine::App::targetFrameRate = kTargetFrameRate;
@@ -76,8 +76,6 @@ void GameManager::OnFrame() {
 }
 
 void GameManager::OnDestroyed() {
-  UpgradesManager::TierBought.Remove(this, &GameManager::ReportTierBought);
-  UpgradesManager::CarUnlocked.Remove(this, &GameManager::ReportCarUnlocked);
   if (Instance.get() == this) Instance.reset();
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/async/task.h"
+#include "engine/core/channel.h"
 #include "engine/runtime/component.h"
 #include "engine/runtime/object.h"
 #include "game/flow/level_funnel.h"
@@ -65,6 +66,9 @@ class GameManager : public engine::Script {
   const engine::Task<>& levelTask() const { return m_levelTask; }
 
  private:
+  // Progression's purchase channels, while this is the game manager that stays.
+  engine::Subscription m_tierBought;
+  engine::Subscription m_carUnlocked;
   void ReportTierBought(UpgradeType upgradeType, int level);
   void ReportCarUnlocked(int carIndex);
   void SaveLevel();
