@@ -123,7 +123,7 @@ class PlayerControls : public engine::Script {
   void HapticFailure();
 
   engine::CompletionSource<PlayerResult> _taskPlayer;
-  bool _hasHud = false;  // the running drive was given a HUD
+  bool _hasHud = false;                           // the running drive was given a HUD
   engine::Subscription m_touchBegin, m_touchEnd;  // from creation to destruction
   engine::Subscription m_upgradeState;           // while enabled
 };
