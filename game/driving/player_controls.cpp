@@ -87,7 +87,7 @@ void PlayerControls::OnDestroyed() {
 
 engine::Task<PlayerResult> PlayerControls::StartPlayerAsync(InGameView* ingameView) {
   _taskPlayer = engine::CompletionSource<PlayerResult>();
-  _inGameView = ingameView;
+  _hasHud = ingameView != nullptr;
   _isStart = true;
   // The press that started the drive (on the menu's play area) is its first touch: a finger
   // still held opens the throttle now rather than after a lift and a second press.
@@ -167,7 +167,7 @@ void PlayerControls::OnPhysicsStep() {
     if (math::Abs(h) >= JoyDeadZone) {
       tarSteer = h * Steering;
       if (joystick && math::Abs(joystick->MoveVecNormal.x) > 0.2f)
-        if (InGameView* view = _inGameView.get()) view->DisableSteerTutorial();
+        if (_hasHud) SteerHintDone.Raise();
     } else {
       tarSteer = 0.0f;
     }

@@ -17,7 +17,6 @@
 #include "engine/core/vector3.h"
 #include "engine/runtime/component.h"
 #include "engine/runtime/object.h"
-#include "game/screens/in_game_view.h"
 #include "game/shared_types.h"
 
 namespace engine {
@@ -39,10 +38,15 @@ enum class VibrationType { Speed = 0, Rpm = 1 };
 // Props that the roof and nose knock loose instead of crashing into: those marked LooseProp.
 bool IsLooseProp(const engine::SceneObject& object);
 
+class InGameView;
+
 class PlayerControls : public engine::Script {
  public:
   // Raised on the first frame; the upgrades manager answers with its tier announcement.
   static inline engine::Channel<> AskForCarParams;
+  // The player really steered during a drive that was given a HUD: the HUD takes its steering
+  // hint down. Raised every physics step that steers past the hint's threshold.
+  static inline engine::Channel<> SteerHintDone;
 
   // --- authored ---
   engine::Ref<engine::VehicleController> m_vehicle;
@@ -80,7 +84,8 @@ class PlayerControls : public engine::Script {
   static constexpr float kStopBrakeTorque = 1000000.0f;  // newton-metres
   static constexpr float kSwingPause = 0.5f;            // seconds before each finish-camera leg
 
-  // Starts one drive; the task completes once, with its result.
+  // Starts one drive; the task completes once, with its result. The HUD shown for the drive hears
+  // of the steering hint through SteerHintDone.
   virtual engine::Task<PlayerResult> StartPlayerAsync(InGameView* ingameView);
   // Brings the car to rest and takes control away from the player.
   virtual void StopPlayer();
@@ -118,7 +123,7 @@ class PlayerControls : public engine::Script {
   void HapticFailure();
 
   engine::CompletionSource<PlayerResult> _taskPlayer;
-  engine::Ref<InGameView> _inGameView;
+  bool _hasHud = false;                           // the running drive was given a HUD
   engine::Subscription m_touchBegin, m_touchEnd;  // from creation to destruction
   engine::Subscription m_upgradeState;           // while enabled
 };

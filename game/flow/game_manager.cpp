@@ -6,12 +6,13 @@
 #include "engine/core/log.h"
 #include "engine/prefs/preferences.h"
 #include "engine/prefs/prefs_transaction.h"
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/scene.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 #include "game/flow/game_state_manager.h"
 #include "game/flow/level_service.h"
 #include "game/framework/pref_store.h"
+#include "game/progression/upgrades_manager.h"
 #include "sdk/publisher/mgp.h"
 
 using engine::Log;
@@ -41,6 +42,10 @@ void GameManager::OnCreate() {
     Instance = this;
   } else if (Instance.get() != this) {
     Object::Destroy(sceneObject());
+  }
+  if (Instance.get() == this) {
+    m_tierBought = UpgradesManager::TierBought.Add(this, &GameManager::ReportTierBought);
+    m_carUnlocked = UpgradesManager::CarUnlocked.Add(this, &GameManager::ReportCarUnlocked);
   }
   MGPCore::Setup();
   engine::App::targetFrameRate = kTargetFrameRate;
@@ -72,6 +77,15 @@ void GameManager::OnFrame() {
 
 void GameManager::OnDestroyed() {
   if (Instance.get() == this) Instance.reset();
+}
+
+// Only the game manager that stays reports, as only it is the Instance the purchases once named.
+void GameManager::ReportTierBought(UpgradeType upgradeType, int level) {
+  if (Instance.get() == this) AnalyticUpgrade(upgradeType, level);
+}
+
+void GameManager::ReportCarUnlocked(int carIndex) {
+  if (Instance.get() == this) AnalyticCarUnlocked(carIndex);
 }
 
 std::vector<std::string> GameManager::ActiveLevels() const {

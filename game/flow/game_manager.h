@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/async/task.h"
+#include "engine/core/channel.h"
 #include "engine/runtime/component.h"
 #include "engine/runtime/object.h"
 #include "game/flow/level_funnel.h"
@@ -53,10 +54,9 @@ class GameManager : public engine::Script {
   void AnalyticMissionStart(int carIndex);
   void AnalyticMissionLose();
   void AnalyticMissionComplete();
-  // Virtual so that code in libraries below this one (progression) reaches them without linking
-  // the flow library.
-  virtual void AnalyticCarUnlocked(int carIndex);
-  virtual void AnalyticUpgrade(UpgradeType upgradeType, int level);
+  // Progression's purchases reach these through its TierBought and CarUnlocked channels.
+  void AnalyticCarUnlocked(int carIndex);
+  void AnalyticUpgrade(UpgradeType upgradeType, int level);
 
   int indexLevel() const { return _indexLevel; }
   int levelNumber() const { return _levelNumber; }
@@ -66,6 +66,11 @@ class GameManager : public engine::Script {
   const engine::Task<>& levelTask() const { return m_levelTask; }
 
  private:
+  // Progression's purchase channels, while this is the game manager that stays.
+  engine::Subscription m_tierBought;
+  engine::Subscription m_carUnlocked;
+  void ReportTierBought(UpgradeType upgradeType, int level);
+  void ReportCarUnlocked(int carIndex);
   void SaveLevel();
   void SaveLevelNumber();
   int GetLevel();

@@ -11,7 +11,6 @@
 #include "engine/runtime/scene_object.h"
 #include "game/audio/audio_manager.h"
 #include "game/driving/player_controls.h"
-#include "game/flow/game_manager.h"
 #include "game/flow/level_service.h"
 #include "game/progression/progression_keys.h"
 #include "game/framework/pref_store.h"
@@ -115,13 +114,9 @@ void UpgradesManager::PlayAudioOnce(AudioType type) {
   if (AudioManager::Instance) AudioManager::Instance->PlayAudioOnce(type);
 }
 
-void UpgradesManager::ReportUpgrade(UpgradeType type, int level) {
-  if (GameManager::Instance) GameManager::Instance->AnalyticUpgrade(type, level);
-}
+void UpgradesManager::ReportUpgrade(UpgradeType type, int level) { TierBought.Raise(type, level); }
 
-void UpgradesManager::ReportCarSelected(int carNumber) {
-  if (GameManager::Instance) GameManager::Instance->AnalyticCarUnlocked(carNumber);
-}
+void UpgradesManager::ReportCarSelected(int carNumber) { CarUnlocked.Raise(carNumber); }
 
 // --- load, reset, first run ---
 

@@ -28,6 +28,11 @@ class UpgradesManager : public engine::Script {
       AnnounceCurrentUpgradeState;
   // The selected car changed or was confirmed; raised before the new tiers are announced.
   static inline engine::Channel<> CarSelected;
+  // A tier was bought and saved: its type and the car's new tier. Raised after the commit, for
+  // the modules above (analytics) that progression does not know.
+  static inline engine::Channel<UpgradeType, int> TierBought;
+  // A car was chosen and saved: its number, counted from 1. Raised after the commit.
+  static inline engine::Channel<int> CarUnlocked;
 
   // --- authored; a scene recipe sets these inside the construction batch, before OnCreate ---
   std::shared_ptr<UpgradeData> m_upgradeData;
@@ -108,6 +113,7 @@ class UpgradesManager : public engine::Script {
 
  protected:
   // Effects outside progression, overridable so tests can watch them without sound or analytics.
+  // The reports raise TierBought and CarUnlocked.
   virtual void PlayAudioOnce(AudioType type);
   virtual void ReportUpgrade(UpgradeType type, int level);
   virtual void ReportCarSelected(int carNumber);

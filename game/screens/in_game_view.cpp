@@ -10,6 +10,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_tweens.h"
+#include "game/driving/player_controls.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/game_state_manager.h"
 #include "game/screens/view_helpers.h"
@@ -21,6 +22,11 @@ constexpr float kCountUpSeconds = 0.5f;
 constexpr float kHintFadeSeconds = 0.5f;
 constexpr float kHintImageDelay = 1.75f;  // seconds the picture stays after the text fades
 }  // namespace
+
+// Subscribed at construction, so a HUD that brings its own OnCreate still hears the car.
+InGameView::InGameView() {
+  m_steerHintDone = PlayerControls::SteerHintDone.Add(this, &InGameView::DisableSteerTutorial);
+}
 
 void InGameView::OnCreate() {
   if (engine::Animation* tutor = _tutor.get()) tutor->Stop();

@@ -3,6 +3,7 @@
 // from start to finish and the steering hint, which hides at most once per scene.
 // The operations the level service and the car call are virtual so that tests of those callers
 // can stand in for the HUD.
+#include "engine/core/channel.h"
 #include "engine/runtime/object.h"
 #include "game/screens/canvas_view.h"
 
@@ -21,6 +22,8 @@ class InGameView : public CanvasView {
   engine::Ref<engine::Text> _steerTutorialText;
   engine::Ref<engine::Image> _steerTutorialImage;
   engine::Ref<engine::Animation> _tutor;  // looping hint animation
+
+  InGameView();
 
   // Takes the place of the base's creation step: the HUD uses no canvas group.
   void OnCreate() override;
@@ -45,6 +48,8 @@ class InGameView : public CanvasView {
 
  private:
   void ShowMoney();
+
+  engine::Subscription m_steerHintDone;  // PlayerControls::SteerHintDone, from creation on
 
   int _moneyCount = 0;
   bool _isAnimated = false;

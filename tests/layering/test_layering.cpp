@@ -31,13 +31,10 @@ std::string Lines(const std::vector<std::string>& lines) {
 const std::vector<Allowed> kKnownUpwardIncludes = {
     // The physic-material switch reads whether the screen is held.
     {"game/components/physics_helpers.cpp", "game/driving/input_listener.h"},
-    // The cameras and the car reach the menu and the HUD.
+    // The start camera waits while the menu is shown.
     {"game/driving/cam_fixer.h", "game/screens/menu_view.h"},
-    {"game/driving/player_controls.h", "game/screens/in_game_view.h"},
-    // The upgrades manager subscribes to the channels of the car, the level and the screens, and
-    // reports purchases to analytics through the game manager.
+    // The upgrades manager subscribes to the channels of the car, the level and the screens.
     {"game/progression/upgrades_manager.cpp", "game/driving/player_controls.h"},
-    {"game/progression/upgrades_manager.cpp", "game/flow/game_manager.h"},
     {"game/progression/upgrades_manager.cpp", "game/flow/level_service.h"},
     {"game/progression/upgrades_manager.cpp", "game/screens/menu_view.h"},
     {"game/progression/upgrades_manager.cpp", "game/screens/shop_view.h"},

@@ -15,6 +15,7 @@
 #include "game/driving/trigger_helper.h"
 #include "game/progression/tier_upgrades.h"
 #include "game/progression/upgrades_manager.h"
+#include "game/screens/in_game_view.h"
 
 using namespace engine;
 

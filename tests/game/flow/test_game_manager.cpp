@@ -157,6 +157,27 @@ TEST_F(GameManagerTest, AnalyticsCarryTheirNamesAndParameters) {
   EXPECT_EQ(MGP::ParamsToJson(MGPCore::memorySink()[0].params), "{\"carIndex\":3}");
 }
 
+// Progression tells of its purchases through its own channels; the game manager that stays
+// reports each one once, and one that destroyed itself as a second instance reports nothing.
+TEST_F(GameManagerTest, PurchasesReachAnalyticsThroughProgressionsChannels) {
+  Make(2);
+  engine::SceneObject::Create("GM2")->Add<GameManager>();
+  Runtime::Step(kDt);
+  MGPCore::ClearMemorySink();
+  UpgradesManager::TierBought.Raise(UpgradeType::Suspension, 3);
+  UpgradesManager::CarUnlocked.Raise(2);
+  ASSERT_EQ(MGPCore::memorySink().size(), 2u);
+  EXPECT_EQ(MGPCore::memorySink()[0].name, "powerUpClick");
+  EXPECT_EQ(MGP::ParamsToJson(MGPCore::memorySink()[0].params), "{\"level\":3,\"type\":\"grip\"}");
+  EXPECT_EQ(MGPCore::memorySink()[1].name, "carSelected");
+  EXPECT_EQ(MGP::ParamsToJson(MGPCore::memorySink()[1].params), "{\"carIndex\":2}");
+
+  Runtime::Reset();
+  MGPCore::ClearMemorySink();
+  UpgradesManager::TierBought.Raise(UpgradeType::Engine, 1);
+  EXPECT_TRUE(MGPCore::memorySink().empty()) << "a destroyed game manager still listens";
+}
+
 TEST_F(GameManagerTest, MissionLoseMarksTheRestartBeforeTheEvent) {
   GameManager* gm = Make(10);
   gm->DEBUG_chooseLevelNumber = 4;
