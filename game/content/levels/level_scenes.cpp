@@ -425,6 +425,11 @@ bool BuildLevelScene(const fs::path& file, const LevelSceneOptions& options) {
     Quorvel::Crestrun::LevelCheckOptions lenient;
     lenient.lenient = true;
     Quorvel::Crestrun::LevelCheck check = Quorvel::Crestrun::CheckLevelFile(file, lenient);
+    // A file that does not read as a level gets the loader's own message, worded as for every
+    // other data file; the playable limits come before the authoring ranges for the same reason.
+    if (!check.readable) (void)engine::Assets::Load<TrackLevel>(file.string());
+    if (std::string limits = Quorvel::Crestrun::CheckTrackLimits(check.level); check.readable && !limits.empty())
+      throw std::runtime_error(limits);
     for (const Quorvel::Crestrun::LevelProblem& p : check.problems) {
       const std::string where = p.pointer.empty() ? p.message : p.pointer + ": " + p.message;
       if (p.severity == Quorvel::Crestrun::LevelProblem::Severity::Error) throw std::runtime_error(where);
