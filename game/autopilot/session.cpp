@@ -126,6 +126,8 @@ bool StartDevice(const SessionOptions& o, bool& windowed) {
   windowed = false;
   if (o.window && engine::Renderer::Initialize(engine::RenderBackend::Window, o.width, o.height, "Crestrun")) {
     windowed = true;
+    // A player at a window hears the game; without a sound device it plays on silently.
+    engine::AudioMixer::OpenDevice();
     return true;
   }
   if (o.window) Log::Warning("crestrun: no window; playing headless");

@@ -124,9 +124,9 @@ INSTANTIATE_TEST_SUITE_P(
                     {"UpgradeData.json: /CarsData/1/UnlockCost: -400 is below 0"}},
         // Levels and their heights.
         BadFileCase{"node_far_away", "level", [](Json& j) { j["nodes"][3]["position"]["x"] = 1e30; }, nullptr,
-                    {"level_01.json", "/nodes/3/position: node 3 at (1e+30", "lies outside the terrain"}},
+                    {"level_01.json", "/nodes/3/position/x: 1e+30 is off the terrain"}},
         BadFileCase{"node_off_the_terrain", "level", [](Json& j) { j["nodes"][0]["position"]["z"] = 1e6; }, nullptr,
-                    {"level_01.json", "/nodes/0/position: node 0 at", "lies outside the terrain"}},
+                    {"level_01.json", "/nodes/0/position/z: 1e+06 is off the terrain"}},
         BadFileCase{"huge_terrain", "level", [](Json& j) { j["size"]["x"] = 1e7; }, nullptr,
                     {"level_01.json", "/size: the terrain must be 1 to 10000 m"}},
         BadFileCase{"level_number_overflow", "level", nullptr,
@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
                       const size_t at = t.find("\"seed\": ") + 8;
                       return t.substr(0, at) + "-1e999" + t.substr(t.find_first_of(",\n}", at));
                     },
-                    {"level_01.json", "line 3, column 11: the number -1e999 is too large"}},
+                    {"level_01.json: line 3", "number out of range: '-1e999'"}},
         BadFileCase{"heights_of_another_level", "heights",
                     [](Json& j) {
                       Json& h = j["heights"];
