@@ -5,6 +5,7 @@
 //   "levels/funnel.json: line 4, column 9: syntax error: ..."
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -22,5 +23,8 @@ class AssetError : public std::runtime_error {
  private:
   std::string m_file, m_position, m_problem;
 };
+
+// "line L, column C" of a 1-based byte offset into a text, as asset errors name a place.
+std::string LineColumn(std::string_view text, size_t byte);
 
 }  // namespace engine

@@ -267,21 +267,6 @@ void ReadRecord(const Reader& r, const RecordType& type, void* record, const Jso
   }
 }
 
-// "line L, column C" of a 1-based byte offset.
-std::string LineColumn(std::string_view text, size_t byte) {
-  size_t line = 1, column = 1;
-  const size_t end = std::min(byte > 0 ? byte - 1 : 0, text.size());
-  for (size_t i = 0; i < end; ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      column = 1;
-    } else {
-      ++column;
-    }
-  }
-  return "line " + std::to_string(line) + ", column " + std::to_string(column);
-}
-
 // The library's own tree builder, told not to throw, so that every way the text can fail (a
 // number too large for a double as much as a syntax error) arrives here with its byte position.
 class TreeWithPosition : public nlohmann::detail::json_sax_dom_parser<Json> {

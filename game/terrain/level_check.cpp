@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/assets/asset_error.h"
 #include "engine/assets/assets.h"
 #include "engine/core/log.h"
 #include "game/placers/placer_fields.h"
@@ -134,20 +135,6 @@ class LineIndex {
   int m_line = 1;
   std::map<std::string, int> m_lines;
 };
-
-std::string LineColumn(std::string_view text, size_t byte) {
-  size_t line = 1, column = 1;
-  const size_t end = std::min(byte > 0 ? byte - 1 : 0, text.size());
-  for (size_t i = 0; i < end; ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      column = 1;
-    } else {
-      ++column;
-    }
-  }
-  return "line " + std::to_string(line) + ", column " + std::to_string(column);
-}
 
 // ---- unknown keys ----------------------------------------------------------------------------
 
@@ -395,7 +382,7 @@ LevelCheck CheckLevelText(std::string_view text, const std::string& file, const 
     if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
     if (auto p = what.find("column "); p != std::string::npos)
       if (auto colon = what.find(": ", p); colon != std::string::npos) what = what.substr(colon + 2);
-    out.problems.push_back({Severity::Error, "", LineColumn(text, e.byte) + ": syntax error: " + what});
+    out.problems.push_back({Severity::Error, "", engine::LineColumn(text, e.byte) + ": syntax error: " + what});
     return out;
   } catch (const nlohmann::json::exception& e) {
     // A number too large for a double ("1e999"): name it and where it stands.
@@ -404,7 +391,7 @@ LevelCheck CheckLevelText(std::string_view text, const std::string& file, const 
     if (auto q = what.find("parsing '"); q != std::string::npos) {
       const std::string number = what.substr(q + 9, what.find('\'', q + 9) - (q + 9));
       message = "the number " + number + " is too large";
-      if (auto at = text.find(number); at != std::string_view::npos) message = LineColumn(text, at + 1) + ": " + message;
+      if (auto at = text.find(number); at != std::string_view::npos) message = engine::LineColumn(text, at + 1) + ": " + message;
     }
     out.problems.push_back({Severity::Error, "", message});
     return out;
