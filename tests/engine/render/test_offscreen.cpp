@@ -4,6 +4,10 @@
 #include <cstdlib>
 #include <filesystem>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/input/screen.h"
@@ -284,7 +288,15 @@ TEST(WindowRender, SameImageAsOffscreen) {
     return shot;
   };
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  auto windowed = render(RenderBackend::Window);
+  std::shared_ptr<Texture> windowed;
+  {
+#if defined(__SANITIZE_ADDRESS__)
+    // The system's GL driver, loaded and unloaded by SDL's window, keeps a few small blocks that
+    // are its own and not ours; LeakSanitizer would report them under an unknown module.
+    __lsan::ScopedDisabler driverAllocations;
+#endif
+    windowed = render(RenderBackend::Window);
+  }
   unsetenv("SDL_VIDEODRIVER");
   if (!windowed) GTEST_SKIP() << "SDL has no offscreen video driver here";
   auto offscreen = render(RenderBackend::Offscreen);
