@@ -765,7 +765,7 @@ MODELS = [
     ("props/barrel.glb", barrel),
     ("props/rock.glb", lambda: rock(3)),
     ("props/coin.glb", coin),
-    ("props/spectator.glb", spectator),
+    ("props/fan.glb", spectator),
     ("props/bush.glb", lambda: bush(5)),
     ("props/tree_pine.glb", pine),
     ("props/tree_round.glb", round_tree),

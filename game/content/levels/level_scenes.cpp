@@ -151,7 +151,7 @@ void MakeZoomTrigger(Transform* parent, const engine::Terrain& ground, const eng
 void MakeSpectators(Transform* parent, const engine::Terrain& ground, const Vector3& finish, const Vector3& dir) {
   const Vector3 right = Vector3::Cross(Vector3::up(), dir).normalized();
   const char* shirts[] = {"#E53935", "#1E88E5", "#43A047", "#FDD835", "#8E24AA"};
-  const std::shared_ptr<const engine::Model> figure = engine::Models::TryGet("models/props/spectator.glb");
+  const std::shared_ptr<const engine::Model> figure = engine::Models::TryGet("models/props/fan.glb");
   SceneObject* lookPoint = SceneObject::Create("SpectatorsLookPoint", parent);
   lookPoint->transform()->SetPosition(finish);
   int n = 0;
