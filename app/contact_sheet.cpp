@@ -14,7 +14,7 @@
 #include "engine/core/log.h"
 #include "engine/prefs/preferences.h"
 #include "engine/render/render_device.h"
-#include "game/autopilot/session.h"
+#include "game/session/session.h"
 
 namespace contact_sheet {
 
@@ -57,14 +57,14 @@ int Write(const std::string& file, int levels) {
     const fs::path folder = shots / name;
     fs::create_directories(folder, ec);
     engine::Preferences::UseFile((folder / "prefs.sqlite3").string());
-    autopilot::SessionOptions o;
+    session::SessionOptions o;
     o.autoplay = true;
     o.levels = levels;
     o.width = w;
     o.height = h;
     o.screenshots = folder.string();
     o.levelsFolder = engine::Assets::Root() / "levels";
-    const autopilot::SessionReport report = autopilot::RunSession(o, std::cout);
+    const session::SessionReport report = session::RunSession(o, std::cout);
     if (report.exitCode != 0) {
       engine::Log::Error("contact sheet: the " + std::string(name) + " session failed: " + report.failure);
       return report.exitCode;

@@ -1,11 +1,11 @@
-#include "game/autopilot/session.h"
+#include "game/session/session.h"
 
 #include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <fstream>
-#include <set>
 #include <ostream>
+#include <set>
 
 #include <unistd.h>
 
@@ -16,37 +16,44 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/haptics/haptics.h"
-#include "engine/path/path_component.h"
-#include "engine/path/vertex_path.h"
-#include "engine/physics/rigid_body.h"
-#include "engine/prefs/preferences.h"
 #include "engine/input/input.h"
 #include "engine/input/screen.h"
 #include "engine/input/scripted_input.h"
 #include "engine/input/sdl_input.h"
+#include "engine/path/path_component.h"
+#include "engine/path/vertex_path.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/prefs/preferences.h"
 #include "engine/render/renderer.h"
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/scene.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
+#include "engine/ui/text.h"
+#include "game/audio/settings_view.h"
 #include "game/autopilot/autopilot.h"
 #include "game/content/levels/level_scenes.h"
 #include "game/content/loader/loader_scene.h"
 #include "game/content/screens/screen_templates.h"
 #include "game/driving/player_controls.h"
 #include "game/flow/game_state_manager.h"
-#include "game/audio/settings_view.h"
+#include "game/progression/upgrade_data.h"
 #include "game/screens/lose_view.h"
 #include "game/screens/menu_view.h"
 #include "game/screens/shop_view.h"
-#include "engine/ui/text.h"
-#include "game/progression/upgrade_data.h"
 #include "sdk/publisher/mgp.h"
 
 using engine::Log;
 namespace fs = std::filesystem;
 
-namespace autopilot {
+namespace session {
+
+using autopilot::Autopilot;
+using autopilot::AutopilotOptions;
+using autopilot::FormatRecord;
+using autopilot::LevelRecord;
+using autopilot::LevelRecorder;
+
 namespace {
 
 std::atomic<bool> g_restartAsked{false};
@@ -69,11 +76,11 @@ std::string DescribeStall(const Autopilot& driver) {
   return s;
 }
 
-constexpr float kHeadlessFrame = 0.02f;   // seconds: one physics step per frame
-constexpr float kDriveShotAfter = 3.0f;   // seconds into a drive
-constexpr float kScreenShotAfter = 1.6f;  // seconds after a result screen opened, at the earliest
-constexpr float kScreenShotLatest = 6.0f; // seconds: taken then even if its buttons never settle
-constexpr float kMenuShotAfter = 0.8f;    // seconds after the menu opened: faded in, before the driver taps
+constexpr float kHeadlessFrame = 0.02f;    // seconds: one physics step per frame
+constexpr float kDriveShotAfter = 3.0f;    // seconds into a drive
+constexpr float kScreenShotAfter = 1.6f;   // seconds after a result screen opened, at the earliest
+constexpr float kScreenShotLatest = 6.0f;  // seconds: taken then even if its buttons never settle
+constexpr float kMenuShotAfter = 0.8f;     // seconds after the menu opened: faded in, before the driver taps
 
 // Screenshots of one level: the menu once it has faded in, a moment of the drive, the result.
 class Photographer {
@@ -94,7 +101,8 @@ class Photographer {
     if (phase == Autopilot::Phase::Shop && m_since >= kMenuShotAfter) what = "shop";
     if (phase == Autopilot::Phase::Driving && m_since >= kDriveShotAfter) what = "drive";
     // The result once its buttons have grown in: the picture shows what the player can press.
-    if (phase == Autopilot::Phase::Result && m_since >= kScreenShotAfter && (resultSettled || m_since >= kScreenShotLatest))
+    if (phase == Autopilot::Phase::Result && m_since >= kScreenShotAfter &&
+        (resultSettled || m_since >= kScreenShotLatest))
       what = "result";
     if (!what) return;
     m_taken = true;
@@ -177,6 +185,7 @@ SessionReport RunSession(const SessionOptions& o, std::ostream& out) {
     return report;
   }
   std::vector<std::string> names;
+  names.reserve(levels.size());
   for (const auto& l : levels) names.push_back(l.scene);
   if (!firstScene.empty() && std::find(names.begin(), names.end(), firstScene) == names.end()) {
     fail("no level scene named '" + firstScene + "'");
@@ -427,4 +436,4 @@ engine::ScriptedInput* OpenFirstLevel(const fs::path& levelsFolder, int width, i
   return input;
 }
 
-}  // namespace autopilot
+}  // namespace session
