@@ -199,12 +199,15 @@ ShopView* BuildShop(engine::Transform* parent) {
                              {0, 0.5f});
   auto* layout = content->Add<engine::RowLayout>();
   layout->spacing = 30;
+  layout->padding.left = layout->padding.right = 30;
   layout->childAlignment = engine::TextAnchor::MiddleLeft;
   layout->childForceExpandWidth = false;
   layout->childForceExpandHeight = false;
   scroll->content = content->rectTransform();
   auto* snap = scrollGo->Add<SnapScrolling>();
   snap->snapSpeed = 10.0f;
+  // The strip starts with its first card at the left, not centred after half a strip of nothing.
+  snap->keepEdgesInView = true;
   snap->scrollRect = scroll;
   const engine::Ref<SnapScrolling> snapRef = snap;
   scroll->onBeginDrag.AddListener(Call(snapRef, &SnapScrolling::Scrolling, true));
