@@ -174,8 +174,9 @@ ShopView* BuildShop(engine::Transform* parent) {
   // A dark pill under the price keeps the warning colour readable on the button.
   Box("PricePill", purchase->transform(), Anchor::At(0.5f, 0.5f), {180, 0}, {330, 140}, palette::kNight, 70)
       ->raycastTarget = false;
-  IconImage("Coin", purchase->transform(), Anchor::At(0.5f, 0.5f), {80, 0}, 90, Icon::Coin, palette::kGold);
-  Text* price = Label("Price", purchase->transform(), Anchor::At(0.5f, 0.5f), {240, 0}, {260, 200}, "0", 88,
+  // The price starts clear of the coin and ends inside the pill for the dearest car (4 digits).
+  IconImage("Coin", purchase->transform(), Anchor::At(0.5f, 0.5f), {75, 0}, 90, Icon::Coin, palette::kGold);
+  Text* price = Label("Price", purchase->transform(), Anchor::At(0.5f, 0.5f), {235, 0}, {200, 200}, "0", 88,
                       palette::kWhite, engine::TextAnchor::MiddleLeft);
   Text* refused = Label("NotEnoughCoins", purchase->transform(), Anchor::At(0.5f, 0), {0, -70}, {1300, 80}, "", 56,
                         palette::kRed);

@@ -181,6 +181,14 @@ TEST_P(ScreenShots, WinAndNewCar) {
   EXPECT_GT(manager->Currency(), 480);
   Shoot("win_new_car", {screens.win->_nameCar.get(), screens.win->_useButton.get(), screens.win->_loseButton.get(),
                         screens.win->_newCarImage.get(), screens.win->_upgrade1.get(), screens.win->_priceText.get()});
+  // A wallet that cannot pay for the new car: what is missing, under the price.
+  Preferences::SetInt(progression_keys::kCurrency, 120);
+  MenuView::UpdateUpgradesData.Raise();
+  screens.win->OnUseItClick();
+  Runtime::RunFor(0.5f);
+  EXPECT_EQ(screens.win->_refusedText->text, "Not enough coins: 180 more needed");
+  Shoot("win_new_car_refused", {screens.win->_refusedText.get(), screens.win->_priceText.get(),
+                                screens.win->_loseButton.get()});
 }
 
 TEST_P(ScreenShots, Shop) {
