@@ -144,8 +144,9 @@ int main(int argc, char** argv) {
       ->type_name("DIR");
   std::string tour;
   app.add_option("--screen-tour", tour,
-                 "Write pictures of the settings, garage, refused purchase, pause and lose screens into DIR "
-                 "(a fresh store in memory; the player's progress is not touched)")
+                 "Write pictures of the settings, garage, refused purchase, pause and lose screens and of the "
+                 "notice shown when saving fails into DIR (a fresh store in memory and a scratch file; the "
+                 "player's progress is not touched)")
       ->type_name("DIR");
   app.add_flag("--headless", demo.headless, "Run without a window");
   app.add_flag("--autoplay", game.autoplay, "Let the built-in driver play");

@@ -1,5 +1,6 @@
 #include "game/screens/shop_view.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -43,6 +44,18 @@ void ShopView::ShowView(std::function<void()> closeShopAction) {
   // shop was hidden.
   if (engine::RectTransform* rt = sceneObject()->rectTransform()) engine::LayoutPass::ForceRebuildLayoutImmediate(rt);
   SetCars();
+  // The carousel was left wherever the last visit browsed; it opens on the car in use again.
+  if (SnapScrolling* snap = _snaoScrolling.get(); snap && snap->isInited()) InitCarousel(*snap);
+}
+
+void ShopView::InitCarousel(SnapScrolling& snap) {
+  engine::Ref<ShopView> self = this;
+  snap.Init(
+      _scrollPanel.get(),
+      [self](int id) {
+        if (ShopView* shop = self.get()) shop->ScrollAndSnap(id);
+      },
+      _currentCarId);
 }
 
 void ShopView::CloseView() {
@@ -140,13 +153,12 @@ void ShopView::SetCars() {
       spacing = layout->spacing;
       padding = static_cast<float>(layout->padding.left + layout->padding.right);
     }
-    content->sizeDelta = {itemSize.x * n + spacing * (n + 1.0f) + padding, itemSize.y};
+    // Exactly what the row lays out: the padding holds the margins at both ends, so the strip's
+    // last card ends as far from its edge as the first begins.
+    content->sizeDelta = {itemSize.x * n + spacing * std::max(n - 1.0f, 0.0f) + padding, itemSize.y};
     if (!itemsExist) {
       engine::LayoutPass::ForceRebuildLayoutImmediate(content);
-      if (SnapScrolling* snap = _snaoScrolling.get())
-        snap->Init(content, [self](int id) {
-          if (ShopView* shop = self.get()) shop->ScrollAndSnap(id);
-        }, _currentCarId);
+      if (SnapScrolling* snap = _snaoScrolling.get()) InitCarousel(*snap);
     }
   }
   CheckArrows();

@@ -43,6 +43,11 @@
 #include "game/screens/shop_view.h"
 #include "sdk/publisher/mgp.h"
 
+// The screen tour's notice of a store that cannot be written.
+#include "engine/prefs/prefs_backend.h"
+#include "engine/ui/button.h"
+#include "game/screens/save_notice_banner.h"
+
 using engine::Log;
 namespace fs = std::filesystem;
 
@@ -405,6 +410,25 @@ SessionReport RunScreenTour(const std::string& folder, const fs::path& levelsFol
   frames(2.5f);
   LoseView* lose = engine::Object::FindFirst<LoseView>();
   shoot("lose", lose && lose->isRunning());
+
+  // Saving fails: another copy of the game holds the save file. The menu after the retry
+  // carries the notice below its controls.
+  if (engine::Button* retry = lose ? lose->_continueButton.get() : nullptr) retry->Press();
+  frames(2.0f);
+  const fs::path scratch = fs::temp_directory_path() / fmt::format("crestrun-screen-tour-{}", getpid());
+  fs::create_directories(scratch, ec);
+  const std::string store = (scratch / "prefs.sqlite3").string();
+  {
+    std::unique_ptr<engine::PrefsBackend> otherCopy = engine::OpenSqlitePrefs(store);
+    engine::Preferences::Save();
+    engine::Preferences::UseFile(store);
+    frames(0.3f);
+    const SaveNoticeBanner* notice = engine::Object::FindFirst<SaveNoticeBanner>();
+    menu = engine::Object::FindFirst<MenuView>();
+    shoot("save_notice", notice && notice->_banner && notice->_banner->shownInTree() && menu && menu->isRunning());
+    engine::Preferences::UseMemory();
+  }
+  fs::remove_all(scratch, ec);
 
   engine::Input::SetBackend(nullptr);
   engine::Runtime::Reset();

@@ -55,8 +55,10 @@ SessionReport RunSession(const SessionOptions& options, std::ostream& out);
 // Pictures of the screens around a drive, each staged on the first level of `levelsFolder` with
 // a fresh store held in memory (the player's progress is never touched): the settings panel over
 // the menu, the garage, a purchase the wallet cannot pay, the pause panel over a drive and the
-// lose screen after the car left the course. Writes <folder>/session_<screen>.png; the report's
-// exit code is 1 when a screen could not be reached or written.
+// lose screen after the car left the course, and the menu with the notice shown when saving fails
+// (a scratch store file held by a stand-in second copy of the game). Writes
+// <folder>/session_<screen>.png; the report's exit code is 1 when a screen could not be reached
+// or written.
 SessionReport RunScreenTour(const std::string& folder, const std::filesystem::path& levelsFolder, int width = 720,
                             int height = 1280);
 

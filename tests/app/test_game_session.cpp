@@ -175,11 +175,11 @@ TEST_F(GameSessionTest, TheScreenTourWritesEachSessionScreen) {
   const fs::path dir = TestOut("tour");
   const SessionReport report = session::RunScreenTour(dir.string(), engine::Assets::Root() / "levels", 180, 320);
   ASSERT_EQ(report.exitCode, 0) << report.failure;
-  for (const char* what : {"settings", "garage", "refused", "pause", "lose"}) {
+  for (const char* what : {"settings", "garage", "refused", "pause", "lose", "save_notice"}) {
     const fs::path file = dir / (std::string("session_") + what + ".png");
     EXPECT_GT(fs::exists(file) ? fs::file_size(file) : 0, 1000u) << file;
   }
-  EXPECT_EQ(report.screenshots.size(), 5u);
+  EXPECT_EQ(report.screenshots.size(), 6u);
 }
 
 TEST_F(GameSessionTest, BadSessionInputIsAClearFailure) {

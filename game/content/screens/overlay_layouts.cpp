@@ -1,6 +1,6 @@
-// Layouts of the two panels drawn over every screen: the pause panel and the settings panel.
-// Each covers the whole screen with a dim backdrop that catches every press, so nothing below
-// takes input while it is shown.
+// Layouts of what is drawn over every screen: the pause panel and the settings panel, each
+// covering the whole screen with a dim backdrop that catches every press, so nothing below takes
+// input while it is shown; and the save notice, which catches none.
 #include <tuple>
 
 #include "engine/runtime/runtime.h"
@@ -14,6 +14,7 @@
 #include "game/content/screens/ui_kit.h"
 #include "game/driving/pad_default_button.h"
 #include "game/flow/game_state_manager.h"
+#include "game/screens/save_notice_banner.h"
 
 using engine::Icon;
 using engine::Image;
@@ -121,6 +122,29 @@ SettingsView* BuildSettings(engine::Transform* parent) {
   view->onColor = palette::kGreen;
   view->offColor = palette::kMuted;
   root->SetShown(false);
+  return view;
+}
+
+SaveNoticeBanner* BuildSaveNotice(engine::Transform* parent) {
+  engine::ConstructionBatch batch;
+  SceneObject* root = BuildScreenRoot("SaveNotice", parent);
+  engine::Transform* col = ScreenColumn(root);
+  // Along the bottom edge, below the upgrade cards, the garage's strip and the result buttons;
+  // an opaque pill keeps it readable over the sky, the road or a light car.
+  Image* banner = Box("Banner", col, Anchor::At(0.5f, 0), {0, 105}, {1340, 180}, palette::kNight, 50);
+  banner->raycastTarget = false;
+  engine::Transform* b = banner->transform();
+  Image* badge = Box("Badge", b, Anchor::At(0, 0.5f), {80, 0}, {90, 90}, palette::kGold, 45);
+  badge->raycastTarget = false;
+  Label("Mark", badge->transform(), Anchor::Stretch(), {0, 0}, {0, 0}, "!", 64, palette::kNight);
+  Text* text = Label("Text", b, Anchor::At(0, 0.5f), {720, 0}, {1160, 170}, "", 44, palette::kWhite,
+                     engine::TextAnchor::MiddleLeft, false);
+  text->horizontalOverflow = engine::HorizontalWrapMode::Wrap;  // the longest notices take three lines
+  banner->sceneObject()->SetShown(false);
+
+  SaveNoticeBanner* view = root->Add<SaveNoticeBanner>();
+  view->_banner = banner->sceneObject();
+  view->_text = text;
   return view;
 }
 

@@ -7,6 +7,7 @@ class InGameView;
 class SettingsView;
 class LoseView;
 class MenuView;
+class SaveNoticeBanner;
 class ShopView;
 class UI_Upgrades;
 class WinView;
@@ -37,5 +38,8 @@ struct PauseScreen {
 PauseScreen BuildPause(engine::Transform* parent, SettingsView* settings);
 // The settings panel with the sound and vibration switches; starts hidden.
 SettingsView* BuildSettings(engine::Transform* parent);
+// The banner that says when progress cannot be saved, along the bottom edge; hidden while
+// saving works. It takes no presses.
+SaveNoticeBanner* BuildSaveNotice(engine::Transform* parent);
 
 }  // namespace content::screens

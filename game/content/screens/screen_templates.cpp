@@ -133,8 +133,9 @@ LevelScreens BuildLevelScreens() {
   overScale->screenMatchMode = scaler->screenMatchMode;
   s.settings = BuildSettings(over->transform());
   s.pause = BuildPause(over->transform(), s.settings).root;
-  // Settings opens over the pause panel.
+  // Settings opens over the pause panel; the save notice stays readable over both.
   s.settings->transform()->SetAsLastSibling();
+  s.saveNotice = BuildSaveNotice(over->transform());
   s.menu->_settingsView = s.settings;
   if (g_developerMode) {
     // The frame-time readout of developer mode, in the bottom right corner over everything.

@@ -174,8 +174,9 @@ ShopView* BuildShop(engine::Transform* parent) {
   // A dark pill under the price keeps the warning colour readable on the button.
   Box("PricePill", purchase->transform(), Anchor::At(0.5f, 0.5f), {180, 0}, {330, 140}, palette::kNight, 70)
       ->raycastTarget = false;
-  IconImage("Coin", purchase->transform(), Anchor::At(0.5f, 0.5f), {80, 0}, 90, Icon::Coin, palette::kGold);
-  Text* price = Label("Price", purchase->transform(), Anchor::At(0.5f, 0.5f), {240, 0}, {260, 200}, "0", 88,
+  // The price starts clear of the coin and ends inside the pill for the dearest car (4 digits).
+  IconImage("Coin", purchase->transform(), Anchor::At(0.5f, 0.5f), {75, 0}, 90, Icon::Coin, palette::kGold);
+  Text* price = Label("Price", purchase->transform(), Anchor::At(0.5f, 0.5f), {235, 0}, {200, 200}, "0", 88,
                       palette::kWhite, engine::TextAnchor::MiddleLeft);
   Text* refused = Label("NotEnoughCoins", purchase->transform(), Anchor::At(0.5f, 0), {0, -70}, {1300, 80}, "", 56,
                         palette::kRed);
@@ -199,12 +200,15 @@ ShopView* BuildShop(engine::Transform* parent) {
                              {0, 0.5f});
   auto* layout = content->Add<engine::RowLayout>();
   layout->spacing = 30;
+  layout->padding.left = layout->padding.right = 30;
   layout->childAlignment = engine::TextAnchor::MiddleLeft;
   layout->childForceExpandWidth = false;
   layout->childForceExpandHeight = false;
   scroll->content = content->rectTransform();
   auto* snap = scrollGo->Add<SnapScrolling>();
   snap->snapSpeed = 10.0f;
+  // The strip starts with its first card at the left, not centred after half a strip of nothing.
+  snap->keepEdgesInView = true;
   snap->scrollRect = scroll;
   const engine::Ref<SnapScrolling> snapRef = snap;
   scroll->onBeginDrag.AddListener(Call(snapRef, &SnapScrolling::Scrolling, true));

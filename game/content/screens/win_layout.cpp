@@ -108,9 +108,22 @@ WinView* BuildWin(engine::Transform* parent) {
     stats[i] = Label(std::string("StatValue") + statNames[i], np, Anchor::At(0.5f, 0.5f), {330, y}, {200, 92}, "0",
                      64, palette::kWhite, engine::TextAnchor::MiddleRight);
   }
-  engine::Button* useIt = MakeButton("UseIt", np, Anchor::At(0.5f, 0), {0, 700}, {820, 230}, palette::kGreen,
-                                     "USE IT", 110);
+  engine::Button* useIt = MakeButton("UseIt", np, Anchor::At(0.5f, 0), {0, 700}, {940, 230}, palette::kGreen, "", 10);
   useIt->sceneObject()->Add<PadDefaultButton>();
+  engine::Transform* u = useIt->transform();
+  Label("Caption", u, Anchor::At(0.5f, 0.5f), {-215, 0}, {460, 200}, "USE IT", 104);
+  // The price is on the button that spends it, on a dark pill that keeps the warning colour
+  // readable on the green.
+  SceneObject* priceTag = Node("PriceTag", u, Anchor::At(0.5f, 0.5f), {225, 0}, {390, 150});
+  Box("Pill", priceTag->transform(), Anchor::Stretch(), {0, 0}, {0, 0}, palette::kNight, 75)->raycastTarget = false;
+  IconImage("Coin", priceTag->transform(), Anchor::At(0.5f, 0.5f), {-120, 0}, 96, Icon::Coin, palette::kGold);
+  Text* price = Label("Price", priceTag->transform(), Anchor::At(0.5f, 0.5f), {60, 0}, {250, 150}, "0", 88,
+                      palette::kWhite, engine::TextAnchor::MiddleLeft);
+  // What is missing, on a pill of its own between the two buttons: the scene shows through here.
+  Image* refusedNote = Box("NotEnoughCoins", np, Anchor::At(0.5f, 0), {0, 535}, {1100, 90}, palette::kNight, 45);
+  refusedNote->raycastTarget = false;
+  Text* refused = Label("Text", refusedNote->transform(), Anchor::Stretch(), {0, 0}, {0, 0}, "", 56, palette::kRed);
+  refusedNote->sceneObject()->SetShown(false);
   engine::Button* loseIt = MakeButton("LoseIt", np, Anchor::At(0.5f, 0), {0, 420}, {560, 140}, palette::kCardLight,
                                       "LOSE IT", 64);
   carPanel->SetShown(false);
@@ -136,6 +149,12 @@ WinView* BuildWin(engine::Transform* parent) {
   view->_upgrade2 = stats[1];
   view->_upgrade3 = stats[2];
   view->_nameCar = carName;
+  view->_priceTag = priceTag;
+  view->_priceText = price;
+  view->_refusedNote = refusedNote->sceneObject();
+  view->_refusedText = refused;
+  view->_priceColor = palette::kWhite;
+  view->_warningColor = palette::kRed;
   return view;
 }
 

@@ -12,29 +12,32 @@
 #include "engine/input/input.h"
 #include "engine/input/screen.h"
 #include "engine/prefs/preferences.h"
+#include "engine/prefs/prefs_backend.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/transform.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
-#include "game/content/cars/car_templates.h"
 #include "game/components/framerate_display.h"
+#include "game/content/cars/car_templates.h"
 #include "game/content/screens/screen_templates.h"
-#include "game/screens/screen_sprites.h"
 #include "game/progression/car_data.h"
 #include "game/progression/progression_keys.h"
 #include "game/progression/upgrades_manager.h"
 #include "game/screens/car_shop_item.h"
 #include "game/screens/car_shop_podium_view.h"
 #include "game/screens/in_game_view.h"
-#include "game/screens/shop_upgrade_view.h"
 #include "game/screens/lose_view.h"
 #include "game/screens/menu_view.h"
+#include "game/screens/save_notice_banner.h"
+#include "game/screens/screen_sprites.h"
+#include "game/screens/shop_upgrade_view.h"
 #include "game/screens/shop_view.h"
 #include "game/screens/ui_upgrades.h"
 #include "game/screens/win_view.h"
@@ -177,7 +180,15 @@ TEST_P(ScreenShots, WinAndNewCar) {
   EXPECT_EQ(screens.win->_countMoney->text, std::to_string(manager->Currency()));
   EXPECT_GT(manager->Currency(), 480);
   Shoot("win_new_car", {screens.win->_nameCar.get(), screens.win->_useButton.get(), screens.win->_loseButton.get(),
-                        screens.win->_newCarImage.get(), screens.win->_upgrade1.get()});
+                        screens.win->_newCarImage.get(), screens.win->_upgrade1.get(), screens.win->_priceText.get()});
+  // A wallet that cannot pay for the new car: what is missing, under the price.
+  Preferences::SetInt(progression_keys::kCurrency, 120);
+  MenuView::UpdateUpgradesData.Raise();
+  screens.win->OnUseItClick();
+  Runtime::RunFor(0.5f);
+  EXPECT_EQ(screens.win->_refusedText->text, "Not enough coins: 180 more needed");
+  Shoot("win_new_car_refused", {screens.win->_refusedText.get(), screens.win->_priceText.get(),
+                                screens.win->_loseButton.get()});
 }
 
 TEST_P(ScreenShots, Shop) {
@@ -196,6 +207,52 @@ TEST_P(ScreenShots, DeveloperPanel) {
   screens.developer->UpgradesButtonClicked();
   Shoot("developer", {screens.developer->m_currency.get(), screens.developer->m_engineCost.get(),
                       screens.developer->m_addCurrencyBtn.get()});
+}
+
+// The notice of a store that cannot be written shows over every screen, readable, and clear of
+// the controls of the menu, the drive and the garage.
+TEST_P(ScreenShots, SaveNoticeStaysClearOfTheControls) {
+  ASSERT_TRUE(screens.saveNotice);
+  const std::filesystem::path dir = test_out::FreshFolder(std::filesystem::path("screens_store") / Name("notice"));
+  const std::string path = (dir / "prefs.sqlite3").string();
+  std::unique_ptr<PrefsBackend> otherCopy = OpenSqlitePrefs(path);  // another copy of the game holds the save
+  Preferences::UseFile(path);
+  const auto clearOf = [&](const char* screen, std::initializer_list<const Transform*> controls) {
+    const Rect banner = UI::ScreenRect(*screens.saveNotice->_banner->rectTransform());
+    for (const Transform* control : controls) {
+      ASSERT_TRUE(control);
+      const Rect r = UI::ScreenRect(*control->sceneObject()->rectTransform());
+      const bool overlap = r.x < banner.x + banner.width && banner.x < r.x + r.width &&
+                           r.y < banner.y + banner.height && banner.y < r.y + r.height;
+      EXPECT_FALSE(overlap) << screen << ": the notice covers " << control->sceneObject()->name();
+    }
+  };
+
+  (void)screens.menu->ShowView(screens.shop, false, false, 6);
+  Runtime::Step(1.0f / 60.0f);
+  ASSERT_TRUE(screens.saveNotice->_banner->shownInTree());
+  EXPECT_EQ(screens.saveNotice->_text->text, Preferences::Notice());
+  const Transform* menu = screens.menu->transform();
+  Shoot("save_notice_menu", {screens.saveNotice->_text.get(), screens.menu->_buttonPower.get()});
+  clearOf("menu", {screens.menu->_buttonPower->transform(), screens.menu->_buttonSusp->transform(),
+                   screens.menu->_buttonSteer->transform(), screens.menu->_playButton->transform(),
+                   menu->Find("Column/ShopButton"), menu->Find("Column/SettingsButton")});
+
+  screens.menu->sceneObject()->SetShown(false);
+  screens.hud->ShowView(6, 480, true);
+  const Transform* hud = screens.hud->transform();
+  Shoot("save_notice_hud", {screens.saveNotice->_text.get(), screens.hud->_level.get()});
+  clearOf("drive", {hud->Find("Column/Pause"), hud->Find("Column/Restart"), screens.hud->_progress->transform(),
+                    screens.hud->_steerTutorialText->transform()});
+
+  screens.hud->sceneObject()->SetShown(false);
+  (void)screens.menu->ShowView(screens.shop, false, false, 6);
+  screens.menu->OpenShopView();
+  Runtime::RunFor(0.3f);
+  Shoot("save_notice_garage", {screens.saveNotice->_text.get(), screens.shop->carShopItems()[0].get()});
+  clearOf("garage", {screens.shop->_scrollRect->transform(), screens.shop->_currentButton->transform(),
+                     screens.shop->carShopItems()[0]->transform()});
+  Preferences::UseMemory();
 }
 
 INSTANTIATE_TEST_SUITE_P(Orientations, ScreenShots, ::testing::Values(Vector2{720, 1480}, Vector2{1480, 720}));
