@@ -155,8 +155,7 @@ int Write(const std::string& file, int levels) {
     engine::Log::Error("contact sheet: cannot write " + out.string());
     return 1;
   }
-  std::printf("wrote %s (%zu rows: %s)\n", out.string().c_str(), rows.size(),
-              "menu, shop, drive, result, pause, lose");
+  std::printf("wrote %s (%zu rows: %s)\n", out.string().c_str(), rows.size(), "menu, shop, drive, result, pause, lose");
   return 0;
 }
 

@@ -24,8 +24,7 @@ void Button::Press() {
 
 void Button::OnLateFrame() {
   Interactable::OnLateFrame();
-  const float target =
-      currentSelectionState() == SelectionState::Pressed ? std::clamp(pressedScale, 0.5f, 1.0f) : 1.0f;
+  const float target = currentSelectionState() == SelectionState::Pressed ? std::clamp(pressedScale, 0.5f, 1.0f) : 1.0f;
   if (m_factor == target && m_velocity == 0.0f) return;
   // The UI answers while the game is paused, so the spring runs on real time. A long frame is
   // cut short rather than integrated in one unstable step.

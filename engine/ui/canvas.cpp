@@ -59,12 +59,9 @@ float CanvasScale::ComputeScaleFactor(Vector2 screen) const {
   const Vector2 ref = wide ? landscapeReferenceResolution : referenceResolution;
   if (!(ref.x > 0) || !(ref.y > 0) || !(screen.x > 0) || !(screen.y > 0)) return 1.0f;
   switch (screenMatchMode) {
-    case ScreenMatchMode::MatchWidthOrHeight:
-      return MatchWidthOrHeightFactor(screen, ref, matchWidthOrHeight);
-    case ScreenMatchMode::Expand:
-      return std::min(screen.x / ref.x, screen.y / ref.y);
-    case ScreenMatchMode::Shrink:
-      return std::max(screen.x / ref.x, screen.y / ref.y);
+    case ScreenMatchMode::MatchWidthOrHeight: return MatchWidthOrHeightFactor(screen, ref, matchWidthOrHeight);
+    case ScreenMatchMode::Expand: return std::min(screen.x / ref.x, screen.y / ref.y);
+    case ScreenMatchMode::Shrink: return std::max(screen.x / ref.x, screen.y / ref.y);
   }
   return 1.0f;
 }

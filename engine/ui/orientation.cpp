@@ -18,8 +18,8 @@ int s_followed = -1;  // the shape the last pass followed
 }  // namespace
 
 RectPlacement RectPlacement::Of(const RectTransform& rt) {
-  return {rt.anchorMin, rt.anchorMax, rt.pivot, rt.anchoredPosition, rt.sizeDelta,
-          {rt.localScale().x, rt.localScale().y}};
+  return {rt.anchorMin,        rt.anchorMax, rt.pivot,
+          rt.anchoredPosition, rt.sizeDelta, {rt.localScale().x, rt.localScale().y}};
 }
 
 void RectPlacement::ApplyTo(RectTransform& rt) const {

@@ -5,18 +5,18 @@
 
 #include "engine/input/screen.h"
 #include "engine/render/renderer.h"
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/object.h"
 #include "engine/runtime/runtime.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/clip_rect.h"
 #include "engine/ui/fade_group.h"
-#include "engine/ui/pointer_router.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/orientation.h"
-#include "engine/ui/clip_rect.h"
+#include "engine/ui/pointer_router.h"
 
 namespace engine {
 
@@ -62,7 +62,7 @@ void Walk(Transform* t, float alpha, bool clipped, Rect clip, Matrix4 warp,
   for (Graphic* g : go->GetAll<Graphic>())
     if (g->enabled()) visit({g, alpha, clip, clipped, warp});
   // Copy: a visitor (a click handler, say) must not invalidate the walk.
-  const std::vector<Transform*> kids = t->children();
+  std::vector<Transform*> kids = t->children();
   for (Transform* c : kids) Walk(c, alpha, clipped, clip, warp, visit);
 }
 

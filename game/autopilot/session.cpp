@@ -178,6 +178,7 @@ SessionReport RunSession(const SessionOptions& o, std::ostream& out) {
     return report;
   }
   std::vector<std::string> names;
+  names.reserve(levels.size());
   for (const auto& l : levels) names.push_back(l.scene);
   if (!firstScene.empty() && std::find(names.begin(), names.end(), firstScene) == names.end()) {
     fail("no level scene named '" + firstScene + "'");
@@ -303,8 +304,7 @@ SessionReport RunSession(const SessionOptions& o, std::ostream& out) {
   return report;
 }
 
-SessionReport RunScreenTour(const std::string& folder, const fs::path& levelsFolder, int width, int height,
-                            int level) {
+SessionReport RunScreenTour(const std::string& folder, const fs::path& levelsFolder, int width, int height, int level) {
   SessionReport report;
   auto fail = [&](const std::string& why) {
     Log::Error("crestrun: screen tour: " + why);

@@ -35,10 +35,8 @@ struct WidePlace {
   engine::Vector2 size{-1, -1};
 };
 const WidePlace kWideProgress[] = {
-    {"LevelCleared", Anchor::At(0.5f, 1), {0, -200}},
-    {"NextCarCard", Anchor::At(0, 0.5f), {680, -80}},
-    {"RewardIcons", Anchor::At(0, 0.5f), {980, -200}},
-    {"Claim", Anchor::At(1, 0.5f), {-540, 20}},
+    {"LevelCleared", Anchor::At(0.5f, 1), {0, -200}},  {"NextCarCard", Anchor::At(0, 0.5f), {680, -80}},
+    {"RewardIcons", Anchor::At(0, 0.5f), {980, -200}}, {"Claim", Anchor::At(1, 0.5f), {-540, 20}},
     {"Continue", Anchor::At(1, 0.5f), {-540, -220}},
 };
 const WidePlace kWideNewCar[] = {

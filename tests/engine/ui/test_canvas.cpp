@@ -2,11 +2,11 @@
 
 #include "engine/core/log.h"
 #include "engine/render/renderer.h"
-#include "engine/ui/fade_group.h"
-#include "engine/ui/text.h"
 #include "engine/tween/transform_tweens.h"
+#include "engine/ui/fade_group.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/orientation.h"
+#include "engine/ui/text.h"
 #include "ui_fixture.h"
 
 using namespace engine;
@@ -212,10 +212,10 @@ TEST_F(CanvasTest, ALandscapeScreenCanHaveAReferenceOfItsOwn) {
     Vector2 landscapeReference;
     float factor;
   } cases[] = {
-      {{720, 1280}, {2960, 1440}, 1280.0f / 2960.0f},  // portrait: the portrait reference
-      {{1280, 720}, {2960, 1440}, 1280.0f / 2960.0f},  // landscape: its own, width-bound
-      {{2000, 720}, {2960, 1440}, 0.5f},               // a very wide screen: height-bound
-      {{1280, 720}, {0, 0}, 720.0f / 2960.0f},         // none: the portrait one serves both
+      {{720, 1280}, {2960, 1440}, 1280.0f / 2960.0f},   // portrait: the portrait reference
+      {{1280, 720}, {2960, 1440}, 1280.0f / 2960.0f},   // landscape: its own, width-bound
+      {{2000, 720}, {2960, 1440}, 0.5f},                // a very wide screen: height-bound
+      {{1280, 720}, {0, 0}, 720.0f / 2960.0f},          // none: the portrait one serves both
       {{1000, 1000}, {2960, 1440}, 1000.0f / 2960.0f},  // square counts as portrait
   };
   for (const Case& c : cases) {
@@ -255,8 +255,8 @@ TEST_F(CanvasTest, PlacementsFollowTheScreensShapeAndLeaveMovesAloneOtherwise) {
     int w, h;
     Rect expected;
   } steps[] = {
-      {600, 900, Rect{100, 200, 300, 400}},   // turned to portrait: the portrait placement
-      {600, 800, Rect{100, 200, 300, 400}},   // still portrait
+      {600, 900, Rect{100, 200, 300, 400}},  // turned to portrait: the portrait placement
+      {600, 800, Rect{100, 200, 300, 400}},  // still portrait
       {1200, 600, Rect{950, 60, 200, 100}},  // landscape again: the landscape placement, not the move
   };
   for (const Step& s : steps) {

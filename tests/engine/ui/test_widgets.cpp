@@ -3,8 +3,8 @@
 #include "engine/input/scripted_input.h"
 #include "engine/runtime/time.h"
 #include "engine/ui/button.h"
-#include "engine/ui/pointer_router.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/pointer_router.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "ui_fixture.h"
@@ -243,7 +243,11 @@ TEST_F(ButtonPress, OnlyAPressThatCountsShrinksTheButton) {
   const auto nothing = [] {};
   const Case cases[] = {
       {"pressed while the game is paused", [] { Time::timeScale = 0.0f; }, nothing, 0.9f},
-      {"pressed and dragged off", nothing, [] { PointerRouter::PointerMove({900, 700}); }, 1.0f},
+      {"pressed and dragged off", nothing,
+       [] {
+         PointerRouter::PointerMove({900, 700});
+       },
+       1.0f},
       {"not interactable", [this] { button->SetInteractable(false); }, nothing, 1.0f},
       {"a button that keeps its size", [this] { button->pressedScale = 1.0f; }, nothing, 1.0f},
       {"a scale out of range", [this] { button->pressedScale = -3.0f; }, nothing, 0.5f},

@@ -15,28 +15,28 @@
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/transform.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
-#include "game/audio/settings_view.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
-#include "game/content/cars/car_templates.h"
+#include "game/audio/settings_view.h"
 #include "game/components/framerate_display.h"
+#include "game/content/cars/car_templates.h"
 #include "game/content/screens/screen_templates.h"
-#include "game/screens/screen_sprites.h"
 #include "game/progression/car_data.h"
 #include "game/progression/progression_keys.h"
 #include "game/progression/upgrades_manager.h"
 #include "game/screens/car_shop_item.h"
 #include "game/screens/car_shop_podium_view.h"
 #include "game/screens/in_game_view.h"
-#include "game/screens/shop_upgrade_view.h"
 #include "game/screens/lose_view.h"
 #include "game/screens/menu_view.h"
+#include "game/screens/screen_sprites.h"
+#include "game/screens/shop_upgrade_view.h"
 #include "game/screens/shop_view.h"
 #include "game/screens/ui_upgrades.h"
 #include "game/screens/win_view.h"
@@ -183,8 +183,8 @@ class ScreenShots : public ::testing::TestWithParam<Vector2> {
     for (const Piece& p : pieces) {
       EXPECT_TRUE(p.r.xMin() >= -0.5f && p.r.yMin() >= -0.5f && p.r.xMax() <= size.x + 0.5f &&
                   p.r.yMax() <= size.y + 0.5f)
-          << screen << ": " << p.go->name() << " reaches off the screen: " << p.r.x << "," << p.r.y << " "
-          << p.r.width << "x" << p.r.height;
+          << screen << ": " << p.go->name() << " reaches off the screen: " << p.r.x << "," << p.r.y << " " << p.r.width
+          << "x" << p.r.height;
     }
     for (size_t i = 0; i < pieces.size(); ++i)
       for (size_t j = i + 1; j < pieces.size(); ++j) {
