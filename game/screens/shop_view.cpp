@@ -114,6 +114,9 @@ void ShopView::SetCars() {
   }
 
   const float w = static_cast<float>(engine::Screen::width());
+  // The shown car stands at the middle point (the screen's middle in portrait, left of it in
+  // landscape); the others wait a screen's width apart on either side.
+  const float podiumX = _middlePoint ? _middlePoint->position().x : w * 0.5f;
   const float podiumY = _middlePoint ? _middlePoint->position().y : 0.0f;
   engine::Ref<ShopView> self = this;
   for (size_t i = 0; i < cars.size(); ++i) {
@@ -133,7 +136,7 @@ void ShopView::SetCars() {
     }
     CarShopPodiumView* podium = i < _carPodiumViews.size() ? _carPodiumViews[i].get() : nullptr;
     if (!podium) continue;
-    const engine::Vector3 at{w * 0.5f + w * static_cast<float>(static_cast<int>(i) - _currentCarId), podiumY, 0.0f};
+    const engine::Vector3 at{podiumX + w * static_cast<float>(static_cast<int>(i) - _currentCarId), podiumY, 0.0f};
     if (!itemsExist)
       podium->SetStart(at, _speedAnimate, w);
     else

@@ -41,6 +41,9 @@
 #include "game/screens/lose_view.h"
 #include "game/screens/menu_view.h"
 #include "game/screens/shop_view.h"
+#include "engine/ui/text.h"
+#include "game/progression/progression_keys.h"
+#include "game/progression/upgrade_data.h"
 #include "sdk/publisher/mgp.h"
 
 // The screen tour's notice of a store that cannot be written.
@@ -316,7 +319,7 @@ SessionReport RunSession(const SessionOptions& o, std::ostream& out) {
   return report;
 }
 
-SessionReport RunScreenTour(const std::string& folder, const fs::path& levelsFolder, int width, int height) {
+SessionReport RunScreenTour(const std::string& folder, const fs::path& levelsFolder, int width, int height, int level) {
   SessionReport report;
   auto fail = [&](const std::string& why) {
     Log::Error("crestrun: screen tour: " + why);
@@ -336,6 +339,8 @@ SessionReport RunScreenTour(const std::string& folder, const fs::path& levelsFol
   engine::Preferences::SetInt("Car_0_Unlocked", 1);
   engine::Preferences::SetInt("Car_0_Purchased", 1);
   engine::Preferences::SetInt("Car_1_Unlocked", 1);
+  // The level shows under its own number, as a player reaching it would see it.
+  engine::Preferences::SetInt(progression_keys::kLevelNumber, std::max(level, 0) + 1);
   engine::AudioMixer::UseNullBackend();
   engine::Haptics::UseRecorder();
   MGPCore::SetLogPath("");
@@ -343,7 +348,7 @@ SessionReport RunScreenTour(const std::string& folder, const fs::path& levelsFol
     fail("no graphics device; screenshots cannot be written");
     return report;
   }
-  engine::ScriptedInput* input = OpenFirstLevel(levelsFolder, width, height);
+  engine::ScriptedInput* input = OpenLevel(levelsFolder, level, width, height);
   if (!input) {
     fail("no level files (level_*.json) in '" + levelsFolder.string() + "'");
     engine::Renderer::Shutdown();
@@ -448,14 +453,19 @@ void StartQuietGame() {
 }
 
 engine::ScriptedInput* OpenFirstLevel(const fs::path& levelsFolder, int width, int height) {
+  return OpenLevel(levelsFolder, 0, width, height);
+}
+
+engine::ScriptedInput* OpenLevel(const fs::path& levelsFolder, int index, int width, int height) {
   auto owned = std::make_unique<engine::ScriptedInput>();
   engine::ScriptedInput* input = owned.get();
   engine::Input::SetBackend(std::move(owned));
   engine::Screen::SetResolution(width, height);
   const auto levels = content::levels::FindLevelFiles(levelsFolder);
   if (levels.empty()) return nullptr;
-  content::loader::RegisterLoaderScene({levels[0].scene});
-  content::levels::RegisterLevelScenes({levels[0]});
+  const auto& level = levels[static_cast<size_t>(std::max(index, 0)) % levels.size()];
+  content::loader::RegisterLoaderScene({level.scene});
+  content::levels::RegisterLevelScenes({level});
   engine::Scenes::LoadScene(content::loader::kLoaderScene);
   return input;
 }

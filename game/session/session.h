@@ -52,15 +52,15 @@ struct SessionReport {
 
 SessionReport RunSession(const SessionOptions& options, std::ostream& out);
 
-// Pictures of the screens around a drive, each staged on the first level of `levelsFolder` with
-// a fresh store held in memory (the player's progress is never touched): the settings panel over
-// the menu, the garage, a purchase the wallet cannot pay, the pause panel over a drive and the
-// lose screen after the car left the course, and the menu with the notice shown when saving fails
-// (a scratch store file held by a stand-in second copy of the game). Writes
-// <folder>/session_<screen>.png; the report's exit code is 1 when a screen could not be reached
-// or written.
+// Pictures of the screens around a drive, each staged on one level of `levelsFolder` (the
+// `level`th, counted from 0 and wrapping; the first by default) with a fresh store held in
+// memory (the player's progress is never touched): the settings panel over the menu, the garage,
+// a purchase the wallet cannot pay, the pause panel over a drive, the lose screen after the car
+// left the course, and the menu with the notice shown when saving fails (a scratch store file held
+// by a stand-in second copy of the game). Writes <folder>/session_<screen>.png; the report's exit
+// code is 1 when a screen could not be reached or written.
 SessionReport RunScreenTour(const std::string& folder, const std::filesystem::path& levelsFolder, int width = 720,
-                            int height = 1280);
+                            int height = 1280, int level = 0);
 
 // For tests and benchmarks that drive the game in-process. StartQuietGame makes a fresh install
 // nobody hears: the runtime reset, the random numbers seeded with 1, the preferences in memory,
@@ -69,5 +69,8 @@ SessionReport RunScreenTour(const std::string& folder, const std::filesystem::pa
 // that screen size for the caller's own driver to feed; null when the folder holds no level.
 void StartQuietGame();
 engine::ScriptedInput* OpenFirstLevel(const std::filesystem::path& levelsFolder, int width = 720, int height = 1280);
+// The same for the `index`th level of the folder (counted from 0, wrapping).
+engine::ScriptedInput* OpenLevel(const std::filesystem::path& levelsFolder, int index, int width = 720,
+                                 int height = 1280);
 
 }  // namespace session

@@ -225,6 +225,27 @@ float CarTravel(const engine::Vector3& from) {
   return car ? (car->transform()->position() - from).magnitude() : 0.0f;
 }
 
+// A level of the folder can be opened on its own by its place in the folder, counted from 0 and
+// wrapping past the last; its menu opens.
+TEST_F(GameSessionTest, OpeningALevelByItsPlaceOpensThatLevel) {
+  const auto levels = content::levels::FindLevelFiles(engine::Assets::Root() / "levels");
+  ASSERT_GE(levels.size(), 2u);
+  const int n = static_cast<int>(levels.size());
+  const std::pair<int, size_t> cases[] = {{0, 0}, {1, 1}, {n + 1, 1}, {-4, 0}};
+  for (const auto& [index, expected] : cases) {
+    SCOPED_TRACE(index);
+    autopilot::StartQuietGame();
+    engine::ScriptedInput* input = autopilot::OpenLevel(engine::Assets::Root() / "levels", index);
+    ASSERT_TRUE(input);
+    input->Idle(60);
+    engine::Runtime::RunFor(1.2f, 0.02f);
+    EXPECT_EQ(engine::Scenes::GetActiveScene().name(), levels[expected].scene);
+    MenuView* menu = engine::Object::FindFirst<MenuView>();
+    EXPECT_TRUE(menu && menu->isRunning());
+    engine::Input::SetBackend(nullptr);
+  }
+}
+
 // One press on the menu's play area, held and never lifted, starts the drive and drives it.
 TEST_F(GameSessionTest, ASingleHeldPressStartsTheDriveAndDrives) {
   engine::ScriptedInput* input = OpenFirstLevel();

@@ -295,6 +295,9 @@ void MakeCanvas(const content::screens::LevelScreens& screens) {
   engine::Image* pill = ui::Box("LevelCaption", canvas->transform(), ui::Anchor::At(0.5f, 1.0f), {0.0f, -150.0f},
                                 {420.0f, 108.0f}, Color{0.08f, 0.10f, 0.20f, 0.9f}, 54);
   pill->raycastTarget = false;
+  // The landscape canvas is matched to the screen's width, so the pill would grow with it: drawn
+  // smaller, it keeps the height of the menu's top buttons beside it.
+  ui::Landscape(pill, ui::Anchor::At(0.5f, 1.0f), {0.0f, -117.0f}, {-1, -1}, 0.8f);
   engine::Text* text = ui::Label("Title", pill->transform(), ui::Anchor::Stretch(), {0, 0}, {0, 0}, "", 64);
   text->raycastTarget = false;
   auto* follow = pill->sceneObject()->Add<TitleWithMenu>();

@@ -48,6 +48,8 @@ PauseScreen BuildPause(engine::Transform* parent, SettingsView* settings) {
   SceneObject* root = Backdrop("PausePanel", parent);
   engine::Transform* col = ScreenColumn(root);
   Image* card = Box("Card", col, Anchor::At(0.5f, 0.5f), {0, 40}, {1100, 1560}, palette::kCard, 80);
+  // On a landscape screen the four buttons stand two by two on a wide card.
+  Landscape(card, Anchor::At(0.5f, 0.5f), {0, 0}, {1900, 1000});
   engine::Transform* c = card->transform();
   IconImage("Icon", c, Anchor::At(0.5f, 1), {0, -150}, 150, Icon::Pause, palette::kGold);
   Label("Title", c, Anchor::At(0.5f, 1), {0, -320}, {1000, 150}, "PAUSED", 120);
@@ -67,6 +69,9 @@ PauseScreen BuildPause(engine::Transform* parent, SettingsView* settings) {
                           [panel] {
                             if (SettingsView* view = panel.get()) view->Open();
                           });
+  const std::tuple<engine::Button*, float, float> grid[] = {
+      {s.resume, -450, -560}, {s.restart, 450, -560}, {s.home, -450, -800}, {s.settings, 450, -800}};
+  for (const auto& [button, x, y] : grid) Landscape(button, Anchor::At(0.5f, 1), {x, y});
   root->SetShown(false);
   return s;
 }

@@ -59,6 +59,7 @@ engine::Template ItemTemplate() {
     hit->color = palette::kClear;
     auto* button = root->Add<engine::Button>();
     button->transition = engine::Transition::None;
+    button->pressedScale = kPressedScale;
     engine::Transform* r = root->transform();
     Image* back = Box("Highlight", r, Anchor::Stretch(), {0, 0}, {0, 0}, palette::kAccent, 44);
     back->raycastTarget = false;
@@ -159,6 +160,14 @@ ShopView* BuildShop(engine::Transform* parent) {
 
   Text* carName = Label("CarName", col, Anchor::At(0.5f, 1), {0, -1230}, {1300, 140}, "", 110);
   SceneObject* gauges = Node("Gauges", col, Anchor::At(0.5f, 1), {0, -1560}, {1300, 400});
+  // On a landscape screen the car stands on the left over the carousel, its name, gauges and
+  // button on the right; the podiums wait beyond the screen's edges.
+  const float podiumY = 200.0f, sideX = 740.0f;
+  Landscape(middle, Anchor::At(0.5f, 0.5f), {-sideX, podiumY});
+  Landscape(left, Anchor::At(0, 0.5f), {-700, podiumY});
+  Landscape(right, Anchor::At(1, 0.5f), {700, podiumY});
+  Landscape(carName, Anchor::At(0.5f, 0.5f), {sideX, 470});
+  Landscape(gauges, Anchor::At(0.5f, 0.5f), {sideX, 170});
   ShopUpgradeView* g1 = MakeGauge(gauges->transform(), "ENGINE", -420);
   ShopUpgradeView* g2 = MakeGauge(gauges->transform(), "SUSPENSION", 0);
   ShopUpgradeView* g3 = MakeGauge(gauges->transform(), "STEERING", 420);
@@ -185,11 +194,14 @@ ShopView* BuildShop(engine::Transform* parent) {
   wallet->sceneObject()->Add<WalletLabel>();
   engine::Button* locked = MakeButton("Locked", col, Anchor::At(0.5f, 0), actionPos, actionSize, palette::kCard,
                                       "LOCKED", 96);
+  for (engine::Button* action : {current, use, purchase, locked})
+    Landscape(action, Anchor::At(0.5f, 0.5f), {sideX, -170});
   Text* lockedText = Label("UnlockCondition", locked->transform(), Anchor::At(0.5f, 0), {0, -70}, {1200, 80}, "", 56,
                            palette::kMuted);
 
   // Carousel of items at the bottom.
   SceneObject* scrollGo = Node("Carousel", col, Anchor::At(0.5f, 0), {0, 380}, {kRefWidth, 340});
+  Landscape(scrollGo, Anchor::At(0.5f, 0), {-sideX, 190});
   Image* scrollBack = scrollGo->Add<Image>();
   scrollBack->color = engine::Color{0, 0, 0, 0.25f};
   scrollGo->Add<engine::ClipRect>();
@@ -224,20 +236,27 @@ ShopView* BuildShop(engine::Transform* parent) {
   }
   engine::Transform* pc = ScreenColumn(purchasedPanel);
   Image* card = Box("Card", pc, Anchor::At(0.5f, 0.5f), {0, 0}, {1240, 1700}, palette::kCard, 80);
+  // Landscape: a wide card, the car on the left and its name and figures on the right.
+  Landscape(card, Anchor::At(0.5f, 0.5f), {0, 0}, {2000, 1200});
   engine::Transform* c = card->transform();
   Label("Title", c, Anchor::At(0.5f, 1), {0, -130}, {1100, 140}, "PURCHASED!", 110, palette::kGold);
   Image* pIcon = Node("Icon", c, Anchor::At(0.5f, 1), {0, -470}, {1000, 500})->Add<Image>();
   pIcon->preserveAspect = true;
   pIcon->raycastTarget = false;
+  Landscape(pIcon, Anchor::At(0.5f, 1), {-450, -520}, {900, 450});
   Text* pName = Label("Name", c, Anchor::At(0.5f, 1), {0, -780}, {1100, 130}, "", 100);
+  Landscape(pName, Anchor::At(0.5f, 1), {450, -330}, {900, 130});
   Text* pStats[3];
   const char* statNames[] = {"ENGINE", "SUSPENSION", "STEERING"};
   for (int i = 0; i < 3; ++i) {
     const float y = -920.0f - 100.0f * static_cast<float>(i);
-    Label(std::string("StatName") + statNames[i], c, Anchor::At(0.5f, 1), {-150, y}, {600, 90}, statNames[i], 56,
-          palette::kMuted, engine::TextAnchor::MiddleLeft);
+    Text* name = Label(std::string("StatName") + statNames[i], c, Anchor::At(0.5f, 1), {-150, y}, {600, 90},
+                       statNames[i], 56, palette::kMuted, engine::TextAnchor::MiddleLeft);
     pStats[i] = Label(std::string("Stat") + statNames[i], c, Anchor::At(0.5f, 1), {330, y}, {200, 90}, "0", 64,
                       palette::kWhite, engine::TextAnchor::MiddleRight);
+    const float wideY = -480.0f - 100.0f * static_cast<float>(i);
+    Landscape(name, Anchor::At(0.5f, 1), {300, wideY});
+    Landscape(pStats[i], Anchor::At(0.5f, 1), {780, wideY});
   }
 
   view = root->Add<ShopView>();
@@ -250,9 +269,11 @@ ShopView* BuildShop(engine::Transform* parent) {
 
   leftArrow = MakeButton("LeftArrow", col, Anchor::At(0, 1), {120, -820}, {170, 170}, palette::kCardLight, "", 10,
                          Call(ref, &ShopView::PreviousCarArrow))->sceneObject();
+  Landscape(leftArrow, Anchor::At(0, 0.5f), {120, podiumY});
   IconImage("Icon", leftArrow->transform(), Anchor::At(0.5f, 0.5f), {0, 0}, 110, Icon::ArrowLeft, palette::kWhite);
   rightArrow = MakeButton("RightArrow", col, Anchor::At(1, 1), {-120, -820}, {170, 170}, palette::kCardLight, "", 10,
                           Call(ref, &ShopView::NextCarArrow))->sceneObject();
+  Landscape(rightArrow, Anchor::At(0.5f, 0.5f), {-60, podiumY});
   IconImage("Icon", rightArrow->transform(), Anchor::At(0.5f, 0.5f), {0, 0}, 110, Icon::ArrowRight, palette::kWhite);
   engine::Button* close = MakeButton("CloseShop", col, Anchor::At(0, 1), {130, -170}, {170, 140}, palette::kCardLight,
                                      "", 10, Call(ref, &ShopView::CloseView));

@@ -23,7 +23,48 @@ namespace content::screens {
 
 namespace {
 constexpr int kRewardIcons = 8;
+
+// Landscape placements of the win screen's panels, by the names of their nodes. The middle of a
+// landscape screen stays clear as well: the progress card stands on the left, the buttons on
+// the right; the new car's card turns wide, the car on its left and its name, figures and
+// buttons on its right.
+struct WidePlace {
+  const char* node;
+  Anchor anchor;
+  engine::Vector2 pos;
+  engine::Vector2 size{-1, -1};
+};
+const WidePlace kWideProgress[] = {
+    {"LevelCleared", Anchor::At(0.5f, 1), {0, -200}},  {"NextCarCard", Anchor::At(0, 0.5f), {680, -80}},
+    {"RewardIcons", Anchor::At(0, 0.5f), {980, -200}}, {"Claim", Anchor::At(1, 0.5f), {-540, 20}},
+    {"Continue", Anchor::At(1, 0.5f), {-540, -220}},
+};
+const WidePlace kWideNewCar[] = {
+    {"NewCarCard", Anchor::At(0.5f, 0.5f), {0, -100}, {2300, 1100}},  // below the wallet
+    {"NewCarRibbon", Anchor::At(0.5f, 0.5f), {0, 450}},
+    {"NewCarCaption", Anchor::At(0.5f, 0.5f), {0, 450}},
+    {"NewCarPodium", Anchor::At(0.5f, 0.5f), {-560, -260}},
+    {"NewCarImage", Anchor::At(0.5f, 0.5f), {-560, 20}, {1000, 500}},
+    {"CarName", Anchor::At(0.5f, 0.5f), {600, 300}},
+    {"StatENGINE", Anchor::At(0.5f, 0.5f), {600, 120}},
+    {"StatNameENGINE", Anchor::At(0.5f, 0.5f), {460, 120}},
+    {"StatValueENGINE", Anchor::At(0.5f, 0.5f), {930, 120}},
+    {"StatSTEERING", Anchor::At(0.5f, 0.5f), {600, 10}},
+    {"StatNameSTEERING", Anchor::At(0.5f, 0.5f), {460, 10}},
+    {"StatValueSTEERING", Anchor::At(0.5f, 0.5f), {930, 10}},
+    {"StatSUSPENSION", Anchor::At(0.5f, 0.5f), {600, -100}},
+    {"StatNameSUSPENSION", Anchor::At(0.5f, 0.5f), {460, -100}},
+    {"StatValueSUSPENSION", Anchor::At(0.5f, 0.5f), {930, -100}},
+    {"UseIt", Anchor::At(0.5f, 0.5f), {600, -330}},
+    {"LoseIt", Anchor::At(0.5f, 0.5f), {600, -530}},
+};
+
+template <size_t N>
+void PlaceWide(engine::Transform* panel, const WidePlace (&places)[N]) {
+  for (const WidePlace& p : places)
+    if (engine::Transform* t = panel->Find(p.node)) Landscape(t->sceneObject(), p.anchor, p.pos, p.size);
 }
+}  // namespace
 
 WinView* BuildWin(engine::Transform* parent) {
   engine::ConstructionBatch batch;
@@ -84,6 +125,7 @@ WinView* BuildWin(engine::Transform* parent) {
   engine::Button* cont = MakeButton("Continue", pp, Anchor::At(0.5f, 0), {0, 420}, {560, 140}, palette::kCardLight,
                                     "CONTINUE", 64);
   cont->sceneObject()->Add<PadDefaultButton>();
+  PlaceWide(pp, kWideProgress);
 
   // --- new-car panel ---
   SceneObject* carPanel = Node("NextCarPanel", col, Anchor::Stretch(), {0, 0}, {0, 0});
@@ -126,6 +168,7 @@ WinView* BuildWin(engine::Transform* parent) {
   refusedNote->sceneObject()->SetShown(false);
   engine::Button* loseIt = MakeButton("LoseIt", np, Anchor::At(0.5f, 0), {0, 420}, {560, 140}, palette::kCardLight,
                                       "LOSE IT", 64);
+  PlaceWide(np, kWideNewCar);
   carPanel->SetShown(false);
 
   WinView* view = root->Add<WinView>();
