@@ -72,4 +72,5 @@ add_compile_options(-fwasm-exceptions -mtail-call -Wno-deprecated-experimental-c
 add_link_options(-fwasm-exceptions -mtail-call)
 
 # The web preset compiles at -O1 and leaves the rest to the link's -O2 (binaryen optimises the
-# whole program there): the heaviest sources compile up to two and a half times faster than at -O3.
+# whole program there): the heaviest sources compile up to two and a half times faster than at -O3,
+# and neither the download nor the drive's frame time in the browser grew measurably.
