@@ -86,7 +86,7 @@ int Write(const std::string& file, int levels) {
       std::snprintf(number, sizeof number, "%02d", i + 1);
       const std::string level = number;
       const fs::path tourFolder = folder / ("tour_" + level);
-      const autopilot::SessionReport tour = autopilot::RunScreenTour(tourFolder.string(), o.levelsFolder, w, h, i);
+      const session::SessionReport tour = session::RunScreenTour(tourFolder.string(), o.levelsFolder, w, h, i);
       if (tour.exitCode != 0)
         engine::Log::Warning("contact sheet: the " + std::string(name) + " screen tour of level " + level +
                              " stopped: " + tour.failure);

@@ -234,8 +234,8 @@ TEST_F(GameSessionTest, OpeningALevelByItsPlaceOpensThatLevel) {
   const std::pair<int, size_t> cases[] = {{0, 0}, {1, 1}, {n + 1, 1}, {-4, 0}};
   for (const auto& [index, expected] : cases) {
     SCOPED_TRACE(index);
-    autopilot::StartQuietGame();
-    engine::ScriptedInput* input = autopilot::OpenLevel(engine::Assets::Root() / "levels", index);
+    session::StartQuietGame();
+    engine::ScriptedInput* input = session::OpenLevel(engine::Assets::Root() / "levels", index);
     ASSERT_TRUE(input);
     input->Idle(60);
     engine::Runtime::RunFor(1.2f, 0.02f);
