@@ -48,7 +48,7 @@ InGameView* BuildHud(engine::Transform* parent) {
   Text* hintText = Label("HintText", col, Anchor::At(0.5f, 0), {0, 440}, {1200, 120}, "SLIDE TO STEER", 76);
   // A landscape screen is short: the hint goes low, clear of the car in the middle.
   Landscape(hintArea, Anchor::At(0.5f, 0), {0, 420});
-  Landscape(hintText, Anchor::At(0.5f, 0), {0, 210});
+  Landscape(hintText, Anchor::At(0.5f, 0), {0, 210}, {900, 120});
 
   InGameView* view = nullptr;
   {

@@ -137,6 +137,9 @@ SaveNoticeBanner* BuildSaveNotice(engine::Transform* parent) {
   // Along the bottom edge, below the upgrade cards, the garage's strip and the result buttons;
   // an opaque pill keeps it readable over the sky, the road or a light car.
   Image* banner = Box("Banner", col, Anchor::At(0.5f, 0), {0, 105}, {1340, 180}, palette::kNight, 50);
+  // A landscape screen keeps its play button and hints at the bottom centre: the notice takes the
+  // bottom right corner there, narrower and a line taller.
+  Landscape(banner, Anchor::At(1, 0), {-520, 168}, {960, 290});
   banner->raycastTarget = false;
   engine::Transform* b = banner->transform();
   Image* badge = Box("Badge", b, Anchor::At(0, 0.5f), {80, 0}, {90, 90}, palette::kGold, 45);
@@ -144,6 +147,7 @@ SaveNoticeBanner* BuildSaveNotice(engine::Transform* parent) {
   Label("Mark", badge->transform(), Anchor::Stretch(), {0, 0}, {0, 0}, "!", 64, palette::kNight);
   Text* text = Label("Text", b, Anchor::At(0, 0.5f), {720, 0}, {1160, 170}, "", 44, palette::kWhite,
                      engine::TextAnchor::MiddleLeft, false);
+  Landscape(text, Anchor::At(0, 0.5f), {545, 0}, {770, 280});
   text->horizontalOverflow = engine::HorizontalWrapMode::Wrap;  // the longest notices take three lines
   banner->sceneObject()->SetShown(false);
 
