@@ -9,20 +9,21 @@
 #include "engine/physics/terrain_shape.h"
 #include "engine/render/animator.h"
 #include "engine/render/particle_system.h"
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/layer_set.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 #include "engine/tween/transform_tweens.h"
 #include "engine/tween/tweens.h"
 #include "engine/vehicle/vehicle_controller.h"
 #include "engine/vehicle/wheel.h"
 #include "game/audio/haptics_service.h"
-#include "game/driving/loose_prop.h"
 #include "game/driving/cam_fixer.h"
 #include "game/driving/input_listener.h"
 #include "game/driving/joystick.h"
+#include "game/driving/loose_prop.h"
 #include "game/driving/trigger_helper.h"
 #include "game/driving/tuning.h"
+#include "game/progression/progression_requests.h"
 #include "game/progression/tier_upgrades.h"
 #include "game/progression/upgrades_manager.h"
 
@@ -74,7 +75,7 @@ void PlayerControls::OnDisabled() {
 }
 
 void PlayerControls::OnFirstFrame() {
-  AskForCarParams.Raise();
+  ProgressionRequests::Target().AnnounceCurrentTiers();
   vibrationType = VibrationType::Rpm;
 }
 

@@ -42,8 +42,6 @@ class InGameView;
 
 class PlayerControls : public engine::Script {
  public:
-  // Raised on the first frame; the upgrades manager answers with its tier announcement.
-  static inline engine::Channel<> AskForCarParams;
   // The player really steered during a drive that was given a HUD: the HUD takes its steering
   // hint down. Raised every physics step that steers past the hint's threshold.
   static inline engine::Channel<> SteerHintDone;

@@ -17,6 +17,7 @@
 #include "game/flow/game_state_manager.h"
 #include "game/flow/trigger_events.h"
 #include "game/flow/tutorial_manager.h"
+#include "game/progression/progression_requests.h"
 #include "game/progression/upgrades_manager.h"
 #include "game/screens/in_game_view.h"
 #include "game/screens/lose_view.h"
@@ -156,6 +157,7 @@ bool LevelService::CheckingTutorial(int level) {
 }
 
 void LevelService::CoinCollect() {
+  ProgressionRequests::Target().AddReward(CashType::Pickup, _levelNumber, false);
   AddCurrency.Raise(CashType::Pickup, _levelNumber, false);
   if (AudioManager::Instance) AudioManager::Instance->PlayAudioOnce(AudioType::CollectCash);
   HapticsService::Medium();

@@ -16,6 +16,7 @@
 #include "game/flow/game_state_manager.h"
 #include "game/flow/tutorial_manager.h"
 #include "game/progression/car_data.h"
+#include "game/progression/progression_requests.h"
 #include "game/progression/upgrades_manager.h"
 #include "game/screens/shop_view.h"
 #include "game/screens/view_helpers.h"
@@ -95,7 +96,7 @@ bool MenuView::TutorialBlocksPlay() const {
 void MenuView::UpdatePlayPrompt() { Show(_playButton, !TutorialBlocksPlay()); }
 
 void MenuView::SetView() {
-  UpdateUpgradesData.Raise();
+  ProgressionRequests::Target().Reload();
   UpgradesManager* manager = UpgradesManager::Instance.get();
   TutorialManager* tutorials = TutorialManager::Instance.get();
   _isTutorialHelper = tutorials && tutorials->IsTutorialOnLevel(_levelNumber);
@@ -229,7 +230,7 @@ void MenuView::Action_SuspencionUpgrade() { AfterPurchase(UpgradeType::Suspensio
 void MenuView::Action_SteeringUpgrade() { AfterPurchase(UpgradeType::Steering); }
 
 void MenuView::AfterPurchase(UpgradeType type) {
-  DoUpgrade.Raise(type);
+  ProgressionRequests::Target().BuyTier(type);
   if (PlayerControls* car = engine::Object::FindFirst<PlayerControls>()) {
     switch (type) {
       case UpgradeType::Engine: car->AnimatePowerUpgrade(); break;

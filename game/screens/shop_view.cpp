@@ -17,6 +17,7 @@
 #include "engine/ui/text.h"
 #include "game/flow/game_state_manager.h"
 #include "game/progression/car_data.h"
+#include "game/progression/progression_requests.h"
 #include "game/progression/upgrades_manager.h"
 #include "game/screens/car_shop_item.h"
 #include "game/screens/car_shop_podium_view.h"
@@ -188,14 +189,14 @@ void ShopView::OnClickCarItem(int id) {
 }
 
 void ShopView::OnUseButton() {
-  SwapCar.Raise(_currentCarId);
+  ProgressionRequests::Target().SelectCar(_currentCarId);
   SetCars();
   CloseView();
 }
 
 void ShopView::OnPurchaseButton() {
   engine::PrefsTransaction purchase;  // seen and paid for: one save
-  CheckCar.Raise(_currentCarId);
+  ProgressionRequests::Target().MarkCarSeen(_currentCarId);
   ShowPurchasedView();
 }
 
@@ -224,7 +225,7 @@ void ShopView::RefusePurchase(int cost) {
 }
 
 void ShopView::ShowPurchasedView() {
-  PurchaseCar.Raise(_currentCarId);
+  ProgressionRequests::Target().PurchaseCar(_currentCarId);
   // The upgrades manager decides; a car still not bought was refused, and the shop says why.
   if (UpgradesManager* m = _manager.get())
     if (const CarData* car = m->GetCarInfo(_currentCarId); car && car->Unlocked() && !car->Purchased())
@@ -242,7 +243,7 @@ void ShopView::ShowPurchasedView() {
 }
 
 void ShopView::SelectCarPurchasedView() {
-  SwapCar.Raise(_currentCarId);
+  ProgressionRequests::Target().SelectCar(_currentCarId);
   SetCars();
 }
 

@@ -17,6 +17,7 @@
 #include "game/audio/audio_manager.h"
 #include "game/flow/game_manager.h"
 #include "game/progression/car_data.h"
+#include "game/progression/progression_requests.h"
 #include "game/progression/upgrades_manager.h"
 #include "game/screens/screen_sprites.h"
 #include "game/screens/view_helpers.h"
@@ -162,7 +163,7 @@ void WinView::AnimationProgressPanel(float progress, int levelMoney) {
         if (!w) return;
         if (progress >= 1.0f && w->_nextCar) {
           if (engine::Image* bar = w->_carIcon.get()) bar->sprite = ScreenSprites::Get(w->_nextCar->Icon_Colored());
-          UnlockCar.Raise(w->_nextCar->Tier());
+          ProgressionRequests::Target().UnlockCar(w->_nextCar->Tier());
         }
         w->RewardStep(levelMoney);
       });
@@ -193,7 +194,7 @@ void WinView::MoneyAnimation(bool isClaimX3) {
     // The reward and the level it pays for are one save: a crash between them would pay the
     // level again on the next run.
     engine::PrefsTransaction finish;
-    AddCurrency.Raise(CashType::LevelFinish, _levelNumber, isClaimX3);
+    ProgressionRequests::Target().AddReward(CashType::LevelFinish, _levelNumber, isClaimX3);
     if (GameManager* manager = GameManager::Instance.get()) manager->LevelComplete();
   }
   engine::SceneObject* icons = _moneyLevelTransform.get();
@@ -275,9 +276,9 @@ void WinView::OnUseItClick() {
   if (_nextCar) {
     const int tier = _nextCar->Tier();
     engine::PrefsTransaction useIt;  // seen, paid for and driven: one save
-    CheckCar.Raise(tier);
-    PurchaseCar.Raise(tier);
-    SwapCar.Raise(tier);
+    ProgressionRequests::Target().MarkCarSeen(tier);
+    ProgressionRequests::Target().PurchaseCar(tier);
+    ProgressionRequests::Target().SelectCar(tier);
   }
   _winViewTask.TrySetResult();
 }

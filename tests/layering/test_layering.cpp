@@ -33,13 +33,6 @@ const std::vector<Allowed> kKnownUpwardIncludes = {
     {"game/components/physics_helpers.cpp", "game/driving/input_listener.h"},
     // The start camera waits while the menu is shown.
     {"game/driving/cam_fixer.h", "game/screens/menu_view.h"},
-    // The upgrades manager subscribes to the channels of the car, the level and the screens.
-    {"game/progression/upgrades_manager.cpp", "game/driving/player_controls.h"},
-    {"game/progression/upgrades_manager.cpp", "game/flow/level_service.h"},
-    {"game/progression/upgrades_manager.cpp", "game/screens/menu_view.h"},
-    {"game/progression/upgrades_manager.cpp", "game/screens/shop_view.h"},
-    {"game/progression/upgrades_manager.cpp", "game/screens/ui_upgrades.h"},
-    {"game/progression/upgrades_manager.cpp", "game/screens/win_view.h"},
     // The touch listener and the screens ask the scene flow whether the game is paused, and the
     // HUD's pause button reaches it.
     {"game/driving/input_listener.cpp", "game/flow/game_state_manager.h"},

@@ -419,17 +419,34 @@ TEST_F(PlayerControlsTest, AnnouncedTiersChangeTheCarWhileItIsEnabled) {
   EXPECT_FLOAT_EQ(car->MaxAngle, 70);
 }
 
-TEST_F(PlayerControlsTest, AsksForItsTiersOnItsFirstFrame) {
+// Counts the car's requests for its tiers in place of the upgrades manager.
+class TierAsks final : public ProgressionRequests {
+ public:
+  TierAsks() { StartReceiving(); }
+  ~TierAsks() override { StopReceiving(); }
   int asked = 0;
-  const auto id = PlayerControls::AskForCarParams.Add([&] { ++asked; });
+  void AnnounceCurrentTiers() override { ++asked; }
+  void Reload() override {}
+  void AddCoins(int) override {}
+  void AddReward(CashType, int, bool) override {}
+  void BuyTier(UpgradeType) override {}
+  void LowerTier(UpgradeType) override {}
+  void StepCar(int) override {}
+  void SelectCar(int) override {}
+  void MarkCarSeen(int) override {}
+  void UnlockCar(int) override {}
+  void PurchaseCar(int) override {}
+};
+
+TEST_F(PlayerControlsTest, AsksForItsTiersOnItsFirstFrame) {
+  TierAsks requests;
   PlayerControls* second = MakeCar(10, 10);
   EXPECT_EQ(second->vibrationType, VibrationType::Speed);
   Frames(1);
-  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(requests.asked, 1);
   EXPECT_EQ(second->vibrationType, VibrationType::Rpm);
   Frames(3);
-  EXPECT_EQ(asked, 1);
-  PlayerControls::AskForCarParams.Remove(id);
+  EXPECT_EQ(requests.asked, 1);
 }
 
 TEST_F(PlayerControlsTest, InstantFinishCompletesAnOpenDriveOnly) {

@@ -40,6 +40,7 @@ class ShippedEconomyTest : public ::testing::Test {
 template <typename Tier>
 std::vector<int> Prices(const std::vector<Tier>& tiers) {
   std::vector<int> out;
+  out.reserve(tiers.size());
   for (const Tier& t : tiers) out.push_back(t.UpgradeCost());
   return out;
 }
@@ -125,7 +126,7 @@ TEST_F(ShippedEconomyTest, RewardsKeepRisingPastTheEndOfTheCashTable) {
     previous = reward;
 
     const int before = manager->Currency();
-    LevelService::AddCurrency.Raise(CashType::Pickup, level, false);
+    ProgressionRequests::Target().AddReward(CashType::Pickup, level, false);
     EXPECT_GT(manager->Currency(), before) << "a coin paid nothing";
   }
 }
