@@ -14,7 +14,7 @@
 #include "engine/core/log.h"
 #include "engine/prefs/preferences.h"
 #include "engine/render/render_device.h"
-#include "game/autopilot/session.h"
+#include "game/session/session.h"
 
 namespace contact_sheet {
 
@@ -24,7 +24,9 @@ namespace {
 
 constexpr int kShrink = 3;  // each picture at a third of its size
 constexpr int kGap = 8;     // pixels between pictures
-const char* const kKinds[] = {"menu", "shop", "drive", "result"};
+// The columns of the sheet: the session's pictures, then the screen tour's of the same level.
+const char* const kKinds[] = {"menu", "shop", "drive", "result", "pause", "lose"};
+const char* const kTourKinds[] = {"pause", "lose"};
 
 struct Picture {
   int w = 0, h = 0;
@@ -57,45 +59,65 @@ int Write(const std::string& file, int levels) {
     const fs::path folder = shots / name;
     fs::create_directories(folder, ec);
     engine::Preferences::UseFile((folder / "prefs.sqlite3").string());
-    autopilot::SessionOptions o;
+    session::SessionOptions o;
     o.autoplay = true;
     o.levels = levels;
     o.width = w;
     o.height = h;
     o.screenshots = folder.string();
     o.levelsFolder = engine::Assets::Root() / "levels";
-    const autopilot::SessionReport report = autopilot::RunSession(o, std::cout);
+    const session::SessionReport report = session::RunSession(o, std::cout);
     if (report.exitCode != 0) {
       engine::Log::Error("contact sheet: the " + std::string(name) + " session failed: " + report.failure);
       return report.exitCode;
     }
-    // The session names its pictures NN_scene_kind.png.
+    // The session names its pictures NN_scene_kind.png, NN counting levels from 1.
     std::map<std::string, std::map<std::string, fs::path>> byLevel;
     for (const std::string& shot : report.screenshots) {
       const std::string stem = fs::path(shot).stem().string();
-      const size_t cut = stem.rfind('_');
-      if (cut == std::string::npos) continue;
-      byLevel[stem.substr(0, cut)][stem.substr(cut + 1)] = shot;
+      const size_t first = stem.find('_'), last = stem.rfind('_');
+      if (first == std::string::npos || last == first) continue;
+      byLevel[stem.substr(0, first)][stem.substr(last + 1)] = shot;
+    }
+    // The built-in driver neither pauses nor loses on purpose: the screen tour stages those
+    // screens on each level the session played.
+    for (int i = 0; i < levels; ++i) {
+      char number[16];
+      std::snprintf(number, sizeof number, "%02d", i + 1);
+      const std::string level = number;
+      const fs::path tourFolder = folder / ("tour_" + level);
+      const session::SessionReport tour = session::RunScreenTour(tourFolder.string(), o.levelsFolder, w, h, i);
+      if (tour.exitCode != 0)
+        engine::Log::Warning("contact sheet: the " + std::string(name) + " screen tour of level " + level +
+                             " stopped: " + tour.failure);
+      for (const char* kind : kTourKinds) {
+        const fs::path shot = tourFolder / ("session_" + std::string(kind) + ".png");
+        if (fs::is_regular_file(shot, ec)) byLevel[level][kind] = shot;
+      }
     }
     for (const auto& [level, kinds] : byLevel) {
       Row row{std::string(name) + " " + level, {}};
       for (const char* kind : kKinds) {
         auto it = kinds.find(kind);
         row.pictures.push_back(it == kinds.end() ? Picture{} : Read(it->second));
+        if (row.pictures.back().rgba.empty())
+          engine::Log::Warning("contact sheet: no " + std::string(kind) + " picture of " + row.label);
       }
       rows.push_back(std::move(row));
     }
   }
-  // Every cell as large as the largest shrunken picture of its row; rows stacked.
+  // Every cell of a row as large as its largest shrunken picture, so that the columns line up
+  // and a missing picture leaves an empty cell in its place; rows stacked.
   int sheetW = 0, sheetH = kGap;
-  std::vector<int> rowH;
+  std::vector<int> rowH, cellW;
   for (const Row& r : rows) {
-    int wsum = kGap, hmax = 0;
+    int wmax = 0, hmax = 0;
     for (const Picture& p : r.pictures) {
-      wsum += std::max(p.w, 1) / kShrink + kGap;
+      wmax = std::max(wmax, p.w / kShrink);
       hmax = std::max(hmax, p.h / kShrink);
     }
-    sheetW = std::max(sheetW, wsum);
+    sheetW = std::max(sheetW, kGap + static_cast<int>(r.pictures.size()) * (wmax + kGap));
+    cellW.push_back(wmax);
     rowH.push_back(hmax);
     sheetH += hmax + kGap;
   }
@@ -125,7 +147,7 @@ int Write(const std::string& file, int levels) {
               engine::Rgba8{static_cast<uint8_t>(acc[0] / n), static_cast<uint8_t>(acc[1] / n),
                             static_cast<uint8_t>(acc[2] / n), 255};
         }
-      left += std::max(p.w, 1) / kShrink + kGap;
+      left += cellW[ri] + kGap;
     }
     top += rowH[ri] + kGap;
   }
@@ -133,7 +155,7 @@ int Write(const std::string& file, int levels) {
     engine::Log::Error("contact sheet: cannot write " + out.string());
     return 1;
   }
-  std::printf("wrote %s (%zu rows: %s)\n", out.string().c_str(), rows.size(), "menu, shop, drive, result");
+  std::printf("wrote %s (%zu rows: %s)\n", out.string().c_str(), rows.size(), "menu, shop, drive, result, pause, lose");
   return 0;
 }
 

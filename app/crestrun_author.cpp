@@ -160,6 +160,7 @@ class GameWindow {
     const std::string gamePath = game.string(), levelText = level.string();
     std::vector<std::string> args = {gamePath, "--level", levelText, "--restart-on-signal"};
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     if (::posix_spawn(&m_pid, gamePath.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
@@ -222,6 +223,307 @@ std::shared_ptr<engine::Texture> ScaledPreview(const Quorvel::Crestrun::FloatGri
   return texture;
 }
 
+// The command line as given.
+struct Arguments {
+  std::string level;
+  std::vector<std::string> commands;
+  std::optional<int> seed;
+  std::vector<std::string> preview;
+  std::string topPicture;
+  std::vector<std::string> viewPicture;
+  bool lenient = false;
+  int rounds = 0;
+  bool play = false;
+  std::string names;  // the known commands, for messages
+};
+
+// Reads args into a; returns the exit code when the run ends here (help, a parse error).
+std::optional<int> ParseArguments(const std::vector<std::string>& args, Arguments& a, std::ostream& out,
+                                  std::ostream& err) {
+  CLI::App app{"Track authoring commands on a level file", "crestrun-author"};
+  app.add_option("level", a.level, "the level file (JSON)")->required();
+  for (const std::string& n : CommandNames()) a.names += (a.names.empty() ? "" : ", ") + n;
+  app.add_option("commands", a.commands, "commands, run in order: " + a.names);
+  app.add_option("--seed", a.seed, "seed of the random draws, stored in the level (default: the level's seed)");
+  app.add_option("--preview", a.preview, "write a layer map (RoadHeight, RoadMask, NodesNoise) as a PNG")
+      ->expected(2)
+      ->type_name("LAYER PNG");
+  app.add_option("--top", a.topPicture, "render: draw the level from above into a PNG")->type_name("PNG");
+  app.add_option("--view", a.viewPicture, "render: draw the driver's view from the start line (start) into a PNG")
+      ->expected(2)
+      ->type_name("start PNG");
+  app.add_flag("--lenient", a.lenient, "unknown keys are warnings (and kept in the file) instead of errors");
+  app.add_flag("--play", a.play, "watch: also play the level in a game window, started again after every bake");
+  app.add_option("--rounds", a.rounds, "watch: stop after N rounds (default: at Ctrl+C)")
+      ->check(CLI::Range(0, 1000000));
+  try {
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    app.parse(reversed);
+  } catch (const CLI::CallForHelp&) {
+    out << app.help();
+    return 0;
+  } catch (const CLI::ParseError& e) {
+    err << "crestrun-author: " << e.what() << "\n";
+    return 2;
+  }
+  return std::nullopt;
+}
+
+// watch: bakes and renders the level again after every change of its file.
+int Watch(const Arguments& a, std::ostream& out, std::ostream& err) {
+  if (a.commands.size() > 1 || !a.preview.empty() || !a.viewPicture.empty()) {
+    err << "crestrun-author: watch runs on its own (with --top PNG, --lenient, --seed)\n";
+    return 2;
+  }
+  std::error_code ec;
+  const fs::path levelPath = fs::absolute(a.level, ec);
+  const std::string top = a.topPicture.empty()
+                              ? (levelPath.parent_path() / (levelPath.stem().string() + ".top.png")).string()
+                              : a.topPicture;
+  std::vector<std::string> round = {levelPath.string(), "bake", "render", "--top", top};
+  if (a.lenient) round.push_back("--lenient");
+  if (a.seed) round.insert(round.end(), {"--seed", std::to_string(*a.seed)});
+  out << "watching " << levelPath.string() << " (Ctrl+C ends)" << std::endl;
+  GameWindow game;
+  const bool watched = WatchFile(
+      levelPath,
+      [&] {
+        const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+        char stamp[16];
+        std::strftime(stamp, sizeof stamp, "%H:%M:%S", std::localtime(&now));
+        out << "--- " << stamp << " " << levelPath.filename().string() << std::endl;
+        const int code = Run(round, out, err);
+        out << (code == 0 ? "baked; top view in " + top : "not baked; the files are as they were") << std::endl;
+        if (a.play && code == 0) {
+          std::string why;
+          if (!game.Restart(levelPath, &why)) err << "crestrun-author: --play: " << why << "\n";
+        }
+      },
+      a.rounds);
+  if (!watched) {
+    err << "crestrun-author: cannot watch the folder of " << levelPath.string() << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+// What a run will do, expanded and checked before anything runs.
+struct Plan {
+  std::vector<const Command*> steps;
+  bool checkOnly = false;
+  bool render = false;
+  std::optional<MapsGenerator::DisplayLayerType> previewLayer;
+};
+
+// False (with the reason on err) when the commands and options do not go together.
+bool MakePlan(const Arguments& a, Plan& plan, std::ostream& err) {
+  for (const std::string& name : a.commands) {
+    const Command* c = FindCommand(name);
+    if (!c) {
+      err << "crestrun-author: unknown command '" << name << "' (commands: " << a.names << ")\n";
+      return false;
+    }
+    if (c->name == "bake") {
+      for (const std::string& step : kBake) plan.steps.push_back(FindCommand(step));
+    } else if (c->name == "check") {
+      plan.checkOnly = true;
+    } else if (c->name == "render") {
+      plan.render = true;
+    } else {
+      plan.steps.push_back(c);
+    }
+  }
+  if (plan.checkOnly &&
+      (a.commands.size() > 1 || !a.preview.empty() || !a.topPicture.empty() || !a.viewPicture.empty())) {
+    err << "crestrun-author: check runs on its own: it only reads the level\n";
+    return false;
+  }
+  if (!a.viewPicture.empty() && a.viewPicture[0] != "start") {
+    err << "crestrun-author: unknown view '" << a.viewPicture[0] << "' (views: start)\n";
+    return false;
+  }
+  if (plan.render && a.topPicture.empty() && a.viewPicture.empty()) {
+    err << "crestrun-author: render needs --top PNG or --view start PNG\n";
+    return false;
+  }
+  if (!a.preview.empty()) {
+    auto value = engine::EnumInfoOf<MapsGenerator::DisplayLayerType>().ValueOf(a.preview[0]);
+    if (value && *value == static_cast<long long>(MapsGenerator::DisplayLayerType::NodesNoiseMask)) {
+      err << "crestrun-author: layer 'NodesNoiseMask' is never built (no bake paints the node road mask); "
+             "layers: RoadHeight, RoadMask, NodesNoise\n";
+      return false;
+    }
+    if (!value || *value == 0) {
+      err << "crestrun-author: unknown preview layer '" << a.preview[0]
+          << "' (layers: RoadHeight, RoadMask, NodesNoise)\n";
+      return false;
+    }
+    plan.previewLayer = static_cast<MapsGenerator::DisplayLayerType>(*value);
+  }
+  return true;
+}
+
+// The problems of one run on err: the level's own, then what each step logged.
+class RunReport {
+ public:
+  RunReport(const std::string& levelName, bool checkOnly, std::ostream& err)
+      : m_levelName(levelName), m_checkOnly(checkOnly), m_err(err) {}
+
+  int warnings = 0;
+
+  // Says that nothing was written because of count errors; returns the exit code.
+  int Refuse(int count) const {
+    m_err << "crestrun-author: " << m_levelName << ": " << count << (count == 1 ? " error" : " errors")
+          << (m_checkOnly ? "" : "; nothing written") << "\n";
+    return 1;
+  }
+  // What the checks logged on their way is in their problems already.
+  void SkipLogged() { m_reported = m_log.entries().size(); }
+  // Reports what was logged since the last report; true when an error was among it.
+  bool Failed(const std::string& what) {
+    std::vector<engine::LogEntry> fresh(m_log.entries().begin() + static_cast<std::ptrdiff_t>(m_reported),
+                                        m_log.entries().end());
+    m_reported = m_log.entries().size();
+    for (const std::string& line : Summarise(fresh, engine::LogLevel::Warning)) {
+      m_err << "crestrun-author: warning: " << m_levelName << ": " << what << ": " << line << "\n";
+      ++warnings;
+    }
+    const std::vector<std::string> lines = Summarise(fresh, engine::LogLevel::Error);
+    if (lines.empty()) return false;
+    m_err << "crestrun-author: " << m_levelName << ": " << what << " failed" << (m_checkOnly ? "" : "; nothing written")
+          << "\n";
+    for (const std::string& line : lines) m_err << "  " << line << "\n";
+    return true;
+  }
+
+ private:
+  std::string m_levelName;
+  bool m_checkOnly;
+  std::ostream& m_err;
+  engine::LogCapture m_log;
+  size_t m_reported = 0;
+};
+
+// The level's saved heights, or none when there is no file yet. False (with the reason on err)
+// when the file cannot be read or holds a terrain of another size that the plan does not bake
+// again.
+bool LoadHeights(const Arguments& a, const Plan& plan, const fs::path& heightsPath, TrackLevel& level,
+                 TerrainHeightSaveFile& heights, std::ostream& err) {
+  if (fs::exists(heightsPath)) {
+    try {
+      heights = engine::Assets::Load<TerrainHeightSaveFile>(heightsPath.string());
+    } catch (const engine::AssetError& e) {
+      err << "crestrun-author: error: " << e.what() << "\n";
+      return false;
+    }
+  }
+  // Heights of another map size cannot be read into this one: a bake makes them again from flat
+  // ground; anything else would build on a terrain that does not fit.
+  const size_t side = static_cast<size_t>(level.mapsResolution) + 1;
+  if (heights.heights.empty() || heights.heights.size() == side * side) return true;
+  const double stored = std::sqrt(static_cast<double>(heights.heights.size())) - 1.0;
+  const auto& steps = plan.steps;
+  const bool rebakes = steps.size() >= 3 && steps[0]->name == "set-terrain" && steps[2]->name == "reset-heights";
+  std::ostringstream why;
+  why << heightsPath.string() << " holds " << heights.heights.size() << " heights";
+  if (stored == std::floor(stored)) why << ", the terrain of a " << static_cast<int>(stored) << " map,";
+  why << " but mapsResolution is " << level.mapsResolution << " (" << side * side << " heights)";
+  if (!rebakes) {
+    err << "crestrun-author: error: " << why.str() << "; run 'crestrun-author " << a.level
+        << " bake' to bake the terrain again at the new resolution\n";
+    return false;
+  }
+  err << "crestrun-author: note: " << why.str() << "; the bake makes them again\n";
+  heights.heights.clear();
+  level.placedObjects.clear();
+  return true;
+}
+
+// Runs the plan's commands on the scene; false when one logged an error or objects were placed
+// on heights that are not saved.
+bool RunSteps(const Plan& plan, TrackScene& scene, const TrackLevel& level, const std::string& levelName,
+              RunReport& report, std::ostream& err) {
+  std::string unsavedChange, placedOnIt;
+  for (const Command* c : plan.steps) {
+    c->run(scene, level);
+    // Destroys take effect at the end of the frame; the next command sees their result.
+    engine::Runtime::Step(0.0f);
+    if (report.Failed("command '" + c->name + "'")) return false;
+    if (c->changesHeights) unsavedChange = c->name;
+    if (c->name == "save-heights") unsavedChange.clear(), placedOnIt.clear();
+    if (c->standsOnGround && !unsavedChange.empty() && placedOnIt.empty()) placedOnIt = c->name;
+  }
+  if (unsavedChange.empty()) return true;
+  const std::vector<float> now = HeightsAsSaved(*scene.controller);
+  const std::vector<float>& saved = scene.controller->heightSaveFile->heights;
+  if (saved.empty() ? AllZero(now) : now == saved) return true;
+  // Objects dropped onto heights that are not saved would stand in the air or under the
+  // ground of the terrain the game loads.
+  if (!placedOnIt.empty()) {
+    err << "crestrun-author: error: " << levelName << ": '" << placedOnIt << "' placed objects on the heights '"
+        << unsavedChange << "' made, but those heights are not saved: add 'save-heights' after '" << unsavedChange
+        << "' (or run 'bake'); nothing written\n";
+    return false;
+  }
+  err << "crestrun-author: warning: " << levelName << ": '" << unsavedChange
+      << "' changed the terrain's heights, but they are not saved (add 'save-heights' to keep them)\n";
+  return true;
+}
+
+// --preview: the chosen layer map as a picture among the files to write; false when it has no map.
+bool AddPreview(const Arguments& a, MapsGenerator::DisplayLayerType layerType, TrackScene& scene, OutputFiles& files,
+                std::ostream& out, std::ostream& err) {
+  scene.maps->displayLayer = layerType;
+  const Quorvel::Crestrun::LayerMap* layer = scene.maps->SelectedLayer();
+  if (!layer || !layer->map()) {
+    err << "crestrun-author: layer '" << a.preview[0]
+        << "' has no map; run apply-road-heights (or bake) before --preview; nothing written\n";
+    return false;
+  }
+  float low = 0.0f, high = 0.0f;
+  std::shared_ptr<engine::Texture> picture = ScaledPreview(*layer->map(), &low, &high);
+  out << a.preview[0] << " preview: black " << low << ", white " << high << "\n";
+  std::error_code ec;
+  files.Add(fs::absolute(a.preview[1], ec), [picture](const fs::path& p) { return picture->EncodeToPNG(p.string()); });
+  return true;
+}
+
+// --top and --view: the pictures of the level as it is written, among the files to write; false
+// when one cannot be drawn.
+bool AddPictures(const Arguments& a, const TrackLevel& level, const std::shared_ptr<TerrainHeightSaveFile>& heights,
+                 const std::string& levelName, OutputFiles& files, std::ostream& out, std::ostream& err) {
+  std::vector<std::pair<View, std::string>> wanted;
+  if (!a.topPicture.empty()) wanted.push_back({View::Top, a.topPicture});
+  if (!a.viewPicture.empty()) wanted.push_back({View::Start, a.viewPicture[1]});
+  for (const auto& [view, path] : wanted) {
+    Picture picture;
+    std::string why;
+    if (!RenderLevel(level, heights, view, &picture, &why)) {
+      err << "crestrun-author: " << levelName << ": the picture cannot be drawn: " << why << "; nothing written\n";
+      return false;
+    }
+    std::shared_ptr<engine::Texture> image = picture.image;
+    std::error_code ec;
+    files.Add(fs::absolute(path, ec), [image](const fs::path& p) { return image->EncodeToPNG(p.string()); });
+    out << fs::path(path).filename().string() << ": " << picture.summary << "\n";
+  }
+  return true;
+}
+
+// One line of what the level holds after the run.
+void PrintCounts(const TrackLevel& level, const fs::path& levelPath, std::ostream& out) {
+  int counts[4] = {0, 0, 0, 0};
+  for (const auto& o : level.placedObjects)
+    for (int h = 0; h < 4; ++h)
+      if (o.holder == Quorvel::Crestrun::kTrackHolders[h]) ++counts[h];
+  out << levelPath.filename().string() << ": " << counts[0] << " flags, " << counts[1] << " colliders, " << counts[2]
+      << " minor obstacles, " << counts[3] << " outer obstacles";
+  size_t pieces = 0;
+  for (const auto& p : level.props) pieces += p.placedObjects.size();
+  if (!level.props.empty()) out << ", " << level.props.size() << " props (" << pieces << " pieces)";
+  out << "\n";
+}
+
 }  // namespace
 
 const std::vector<std::string>& CommandNames() {
@@ -234,245 +536,52 @@ const std::vector<std::string>& CommandNames() {
 }
 
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  CLI::App app{"Track authoring commands on a level file", "crestrun-author"};
-  std::string levelArg;
-  std::vector<std::string> commandArgs;
-  std::optional<int> seed;
-  std::vector<std::string> preview;
-  std::string topPicture;
-  std::vector<std::string> viewPicture;
-  bool lenient = false;
-  int rounds = 0;
-  bool play = false;
-  app.add_option("level", levelArg, "the level file (JSON)")->required();
-  std::string names;
-  for (const std::string& n : CommandNames()) names += (names.empty() ? "" : ", ") + n;
-  app.add_option("commands", commandArgs, "commands, run in order: " + names);
-  app.add_option("--seed", seed, "seed of the random draws, stored in the level (default: the level's seed)");
-  app.add_option("--preview", preview, "write a layer map (RoadHeight, RoadMask, NodesNoise) as a PNG")
-      ->expected(2)
-      ->type_name("LAYER PNG");
-  app.add_option("--top", topPicture, "render: draw the level from above into a PNG")->type_name("PNG");
-  app.add_option("--view", viewPicture, "render: draw the driver's view from the start line (start) into a PNG")
-      ->expected(2)
-      ->type_name("start PNG");
-  app.add_flag("--lenient", lenient, "unknown keys are warnings (and kept in the file) instead of errors");
-  app.add_flag("--play", play, "watch: also play the level in a game window, started again after every bake");
-  app.add_option("--rounds", rounds, "watch: stop after N rounds (default: at Ctrl+C)")->check(CLI::Range(0, 1000000));
-  try {
-    std::vector<std::string> reversed(args.rbegin(), args.rend());
-    app.parse(reversed);
-  } catch (const CLI::CallForHelp&) {
-    out << app.help();
-    return 0;
-  } catch (const CLI::ParseError& e) {
-    err << "crestrun-author: " << e.what() << "\n";
-    return 2;
-  }
-
-  if (std::find(commandArgs.begin(), commandArgs.end(), "watch") != commandArgs.end()) {
-    if (commandArgs.size() > 1 || !preview.empty() || !viewPicture.empty()) {
-      err << "crestrun-author: watch runs on its own (with --top PNG, --lenient, --seed)\n";
-      return 2;
-    }
-    std::error_code ec;
-    const fs::path levelPath = fs::absolute(levelArg, ec);
-    const std::string top =
-        topPicture.empty() ? (levelPath.parent_path() / (levelPath.stem().string() + ".top.png")).string() : topPicture;
-    std::vector<std::string> round = {levelPath.string(), "bake", "render", "--top", top};
-    if (lenient) round.push_back("--lenient");
-    if (seed) round.insert(round.end(), {"--seed", std::to_string(*seed)});
-    out << "watching " << levelPath.string() << " (Ctrl+C ends)" << std::endl;
-    GameWindow game;
-    const bool watched = WatchFile(levelPath, [&] {
-      const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-      char stamp[16];
-      std::strftime(stamp, sizeof stamp, "%H:%M:%S", std::localtime(&now));
-      out << "--- " << stamp << " " << levelPath.filename().string() << std::endl;
-      const int code = Run(round, out, err);
-      out << (code == 0 ? "baked; top view in " + top : "not baked; the files are as they were") << std::endl;
-      if (play && code == 0) {
-        std::string why;
-        if (!game.Restart(levelPath, &why)) err << "crestrun-author: --play: " << why << "\n";
-      }
-    }, rounds);
-    if (!watched) {
-      err << "crestrun-author: cannot watch the folder of " << levelPath.string() << "\n";
-      return 1;
-    }
-    return 0;
-  }
-
-  // Expand and check every command before anything runs.
-  std::vector<const Command*> plan;
-  bool checkOnly = false, render = false;
-  for (const std::string& name : commandArgs) {
-    const Command* c = FindCommand(name);
-    if (!c) {
-      err << "crestrun-author: unknown command '" << name << "' (commands: " << names << ")\n";
-      return 2;
-    }
-    if (c->name == "bake") {
-      for (const std::string& step : kBake) plan.push_back(FindCommand(step));
-    } else if (c->name == "check") {
-      checkOnly = true;
-    } else if (c->name == "render") {
-      render = true;
-    } else {
-      plan.push_back(c);
-    }
-  }
-  if (checkOnly && (commandArgs.size() > 1 || !preview.empty() || !topPicture.empty() || !viewPicture.empty())) {
-    err << "crestrun-author: check runs on its own: it only reads the level\n";
-    return 2;
-  }
-  if (!viewPicture.empty() && viewPicture[0] != "start") {
-    err << "crestrun-author: unknown view '" << viewPicture[0] << "' (views: start)\n";
-    return 2;
-  }
-  if (render && topPicture.empty() && viewPicture.empty()) {
-    err << "crestrun-author: render needs --top PNG or --view start PNG\n";
-    return 2;
-  }
-  std::optional<MapsGenerator::DisplayLayerType> previewLayer;
-  if (!preview.empty()) {
-    auto value = engine::EnumInfoOf<MapsGenerator::DisplayLayerType>().ValueOf(preview[0]);
-    if (value && *value == static_cast<long long>(MapsGenerator::DisplayLayerType::NodesNoiseMask)) {
-      err << "crestrun-author: layer 'NodesNoiseMask' is never built (no bake paints the node road mask); "
-             "layers: RoadHeight, RoadMask, NodesNoise\n";
-      return 2;
-    }
-    if (!value || *value == 0) {
-      err << "crestrun-author: unknown preview layer '" << preview[0] << "' (layers: RoadHeight, RoadMask, NodesNoise)\n";
-      return 2;
-    }
-    previewLayer = static_cast<MapsGenerator::DisplayLayerType>(*value);
-  }
+  Arguments a;
+  if (std::optional<int> code = ParseArguments(args, a, out, err)) return *code;
+  if (std::find(a.commands.begin(), a.commands.end(), "watch") != a.commands.end()) return Watch(a, out, err);
+  Plan plan;
+  if (!MakePlan(a, plan, err)) return 2;
 
   std::error_code ec;
-  const fs::path levelPath = fs::absolute(levelArg, ec);
+  const fs::path levelPath = fs::absolute(a.level, ec);
   const std::string levelName = levelPath.string();
   AuthoringSession session;
-  engine::LogCapture log;
+  RunReport report(levelName, plan.checkOnly, err);
   RegisterTrackTemplates();
 
   Quorvel::Crestrun::LevelCheckOptions checkOptions;
-  checkOptions.lenient = lenient;
+  checkOptions.lenient = a.lenient;
   checkOptions.templateExists = [](const std::string& name) { return engine::TemplateRegistry::Find(name) != nullptr; };
   Quorvel::Crestrun::LevelCheck check = Quorvel::Crestrun::CheckLevelFile(levelPath, checkOptions);
-  int errors = check.Count(LevelProblem::Severity::Error);
-  int warnings = check.Count(LevelProblem::Severity::Warning);
+  const int errors = check.Count(LevelProblem::Severity::Error);
+  report.warnings = check.Count(LevelProblem::Severity::Warning);
   for (const std::string& line : Quorvel::Crestrun::FormatProblems(levelName, check.problems))
     err << "crestrun-author: " << line << "\n";
-  auto refuse = [&](int count) {
-    err << "crestrun-author: " << levelName << ": " << count << (count == 1 ? " error" : " errors")
-        << (checkOnly ? "" : "; nothing written") << "\n";
-    return 1;
-  };
-  if (errors > 0) return refuse(errors);
+  if (errors > 0) return report.Refuse(errors);
 
   TrackLevel level = check.level;
   if (level.heightsFile.empty()) level.heightsFile = levelPath.stem().string() + ".heights.json";
   const fs::path heightsPath = Quorvel::Crestrun::HeightsFilePath(levelPath, level);
   auto heights = std::make_shared<TerrainHeightSaveFile>();
-  if (fs::exists(heightsPath)) {
-    try {
-      *heights = engine::Assets::Load<TerrainHeightSaveFile>(heightsPath.string());
-    } catch (const engine::AssetError& e) {
-      err << "crestrun-author: error: " << e.what() << "\n";
-      return refuse(1);
-    }
-  }
-  // Heights of another map size cannot be read into this one: a bake makes them again from flat
-  // ground; anything else would build on a terrain that does not fit.
-  const size_t side = static_cast<size_t>(level.mapsResolution) + 1;
-  if (!heights->heights.empty() && heights->heights.size() != side * side) {
-    const double stored = std::sqrt(static_cast<double>(heights->heights.size())) - 1.0;
-    const bool rebakes = plan.size() >= 3 && plan[0]->name == "set-terrain" && plan[2]->name == "reset-heights";
-    std::ostringstream why;
-    why << heightsPath.string() << " holds " << heights->heights.size() << " heights";
-    if (stored == std::floor(stored)) why << ", the terrain of a " << static_cast<int>(stored) << " map,";
-    why << " but mapsResolution is " << level.mapsResolution << " (" << side * side << " heights)";
-    if (rebakes) {
-      err << "crestrun-author: note: " << why.str() << "; the bake makes them again\n";
-      heights->heights.clear();
-      level.placedObjects.clear();
-    } else {
-      err << "crestrun-author: error: " << why.str() << "; run 'crestrun-author " << levelArg
-          << " bake' to bake the terrain again at the new resolution\n";
-      return refuse(1);
-    }
-  }
+  if (!LoadHeights(a, plan, heightsPath, level, *heights, err)) return report.Refuse(1);
 
-  // What the checks logged on their way is in their problems already.
-  size_t reported = log.entries().size();
-  engine::Random::InitState(seed ? *seed : level.seed);
+  report.SkipLogged();
+  engine::Random::InitState(a.seed ? *a.seed : level.seed);
   TrackScene scene = Quorvel::Crestrun::BuildTrack(level, heights);
   engine::Runtime::Step(0.0f);
-  // Reports what was logged since the last report; true when an error was among it.
-  auto failed = [&](const std::string& what) {
-    std::vector<engine::LogEntry> fresh(log.entries().begin() + static_cast<std::ptrdiff_t>(reported), log.entries().end());
-    reported = log.entries().size();
-    for (const std::string& line : Summarise(fresh, engine::LogLevel::Warning)) {
-      err << "crestrun-author: warning: " << levelName << ": " << what << ": " << line << "\n";
-      ++warnings;
-    }
-    const std::vector<std::string> lines = Summarise(fresh, engine::LogLevel::Error);
-    if (lines.empty()) return false;
-    err << "crestrun-author: " << levelName << ": " << what << " failed" << (checkOnly ? "" : "; nothing written") << "\n";
-    for (const std::string& line : lines) err << "  " << line << "\n";
-    return true;
-  };
-  if (failed("loading the level")) return 1;
-  if (checkOnly) {
+  if (report.Failed("loading the level")) return 1;
+  if (plan.checkOnly) {
     out << levelPath.filename().string() << ": no errors";
-    if (warnings > 0) out << ", " << warnings << (warnings == 1 ? " warning" : " warnings");
+    if (report.warnings > 0) out << ", " << report.warnings << (report.warnings == 1 ? " warning" : " warnings");
     out << "\n";
     return 0;
   }
-  std::string unsavedChange, placedOnIt;
-  for (const Command* c : plan) {
-    c->run(scene, level);
-    // Destroys take effect at the end of the frame; the next command sees their result.
-    engine::Runtime::Step(0.0f);
-    if (failed("command '" + c->name + "'")) return 1;
-    if (c->changesHeights) unsavedChange = c->name;
-    if (c->name == "save-heights") unsavedChange.clear(), placedOnIt.clear();
-    if (c->standsOnGround && !unsavedChange.empty() && placedOnIt.empty()) placedOnIt = c->name;
-  }
-  if (!unsavedChange.empty()) {
-    const std::vector<float> now = HeightsAsSaved(*scene.controller);
-    const std::vector<float>& saved = scene.controller->heightSaveFile->heights;
-    if (saved.empty() ? !AllZero(now) : now != saved) {
-      // Objects dropped onto heights that are not saved would stand in the air or under the
-      // ground of the terrain the game loads.
-      if (!placedOnIt.empty()) {
-        err << "crestrun-author: error: " << levelName << ": '" << placedOnIt << "' placed objects on the heights '"
-            << unsavedChange << "' made, but those heights are not saved: add 'save-heights' after '" << unsavedChange
-            << "' (or run 'bake'); nothing written\n";
-        return 1;
-      }
-      err << "crestrun-author: warning: " << levelName << ": '" << unsavedChange
-          << "' changed the terrain's heights, but they are not saved (add 'save-heights' to keep them)\n";
-    }
-  }
+  if (!RunSteps(plan, scene, level, levelName, report, err)) return 1;
 
   OutputFiles files;
-  if (previewLayer) {
-    scene.maps->displayLayer = *previewLayer;
-    const Quorvel::Crestrun::LayerMap* layer = scene.maps->SelectedLayer();
-    if (!layer || !layer->map()) {
-      err << "crestrun-author: layer '" << preview[0]
-          << "' has no map; run apply-road-heights (or bake) before --preview; nothing written\n";
-      return 1;
-    }
-    float low = 0.0f, high = 0.0f;
-    std::shared_ptr<engine::Texture> picture = ScaledPreview(*layer->map(), &low, &high);
-    out << preview[0] << " preview: black " << low << ", white " << high << "\n";
-    files.Add(fs::absolute(preview[1], ec), [picture](const fs::path& p) { return picture->EncodeToPNG(p.string()); });
-  }
+  if (plan.previewLayer && !AddPreview(a, *plan.previewLayer, scene, files, out, err)) return 1;
 
-  if (seed) level.seed = *seed;
+  if (a.seed) level.seed = *a.seed;
   level.placedObjects = Quorvel::Crestrun::CollectPlacedObjects(scene);
   level.props = Quorvel::Crestrun::CollectProps(scene, level);
   std::shared_ptr<TerrainHeightSaveFile> savedHeights = scene.controller->heightSaveFile;
@@ -483,23 +592,10 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     err << "crestrun-author: warning: " << levelName << ": " << pointer
         << ": unknown key not kept: the bake made the list that held it again\n";
 
-  if (!topPicture.empty() || !viewPicture.empty()) {
+  if (!a.topPicture.empty() || !a.viewPicture.empty()) {
     // The pictures show the level as it is written: built again from the outputs alone.
     scene = {};
-    std::vector<std::pair<View, std::string>> wanted;
-    if (!topPicture.empty()) wanted.push_back({View::Top, topPicture});
-    if (!viewPicture.empty()) wanted.push_back({View::Start, viewPicture[1]});
-    for (const auto& [view, path] : wanted) {
-      Picture picture;
-      std::string why;
-      if (!RenderLevel(level, savedHeights, view, &picture, &why)) {
-        err << "crestrun-author: " << levelName << ": the picture cannot be drawn: " << why << "; nothing written\n";
-        return 1;
-      }
-      std::shared_ptr<engine::Texture> image = picture.image;
-      files.Add(fs::absolute(path, ec), [image](const fs::path& p) { return image->EncodeToPNG(p.string()); });
-      out << fs::path(path).filename().string() << ": " << picture.summary << "\n";
-    }
+    if (!AddPictures(a, level, savedHeights, levelName, files, out, err)) return 1;
   }
 
   // The level's own files are written together with the pictures; unchanged ones are left alone.
@@ -511,17 +607,8 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     return 1;
   }
 
-  if (plan.empty() && (render || previewLayer)) return 0;
-  int counts[4] = {0, 0, 0, 0};
-  for (const auto& o : level.placedObjects)
-    for (int h = 0; h < 4; ++h)
-      if (o.holder == Quorvel::Crestrun::kTrackHolders[h]) ++counts[h];
-  out << levelPath.filename().string() << ": " << counts[0] << " flags, " << counts[1] << " colliders, " << counts[2]
-      << " minor obstacles, " << counts[3] << " outer obstacles";
-  size_t pieces = 0;
-  for (const auto& p : level.props) pieces += p.placedObjects.size();
-  if (!level.props.empty()) out << ", " << level.props.size() << " props (" << pieces << " pieces)";
-  out << "\n";
+  if (plan.steps.empty() && (plan.render || plan.previewLayer)) return 0;
+  PrintCounts(level, levelPath, out);
   return 0;
 }
 

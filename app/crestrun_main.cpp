@@ -18,20 +18,20 @@
 #include "app/contact_sheet.h"
 #include "app/demo_scene.h"
 #include "engine/assets/assets.h"
-#include "engine/prefs/preferences.h"
-#include "game/autopilot/session.h"
-#include "sdk/publisher/mgp.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/input/input.h"
 #include "engine/input/sdl_input.h"
+#include "engine/prefs/preferences.h"
 #include "engine/render/renderer.h"
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/scene.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 #include "game/content/arcade/arcade_playground.h"
 #include "game/content/arcade/dev_overlay.h"
+#include "game/session/session.h"
+#include "sdk/publisher/mgp.h"
 
 namespace {
 using namespace engine;
@@ -105,7 +105,7 @@ int RunDemoScene(const DemoOptions& o) {
 }
 // Whether the level file could be finished, and how: "hills.json: finished | drive 25.5 s |
 // coins 20 | retries 1", or "hills.json: not finished | 4 tries: Crash 3, OffTrack 1".
-std::string DescribeLevelRun(const std::string& file, const autopilot::SessionReport& report) {
+std::string DescribeLevelRun(const std::string& file, const session::SessionReport& report) {
   const std::string name = std::filesystem::path(file).filename().string();
   int retries = 0;
   std::map<std::string, int> losses;
@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
   CLI::App app{"Crestrun"};
   bool demoScene = false;
   DemoOptions demo;
-  autopilot::SessionOptions game;
+  session::SessionOptions game;
   std::string prefs;
   bool widthGiven = false, heightGiven = false;
   app.add_flag("--demo-scene", demoScene, "Show the rendered demo scene");
@@ -144,8 +144,9 @@ int main(int argc, char** argv) {
       ->type_name("DIR");
   std::string tour;
   app.add_option("--screen-tour", tour,
-                 "Write pictures of the settings, garage, refused purchase, pause and lose screens into DIR "
-                 "(a fresh store in memory; the player's progress is not touched)")
+                 "Write pictures of the settings, garage, refused purchase, pause and lose screens and of the "
+                 "notice shown when saving fails into DIR (a fresh store in memory and a scratch file; the "
+                 "player's progress is not touched)")
       ->type_name("DIR");
   app.add_flag("--headless", demo.headless, "Run without a window");
   app.add_flag("--autoplay", game.autoplay, "Let the built-in driver play");
@@ -194,7 +195,7 @@ int main(int argc, char** argv) {
   }
   const bool levelScene = demo.scene.rfind("level_", 0) == 0;
   if (!tour.empty()) {
-    const autopilot::SessionReport report = autopilot::RunScreenTour(tour, Assets::Root() / "levels", 720, 1280);
+    const session::SessionReport report = session::RunScreenTour(tour, Assets::Root() / "levels", 720, 1280);
     for (const std::string& shot : report.screenshots) std::printf("wrote %s\n", shot.c_str());
     MGPCore::Shutdown();
     return report.exitCode;
@@ -229,7 +230,7 @@ int main(int argc, char** argv) {
   if (!levelFile.empty() && !game.window) game.autoplay = true;
   // A soak run also presses the HUD's restart now and then: S times per minute of driving.
   game.driver.restartsPerMinute = game.driver.strayTouchesPerSecond;
-  const autopilot::SessionReport report = autopilot::RunSession(game, std::cout);
+  const session::SessionReport report = session::RunSession(game, std::cout);
   for (const std::string& shot : report.screenshots) std::printf("wrote %s\n", shot.c_str());
   if (!levelFile.empty()) std::cout << DescribeLevelRun(levelFile, report) << std::endl;
   Preferences::Save();

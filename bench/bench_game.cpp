@@ -19,7 +19,7 @@
 #include "engine/render/renderer.h"
 #include "engine/runtime/runtime.h"
 #include "game/autopilot/autopilot.h"
-#include "game/autopilot/session.h"
+#include "game/session/session.h"
 #include "sdk/publisher/mgp.h"
 
 namespace {
@@ -42,8 +42,8 @@ struct Level {
 
 // Level 1 on a fresh store, stepped until the driver is on the road.
 bool StartDrive(Level& level, int width, int height) {
-  autopilot::StartQuietGame();
-  level.input = autopilot::OpenFirstLevel(engine::Assets::Root() / "levels", width, height);
+  session::StartQuietGame();
+  level.input = session::OpenFirstLevel(engine::Assets::Root() / "levels", width, height);
   if (!level.input) return false;
   level.driver = std::make_unique<autopilot::Autopilot>(*level.input);
   for (int i = 0; i < 600 && level.driver->phase() != autopilot::Autopilot::Phase::Driving; ++i) level.Step();

@@ -21,9 +21,9 @@
 #include "engine/render/renderer.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/scene.h"
-#include "game/autopilot/session.h"
 #include "game/content/levels/level_scenes.h"
 #include "game/content/loader/loader_scene.h"
+#include "game/session/session.h"
 #include "sdk/publisher/mgp.h"
 
 namespace {
@@ -63,7 +63,7 @@ double PlainLoopMs(const fs::path& file) {
 
 int main() {
   engine::Log::SetConsoleLevel(engine::LogLevel::Warning);
-  autopilot::StartQuietGame();
+  session::StartQuietGame();
   engine::Renderer::SetBuildFramesWithoutDevice(false);
   const auto levels = content::levels::FindLevelFiles(engine::Assets::Root() / "levels");
   std::vector<content::levels::LevelEntry> timed;

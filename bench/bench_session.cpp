@@ -20,7 +20,7 @@
 #include "engine/assets/assets.h"
 #include "engine/core/log.h"
 #include "engine/render/renderer.h"
-#include "game/autopilot/session.h"
+#include "game/session/session.h"
 
 namespace {
 
@@ -49,13 +49,13 @@ RunResult RunChild(int levels, const std::string& screenshots) {
   if (pid == 0) {
     close(fds[0]);
     engine::Log::SetConsoleLevel(engine::LogLevel::Error);
-    autopilot::SessionOptions o;
+    session::SessionOptions o;
     o.autoplay = true;
     o.levels = levels;
     o.screenshots = screenshots;
     o.levelsFolder = engine::Assets::Root() / "levels";
     std::ostringstream lines;
-    const autopilot::SessionReport report = autopilot::RunSession(o, lines);
+    const session::SessionReport report = session::RunSession(o, lines);
     char buf[160];
     const int n = std::snprintf(buf, sizeof buf, "%d %.3f %.3f %zu", report.exitCode, report.gameSeconds,
                                 engine::Renderer::peakDeviceTextureBytes() / (1024.0 * 1024.0), report.records.size());

@@ -70,3 +70,7 @@ target_compile_options(crestrun_tinygltf PRIVATE -w)
 # warns that it will drop them, which is known and not an error here.
 add_compile_options(-fwasm-exceptions -mtail-call -Wno-deprecated-experimental-coroutine)
 add_link_options(-fwasm-exceptions -mtail-call)
+
+# The web preset compiles at -O1 and leaves the rest to the link's -O2 (binaryen optimises the
+# whole program there): the heaviest sources compile up to two and a half times faster than at -O3,
+# and neither the download nor the drive's frame time in the browser grew measurably.

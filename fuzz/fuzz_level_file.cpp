@@ -2,6 +2,7 @@
 // Anything that passes the checks must be safe to hand to the track builder.
 #include "engine/assets/assets.h"
 #include "fuzz/fuzz_support.h"
+#include "game/terrain/level_check.h"
 #include "game/terrain/track_level_limits.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -75,7 +75,7 @@ void CameraBlender::Tick(float dt) {
       fov = m_fromFov + (fov - m_fromFov) * eased;
     }
   }
-  transform()->SetPositionAndRotation(p, r);
+  transform()->SetPositionAndRotation(p + offset, r);
   if (cam) cam->fieldOfView = fov;
 }
 

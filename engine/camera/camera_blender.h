@@ -19,6 +19,9 @@ class CameraBlender : public Script {
 
   float defaultBlendTime = 2.0f;  // seconds; 0 cuts
   bool ignoreTimeScale = false;
+  // Added to the shown position after the blend, in world axes. Short effects (a dip when the car
+  // lands) move the view through it without disturbing the virtual cameras' own damping.
+  Vector3 offset{0, 0, 0};
 
   VirtualCamera* activeVirtualCamera() const { return m_live.get(); }
   bool isBlending() const { return m_blending; }

@@ -25,6 +25,11 @@ namespace {
 
 size_t g_peakTextureBytes = 0;  // see Renderer::peakDeviceTextureBytes
 
+// A byte offset into the bound buffer in the form the attribute calls take.
+const void* BufferOffset(size_t bytes) {
+  return reinterpret_cast<const void*>(bytes);  // NOLINT(performance-no-int-to-ptr): GL's own convention
+}
+
 struct MeshVertex {
   float pos[3];
   float color[4];
@@ -56,6 +61,7 @@ struct GpuMesh {
   GLuint vao = 0, vbo = 0, ebo = 0;
   GLsizei count = 0;
   uint64_t version = 0;
+  bool faceNormals = false;  // some vertex lacks a normal: the shader takes the face's
 };
 struct GpuTexture {
   GLuint tex = 0;
@@ -71,7 +77,6 @@ class GlDevice final : public RenderDevice {
  public:
   GlDevice(RenderBackend backend, EGLDisplay dpy, EGLContext ctx, SDL_Window* window, SDL_GLContext glctx)
       : m_backend(backend), m_dpy(dpy), m_ctx(ctx), m_window(window), m_glctx(glctx) {
-    m_meshProgram = Link(kMeshVS, kMeshFS);
     m_shadowProgram = Link(kShadowVS, kShadowFS);
     m_skyProgram = Link(kSkyVS, kSkyFS);
     m_2dProgram = Link(k2DVS, k2DFS);
@@ -87,11 +92,11 @@ class GlDevice final : public RenderDevice {
     glBindVertexArray(m_2dVao);
     glBindBuffer(GL_ARRAY_BUFFER, m_2dVbo);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UIVertex), reinterpret_cast<void*>(offsetof(UIVertex, position)));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UIVertex), BufferOffset(offsetof(UIVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UIVertex), reinterpret_cast<void*>(offsetof(UIVertex, uv)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UIVertex), BufferOffset(offsetof(UIVertex, uv)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UIVertex), reinterpret_cast<void*>(offsetof(UIVertex, color)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UIVertex), BufferOffset(offsetof(UIVertex, color)));
     glBindVertexArray(0);
     const uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &m_white);
@@ -128,7 +133,7 @@ class GlDevice final : public RenderDevice {
     glDeleteBuffers(1, &m_2dVbo);
     GLuint vaos[3] = {m_emptyVao, m_streamVao, m_2dVao};
     glDeleteVertexArrays(3, vaos);
-    glDeleteProgram(m_meshProgram);
+    for (auto& [features, program] : m_meshPrograms) glDeleteProgram(program.program);
     glDeleteProgram(m_shadowProgram);
     glDeleteProgram(m_skyProgram);
     glDeleteProgram(m_2dProgram);
@@ -160,8 +165,17 @@ class GlDevice final : public RenderDevice {
     glBindFramebuffer(GL_FRAMEBUFFER, m_drawFbo);
     glViewport(0, 0, frame.width, frame.height);
     glDisable(GL_SCISSOR_TEST);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // A clear touches every pixel (four samples each when multisampled): skipped when the first
+    // camera clears the whole screen anyway.
+    const bool firstClearsAll = !frame.passes.empty() && [&] {
+      const CameraPass& p = frame.passes.front();
+      return !p.target && p.clearColor && p.clearDepth && p.viewportX <= 0 && p.viewportY <= 0 &&
+             p.viewportX + p.viewportW >= frame.width && p.viewportY + p.viewportH >= frame.height;
+    }();
+    if (!firstClearsAll) {
+      glClearColor(0, 0, 0, 1);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
     for (const CameraPass& pass : frame.passes) DrawPass(pass, frame);
     glBindFramebuffer(GL_FRAMEBUFFER, m_drawFbo);
     glViewport(0, 0, frame.width, frame.height);
@@ -267,23 +281,23 @@ class GlDevice final : public RenderDevice {
 
   static void SetMeshAttributes() {
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, pos)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), BufferOffset(offsetof(MeshVertex, pos)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), BufferOffset(offsetof(MeshVertex, color)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), BufferOffset(offsetof(MeshVertex, uv)));
     glEnableVertexAttribArray(8);
-    glVertexAttribPointer(8, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glVertexAttribPointer(8, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), BufferOffset(offsetof(MeshVertex, normal)));
   }
   // Per-instance attributes of a mesh's vertex array, left disabled: only instanced draws turn
   // them on, so single draws never read the instance buffer.
   static void SetInstanceAttributes() {
     for (GLuint k = 0; k < 4; ++k) {
       glVertexAttribPointer(3 + k, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
-                            reinterpret_cast<void*>(offsetof(MeshInstance, model) + k * 4 * sizeof(float)));
+                            BufferOffset(offsetof(MeshInstance, model) + k * 4 * sizeof(float)));
       glVertexAttribDivisor(3 + k, 1);
     }
-    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance), reinterpret_cast<void*>(offsetof(MeshInstance, color)));
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance), BufferOffset(offsetof(MeshInstance, color)));
     glVertexAttribDivisor(7, 1);
   }
   static void EnableInstanceAttributes(bool on) {
@@ -519,6 +533,9 @@ class GlDevice final : public RenderDevice {
       v[i] = {{p.x, p.y, p.z}, {c.r, c.g, c.b, c.a}, {uv.x, uv.y}, {n.x, n.y, n.z}};
     }
     g.version = mesh.version();
+    g.faceNormals = mesh.normals.size() < mesh.vertices.size() ||
+                    std::any_of(mesh.normals.begin(), mesh.normals.end(),
+                                [](const Vector3& n) { return n.sqrMagnitude() < 1e-4f; });
     // An index past the vertices would make the driver read outside the buffer.
     size_t whole = mesh.triangles.size() - mesh.triangles.size() % 3;
     bool inRange = std::all_of(mesh.triangles.begin(), mesh.triangles.begin() + static_cast<std::ptrdiff_t>(whole),
@@ -586,30 +603,23 @@ class GlDevice final : public RenderDevice {
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    glUseProgram(m_meshProgram);
-    glUniformMatrix4fv(U(m_meshProgram, "uViewProj"), 1, GL_FALSE, viewProj.data());
-    glUniform3f(U(m_meshProgram, "uCamPos"), pass.cameraPosition.x, pass.cameraPosition.y, pass.cameraPosition.z);
     Vector3 l = pass.lightDirection.normalized();
-    glUniform3f(U(m_meshProgram, "uLightDir"), l.x, l.y, l.z);
-    glUniform3f(U(m_meshProgram, "uLightColor"), pass.lightColor.r, pass.lightColor.g, pass.lightColor.b);
-    glUniform3f(U(m_meshProgram, "uSkyAmbient"), pass.ambient.r, pass.ambient.g, pass.ambient.b);
-    glUniform3f(U(m_meshProgram, "uGroundAmbient"), pass.ambientGround.r, pass.ambientGround.g, pass.ambientGround.b);
-    glUniformMatrix4fv(U(m_meshProgram, "uShadowMatrix"), 1, GL_FALSE, shadowMatrix.data());
-    glUniform1i(U(m_meshProgram, "uShadows"), shadows ? 2 : 0);
-    glUniform1i(U(m_meshProgram, "uShadowMap"), 1);
-    glUniform1i(U(m_meshProgram, "uRoadMask"), 2);
-    glUniform1i(U(m_meshProgram, "uTerrain"), 0);
-    glUniform1i(U(m_meshProgram, "uHasRoad"), 0);
-    glUniform1f(U(m_meshProgram, "uDetail"), m_detail ? 1.0f : 0.0f);
-    if (shadows)
-      glUniform2f(U(m_meshProgram, "uShadowTexel"), 1.0f / static_cast<float>(m_shadow.size), 1.0f / static_cast<float>(m_shadow.size));
+    // What every mesh program of this pass is given when it is first used in it.
+    ++m_passSerial;
+    m_pass.viewProj = viewProj;
+    m_pass.shadowMatrix = shadowMatrix;
+    m_pass.cameraPosition = pass.cameraPosition;
+    m_pass.lightDirection = l;
+    m_pass.lightColor = pass.lightColor;
+    m_pass.ambient = pass.ambient;
+    m_pass.ambientGround = pass.ambientGround;
+    m_pass.fogColor = pass.fogColor;
+    m_pass.fogStart = pass.fogStart;
+    m_pass.fogEnd = pass.fogEnd;
+    m_pass.shadowTexel = shadows ? 1.0f / static_cast<float>(m_shadow.size) : 0.0f;
+    m_passFeatures = (shadows ? kMeshShadows : 0u) | (pass.fog ? kMeshFog : 0u) | (m_detail ? kMeshDetail : 0u);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadows ? m_shadow.depth : m_noShadow);
-    glUniform1i(U(m_meshProgram, "uFog"), pass.fog ? 1 : 0);
-    glUniform3f(U(m_meshProgram, "uFogColor"), pass.fogColor.r, pass.fogColor.g, pass.fogColor.b);
-    glUniform2f(U(m_meshProgram, "uFogRange"), pass.fogStart, pass.fogEnd);
-    glUniform1i(U(m_meshProgram, "uTex"), 0);
-    glUniform1i(U(m_meshProgram, "uInstanced"), 0);
     glActiveTexture(GL_TEXTURE0);
 
     glDisable(GL_BLEND);
@@ -630,17 +640,13 @@ class GlDevice final : public RenderDevice {
       glUniform3f(U(m_skyProgram, "uSunColor"), pass.lightColor.r, pass.lightColor.g * 0.97f, pass.lightColor.b * 0.85f);
       glBindVertexArray(m_emptyVao);
       glDrawArrays(GL_TRIANGLES, 0, 3);
-      glUseProgram(m_meshProgram);
     }
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     for (const DrawItem& item : pass.transparent) DrawItemNow(item);
 
-    Matrix4 identity;
-    glUniformMatrix4fv(U(m_meshProgram, "uModel"), 1, GL_FALSE, identity.data());
-    glUniform4f(U(m_meshProgram, "uColor"), 1, 1, 1, 1);
-    glUniform1i(U(m_meshProgram, "uLit"), 0);
+    const Matrix4 identity;
     glBindVertexArray(m_streamVao);
     glBindBuffer(GL_ARRAY_BUFFER, m_streamVbo);
     std::vector<MeshVertex> verts;
@@ -653,7 +659,11 @@ class GlDevice final : public RenderDevice {
         const ImmediateVertex& s = b.vertices[i];
         verts[i] = {{s.position.x, s.position.y, s.position.z}, {s.color.r, s.color.g, s.color.b, s.color.a}, {s.uv.x, s.uv.y}, {0, 0, 0}};
       }
-      glBindTexture(GL_TEXTURE_2D, TextureFor(b.texture));
+      const GLuint program = UseMeshProgram((m_passFeatures & kMeshFog) | (b.texture ? kMeshTextured : 0u));
+      if (!program) continue;
+      glUniformMatrix4fv(U(program, "uModel"), 1, GL_FALSE, identity.data());
+      glUniform4f(U(program, "uColor"), 1, 1, 1, 1);
+      if (b.texture) glBindTexture(GL_TEXTURE_2D, TextureFor(b.texture));
       glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(MeshVertex)), verts.data(), GL_STREAM_DRAW);
       glDrawArrays(b.lines ? GL_LINES : GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size()));
     }
@@ -699,16 +709,14 @@ class GlDevice final : public RenderDevice {
         m_instances[k].color[3] = item.color.a;
       }
       SetCulling(first);
-      glUniform1i(U(m_meshProgram, "uLit"), first.lit ? 1 : 0);
-      glBindTexture(GL_TEXTURE_2D, TextureFor(first.texture));
+      if (!UseMeshProgram(ItemFeatures(first, g) | kMeshInstanced)) continue;
+      if (first.texture) glBindTexture(GL_TEXTURE_2D, TextureFor(first.texture));
       glBindVertexArray(g.vao);
       glBindBuffer(GL_ARRAY_BUFFER, m_instanceVbo);
       glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_instances.size() * sizeof(MeshInstance)), m_instances.data(),
                    GL_STREAM_DRAW);
       EnableInstanceAttributes(true);
-      glUniform1i(U(m_meshProgram, "uInstanced"), 1);
       glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(group.size()));
-      glUniform1i(U(m_meshProgram, "uInstanced"), 0);
       EnableInstanceAttributes(false);
     }
     SetCulling(DrawItem{});
@@ -733,23 +741,67 @@ class GlDevice final : public RenderDevice {
     GpuMesh& g = MeshFor(*item.mesh);
     if (g.count == 0) return;
     SetCulling(item);
-    if (item.isTerrain) {
-      glUniform1i(U(m_meshProgram, "uTerrain"), 1);
-      glUniform1i(U(m_meshProgram, "uHasRoad"), item.surface ? 1 : 0);
-      if (item.surface) {
-        glUniform4f(U(m_meshProgram, "uTerrainRect"), item.surfaceRect[0], item.surfaceRect[1], item.surfaceRect[2], item.surfaceRect[3]);
-        glActiveTexture(GL_TEXTURE2);
-        glBindTexture(GL_TEXTURE_2D, TextureFor(item.surface));
-        glActiveTexture(GL_TEXTURE0);
-      }
+    const GLuint program = UseMeshProgram(ItemFeatures(item, g));
+    if (!program) return;
+    if (item.isTerrain && item.surface) {
+      glUniform4f(U(program, "uTerrainRect"), item.surfaceRect[0], item.surfaceRect[1], item.surfaceRect[2],
+                  item.surfaceRect[3]);
+      glActiveTexture(GL_TEXTURE2);
+      glBindTexture(GL_TEXTURE_2D, TextureFor(item.surface));
+      glActiveTexture(GL_TEXTURE0);
     }
-    glUniformMatrix4fv(U(m_meshProgram, "uModel"), 1, GL_FALSE, item.model.data());
-    glUniform4f(U(m_meshProgram, "uColor"), item.color.r, item.color.g, item.color.b, item.color.a);
-    glUniform1i(U(m_meshProgram, "uLit"), item.lit ? 1 : 0);
-    glBindTexture(GL_TEXTURE_2D, TextureFor(item.texture));
+    glUniformMatrix4fv(U(program, "uModel"), 1, GL_FALSE, item.model.data());
+    glUniform4f(U(program, "uColor"), item.color.r, item.color.g, item.color.b, item.color.a);
+    if (item.texture) glBindTexture(GL_TEXTURE_2D, TextureFor(item.texture));
     glBindVertexArray(g.vao);
     glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
-    if (item.isTerrain) glUniform1i(U(m_meshProgram, "uTerrain"), 0);
+  }
+
+  // The variant an item is drawn with: the pass's shadows, fog and grain and the item's own look.
+  unsigned ItemFeatures(const DrawItem& item, const GpuMesh& g) const {
+    unsigned f = m_passFeatures;
+    if (item.lit) f |= kMeshLit;
+    if (item.texture) f |= kMeshTextured;
+    if (g.faceNormals) f |= kMeshFaceNormals;
+    if (item.isTerrain) f |= kMeshTerrain | (item.surface ? kMeshRoad : 0u);
+    return f;
+  }
+
+  // Makes the mesh program variant with these features current (compiled on first use) and gives
+  // it this pass's uniforms if it has not had them yet; 0 when the variant does not build.
+  GLuint UseMeshProgram(unsigned features) {
+    // Work that only lit ground does is left out of the other variants, so they share programs.
+    if (!(features & kMeshLit)) features &= ~(kMeshFaceNormals | kMeshTerrain | kMeshShadows);
+    if (!(features & kMeshTerrain)) features &= ~(kMeshRoad | kMeshDetail);
+    auto [it, added] = m_meshPrograms.try_emplace(features);
+    MeshProgram& mp = it->second;
+    if (added) {
+      mp.program = Link(kMeshVS, kMeshFS, MeshFeatureDefines(features));
+      if (mp.program) {
+        glUseProgram(mp.program);
+        glUniform1i(U(mp.program, "uTex"), 0);
+        glUniform1i(U(mp.program, "uShadowMap"), 1);
+        glUniform1i(U(mp.program, "uRoadMask"), 2);
+      }
+    }
+    if (!mp.program) return 0;
+    glUseProgram(mp.program);
+    if (mp.passSerial != m_passSerial) {
+      const GLuint p = mp.program;
+      const PassUniforms& u = m_pass;
+      glUniformMatrix4fv(U(p, "uViewProj"), 1, GL_FALSE, u.viewProj.data());
+      glUniformMatrix4fv(U(p, "uShadowMatrix"), 1, GL_FALSE, u.shadowMatrix.data());
+      glUniform3f(U(p, "uCamPos"), u.cameraPosition.x, u.cameraPosition.y, u.cameraPosition.z);
+      glUniform3f(U(p, "uLightDir"), u.lightDirection.x, u.lightDirection.y, u.lightDirection.z);
+      glUniform3f(U(p, "uLightColor"), u.lightColor.r, u.lightColor.g, u.lightColor.b);
+      glUniform3f(U(p, "uSkyAmbient"), u.ambient.r, u.ambient.g, u.ambient.b);
+      glUniform3f(U(p, "uGroundAmbient"), u.ambientGround.r, u.ambientGround.g, u.ambientGround.b);
+      glUniform2f(U(p, "uShadowTexel"), u.shadowTexel, u.shadowTexel);
+      glUniform3f(U(p, "uFogColor"), u.fogColor.r, u.fogColor.g, u.fogColor.b);
+      glUniform2f(U(p, "uFogRange"), u.fogStart, u.fogEnd);
+      mp.passSerial = m_passSerial;
+    }
+    return mp.program;
   }
 
   void Draw2D(const std::vector<Batch2D>& batches, int w, int h) {
@@ -808,7 +860,21 @@ class GlDevice final : public RenderDevice {
   [[maybe_unused]] EGLContext m_ctx;
   SDL_Window* m_window;
   SDL_GLContext m_glctx;
-  GLuint m_meshProgram = 0, m_skyProgram = 0, m_2dProgram = 0, m_shadowProgram = 0;
+  struct MeshProgram {
+    GLuint program = 0;
+    uint64_t passSerial = 0;  // the pass whose uniforms it holds
+  };
+  struct PassUniforms {
+    Matrix4 viewProj, shadowMatrix;
+    Vector3 cameraPosition, lightDirection;
+    Color lightColor, ambient, ambientGround, fogColor;
+    float fogStart = 0, fogEnd = 0, shadowTexel = 0;
+  };
+  std::unordered_map<unsigned, MeshProgram> m_meshPrograms;  // by feature set
+  PassUniforms m_pass;
+  uint64_t m_passSerial = 0;
+  unsigned m_passFeatures = 0;  // the shadows, fog and grain of the pass being drawn
+  GLuint m_skyProgram = 0, m_2dProgram = 0, m_shadowProgram = 0;
   GpuMultisample m_msaa;
   bool m_msaaFailed = false;
   GpuShadowMap m_shadow;

@@ -13,10 +13,19 @@ ShaderDialect CurrentShaderDialect() { return ShaderDialect::Es300; }  // WebGL2
 ShaderDialect CurrentShaderDialect() { return epoxy_is_desktop_gl() ? ShaderDialect::Core330 : ShaderDialect::Es300; }
 #endif
 
-static GLuint Compile(GLenum type, const char* src, bool& ok) {
+std::string MeshFeatureDefines(unsigned features) {
+  static constexpr const char* kNames[] = {"INSTANCED", "TEXTURED", "LIT", "FACE_NORMALS", "TERRAIN",
+                                           "ROAD",      "SHADOWS",  "FOG", "DETAIL"};
+  std::string out;
+  for (unsigned bit = 0; bit < sizeof kNames / sizeof kNames[0]; ++bit)
+    out += std::string("#define ") + kNames[bit] + ((features >> bit) & 1u ? " 1\n" : " 0\n");
+  return out;
+}
+
+static GLuint Compile(GLenum type, const char* src, const std::string& defines, bool& ok) {
   GLuint s = glCreateShader(type);
-  const char* parts[2] = {ShaderPrefix(CurrentShaderDialect()), src};
-  glShaderSource(s, 2, parts, nullptr);
+  const char* parts[3] = {ShaderPrefix(CurrentShaderDialect()), defines.c_str(), src};
+  glShaderSource(s, 3, parts, nullptr);
   glCompileShader(s);
   GLint compiled = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &compiled);
@@ -29,10 +38,10 @@ static GLuint Compile(GLenum type, const char* src, bool& ok) {
   return s;
 }
 
-GLuint Link(const char* vs, const char* fs) {
+GLuint Link(const char* vs, const char* fs, const std::string& defines) {
   GLuint p = glCreateProgram();
   bool compiled = true;
-  GLuint v = Compile(GL_VERTEX_SHADER, vs, compiled), f = Compile(GL_FRAGMENT_SHADER, fs, compiled);
+  GLuint v = Compile(GL_VERTEX_SHADER, vs, defines, compiled), f = Compile(GL_FRAGMENT_SHADER, fs, defines, compiled);
   glAttachShader(p, v);
   glAttachShader(p, f);
   glLinkProgram(p);

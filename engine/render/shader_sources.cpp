@@ -25,6 +25,11 @@ const char* ShaderPrefix(ShaderDialect dialect) {
   "vec3 ToLinear(vec3 c) { return c * c * (c * 0.305306 + 0.682171) + c * 0.012523; }\n" \
   "vec3 ToDisplay(vec3 c) { return max(1.055 * pow(max(c, vec3(0.0)), vec3(0.4166667)) - 0.055, vec3(0.0)); }\n"
 
+// The lit mesh program is built in variants: each draw compiles in only the work it needs
+// (MeshFeature in gl_shaders.h switches INSTANCED, TEXTURED, LIT, FACE_NORMALS, TERRAIN, ROAD,
+// SHADOWS, FOG and DETAIL on). A software rasteriser runs both sides of a branch on a uniform,
+// so one program with run-time switches paid for the ground's noise and the shadow taps on
+// every pixel of every mesh.
 const char* const kMeshVS = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColor;
@@ -37,7 +42,6 @@ layout(location = 7) in vec4 aTint;
 layout(location = 8) in vec3 aNormal;
 uniform mat4 uModel;
 uniform vec4 uColor;
-uniform int uInstanced;
 uniform mat4 uViewProj;
 uniform mat4 uShadowMatrix;
 out vec3 vWorld;
@@ -45,17 +49,18 @@ out vec4 vColor;
 out vec2 vUV;
 out vec3 vNormal;
 out vec3 vShadow;
-flat out vec4 vTint;
 void main() {
+#if INSTANCED
   // Instanced draws carry each copy's model matrix and colour as per-instance attributes.
-  mat4 model = uInstanced == 1 ? mat4(aModel0, aModel1, aModel2, aModel3) : uModel;
-  vTint = uInstanced == 1 ? aTint : uColor;
+  mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+  vColor = aTint * aColor;
+#else
+  mat4 model = uModel;
+  vColor = uColor * aColor;
+#endif
   vec4 w = model * vec4(aPos, 1.0);
   vWorld = w.xyz;
-  vColor = aColor;
   vUV = aUV;
-  // A mesh without normals leaves the attribute at its default of zero; the fragment shader
-  // then takes the face's normal from the surface's slope.
   vNormal = mat3(model) * aNormal;
   vShadow = (uShadowMatrix * w).xyz;
   gl_Position = uViewProj * w;
@@ -68,27 +73,21 @@ in vec4 vColor;
 in vec2 vUV;
 in vec3 vNormal;
 in vec3 vShadow;
-flat in vec4 vTint;
 uniform sampler2D uTex;
-uniform int uLit;
 uniform vec3 uCamPos;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
-uniform int uFog;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
-uniform int uShadows;  // 0 none, 1 one tap, 2 filtered
 uniform sampler2DShadow uShadowMap;
 uniform vec2 uShadowTexel;
-uniform int uTerrain;
 uniform sampler2D uRoadMask;
 uniform vec4 uTerrainRect;  // x0, z0, 1 / size x, 1 / size z
-uniform int uHasRoad;
-uniform float uDetail;      // 1: the close-up grain of the ground
 out vec4 fragColor;
 
+#if TERRAIN
 float Hash(vec2 p) {
   p = fract(p * vec2(0.1031, 0.1030));
   p += dot(p, p.yx + 33.33);
@@ -100,18 +99,6 @@ float ValueNoise(vec2 p) {
   return mix(mix(Hash(i), Hash(i + vec2(1.0, 0.0)), u.x), mix(Hash(i + vec2(0.0, 1.0)), Hash(i + vec2(1.0, 1.0)), u.x), u.y);
 }
 
-float ShadowLight() {
-  if (uShadows == 0) return 1.0;
-  vec3 s = vShadow;
-  if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
-  if (uShadows == 1) return texture(uShadowMap, s);
-  // Four bilinear-filtered taps: a 4x4 texel footprint, soft edges without blocky steps.
-  vec2 o = uShadowTexel * 0.75;
-  float sum = texture(uShadowMap, vec3(s.xy + vec2(-o.x, -o.y), s.z)) + texture(uShadowMap, vec3(s.xy + vec2(o.x, -o.y), s.z)) +
-              texture(uShadowMap, vec3(s.xy + vec2(-o.x, o.y), s.z)) + texture(uShadowMap, vec3(s.xy + vec2(o.x, o.y), s.z));
-  return sum * 0.25;
-}
-
 // The ground's surface: grass with patches, dirt, rock on steep faces (already in the vertex
 // colours from the heights), and the road painted from its distance field: r is the distance
 // from the road's middle in road widths (0.5 at the edge) and g the cosine of the distance along
@@ -120,55 +107,79 @@ vec3 GroundColour(vec3 base, vec3 n) {
   vec2 xz = vWorld.xz;
   float patches = ValueNoise(xz * 0.045) * 0.6 + ValueNoise(xz * 0.19) * 0.4;
   vec3 c = base * (0.86 + 0.28 * patches);
+#if DETAIL
   float dist = length(vWorld - uCamPos);
-  if (uDetail > 0.0) {
-    float grain = ValueNoise(xz * 2.3) - 0.5;
-    c *= 1.0 + grain * 0.16 * clamp(1.0 - dist / 45.0, 0.0, 1.0);
-  }
-  if (uHasRoad == 1) {
-    vec2 uv = (xz - uTerrainRect.xy) * uTerrainRect.zw;
-    vec3 road = texture(uRoadMask, uv).rgb;
-    float t = road.r * 2.0;  // 1.0 at the road's edge
-    float aa = max(fwidth(t), 0.002) * 0.75;
-    vec3 asphalt = vec3(0.36, 0.37, 0.40) * (0.92 + 0.16 * ValueNoise(xz * 1.7));
-    vec3 verge = mix(vec3(0.74, 0.62, 0.44), c, 0.35);
-    bool stripe = road.g * 2.0 - 1.0 > 0.0;
-    vec3 kerb = stripe ? vec3(0.86, 0.16, 0.14) : vec3(0.95, 0.95, 0.93);
-    vec3 line = vec3(0.96, 0.96, 0.92);
-    vec3 r = asphalt;
-    r = mix(r, line, smoothstep(0.86 - aa, 0.86 + aa, t) * (1.0 - smoothstep(0.92 - aa, 0.92 + aa, t)));
-    r = mix(r, kerb, smoothstep(0.95 - aa, 0.95 + aa, t));
-    r = mix(r, verge, smoothstep(1.08 - aa, 1.08 + aa, t));
-    c = mix(r, c, smoothstep(1.25, 1.6, t));
-  }
+  float grain = ValueNoise(xz * 2.3) - 0.5;
+  c *= 1.0 + grain * 0.16 * clamp(1.0 - dist / 45.0, 0.0, 1.0);
+#endif
+#if ROAD
+  vec2 uv = (xz - uTerrainRect.xy) * uTerrainRect.zw;
+  vec3 road = texture(uRoadMask, uv).rgb;
+  float t = road.r * 2.0;  // 1.0 at the road's edge
+  float aa = max(fwidth(t), 0.002) * 0.75;
+  vec3 asphalt = vec3(0.36, 0.37, 0.40) * (0.92 + 0.16 * ValueNoise(xz * 1.7));
+  vec3 verge = mix(vec3(0.74, 0.62, 0.44), c, 0.35);
+  bool stripe = road.g * 2.0 - 1.0 > 0.0;
+  vec3 kerb = stripe ? vec3(0.86, 0.16, 0.14) : vec3(0.95, 0.95, 0.93);
+  vec3 line = vec3(0.96, 0.96, 0.92);
+  vec3 r = asphalt;
+  r = mix(r, line, smoothstep(0.86 - aa, 0.86 + aa, t) * (1.0 - smoothstep(0.92 - aa, 0.92 + aa, t)));
+  r = mix(r, kerb, smoothstep(0.95 - aa, 0.95 + aa, t));
+  r = mix(r, verge, smoothstep(1.08 - aa, 1.08 + aa, t));
+  c = mix(r, c, smoothstep(1.25, 1.6, t));
+#endif
   return c;
 }
+#endif
+
+#if SHADOWS
+float ShadowLight() {
+  vec3 s = vShadow;
+  if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
+  // Four bilinear-filtered taps: a 4x4 texel footprint, soft edges without blocky steps.
+  vec2 o = uShadowTexel * 0.75;
+  float sum = texture(uShadowMap, vec3(s.xy + vec2(-o.x, -o.y), s.z)) + texture(uShadowMap, vec3(s.xy + vec2(o.x, -o.y), s.z)) +
+              texture(uShadowMap, vec3(s.xy + vec2(-o.x, o.y), s.z)) + texture(uShadowMap, vec3(s.xy + vec2(o.x, o.y), s.z));
+  return sum * 0.25;
+}
+#endif
 
 void main() {
-  vec4 base = vTint * vColor * texture(uTex, vUV);
+#if TEXTURED
+  vec4 base = vColor * texture(uTex, vUV);
+#else
+  vec4 base = vColor;
+#endif
   vec3 rgb = base.rgb;
-  if (uLit == 1) {
-    vec3 n = vNormal;
-    if (dot(n, n) < 1e-4) {
-      // One normal per face, from the screen-space slope of the surface: the flat low-poly look.
-      n = cross(dFdx(vWorld), dFdy(vWorld));
-    }
-    n = normalize(n);
-    vec3 toCam = uCamPos - vWorld;
-    if (dot(n, toCam) < 0.0) n = -n;
-    if (uTerrain == 1) rgb = GroundColour(rgb, n);
-    vec3 albedo = ToLinear(rgb);
-    float sun = max(dot(n, -uLightDir), 0.0) * ShadowLight();
-    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-    float rim = 0.06 * pow(1.0 - max(dot(n, normalize(toCam)), 0.0), 2.0);
-    vec3 lit = albedo * (ToLinear(ambient) + ToLinear(uLightColor) * sun) + vec3(rim);
-    rgb = ToDisplay(lit);
-  }
-  if (uFog == 1) {
-    float d = length(vWorld - uCamPos);
-    float f = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
-    rgb = mix(rgb, uFogColor, f * f * (3.0 - 2.0 * f));
-  }
+#if LIT
+#if FACE_NORMALS
+  // A mesh without normals: one per face, from the screen-space slope of the surface (the flat
+  // low-poly look).
+  vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
+#else
+  vec3 n = normalize(vNormal);
+#endif
+  vec3 toCam = uCamPos - vWorld;
+  if (dot(n, toCam) < 0.0) n = -n;
+#if TERRAIN
+  rgb = GroundColour(rgb, n);
+#endif
+  vec3 albedo = ToLinear(rgb);
+#if SHADOWS
+  float sun = max(dot(n, -uLightDir), 0.0) * ShadowLight();
+#else
+  float sun = max(dot(n, -uLightDir), 0.0);
+#endif
+  vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+  float rim = 0.06 * pow(1.0 - max(dot(n, normalize(toCam)), 0.0), 2.0);
+  vec3 lit = albedo * (ToLinear(ambient) + ToLinear(uLightColor) * sun) + vec3(rim);
+  rgb = ToDisplay(lit);
+#endif
+#if FOG
+  float d = length(vWorld - uCamPos);
+  float f = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+  rgb = mix(rgb, uFogColor, f * f * (3.0 - 2.0 * f));
+#endif
   fragColor = vec4(rgb, base.a);
 }
 )";

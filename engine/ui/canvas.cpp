@@ -55,14 +55,13 @@ float CanvasScale::MatchWidthOrHeightFactor(Vector2 screen, Vector2 reference, f
 
 float CanvasScale::ComputeScaleFactor(Vector2 screen) const {
   if (uiScaleMode == ScaleMode::ConstantPixelSize) return scaleFactor > 0 ? scaleFactor : 1.0f;
-  if (!(referenceResolution.x > 0) || !(referenceResolution.y > 0) || !(screen.x > 0) || !(screen.y > 0)) return 1.0f;
+  const bool wide = screen.x > screen.y && landscapeReferenceResolution.x > 0 && landscapeReferenceResolution.y > 0;
+  const Vector2 ref = wide ? landscapeReferenceResolution : referenceResolution;
+  if (!(ref.x > 0) || !(ref.y > 0) || !(screen.x > 0) || !(screen.y > 0)) return 1.0f;
   switch (screenMatchMode) {
-    case ScreenMatchMode::MatchWidthOrHeight:
-      return MatchWidthOrHeightFactor(screen, referenceResolution, matchWidthOrHeight);
-    case ScreenMatchMode::Expand:
-      return std::min(screen.x / referenceResolution.x, screen.y / referenceResolution.y);
-    case ScreenMatchMode::Shrink:
-      return std::max(screen.x / referenceResolution.x, screen.y / referenceResolution.y);
+    case ScreenMatchMode::MatchWidthOrHeight: return MatchWidthOrHeightFactor(screen, ref, matchWidthOrHeight);
+    case ScreenMatchMode::Expand: return std::min(screen.x / ref.x, screen.y / ref.y);
+    case ScreenMatchMode::Shrink: return std::max(screen.x / ref.x, screen.y / ref.y);
   }
   return 1.0f;
 }

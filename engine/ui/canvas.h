@@ -6,7 +6,8 @@
 // draw over earlier ones. A Canvas below another Canvas is part of its parent's tree.
 //
 // CanvasScale picks the scale factor: constant, or from a reference resolution blending
-// between matching the width (match 0) and the height (match 1) in log space.
+// between matching the width (match 0) and the height (match 1) in log space; a landscape
+// screen may have a reference of its own.
 #include "engine/core/vector2.h"
 #include "engine/runtime/component.h"
 
@@ -44,6 +45,9 @@ class CanvasScale : public Script {
   ScaleMode uiScaleMode = ScaleMode::ConstantPixelSize;
   float scaleFactor = 1.0f;                 // ConstantPixelSize
   Vector2 referenceResolution{800, 600};    // canvas units, ScaleWithScreenSize
+  // Canvas units a screen wider than tall is matched against instead (a layout of its own for
+  // landscape); zero: referenceResolution serves both.
+  Vector2 landscapeReferenceResolution{0, 0};
   ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
   float matchWidthOrHeight = 0.0f;          // 0 = match width, 1 = match height
 

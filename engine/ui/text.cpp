@@ -38,43 +38,33 @@ float AlignY(TextAnchor a) {  // 0 = top
   }
 }
 
-}  // namespace
+struct Line {
+  size_t from, to;
+};
 
-float Text::CanvasScaleFactor() const {
-  const Canvas* c = canvas();
-  return c ? c->scaleFactor() : 1.0f;
-}
+struct Metrics {
+  float height, ascent, width;
+};
 
-TextLayout Text::Layout(float canvasScale) const {
-  const RectTransform* rt = rectTransform();
-  const Rect r = rt ? rt->rect() : Rect{};
-  return LayoutIn(canvasScale, horizontalOverflow == HorizontalWrapMode::Wrap ? r.width : 0.0f, r,
-                  verticalOverflow == VerticalWrapMode::Truncate);
-}
-
-TextLayout Text::LayoutIn(float scale, float wrapWidth, const Rect& rect, bool truncate) const {
-  TextLayout out;
-  FontFace* regular = Font::Regular();
-  if (!regular) return out;
-  FontFace* boldFace = Font::Bold();
-  if (!(scale > 0)) scale = 1.0f;
-
+// One item per code point of the label, each with the face, size and colour its run gives it.
+std::vector<Item> ItemsOf(const Text& label, float scale, FontFace* regular, FontFace* boldFace) {
   std::vector<TextRun> runs;
-  if (richText) {
-    runs = richtext::Parse(text);
+  if (label.richText) {
+    runs = richtext::Parse(label.text);
   } else {
     runs.emplace_back();
-    runs.back().text = text;
+    runs.back().text = label.text;
   }
   std::vector<Item> items;
-  const Color base = vertexColor();
+  const Color base = label.vertexColor();
   for (const TextRun& run : runs) {
-    const float size = run.size ? *run.size : static_cast<float>(fontSize);
+    const float size = run.size ? *run.size : static_cast<float>(label.fontSize);
     const int px = std::clamp(math::RoundToInt(size * scale), 1, 512);
-    const bool bold = run.bold || fontStyle == FontStyle::Bold;
+    const bool bold = run.bold || label.fontStyle == FontStyle::Bold;
     FontFace* face = bold ? boldFace : regular;
     // A tagged colour replaces the label's, but fades (the label's alpha) and tints still apply.
-    const Color c = run.color ? Color(run.color->r, run.color->g, run.color->b, run.color->a * color.a) * tint() : base;
+    const Color c =
+        run.color ? Color(run.color->r, run.color->g, run.color->b, run.color->a * label.color.a) * label.tint() : base;
     for (size_t i = 0; i < run.text.size();) {
       const uint32_t cp = DecodeUtf8(run.text, i);
       if (cp == '\r') continue;
@@ -82,50 +72,49 @@ TextLayout Text::LayoutIn(float scale, float wrapWidth, const Rect& rect, bool t
       items.push_back({cp, px, bold, c, face, adv});
     }
   }
+  return items;
+}
 
-  // Greedy word wrap: break at the last space that keeps the line inside the width, or before
-  // the glyph that overflows when a single word is wider than the line.
-  struct Line {
-    size_t from, to;
-  };
+// Greedy word wrap: break at the last space that keeps the line inside the width, or before
+// the glyph that overflows when a single word is wider than the line.
+std::vector<Line> WrapLines(const std::vector<Item>& items, float wrapWidth) {
   std::vector<Line> lines;
-  {
-    size_t start = 0;
-    float x = 0;
-    long lastSpace = -1;
-    for (size_t i = 0; i < items.size(); ++i) {
-      const uint32_t cp = items[i].cp;
-      if (cp == '\n') {
-        lines.push_back({start, i});
-        start = i + 1;
-        x = 0;
-        lastSpace = -1;
-        continue;
-      }
-      if (wrapWidth > 0 && cp != ' ' && i > start && x + items[i].advance > wrapWidth + 1e-3f) {
-        if (lastSpace >= static_cast<long>(start)) {
-          lines.push_back({start, static_cast<size_t>(lastSpace)});
-          start = static_cast<size_t>(lastSpace) + 1;
-        } else {
-          lines.push_back({start, i});
-          start = i;
-        }
-        x = 0;
-        for (size_t k = start; k < i; ++k) x += items[k].advance;
-        lastSpace = -1;
-      }
-      if (cp == ' ') lastSpace = static_cast<long>(i);
-      x += items[i].advance;
+  size_t start = 0;
+  float x = 0;
+  long lastSpace = -1;
+  for (size_t i = 0; i < items.size(); ++i) {
+    const uint32_t cp = items[i].cp;
+    if (cp == '\n') {
+      lines.push_back({start, i});
+      start = i + 1;
+      x = 0;
+      lastSpace = -1;
+      continue;
     }
-    lines.push_back({start, items.size()});
+    if (wrapWidth > 0 && cp != ' ' && i > start && x + items[i].advance > wrapWidth + 1e-3f) {
+      if (lastSpace >= static_cast<long>(start)) {
+        lines.push_back({start, static_cast<size_t>(lastSpace)});
+        start = static_cast<size_t>(lastSpace) + 1;
+      } else {
+        lines.push_back({start, i});
+        start = i;
+      }
+      x = 0;
+      for (size_t k = start; k < i; ++k) x += items[k].advance;
+      lastSpace = -1;
+    }
+    if (cp == ' ') lastSpace = static_cast<long>(i);
+    x += items[i].advance;
   }
+  lines.push_back({start, items.size()});
+  return lines;
+}
 
-  const int basePx = std::clamp(math::RoundToInt(static_cast<float>(fontSize) * scale), 1, 512);
-  struct Metrics {
-    float height, ascent, width;
-  };
+// Each line's height (the tallest glyph's line height, or the label's own size when the line is
+// empty), ascent and visible width.
+std::vector<Metrics> MeasureLines(const std::vector<Item>& items, const std::vector<Line>& lines, FontFace* regular,
+                                  int basePx, float scale, float lineSpacing) {
   std::vector<Metrics> metrics;
-  float total = 0;
   for (const Line& ln : lines) {
     Metrics m{0, 0, 0};
     float x = 0, visible = 0;
@@ -143,22 +132,30 @@ TextLayout Text::LayoutIn(float scale, float wrapWidth, const Rect& rect, bool t
     m.height *= lineSpacing;
     m.width = visible;  // trailing spaces do not push an aligned line off centre
     metrics.push_back(m);
-    total += m.height;
   }
+  return metrics;
+}
 
-  // Lines that do not fit a truncating rect are dropped, but the first always shows.
-  size_t shown = lines.size();
-  if (truncate && rect.height > 0) {
-    float h = 0;
-    shown = 0;
-    for (const Metrics& m : metrics) {
-      if (shown > 0 && h + m.height > rect.height + 1e-3f) break;
-      h += m.height;
-      ++shown;
-    }
-    total = h;
+// How many lines show and their total height. Lines that do not fit a truncating rect are
+// dropped, but the first always shows.
+size_t ShownLines(const std::vector<Metrics>& metrics, const Rect& rect, bool truncate, float& total) {
+  total = 0;
+  for (const Metrics& m : metrics) total += m.height;
+  if (!truncate || !(rect.height > 0)) return metrics.size();
+  float h = 0;
+  size_t shown = 0;
+  for (const Metrics& m : metrics) {
+    if (shown > 0 && h + m.height > rect.height + 1e-3f) break;
+    h += m.height;
+    ++shown;
   }
+  total = h;
+  return shown;
+}
 
+// The glyph quads and caret stops of the shown lines, each line aligned in the rect.
+void PlaceLines(const std::vector<Item>& items, const std::vector<Line>& lines, const std::vector<Metrics>& metrics,
+                size_t shown, float total, float scale, const Rect& rect, TextAnchor alignment, TextLayout& out) {
   float top = rect.yMax() - (rect.height - total) * AlignY(alignment);
   out.caretStops.assign(items.size() + 1, Rect{});
   for (size_t li = 0; li < shown; ++li) {
@@ -191,6 +188,35 @@ TextLayout Text::LayoutIn(float scale, float wrapWidth, const Rect& rect, bool t
     out.width = std::max(out.width, m.width);
     top -= m.height;
   }
+}
+
+}  // namespace
+
+float Text::CanvasScaleFactor() const {
+  const Canvas* c = canvas();
+  return c ? c->scaleFactor() : 1.0f;
+}
+
+TextLayout Text::Layout(float canvasScale) const {
+  const RectTransform* rt = rectTransform();
+  const Rect r = rt ? rt->rect() : Rect{};
+  return LayoutIn(canvasScale, horizontalOverflow == HorizontalWrapMode::Wrap ? r.width : 0.0f, r,
+                  verticalOverflow == VerticalWrapMode::Truncate);
+}
+
+TextLayout Text::LayoutIn(float scale, float wrapWidth, const Rect& rect, bool truncate) const {
+  TextLayout out;
+  FontFace* regular = Font::Regular();
+  if (!regular) return out;
+  if (!(scale > 0)) scale = 1.0f;
+
+  const std::vector<Item> items = ItemsOf(*this, scale, regular, Font::Bold());
+  const std::vector<Line> lines = WrapLines(items, wrapWidth);
+  const int basePx = std::clamp(math::RoundToInt(static_cast<float>(fontSize) * scale), 1, 512);
+  const std::vector<Metrics> metrics = MeasureLines(items, lines, regular, basePx, scale, lineSpacing);
+  float total = 0;
+  const size_t shown = ShownLines(metrics, rect, truncate, total);
+  PlaceLines(items, lines, metrics, shown, total, scale, rect, alignment, out);
   out.height = total;
   return out;
 }

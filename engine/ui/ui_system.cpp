@@ -5,16 +5,18 @@
 
 #include "engine/input/screen.h"
 #include "engine/render/renderer.h"
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/object.h"
 #include "engine/runtime/runtime.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/clip_rect.h"
 #include "engine/ui/fade_group.h"
-#include "engine/ui/pointer_router.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
-#include "engine/ui/clip_rect.h"
+#include "engine/ui/orientation.h"
+#include "engine/ui/pointer_router.h"
 
 namespace engine {
 
@@ -29,7 +31,19 @@ Rect Intersect(const Rect& a, const Rect& b) {
   return Rect::MinMaxRect(x0, y0, std::max(x0, x1), std::max(y0, y1));
 }
 
-void Walk(Transform* t, float alpha, bool clipped, Rect clip, const std::function<void(const UI::GraphicVisit&)>& visit) {
+// A pressed button draws itself and everything under it scaled about its centre.
+Matrix4 PressWarp(const SceneObject& go, const Matrix4& warp) {
+  const Button* b = go.Get<Button>();
+  const RectTransform* rt = go.rectTransform();
+  if (!b || !rt || !b->enabled() || b->pressFactor() == 1.0f) return warp;
+  const Rect r = rt->rect();
+  const Vector3 c = rt->localToWorldMatrix().MultiplyPoint3x4({r.center().x, r.center().y, 0});
+  const float f = b->pressFactor();
+  return warp * Matrix4::Translate(c) * Matrix4::Scale({f, f, 1}) * Matrix4::Translate(-c);
+}
+
+void Walk(Transform* t, float alpha, bool clipped, Rect clip, Matrix4 warp,
+          const std::function<void(const UI::GraphicVisit&)>& visit) {
   SceneObject* go = t->sceneObject();
   if (!go->shownInTree()) return;
   for (FadeGroup* g : go->GetAll<FadeGroup>()) {
@@ -44,11 +58,12 @@ void Walk(Transform* t, float alpha, bool clipped, Rect clip, const std::functio
       clipped = true;
     }
   }
+  warp = PressWarp(*go, warp);
   for (Graphic* g : go->GetAll<Graphic>())
-    if (g->enabled()) visit({g, alpha, clip, clipped});
+    if (g->enabled()) visit({g, alpha, clip, clipped, warp});
   // Copy: a visitor (a click handler, say) must not invalidate the walk.
-  const std::vector<Transform*> kids = t->children();
-  for (Transform* c : kids) Walk(c, alpha, clipped, clip, visit);
+  std::vector<Transform*> kids = t->children();
+  for (Transform* c : kids) Walk(c, alpha, clipped, clip, warp, visit);
 }
 
 }  // namespace
@@ -70,6 +85,7 @@ std::vector<Canvas*> UI::SortedCanvases() {
 
 void UI::UpdateCanvases() {
   const Vector2 screen = screenSize();
+  OrientedPlacement::FollowScreen();
   for (Canvas* c : SortedCanvases()) {
     c->FitToScreen(screen);
     LayoutPass::LayoutSubtree(c->rectTransform());
@@ -83,7 +99,7 @@ void UI::LayOutIfStale() {
 
 void UI::ForEachGraphic(Canvas* canvas, const std::function<void(const GraphicVisit&)>& visit) {
   if (!canvas || !canvas->rectTransform()) return;
-  Walk(canvas->transform(), 1.0f, false, {}, visit);
+  Walk(canvas->transform(), 1.0f, false, {}, Matrix4::identity(), visit);
 }
 
 void UI::Draw() {
@@ -96,7 +112,7 @@ void UI::Draw() {
       draws.clear();
       v.graphic->BuildDraws(draws);
       if (draws.empty()) return;
-      const Matrix4 m = v.graphic->transform()->localToWorldMatrix();
+      const Matrix4 m = v.warp * v.graphic->transform()->localToWorldMatrix();
       if (v.clipped) Renderer::PushClipRect(v.clip);
       for (UIDraw& d : draws) {
         for (UIVertex& vert : d.second) {

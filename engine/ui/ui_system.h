@@ -2,7 +2,8 @@
 // UI: the per-frame work of the toolkit and the geometry queries the widgets share.
 //
 // Each frame, before the event system handles the pointer (InputPoll) and again before drawing
-// (Render), every root canvas is fitted to the screen and its tree laid out top-down: content
+// (Render), rects with a placement per screen shape follow the screen's shape, every root canvas
+// is fitted to the screen and its tree laid out top-down: content
 // size fitters, layout groups, then each RectTransform's position from its anchors. Drawing
 // walks the canvases in sorting order and hands triangles to the renderer's 2D layer.
 // A rect's world position follows a new anchoredPosition at the next pass (or at once through
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/color.h"
+#include "engine/core/matrix4.h"
 #include "engine/core/rect.h"
 #include "engine/core/vector2.h"
 #include "engine/core/vector3.h"
@@ -40,12 +42,14 @@ class UI {
   static void Draw();
 
   // Visits the graphics of a canvas in drawing order with their effective alpha (canvas groups
-  // multiplied) and the clip rectangle that applies (screen pixels; width < 0: none).
+  // multiplied), the clip rectangle that applies (screen pixels; width < 0: none) and the
+  // drawing-only warp in screen pixels that pressed buttons above them add (identity: none).
   struct GraphicVisit {
     Graphic* graphic;
     float alpha;
     Rect clip;
     bool clipped;
+    Matrix4 warp;
   };
   static void ForEachGraphic(Canvas* canvas, const std::function<void(const GraphicVisit&)>& visit);
 

@@ -140,52 +140,46 @@ float VehicleController::EngineTorqueAt(float rpm) const {
   return std::max(Sane(maxEngineTorque, 0.0f), 0.0f) * f;
 }
 
-void VehicleController::Simulate(float dt) {
-  RigidBody* rb = rigidBody();
-  if (!rb || rb->isKinematic() || !(dt > 0.0f)) return;
-  FindWheels();
-  if (maxSpeed != m_ratiosForSpeed || gearShiftUpRPM != m_ratiosForShift || finalRatio != m_ratiosForFinal ||
-      totalGears != m_ratiosForGears)
-    RecalculateGears();
-  rb->WakeUp();
+// What one physics step of the car works from: the body as it stood before any force of the step.
+struct VehicleController::StepFrame {
+  RigidBody* rb = nullptr;
+  float dt = 0.0f;
+  Quaternion carRot;
+  Vector3 up, fwd, com, gravityVec;
+  float g = 0.0f;
+  float cornerMass = 0.0f;  // the share of the body's mass each wheel carries
+};
 
-  const Quaternion carRot = rb->rotation();
-  const Vector3 up = carRot * Vector3::up();
-  const Vector3 fwd = carRot * Vector3::forward();
-  const Vector3 com = rb->worldCenterOfMass();
-  const Vector3 gravityVec = Physics::gravity();
-  const float g = gravityVec.magnitude();
-  const std::array<Wheel*, 4> ws = wheels();
-  int wheelCount = 0;
-  for (Wheel* w : ws) wheelCount += w ? 1 : 0;
-  if (wheelCount == 0) return;
-  const float cornerMass = rb->mass() / static_cast<float>(wheelCount);
+struct VehicleController::Controls {
+  float throttle = 0.0f;
+  float brake = 0.0f;
+  float hand = 0.0f;
+  float steer = 0.0f;
+};
 
+namespace {
+
+constexpr bool kFront[4] = {true, true, false, false};  // FL, FR, RL, RR
+
+}  // namespace
+
+int VehicleController::TopGear() const { return std::clamp(totalGears, 1, static_cast<int>(m_ratios.size())) - 1; }
+
+VehicleController::Controls VehicleController::ReadControls() const {
   auto clampInput = [](float v, float lo) { return std::isfinite(v) ? std::clamp(v, lo, 1.0f) : 0.0f; };
-  float throttle = canControl ? clampInput(throttleInput, -1.0f) : 0.0f;
-  float brake = canControl ? clampInput(brakeInput, 0.0f) : 1.0f;
-  float hand = canControl ? clampInput(handbrakeInput, 0.0f) : 0.0f;
-  float steer = canControl ? clampInput(steerInput, -1.0f) : 0.0f;
-  if (!m_engineRunning) throttle = 0.0f;
+  Controls c;
+  c.throttle = canControl ? clampInput(throttleInput, -1.0f) : 0.0f;
+  c.brake = canControl ? clampInput(brakeInput, 0.0f) : 1.0f;
+  c.hand = canControl ? clampInput(handbrakeInput, 0.0f) : 0.0f;
+  c.steer = canControl ? clampInput(steerInput, -1.0f) : 0.0f;
+  if (!m_engineRunning) c.throttle = 0.0f;
+  return c;
+}
 
-  const float kmh = speed();
-  const float speedFraction = std::clamp(std::fabs(kmh) / std::max(maxSpeed, 1.0f), 0.0f, 1.0f);
-  const float steerAngle = steer * maxSteerAngle * (1.0f + (steerAtTopSpeed - 1.0f) * speedFraction);
-
-  // Gearbox and engine, from the driven wheels' spin of the last step.
-  const bool front[4] = {true, true, false, false};
-  float drivenSpin = 0.0f;
-  int driven = 0;
-  for (int i = 0; i < 4; ++i) {
-    if (!ws[i] || !(front[i] ? frontWheelDrive : rearWheelDrive)) continue;
-    drivenSpin += m_spin[static_cast<size_t>(i)];
-    ++driven;
-  }
-  if (driven) drivenSpin /= static_cast<float>(driven);
-  const int topGear = std::clamp(totalGears, 1, static_cast<int>(m_ratios.size())) - 1;
+void VehicleController::ShiftGears(float dt, float kmh, float throttle, float wheelRpm) {
+  const int topGear = TopGear();
   if (throttle < 0.0f && kmh < 5.0f) m_gear = -1;
   if (throttle > 0.0f && m_gear < 0 && kmh > -5.0f) m_gear = 0;
-  const float wheelRpm = std::fabs(drivenSpin) * 60.0f / kTwoPi;
   m_shiftTimer = std::max(m_shiftTimer - dt, 0.0f);
   if (m_gear >= 0 && m_shiftTimer <= 0.0f) {
     float rpmNow = wheelRpm * gearRatio(m_gear) * finalRatio;
@@ -197,7 +191,9 @@ void VehicleController::Simulate(float dt) {
       m_shiftTimer = kShiftPause;
     }
   }
-  const float ratio = gearRatio(m_gear) * finalRatio;
+}
+
+void VehicleController::TurnEngine(float dt, float throttle, float wheelRpm, float ratio) {
   if (m_engineRunning) {
     float lo = Sane(minEngineRPM, 0.0f), hi = std::max(Sane(maxEngineRPM, lo), lo);
     float target = std::clamp(Sane(wheelRpm * ratio, lo), lo, hi);
@@ -206,121 +202,193 @@ void VehicleController::Simulate(float dt) {
   } else {
     m_engineRPM = std::max(m_engineRPM - 3000.0f * dt, 0.0f);
   }
-  float wheelTorque = 0.0f;
-  if (throttle != 0.0f && driven > 0) {
-    // The limiter fades the drive out over the last 3 % below top speed.
-    float limiter = std::clamp((std::max(maxSpeed, 0.0f) - std::fabs(kmh)) / std::max(0.03f * maxSpeed, 0.1f), 0.0f, 1.0f);
-    if (m_engineRPM >= maxEngineRPM && m_gear == topGear) limiter = 0.0f;
-    wheelTorque = EngineTorqueAt(m_engineRPM) * std::fabs(throttle) * ratio * limiter / static_cast<float>(driven);
-    if (m_gear < 0) wheelTorque = -wheelTorque;
+}
+
+float VehicleController::DriveTorque(float throttle, float kmh, float ratio, int driven) const {
+  if (throttle == 0.0f || driven <= 0) return 0.0f;
+  // The limiter fades the drive out over the last 3 % below top speed.
+  float limiter =
+      std::clamp((std::max(maxSpeed, 0.0f) - std::fabs(kmh)) / std::max(0.03f * maxSpeed, 0.1f), 0.0f, 1.0f);
+  if (m_engineRPM >= maxEngineRPM && m_gear == TopGear()) limiter = 0.0f;
+  float wheelTorque = EngineTorqueAt(m_engineRPM) * std::fabs(throttle) * ratio * limiter / static_cast<float>(driven);
+  if (m_gear < 0) wheelTorque = -wheelTorque;
+  return wheelTorque;
+}
+
+float VehicleController::SuspensionLoad(size_t k, const Wheel& w, const StepFrame& s, float compression,
+                                        const Vector3& pointVel, float& travel) const {
+  const float travelMax = std::max(w.suspensionDistance, 0.0f);
+  travel = std::clamp(compression, 0.0f, travelMax);
+  float overflow = std::max(compression - travelMax, 0.0f);
+  float travelSpeed = (travel - m_prevTravel[k]) / s.dt;
+  // Caps keep explicit integration stable for any authored spring and damper.
+  float k_ = std::min(std::max(w.suspensionSpring.spring, 0.0f), 0.25f * s.cornerMass / (s.dt * s.dt));
+  float c_ = std::min(std::max(w.suspensionSpring.damper, 0.0f), 0.9f * s.cornerMass / s.dt);
+  float rest = std::clamp(w.suspensionSpring.targetPosition, 0.0f, 1.0f) * travelMax;
+  float load = s.cornerMass * s.g + k_ * (travel - rest) + c_ * travelSpeed;
+  float closing = Vector3::Dot(pointVel, s.up);
+  if (overflow > 0.0f) {
+    // Bump stop: take out the corner's approach speed and push the overlap out over a few steps.
+    if (closing < 0.0f) load += -closing * s.cornerMass / s.dt;
+    load += s.cornerMass * overflow / (s.dt * s.dt) * 0.2f;
   }
+  return std::max(Sane(load, 0.0f), 0.0f);
+}
+
+void VehicleController::GripRoad(size_t k, const Wheel& w, const StepFrame& s, const RayHit& hit,
+                                 const Vector3& pointVel, float load, WheelContact& wh) {
+  const float radius = std::max(w.radius, 0.01f);
+  Vector3 n = hit.normal;
+  Vector3 heading = Quaternion::AngleAxis(w.steerAngle, s.up) * s.fwd;
+  Vector3 fw = (heading - n * Vector3::Dot(heading, n)).normalized();
+  Vector3 side = Vector3::Cross(n, fw).normalized();
+  float vLong = Vector3::Dot(pointVel, fw);
+  float vLat = Vector3::Dot(pointVel, side);
+
+  // Below the peak slip the tyre holds whatever stops the slip (static grip); beyond it the
+  // curve's sliding grip applies.
+  const TyreFrictionCurve& sideCurve = w.sidewaysFriction;
+  float latGrip = std::fabs(vLat) <= sideCurve.extremumSlip ? sideCurve.extremumValue : sideCurve.Evaluate(vLat);
+  float gripLat = load * latGrip * std::max(sideCurve.stiffness, 0.0f);
+  float gripLong = load * w.forwardFriction.extremumValue * std::max(w.forwardFriction.stiffness, 0.0f);
+  // Forces that would stop the corner sliding within this step, gravity included, so that a
+  // braked car stands still on a slope instead of creeping.
+  float holdLat = -(vLat / s.dt + Vector3::Dot(s.gravityVec, side)) * s.cornerMass;
+  float holdLong = -(vLong / s.dt + Vector3::Dot(s.gravityVec, fw)) * s.cornerMass;
+  float fLat = std::clamp(holdLat, -gripLat, gripLat);
+  float brakeCap = w.brakeTorque / radius + kRollingResistance * load;
+  float fLong = w.motorTorque / radius + std::clamp(holdLong, -brakeCap, brakeCap);
+  fLong = std::clamp(fLong, -gripLong, gripLong);
+  float grip = std::max(gripLat, gripLong);
+  float total = std::sqrt(fLat * fLat + fLong * fLong);
+  if (total > grip && total > 0.0f) {
+    fLat *= grip / total;
+    fLong *= grip / total;
+  }
+  Vector3 at =
+      hit.point + s.up * (Vector3::Dot(s.com - hit.point, s.up) * (1.0f - std::clamp(tyreForceHeight, 0.0f, 1.0f)));
+  s.rb->AddForceAtPosition(fw * Sane(fLong, 0.0f) + side * Sane(fLat, 0.0f), at);
+
+  wh.point = hit.point;
+  wh.normal = n;
+  wh.forwardDir = fw;
+  wh.sidewaysDir = side;
+  wh.force = load;
+  wh.sidewaysSlip = vLat;
+  wh.collider = hit.collider;
+  bool locked = w.brakeTorque > 0.0f && std::fabs(vLong) < 0.5f;
+  m_spin[k] = locked ? 0.0f : vLong / radius;
+  wh.forwardSlip = vLong - m_spin[k] * radius;
+}
+
+void VehicleController::SpinFree(size_t k, const Wheel& w, float dt) {
+  const float radius = std::max(w.radius, 0.01f);
+  float inertia = std::max(0.5f * w.mass * radius * radius, 1e-3f);
+  float spin = m_spin[k] + (w.motorTorque / inertia) * dt;
+  spin -= spin * std::clamp(w.wheelDampingRate * dt / inertia, 0.0f, 1.0f);
+  if (w.brakeTorque > 0.0f) spin = 0.0f;
+  float topSpin = std::max(maxSpeed, 1.0f) / 3.6f / radius;
+  m_spin[k] = std::clamp(spin, -topSpin, topSpin);
+}
+
+bool VehicleController::SimulateWheel(size_t k, Wheel& w, const StepFrame& s, const Controls& c, float steerAngle,
+                                      float wheelTorque) {
+  const bool isFront = kFront[k];
+  const bool isDriven = isFront ? frontWheelDrive : rearWheelDrive;
+  w.steerAngle = isFront ? steerAngle : 0.0f;
+  w.motorTorque = isDriven ? wheelTorque : 0.0f;
+  w.brakeTorque = c.brake * std::max(brakeTorque, 0.0f) + (isFront ? 0.0f : c.hand * std::max(handbrakeTorque, 0.0f));
+
+  const float radius = std::max(w.radius, 0.01f);
+  const float travelMax = std::max(w.suspensionDistance, 0.0f);
+  const Vector3 mount = w.transform()->position();
+  RayHit hit;
+  const bool grounded =
+      Physics::RaycastIgnoring(mount, -s.up, hit, travelMax + radius, Physics::DefaultRaycastLayers, s.rb);
+  WheelContact wh;
+  float travel = 0.0f;
+  if (grounded) {
+    const Vector3 pointVel = s.rb->GetPointVelocity(hit.point);
+    const float load = SuspensionLoad(k, w, s, travelMax + radius - hit.distance, pointVel, travel);
+    s.rb->AddForceAtPosition(s.up * load, hit.point);
+    GripRoad(k, w, s, hit, pointVel, load, wh);
+  } else {
+    SpinFree(k, w, s.dt);
+  }
+  m_prevTravel[k] = travel;
+  m_spinAngle[k] = std::fmod(m_spinAngle[k] + m_spin[k] * s.dt * math::Rad2Deg, 360.0f);
+  w.SetState(grounded, wh, travel, m_spin[k], m_spinAngle[k], s.carRot);
+  return grounded;
+}
+
+void VehicleController::SteadyBody(const StepFrame& s, bool anyGrounded) {
+  Vector3 v = s.rb->velocity();
+  if (anyGrounded) {
+    s.rb->AddForce(-s.up * (std::max(downforce, 0.0f) * v.sqrMagnitude()));
+  } else {
+    // Airborne: calm the tumble and turn the car back towards upright so that it lands on its wheels.
+    Vector3 w = s.rb->angularVelocity();
+    Vector3 tumble = w - s.up * Vector3::Dot(w, s.up);
+    w -= tumble * std::clamp(std::max(airStability, 0.0f) * s.dt, 0.0f, 1.0f);
+    w += Vector3::Cross(s.up, Vector3::up()) * (std::max(airUpright, 0.0f) * s.dt);
+    s.rb->SetAngularVelocity(w);
+  }
+}
+
+void VehicleController::Simulate(float dt) {
+  RigidBody* rb = rigidBody();
+  if (!rb || rb->isKinematic() || !(dt > 0.0f)) return;
+  FindWheels();
+  if (maxSpeed != m_ratiosForSpeed || gearShiftUpRPM != m_ratiosForShift || finalRatio != m_ratiosForFinal ||
+      totalGears != m_ratiosForGears)
+    RecalculateGears();
+  rb->WakeUp();
+
+  const std::array<Wheel*, 4> ws = wheels();
+  int wheelCount = 0;
+  for (Wheel* w : ws) wheelCount += w ? 1 : 0;
+  if (wheelCount == 0) return;
+  StepFrame s;
+  s.rb = rb;
+  s.dt = dt;
+  s.carRot = rb->rotation();
+  s.up = s.carRot * Vector3::up();
+  s.fwd = s.carRot * Vector3::forward();
+  s.com = rb->worldCenterOfMass();
+  s.gravityVec = Physics::gravity();
+  s.g = s.gravityVec.magnitude();
+  s.cornerMass = rb->mass() / static_cast<float>(wheelCount);
+
+  const Controls c = ReadControls();
+  const float kmh = speed();
+  const float speedFraction = std::clamp(std::fabs(kmh) / std::max(maxSpeed, 1.0f), 0.0f, 1.0f);
+  const float steerAngle = c.steer * maxSteerAngle * (1.0f + (steerAtTopSpeed - 1.0f) * speedFraction);
+
+  // Gearbox and engine, from the driven wheels' spin of the last step.
+  float drivenSpin = 0.0f;
+  int driven = 0;
+  for (size_t i = 0; i < 4; ++i) {
+    if (!ws[i] || !(kFront[i] ? frontWheelDrive : rearWheelDrive)) continue;
+    drivenSpin += m_spin[i];
+    ++driven;
+  }
+  if (driven) drivenSpin /= static_cast<float>(driven);
+  const float wheelRpm = std::fabs(drivenSpin) * 60.0f / kTwoPi;
+  ShiftGears(dt, kmh, c.throttle, wheelRpm);
+  const float ratio = gearRatio(m_gear) * finalRatio;
+  TurnEngine(dt, c.throttle, wheelRpm, ratio);
+  const float wheelTorque = DriveTorque(c.throttle, kmh, ratio, driven);
 
   bool all = true, any = false;
-  for (int i = 0; i < 4; ++i) {
-    Wheel* w = ws[i];
-    if (!w) continue;
-    const size_t k = static_cast<size_t>(i);
-    const bool isFront = front[i];
-    const bool isDriven = isFront ? frontWheelDrive : rearWheelDrive;
-    w->steerAngle = isFront ? steerAngle : 0.0f;
-    w->motorTorque = isDriven ? wheelTorque : 0.0f;
-    w->brakeTorque = brake * std::max(brakeTorque, 0.0f) + (isFront ? 0.0f : hand * std::max(handbrakeTorque, 0.0f));
-
-    const float radius = std::max(w->radius, 0.01f);
-    const float travelMax = std::max(w->suspensionDistance, 0.0f);
-    const Vector3 mount = w->transform()->position();
-    RayHit hit;
-    const bool grounded = Physics::RaycastIgnoring(mount, -up, hit, travelMax + radius, Physics::DefaultRaycastLayers, rb);
-    WheelContact wh;
-    float travel = 0.0f;
-    if (grounded) {
-      float compression = travelMax + radius - hit.distance;
-      travel = std::clamp(compression, 0.0f, travelMax);
-      float overflow = std::max(compression - travelMax, 0.0f);
-      float travelSpeed = (travel - m_prevTravel[k]) / dt;
-      // Caps keep explicit integration stable for any authored spring and damper.
-      float k_ = std::min(std::max(w->suspensionSpring.spring, 0.0f), 0.25f * cornerMass / (dt * dt));
-      float c_ = std::min(std::max(w->suspensionSpring.damper, 0.0f), 0.9f * cornerMass / dt);
-      float rest = std::clamp(w->suspensionSpring.targetPosition, 0.0f, 1.0f) * travelMax;
-      float load = cornerMass * g + k_ * (travel - rest) + c_ * travelSpeed;
-      Vector3 pointVel = rb->GetPointVelocity(hit.point);
-      float closing = Vector3::Dot(pointVel, up);
-      if (overflow > 0.0f) {
-        // Bump stop: take out the corner's approach speed and push the overlap out over a few steps.
-        if (closing < 0.0f) load += -closing * cornerMass / dt;
-        load += cornerMass * overflow / (dt * dt) * 0.2f;
-      }
-      load = std::max(Sane(load, 0.0f), 0.0f);
-      rb->AddForceAtPosition(up * load, hit.point);
-
-      Vector3 n = hit.normal;
-      Vector3 heading = Quaternion::AngleAxis(w->steerAngle, up) * fwd;
-      Vector3 fw = (heading - n * Vector3::Dot(heading, n)).normalized();
-      Vector3 side = Vector3::Cross(n, fw).normalized();
-      float vLong = Vector3::Dot(pointVel, fw);
-      float vLat = Vector3::Dot(pointVel, side);
-
-      // Below the peak slip the tyre holds whatever stops the slip (static grip); beyond it the
-      // curve's sliding grip applies.
-      const TyreFrictionCurve& sideCurve = w->sidewaysFriction;
-      float latGrip = std::fabs(vLat) <= sideCurve.extremumSlip ? sideCurve.extremumValue : sideCurve.Evaluate(vLat);
-      float gripLat = load * latGrip * std::max(sideCurve.stiffness, 0.0f);
-      float gripLong = load * w->forwardFriction.extremumValue * std::max(w->forwardFriction.stiffness, 0.0f);
-      // Forces that would stop the corner sliding within this step, gravity included, so that a
-      // braked car stands still on a slope instead of creeping.
-      float holdLat = -(vLat / dt + Vector3::Dot(gravityVec, side)) * cornerMass;
-      float holdLong = -(vLong / dt + Vector3::Dot(gravityVec, fw)) * cornerMass;
-      float fLat = std::clamp(holdLat, -gripLat, gripLat);
-      float brakeCap = w->brakeTorque / radius + kRollingResistance * load;
-      float fLong = w->motorTorque / radius + std::clamp(holdLong, -brakeCap, brakeCap);
-      fLong = std::clamp(fLong, -gripLong, gripLong);
-      float grip = std::max(gripLat, gripLong);
-      float total = std::sqrt(fLat * fLat + fLong * fLong);
-      if (total > grip && total > 0.0f) {
-        fLat *= grip / total;
-        fLong *= grip / total;
-      }
-      Vector3 at = hit.point + up * (Vector3::Dot(com - hit.point, up) * (1.0f - std::clamp(tyreForceHeight, 0.0f, 1.0f)));
-      rb->AddForceAtPosition(fw * Sane(fLong, 0.0f) + side * Sane(fLat, 0.0f), at);
-
-      wh.point = hit.point;
-      wh.normal = n;
-      wh.forwardDir = fw;
-      wh.sidewaysDir = side;
-      wh.force = load;
-      wh.sidewaysSlip = vLat;
-      wh.collider = hit.collider;
-      bool locked = w->brakeTorque > 0.0f && std::fabs(vLong) < 0.5f;
-      m_spin[k] = locked ? 0.0f : vLong / radius;
-      wh.forwardSlip = vLong - m_spin[k] * radius;
-    } else {
-      float inertia = std::max(0.5f * w->mass * radius * radius, 1e-3f);
-      float spin = m_spin[k] + (w->motorTorque / inertia) * dt;
-      spin -= spin * std::clamp(w->wheelDampingRate * dt / inertia, 0.0f, 1.0f);
-      if (w->brakeTorque > 0.0f) spin = 0.0f;
-      float topSpin = std::max(maxSpeed, 1.0f) / 3.6f / radius;
-      m_spin[k] = std::clamp(spin, -topSpin, topSpin);
-    }
-    m_prevTravel[k] = travel;
-    m_spinAngle[k] = std::fmod(m_spinAngle[k] + m_spin[k] * dt * math::Rad2Deg, 360.0f);
-    w->SetState(grounded, wh, travel, m_spin[k], m_spinAngle[k], carRot);
+  for (size_t k = 0; k < 4; ++k) {
+    if (!ws[k]) continue;
+    const bool grounded = SimulateWheel(k, *ws[k], s, c, steerAngle, wheelTorque);
     all = all && grounded;
     any = any || grounded;
   }
   m_allGrounded = all;
   m_anyGrounded = any;
-
-  Vector3 v = rb->velocity();
-  if (any) {
-    rb->AddForce(-up * (std::max(downforce, 0.0f) * v.sqrMagnitude()));
-  } else {
-    // Airborne: calm the tumble and turn the car back towards upright so that it lands on its wheels.
-    Vector3 w = rb->angularVelocity();
-    Vector3 tumble = w - up * Vector3::Dot(w, up);
-    w -= tumble * std::clamp(std::max(airStability, 0.0f) * dt, 0.0f, 1.0f);
-    w += Vector3::Cross(up, Vector3::up()) * (std::max(airUpright, 0.0f) * dt);
-    rb->SetAngularVelocity(w);
-  }
+  SteadyBody(s, any);
 }
 
 }  // namespace engine

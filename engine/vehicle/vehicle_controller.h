@@ -25,6 +25,7 @@
 //  - In the air the car's roll and pitch spin is damped (airStability) and it is turned back
 //    towards upright (airUpright), so that it lands on its wheels.
 #include <array>
+#include <cstddef>
 
 #include "engine/runtime/component.h"
 #include "engine/runtime/object.h"
@@ -33,6 +34,9 @@ namespace engine {
 
 class RigidBody;
 class Wheel;
+struct RayHit;
+struct Vector3;
+struct WheelContact;
 
 class VehicleController : public Script {
  public:
@@ -102,8 +106,29 @@ class VehicleController : public Script {
   void Simulate(float dt);
 
  private:
+  struct StepFrame;
+  struct Controls;
+
   void FindWheels();
-  float DriveTorque(float throttle, float wheelRpm, float dt);
+  int TopGear() const;
+  // One step, in the order the model runs: the driver's controls, the gearbox, the engine's
+  // speed and the torque it sends to each driven wheel, every wheel on its own, then the body.
+  Controls ReadControls() const;
+  void ShiftGears(float dt, float kmh, float throttle, float wheelRpm);
+  void TurnEngine(float dt, float throttle, float wheelRpm, float ratio);
+  float DriveTorque(float throttle, float kmh, float ratio, int driven) const;
+  // Steers, drives and brakes one wheel, casts its suspension ray and applies its forces; true
+  // when it touches the ground.
+  bool SimulateWheel(size_t k, Wheel& w, const StepFrame& s, const Controls& c, float steerAngle, float wheelTorque);
+  // The spring, damper and bump stop's push on a grounded corner; sets its travel.
+  float SuspensionLoad(size_t k, const Wheel& w, const StepFrame& s, float compression, const Vector3& pointVel,
+                       float& travel) const;
+  // The tyre's forces at the contact, capped by grip and the friction circle; fills the contact.
+  void GripRoad(size_t k, const Wheel& w, const StepFrame& s, const RayHit& hit, const Vector3& pointVel, float load,
+                WheelContact& wh);
+  void SpinFree(size_t k, const Wheel& w, float dt);
+  // Downforce on the ground; in the air, the tumble damped and the car turned upright.
+  void SteadyBody(const StepFrame& s, bool anyGrounded);
 
   bool m_engineRunning = true;
   float m_engineRPM = 0.0f;

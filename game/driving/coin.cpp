@@ -5,6 +5,7 @@
 #include "engine/runtime/time.h"
 #include "engine/tween/transform_tweens.h"
 #include "engine/tween/tweens.h"
+#include "game/driving/coin_sparkles.h"
 #include "game/driving/trigger_helper.h"
 
 using engine::Ease;
@@ -29,7 +30,12 @@ void Coin::OnTriggerBegin(engine::Collider& other) {
       .SetRelative()
       .SetEase(Ease::InSine);
   engine::MoveTo(t, Vector3::up() * 5.0f, kCollectTime).SetRelative().SetEase(Ease::Linear);
-  engine::ScaleTo(t, Vector3::zero(), kCollectTime).SetEase(Ease::Linear);
+  // A small pop before it shrinks away: the pickup reads at a glance.
+  engine::Tweens::CreateSequence()
+      .Append(engine::ScaleTo(t, t->localScale() * kPopScale, kPopTime).SetEase(Ease::OutQuad))
+      .Append(engine::ScaleTo(t, Vector3::zero(), kCollectTime - kPopTime).SetEase(Ease::Linear))
+      .SetTarget(this);
+  CoinSparkles::PlayAt(t->position());
 
   if (auto action = CoinCollectAction) action();
 

@@ -16,6 +16,8 @@ class Coin : public engine::Script {
   static constexpr float kSpinSpeed = 30.0f;       // degrees per second about the local up axis
   static constexpr float kCollectTime = 1.0f;      // seconds of the collect animation
   static constexpr float kDeactivateDelay = 1.5f;  // seconds of real time after the contact
+  static constexpr float kPopScale = 1.35f;        // of its scale at the contact, at the pop's peak
+  static constexpr float kPopTime = 0.12f;         // seconds of the collect animation spent popping
 
   bool m_isCollected = false;
   engine::Ref<engine::Collider> m_collider;

@@ -1,5 +1,7 @@
 #include "game/flow/game_state_manager.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/async/routine.h"
@@ -41,7 +43,9 @@ void GameStateManager::OnFirstFrame() {
 }
 
 void GameStateManager::OnDestroyed() {
-  // A scene replaced while paused (a debug jump, a load from elsewhere) leaves time running.
+  // A scene replaced while paused or in a slow motion (a restart, a debug jump, a load from
+  // elsewhere) leaves time running at the tuned scale.
+  SetEffectTimeShare(1.0f);
   LeavePause();
   if (Inst.get() == this) Inst.reset();
 }
@@ -122,7 +126,18 @@ void GameStateManager::LeavePause() {
     return;
   }
   s_paused = false;
-  engine::Time::timeScale = TunedTimeScale();
+  s_effectBase = TunedTimeScale();
+  engine::Time::timeScale = s_effectBase * s_effectShare;
+}
+
+void GameStateManager::SetEffectTimeShare(float share) {
+  share = std::isnan(share) ? 1.0f : std::clamp(share, kMinEffectShare, 1.0f);
+  if (share == s_effectShare) return;
+  // An effect starting scales the pace time runs at now (a pause resumes at the tuned one), and
+  // gives exactly that pace back when it ends.
+  if (s_effectShare == 1.0f) s_effectBase = s_paused ? TunedTimeScale() : engine::Time::timeScale;
+  s_effectShare = share;
+  if (!s_paused) engine::Time::timeScale = s_effectBase * s_effectShare;
 }
 
 float GameStateManager::TunedTimeScale() { return DataHolder::Data ? DataHolder::Data->TimeScale : 1.0f; }
@@ -141,5 +156,6 @@ void GameStateManager::Resume() {
   if (SettingsView* settings = SettingsPanel.get()) settings->Close();
   state = State::Play;
   s_paused = false;
-  engine::Time::timeScale = TunedTimeScale();
+  s_effectBase = TunedTimeScale();
+  engine::Time::timeScale = s_effectBase * s_effectShare;
 }

@@ -13,6 +13,8 @@
 #include "game/audio/haptics_service.h"
 #include "game/driving/joystick.h"
 #include "game/driving/player_controls.h"
+#include "game/flow/crowd_characters.h"
+#include "game/flow/finish_slow_motion.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/game_state_manager.h"
 #include "game/flow/trigger_events.h"
@@ -107,6 +109,7 @@ engine::Task<PlayerResult> LevelService::StartLevelAsync(int levelNumber, bool i
     AudioManager::Instance->PlayAudioOnce(AudioType::FinishLine);
     AudioManager::Instance->PlayFinalAudio();
   }
+  if (result == PlayerResult::Finish) CrowdCheer::CheerAll();
   if (_playerControls) _playerControls->StopPlayer();
 
   co_await WaitSeconds(kAfterDriveDelay);
@@ -125,6 +128,7 @@ engine::Task<PlayerResult> LevelService::StartLevelAsync(int levelNumber, bool i
   co_await WaitSeconds(kFinishCameraDelay);
   EnsureAlive(self);
   if (_playerControls) _playerControls->PlayFinishParticles();
+  PlayFinishSlowMotion();
   if (AudioManager::Instance) AudioManager::Instance->PlayAudioOnce(AudioType::FireWorks);
 
   UpgradesManager* m = Require(UpgradesManager::Instance.get(), "UpgradesManager");
@@ -179,6 +183,12 @@ void LevelService::CheckLinks() {
   if (_inGameView) _inGameView->sceneObject()->SetShown(false);
   _winView->sceneObject()->SetShown(false);
   _loseView->sceneObject()->SetShown(false);
+}
+
+void LevelService::PlayFinishSlowMotion() {
+  auto* slow = Get<FinishSlowMotion>();
+  if (!slow) slow = sceneObject()->Add<FinishSlowMotion>();
+  slow->Play();
 }
 
 void LevelService::CheckPlayer() { _playerControls = Object::FindFirst<PlayerControls>(); }

@@ -57,6 +57,8 @@ class LevelService : public engine::Script {
   void CoinCollect();
   void CheckLinks();
   void CheckPlayer();
+  // Eases time down and back up while the confetti flies (a component of this object).
+  void PlayFinishSlowMotion();
   void CheckProgress();
   // The share of the road from the start to the finish the car has covered, 0..1.
   float DriveProgress() const;

@@ -1,5 +1,6 @@
 #include "game/screens/shop_view.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -44,6 +45,18 @@ void ShopView::ShowView(std::function<void()> closeShopAction) {
   // shop was hidden.
   if (engine::RectTransform* rt = sceneObject()->rectTransform()) engine::LayoutPass::ForceRebuildLayoutImmediate(rt);
   SetCars();
+  // The carousel was left wherever the last visit browsed; it opens on the car in use again.
+  if (SnapScrolling* snap = _snaoScrolling.get(); snap && snap->isInited()) InitCarousel(*snap);
+}
+
+void ShopView::InitCarousel(SnapScrolling& snap) {
+  engine::Ref<ShopView> self = this;
+  snap.Init(
+      _scrollPanel.get(),
+      [self](int id) {
+        if (ShopView* shop = self.get()) shop->ScrollAndSnap(id);
+      },
+      _currentCarId);
 }
 
 void ShopView::CloseView() {
@@ -102,6 +115,9 @@ void ShopView::SetCars() {
   }
 
   const float w = static_cast<float>(engine::Screen::width());
+  // The shown car stands at the middle point (the screen's middle in portrait, left of it in
+  // landscape); the others wait a screen's width apart on either side.
+  const float podiumX = _middlePoint ? _middlePoint->position().x : w * 0.5f;
   const float podiumY = _middlePoint ? _middlePoint->position().y : 0.0f;
   engine::Ref<ShopView> self = this;
   for (size_t i = 0; i < cars.size(); ++i) {
@@ -121,7 +137,7 @@ void ShopView::SetCars() {
     }
     CarShopPodiumView* podium = i < _carPodiumViews.size() ? _carPodiumViews[i].get() : nullptr;
     if (!podium) continue;
-    const engine::Vector3 at{w * 0.5f + w * static_cast<float>(static_cast<int>(i) - _currentCarId), podiumY, 0.0f};
+    const engine::Vector3 at{podiumX + w * static_cast<float>(static_cast<int>(i) - _currentCarId), podiumY, 0.0f};
     if (!itemsExist)
       podium->SetStart(at, _speedAnimate, w);
     else
@@ -141,13 +157,12 @@ void ShopView::SetCars() {
       spacing = layout->spacing;
       padding = static_cast<float>(layout->padding.left + layout->padding.right);
     }
-    content->sizeDelta = {itemSize.x * n + spacing * (n + 1.0f) + padding, itemSize.y};
+    // Exactly what the row lays out: the padding holds the margins at both ends, so the strip's
+    // last card ends as far from its edge as the first begins.
+    content->sizeDelta = {itemSize.x * n + spacing * std::max(n - 1.0f, 0.0f) + padding, itemSize.y};
     if (!itemsExist) {
       engine::LayoutPass::ForceRebuildLayoutImmediate(content);
-      if (SnapScrolling* snap = _snaoScrolling.get())
-        snap->Init(content, [self](int id) {
-          if (ShopView* shop = self.get()) shop->ScrollAndSnap(id);
-        }, _currentCarId);
+      if (SnapScrolling* snap = _snaoScrolling.get()) InitCarousel(*snap);
     }
   }
   CheckArrows();

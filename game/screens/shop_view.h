@@ -96,6 +96,8 @@ class ShopView : public CanvasView {
  private:
   // Shows why the purchase did not happen.
   void RefusePurchase(int cost);
+  // Puts the carousel on the browsed car and routes its reports to ScrollAndSnap.
+  void InitCarousel(SnapScrolling& snap);
   // The wallet label counts to the wallet.
   void ShowWallet();
   void SetCars();

@@ -12,16 +12,34 @@
 
 using engine::Vector2;
 
+float SnapScrolling::RestPosition(const engine::RectTransform& content, int index) const {
+  const engine::Vector3 p = content.GetChild(index)->localPosition();
+  auto* view = dynamic_cast<engine::RectTransform*>(content.parent());
+  if (!keepEdgesInView || !view) return -p.x;
+  // All in the view's local space: the content's pivot sits at ref + anchored x.
+  const engine::Rect v = view->rect();
+  const float ref =
+      v.x + v.width * (content.anchorMin.x + (content.anchorMax.x - content.anchorMin.x) * content.pivot.x);
+  const engine::Rect c = content.rect();
+  const float atLeftEdge = v.x - ref - c.x;
+  const float atRightEdge = std::min(atLeftEdge, v.x + v.width - ref - c.x - c.width);
+  float panelCentre = p.x;
+  if (auto* panel = dynamic_cast<engine::RectTransform*>(content.GetChild(index))) {
+    const engine::Rect r = panel->rect();
+    panelCentre += r.x + r.width * 0.5f;
+  }
+  const float centred = v.x + v.width * 0.5f - ref - panelCentre;
+  return std::clamp(centred, atRightEdge, atLeftEdge);
+}
+
 void SnapScrolling::Init(engine::RectTransform* content, std::function<void(int)> actionSelectId, int id) {
   m_onSelectId = std::move(actionSelectId);
   m_selectedPanID = id;
   m_contentRect = content;
   m_pansPos.clear();
   if (content) {
-    for (int i = 0; i < content->childCount(); ++i) {
-      const engine::Vector3 p = content->GetChild(i)->localPosition();
-      m_pansPos.push_back(Vector2{-p.x, -p.y});
-    }
+    for (int i = 0; i < content->childCount(); ++i)
+      m_pansPos.push_back(Vector2{RestPosition(*content, i), -content->GetChild(i)->localPosition().y});
     if (id >= 0 && id < static_cast<int>(m_pansPos.size())) m_contentVector.x = m_pansPos[static_cast<size_t>(id)].x;
     content->anchoredPosition = m_contentVector;
   }
@@ -63,9 +81,11 @@ void SnapScrolling::OnFrame() {
 
   float best = std::numeric_limits<float>::max();
   const int panels = std::min(content->childCount(), static_cast<int>(m_pansPos.size()));
+  const int selected = m_selectedPanID;
   for (int j = 0; j < panels; ++j) {
     const float d = std::fabs(x - m_pansPos[static_cast<size_t>(j)].x);
-    if (d < best) {
+    // Panels held at one rest position by the edges tie exactly; the one the player chose stays.
+    if (d < best || (keepEdgesInView && d == best && j == selected)) {
       m_selectedPanID = j;
       best = d;
     }

@@ -259,6 +259,7 @@ void WinView::SetNewCarPanel() {
     if (engine::Text* t = _upgrade2.get()) t->SetText(std::to_string(_nextCar->Min_Upgrade_Steering()));
     if (engine::Text* t = _upgrade3.get()) t->SetText(std::to_string(_nextCar->Min_Upgrade_Suspension()));
   }
+  ShowPrice();
   engine::Ref<WinView> self = this;
   if (engine::Button* use = _useButton.get()) use->onClick.AddListener([self] {
       if (WinView* view = self.get()) view->OnUseItClick();
@@ -271,14 +272,45 @@ void WinView::SetNewCarPanel() {
   }
 }
 
+void WinView::ShowPrice() {
+  if (engine::SceneObject* note = _refusedNote.get()) note->SetShown(false);
+  UpgradesManager* manager = UpgradesManager::Instance.get();
+  const bool forSale = _nextCar && !_nextCar->Purchased();
+  if (engine::SceneObject* tag = _priceTag.get()) tag->SetShown(forSale);
+  engine::Text* price = _priceText.get();
+  if (!price || !forSale) return;
+  price->SetText(std::to_string(_nextCar->UnlockCost()));
+  price->color = !manager || manager->Currency() >= _nextCar->UnlockCost() ? _priceColor : _warningColor;
+}
+
+void WinView::RefuseUseIt() {
+  UpgradesManager* manager = UpgradesManager::Instance.get();
+  const int missing = _nextCar->UnlockCost() - (manager ? manager->Currency() : 0);
+  ShowPrice();
+  if (engine::Text* note = _refusedText.get())
+    note->SetText("Not enough coins: " + std::to_string(missing) + " more needed");
+  if (engine::SceneObject* note = _refusedNote.get()) note->SetShown(true);
+  if (engine::Text* price = _priceText.get()) {
+    engine::Tweens::Kill(price->transform(), true);
+    engine::DoPunchPosition(price->transform(), {24, 0, 0}, kShakeSeconds, 12).SetUpdate(true);
+  }
+}
+
 void WinView::OnUseItClick() {
   if (_winViewTask.IsCompleted()) return;
   if (_nextCar) {
     const int tier = _nextCar->Tier();
-    engine::PrefsTransaction useIt;  // seen, paid for and driven: one save
-    ProgressionRequests::Target().MarkCarSeen(tier);
-    ProgressionRequests::Target().PurchaseCar(tier);
-    ProgressionRequests::Target().SelectCar(tier);
+    bool refused = false;
+    {
+      engine::PrefsTransaction useIt;  // seen, paid for and driven: one save
+      ProgressionRequests& progression = ProgressionRequests::Target();
+      progression.MarkCarSeen(tier);
+      progression.PurchaseCar(tier);
+      // The upgrades manager decides; a car it did not sell stays on offer, and the screen says why.
+      refused = UpgradesManager::Instance && _nextCar->Unlocked() && !_nextCar->Purchased();
+      if (!refused) progression.SelectCar(tier);
+    }
+    if (refused) return RefuseUseIt();
   }
   _winViewTask.TrySetResult();
 }

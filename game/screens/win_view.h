@@ -7,6 +7,7 @@
 // itself: it asks through ProgressionRequests.
 #include "engine/async/task.h"
 #include "engine/core/channel.h"
+#include "engine/core/color.h"
 #include "engine/runtime/object.h"
 #include "game/screens/canvas_view.h"
 #include "game/shared_types.h"
@@ -44,6 +45,16 @@ class WinView : public CanvasView {
   engine::Ref<engine::Button> _loseButton;
   engine::Ref<engine::Text> _upgrade1, _upgrade2, _upgrade3;  // engine, steering, suspension
   engine::Ref<engine::Text> _nameCar;
+  // Optional: the new car's price on the use-it button (in the warning colour while the wallet
+  // cannot pay it) and the note shown when the wallet cannot pay.
+  engine::Ref<engine::SceneObject> _priceTag;
+  engine::Ref<engine::Text> _priceText;
+  engine::Ref<engine::SceneObject> _refusedNote;
+  engine::Ref<engine::Text> _refusedText;
+  engine::Color _priceColor = engine::Color::white();
+  engine::Color _warningColor = engine::Color::white();
+
+  static constexpr float kShakeSeconds = 0.4f;  // the price's shake when the wallet cannot pay
 
   // Each completes once, when the screen is done. countMoney is the wallet before the level
   // reward, moneyLevel the reward; progress values are fractions of the way to the next car.
@@ -55,6 +66,8 @@ class WinView : public CanvasView {
   void OnContinueClick();
   // Claims three times the reward; no control of the shipped layout offers it.
   void OnClaimX3Click();
+  // Buys and drives the new car; a wallet that cannot pay gets "Not enough coins" and a shake of
+  // the price, and the offer stays open (lose it moves on; the car stays for sale in the garage).
   void OnUseItClick();
   void OnLoseItClick();
 
@@ -80,6 +93,9 @@ class WinView : public CanvasView {
   void SetNewCarPanel();
   void ResetNewCar();
   void DisableClaimButtons();
+  // The price of the new car, coloured by whether the wallet can pay it.
+  void ShowPrice();
+  void RefuseUseIt();
 
   engine::CompletionSource<> _winViewTask;
   float _progressNewCar = 0.0f;

@@ -10,7 +10,6 @@
 #include "engine/runtime/scene_object.h"
 #include "engine/runtime/template.h"
 #include "engine/runtime/transform.h"
-#include "game/terrain/terrain_controller.h"
 
 using engine::SceneObject;
 using engine::Log;
@@ -35,12 +34,11 @@ Vector3 Flat(const Vector3& v) { return Vector3(v.x, 0.0f, v.z); }
 }  // namespace
 
 float EnviromentPlacer::SideOffset(float factor) const {
-  Quorvel::Crestrun::TerrainController* controller = TerrainController.get();
-  if (!controller || !controller->roadSettings) {
-    Log::Error("EnviromentPlacer: no terrain controller with road settings; side offsets are 0");
+  if (!roadSettings) {
+    Log::Error("EnviromentPlacer: no road settings; side offsets are 0");
     return 0.0f;
   }
-  return controller->roadSettings->roadWidthMin * factor;
+  return roadSettings->roadWidthMin * factor;
 }
 
 Transform* EnviromentPlacer::Spawn(const engine::TemplateRef& ref, Transform* holder) {
@@ -266,6 +264,7 @@ void EnviromentPlacer::DeleteLastSingleObstacleList() {
 void EnviromentPlacer::DestroyChildren(Transform* holder, std::vector<engine::Ref<Transform>>& list) {
   if (holder) {
     std::vector<SceneObject*> children;
+    children.reserve(static_cast<size_t>(holder->childCount()));
     for (int i = 0; i < holder->childCount(); ++i) children.push_back(holder->GetChild(i)->sceneObject());
     // Taken out of the ground rays at once: a placement that follows in the same frame must not
     // stand its new objects on the ones going away.

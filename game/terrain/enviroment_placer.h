@@ -4,6 +4,7 @@
 // outer obstacles scattered along the path by a chance that grows with every failed try. Every
 // object comes from a template under one of four holders and is dropped onto the ground by a
 // downward ray.
+#include <memory>
 #include <vector>
 
 #include "engine/core/ray.h"
@@ -12,6 +13,7 @@
 #include "engine/reflect/references.h"
 #include "engine/runtime/component.h"
 #include "engine/runtime/object.h"
+#include "game/terrain/layer_map_settings.h"
 #include "game/terrain/level_gen_object_template_data.h"
 
 namespace engine {
@@ -19,10 +21,6 @@ class SceneObject;
 class PathComponent;
 class Transform;
 }  // namespace engine
-
-namespace Quorvel::Crestrun {
-class TerrainController;
-}
 
 class EnviromentPlacer : public engine::Script {
  public:
@@ -39,7 +37,9 @@ class EnviromentPlacer : public engine::Script {
   engine::Ref<engine::Transform> MinorObstaclesHolder;
   engine::Ref<engine::Transform> OuterObstaclesHolder;
   engine::Ref<engine::PathComponent> PathComponent;
-  engine::Ref<Quorvel::Crestrun::TerrainController> TerrainController;
+  // The road the side offsets are measured on; the track builder shares the terrain
+  // controller's.
+  std::shared_ptr<const Quorvel::Crestrun::RoadSettings> roadSettings;
   // "Flags"
   float Flags_PctStart = 0.0f;  // 0 … 1: flags stop here
   float Flags_PctEnd = 0.0f;    // 0 … 1: the finish flags stand here

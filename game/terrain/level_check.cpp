@@ -372,6 +372,12 @@ std::vector<LevelProblem> CheckTrackLevel(const TrackLevel& level, const LevelCh
   return out;
 }
 
+std::string ValidateTrackLevel(const TrackLevel& level) {
+  for (const LevelProblem& p : CheckTrackLevel(level))
+    if (p.severity == LevelProblem::Severity::Error) return p.message;
+  return {};
+}
+
 LevelCheck CheckLevelText(std::string_view text, const std::string& file, const LevelCheckOptions& options) {
   LevelCheck out;
   Json j;
@@ -408,7 +414,7 @@ LevelCheck CheckLevelText(std::string_view text, const std::string& file, const 
     engine::LogCapture quiet;
     out.level = engine::Assets::FromJson<TrackLevel>(text, file);
   } catch (const engine::AssetError& e) {
-    std::string pointer = e.position();
+    const std::string& pointer = e.position();
     std::string message = e.problem();
     if (const int line = lines.LineOf(pointer); line > 0) message += " (line " + std::to_string(line) + ")";
     out.problems.push_back({Severity::Error, pointer == "/" ? "" : pointer, message});
@@ -457,7 +463,7 @@ std::vector<std::string> FormatProblems(const std::string& file, const std::vect
 
 std::string LevelJsonKeeping(const TrackLevel& level, const std::vector<UnknownMember>& unknown,
                              std::vector<std::string>* lost) {
-  const std::string written = engine::Assets::ToJson(level);
+  std::string written = engine::Assets::ToJson(level);
   if (unknown.empty()) return written;
   Json j = Json::parse(written);
   for (const UnknownMember& m : unknown) {

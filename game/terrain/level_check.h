@@ -54,6 +54,8 @@ LevelCheck CheckLevelFile(const std::filesystem::path& file, const LevelCheckOpt
 // The checks on a level already read: declared ranges, nodes inside the terrain, values the
 // generation cannot use, and (with options.templateExists) template names.
 std::vector<LevelProblem> CheckTrackLevel(const TrackLevel& level, const LevelCheckOptions& options = {});
+// The first error CheckTrackLevel finds; empty when there is none.
+std::string ValidateTrackLevel(const TrackLevel& level);
 
 // One line per problem, "FILE: POINTER: MESSAGE" (warnings marked), identical problems given once
 // with their count.

@@ -7,17 +7,16 @@
 #include "engine/core/math.h"
 #include "engine/path/path_component.h"
 #include "engine/path/vertex_path.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/physics/terrain.h"
 #include "engine/physics/terrain_shape.h"
-#include "engine/physics/rigid_body.h"
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/template.h"
 #include "engine/runtime/transform.h"
 #include "game/placers/object_placer_base.h"
 #include "game/placers/placer_fields.h"
 #include "game/terrain/enviroment_placer.h"
-#include "game/terrain/level_check.h"
 #include "game/terrain/maps_generator.h"
 #include "game/terrain/node_noise_segment.h"
 #include "game/terrain/nodes_path_generator.h"
@@ -103,12 +102,6 @@ void TrackLevel::Reflect(engine::RecordFields<TrackLevel>& f) {
   ENGINE_FIELD(f, placedObjects);
 }
 
-std::string ValidateTrackLevel(const TrackLevel& level) {
-  for (const LevelProblem& p : CheckTrackLevel(level))
-    if (p.severity == LevelProblem::Severity::Error) return p.message;
-  return {};
-}
-
 std::filesystem::path HeightsFilePath(const std::filesystem::path& levelFile, const TrackLevel& level) {
   const std::filesystem::path name(level.heightsFile);
   if (level.heightsFile.empty() || name.has_parent_path() || name.has_root_path() || name == "." || name == ".." ||
@@ -188,7 +181,7 @@ void BuildProps(TrackScene& scene, const TrackLevel& level) {
 
 }  // namespace
 
-TrackScene BuildTrack(const TrackLevel& level, std::shared_ptr<TerrainHeightSaveFile> heights) {
+TrackScene BuildTrack(const TrackLevel& level, const std::shared_ptr<TerrainHeightSaveFile>& heights) {
   TrackScene scene;
   scene.root = SceneObject::Create(level.name.empty() ? "Track" : level.name);
   Transform* root = scene.root->transform();
@@ -256,7 +249,7 @@ TrackScene BuildTrack(const TrackLevel& level, std::shared_ptr<TerrainHeightSave
   c.mapsResolution = level.mapsResolution;
   c.noiseMixStrength = level.noiseMixStrength;
   c.roadSettings = std::make_shared<RoadSettings>(level.roadSettings);
-  p.TerrainController = scene.controller;
+  p.roadSettings = c.roadSettings;
 
   c.SetTerrain();
   if (!c.heightSaveFile->heights.empty()) c.LoadHeightsFromFile();

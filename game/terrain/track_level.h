@@ -170,8 +170,6 @@ struct TrackLevel {
   static void Reflect(engine::RecordFields<TrackLevel>& f);
 };
 
-// The first error CheckTrackLevel (level_check.h) finds; empty when there is none.
-std::string ValidateTrackLevel(const TrackLevel& level);
 // Where the level's height save file lives: beside the level file. Empty when heightsFile is
 // not a plain file name (a folder, "..", an absolute path).
 std::filesystem::path HeightsFilePath(const std::filesystem::path& levelFile, const TrackLevel& level);
@@ -217,7 +215,7 @@ extern const char* const kPropsHolder;
 // holders. With a non-empty save file the terrain takes the saved heights, and every baked
 // object is rebuilt under its holder (objects naming an unknown template or holder are logged
 // and left out).
-TrackScene BuildTrack(const TrackLevel& level, std::shared_ptr<TerrainHeightSaveFile> heights);
+TrackScene BuildTrack(const TrackLevel& level, const std::shared_ptr<TerrainHeightSaveFile>& heights);
 // Every object under the four holders, holder by holder in child order.
 std::vector<PlacedObject> CollectPlacedObjects(const TrackScene& scene);
 // Stands the props that are set along the road on the ground beside it (the road path must be

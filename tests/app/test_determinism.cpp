@@ -21,7 +21,7 @@
 #include "engine/runtime/scene_object.h"
 #include "engine/runtime/transform.h"
 #include "game/autopilot/autopilot.h"
-#include "game/autopilot/session.h"
+#include "game/session/session.h"
 #include "sdk/publisher/mgp.h"
 
 namespace {
@@ -56,10 +56,10 @@ Checkpoint Snapshot(const autopilot::Autopilot& driver) {
 }
 
 std::vector<Checkpoint> DriveFirstLevel(uint32_t seed) {
-  autopilot::StartQuietGame();
+  session::StartQuietGame();
   engine::Random::InitState(seed);
   std::vector<Checkpoint> checks;
-  engine::ScriptedInput* input = autopilot::OpenFirstLevel(engine::Assets::Root() / "levels");
+  engine::ScriptedInput* input = session::OpenFirstLevel(engine::Assets::Root() / "levels");
   if (!input) return checks;
   autopilot::Autopilot driver(*input);
   for (int check = 0; check < kChecks; ++check) {

@@ -17,35 +17,35 @@
 #include <vector>
 
 #include "engine/assets/assets.h"
-#include "engine/prefs/preferences.h"
-#include "engine/runtime/runtime.h"
 #include "engine/input/input.h"
 #include "engine/input/screen.h"
 #include "engine/input/scripted_input.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/prefs/preferences.h"
+#include "engine/runtime/runtime.h"
 #include "engine/runtime/scene.h"
 #include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 #include "engine/runtime/transform.h"
 #include "engine/ui/button.h"
 #include "engine/ui/ui_system.h"
+#include "game/autopilot/autopilot.h"
+#include "game/content/levels/level_scenes.h"
+#include "game/content/loader/loader_scene.h"
 #include "game/debug/data_holder.h"
+#include "game/driving/player_controls.h"
 #include "game/flow/game_state_manager.h"
 #include "game/flow/level_service.h"
 #include "game/screens/in_game_view.h"
 #include "game/screens/menu_view.h"
-#include "game/driving/player_controls.h"
-#include "game/autopilot/autopilot.h"
-#include "game/autopilot/session.h"
-#include "game/content/levels/level_scenes.h"
-#include "game/content/loader/loader_scene.h"
+#include "game/session/session.h"
 #include "sdk/publisher/mgp.h"
 #include "tests/test_out.h"
 
 namespace fs = std::filesystem;
 using autopilot::LevelRecord;
-using autopilot::SessionOptions;
-using autopilot::SessionReport;
+using session::SessionOptions;
+using session::SessionReport;
 
 namespace {
 
@@ -53,7 +53,7 @@ fs::path TestOut(const std::string& name) { return test_out::FreshFolder(fs::pat
 
 class GameSessionTest : public ::testing::Test {
  protected:
-  void SetUp() override { autopilot::StartQuietGame(); }
+  void SetUp() override { session::StartQuietGame(); }
   void TearDown() override {
     engine::Runtime::Reset();
     engine::Input::SetBackend(nullptr);
@@ -72,9 +72,7 @@ class GameSessionTest : public ::testing::Test {
 
   // The loader and the first shipped level, opened on a scripted input the test's driver feeds;
   // null when no level ships.
-  static engine::ScriptedInput* OpenFirstLevel() {
-    return autopilot::OpenFirstLevel(engine::Assets::Root() / "levels");
-  }
+  static engine::ScriptedInput* OpenFirstLevel() { return session::OpenFirstLevel(engine::Assets::Root() / "levels"); }
 
   // Event names of the analytics sink, progression and analytics alike, in order.
   static std::vector<std::string> EventNames() {
@@ -86,7 +84,7 @@ class GameSessionTest : public ::testing::Test {
 
 TEST_F(GameSessionTest, AFreshInstallPlaysTheFirstThreeLevels) {
   std::ostringstream out;
-  const SessionReport report = autopilot::RunSession(Headless(3), out);
+  const SessionReport report = session::RunSession(Headless(3), out);
   ASSERT_EQ(report.exitCode, 0) << report.failure;
   ASSERT_EQ(report.records.size(), 3u) << out.str();
   for (int i = 0; i < 3; ++i) {
@@ -129,13 +127,13 @@ TEST_F(GameSessionTest, AFreshInstallPlaysTheFirstThreeLevels) {
 // with the restart flag and no reward, and the list stays where it was.
 TEST_F(GameSessionTest, ALostLevelIsReplayedWithTheRestartFlag) {
   std::ostringstream out;
-  ASSERT_EQ(autopilot::RunSession(Headless(1), out).exitCode, 0) << out.str();
+  ASSERT_EQ(session::RunSession(Headless(1), out).exitCode, 0) << out.str();
   MGPCore::ClearMemorySink();
 
   SessionOptions wide = Headless(1);
   wide.driver.aimOffsetMetres = 25.0f;
   wide.maxLossesPerLevel = 1;
-  const SessionReport report = autopilot::RunSession(wide, out);
+  const SessionReport report = session::RunSession(wide, out);
   EXPECT_NE(report.exitCode, 0) << "two losses in a row exceed the allowance";
   ASSERT_EQ(report.records.size(), 2u) << out.str();
   for (const LevelRecord& r : report.records) {
@@ -160,7 +158,7 @@ TEST_F(GameSessionTest, ScreenshotsShowEveryScreenOfALevel) {
   o.width = 180;
   o.height = 320;
   std::ostringstream out;
-  const SessionReport report = autopilot::RunSession(o, out);
+  const SessionReport report = session::RunSession(o, out);
   ASSERT_EQ(report.exitCode, 0) << report.failure;
   for (const char* what : {"menu", "shop", "drive", "result"}) {
     const fs::path file = dir / (std::string("01_level_01_") + what + ".png");
@@ -175,26 +173,26 @@ TEST_F(GameSessionTest, ScreenshotsShowEveryScreenOfALevel) {
 // The screen tour reaches and writes each screen around a drive, and leaves the store alone.
 TEST_F(GameSessionTest, TheScreenTourWritesEachSessionScreen) {
   const fs::path dir = TestOut("tour");
-  const SessionReport report = autopilot::RunScreenTour(dir.string(), engine::Assets::Root() / "levels", 180, 320);
+  const SessionReport report = session::RunScreenTour(dir.string(), engine::Assets::Root() / "levels", 180, 320);
   ASSERT_EQ(report.exitCode, 0) << report.failure;
-  for (const char* what : {"settings", "garage", "refused", "pause", "lose"}) {
+  for (const char* what : {"settings", "garage", "refused", "pause", "lose", "save_notice"}) {
     const fs::path file = dir / (std::string("session_") + what + ".png");
     EXPECT_GT(fs::exists(file) ? fs::file_size(file) : 0, 1000u) << file;
   }
-  EXPECT_EQ(report.screenshots.size(), 5u);
+  EXPECT_EQ(report.screenshots.size(), 6u);
 }
 
 TEST_F(GameSessionTest, BadSessionInputIsAClearFailure) {
   std::ostringstream out;
   SessionOptions noLevels = Headless(1);
   noLevels.levelsFolder = TestOut("empty");
-  const SessionReport a = autopilot::RunSession(noLevels, out);
+  const SessionReport a = session::RunSession(noLevels, out);
   EXPECT_EQ(a.exitCode, 1);
   EXPECT_NE(a.failure.find("no level files"), std::string::npos) << a.failure;
 
   SessionOptions unknown = Headless(1);
   unknown.scene = "level_99";
-  const SessionReport b = autopilot::RunSession(unknown, out);
+  const SessionReport b = session::RunSession(unknown, out);
   EXPECT_EQ(b.exitCode, 1);
   EXPECT_NE(b.failure.find("level_99"), std::string::npos) << b.failure;
   EXPECT_TRUE(b.records.empty());
@@ -204,7 +202,7 @@ TEST_F(GameSessionTest, BadSessionInputIsAClearFailure) {
   std::ofstream(broken / "level_01.json") << "{\"name\": ";
   SessionOptions bad = Headless(1);
   bad.levelsFolder = broken;
-  const SessionReport c = autopilot::RunSession(bad, out);
+  const SessionReport c = session::RunSession(bad, out);
   EXPECT_EQ(c.exitCode, 1);
   EXPECT_NE(c.failure.find("'level_01' cannot be built"), std::string::npos) << c.failure;
 }
@@ -225,6 +223,27 @@ engine::Vector2 ButtonCentre(engine::SceneObject* root, const std::string& name)
 float CarTravel(const engine::Vector3& from) {
   PlayerControls* car = engine::Object::FindFirst<PlayerControls>();
   return car ? (car->transform()->position() - from).magnitude() : 0.0f;
+}
+
+// A level of the folder can be opened on its own by its place in the folder, counted from 0 and
+// wrapping past the last; its menu opens.
+TEST_F(GameSessionTest, OpeningALevelByItsPlaceOpensThatLevel) {
+  const auto levels = content::levels::FindLevelFiles(engine::Assets::Root() / "levels");
+  ASSERT_GE(levels.size(), 2u);
+  const int n = static_cast<int>(levels.size());
+  const std::pair<int, size_t> cases[] = {{0, 0}, {1, 1}, {n + 1, 1}, {-4, 0}};
+  for (const auto& [index, expected] : cases) {
+    SCOPED_TRACE(index);
+    session::StartQuietGame();
+    engine::ScriptedInput* input = session::OpenLevel(engine::Assets::Root() / "levels", index);
+    ASSERT_TRUE(input);
+    input->Idle(60);
+    engine::Runtime::RunFor(1.2f, 0.02f);
+    EXPECT_EQ(engine::Scenes::GetActiveScene().name(), levels[expected].scene);
+    MenuView* menu = engine::Object::FindFirst<MenuView>();
+    EXPECT_TRUE(menu && menu->isRunning());
+    engine::Input::SetBackend(nullptr);
+  }
 }
 
 // One press on the menu's play area, held and never lifted, starts the drive and drives it.

@@ -11,13 +11,14 @@
 #include "engine/render/animator.h"
 #include "engine/render/mesh_drawer.h"
 #include "engine/render/particle_system.h"
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/layer_set.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/template.h"
 #include "engine/vehicle/vehicle_controller.h"
 #include "engine/vehicle/wheel.h"
 #include "game/content/cars/upgrade_animator_relay.h"
 #include "game/driving/cam_col.h"
+#include "game/driving/landing_bump.h"
 #include "game/driving/player_controls.h"
 #include "game/driving/trigger_helper.h"
 #include "game/progression/performance_tune_area.h"
@@ -237,6 +238,10 @@ SceneObject* BuildCar(const CarLook& look) {
                                  {0.5f, 0.9f});
   effects->exhaust = MakeTrail("Exhaust", car->transform(), {0.45f, -0.15f, -2.15f}, Hex("#9AA0A8"), {0.12f, 0.2f},
                                {0.4f, 0.7f});
+
+  auto* bump = car->Add<LandingBump>();
+  bump->wheels = wheels;
+  bump->body = body;
 
   // Trigger relays: around the whole car, and on the roof and the nose.
   TriggerHelper* main = AddRelay("TriggerMain", car);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 #include <memory>
+#include <utility>
 
 #include "engine/assets/assets.h"
 #include "engine/assets/model.h"
@@ -18,17 +19,17 @@
 #include "engine/path/vertex_path.h"
 #include "engine/physics/primitive_shapes.h"
 #include "engine/physics/terrain.h"
-#include "engine/render/camera.h"
 #include "engine/render/animator.h"
+#include "engine/render/camera.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_drawer.h"
 #include "engine/render/renderer.h"
 #include "engine/render/terrain_renderer.h"
-#include "engine/runtime/scene_object.h"
+#include "engine/runtime/layer_set.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/scene.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/template.h"
-#include "engine/runtime/layer_set.h"
 #include "engine/runtime/transform.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -43,12 +44,13 @@
 #include "game/driving/cam_fixer.h"
 #include "game/driving/car_selector.h"
 #include "game/driving/coin.h"
+#include "game/driving/coin_sparkles.h"
 #include "game/driving/input_listener.h"
 #include "game/driving/joystick.h"
 #include "game/driving/player_controls.h"
+#include "game/flow/crowd_characters.h"
 #include "game/flow/game_state_manager.h"
 #include "game/flow/level_service.h"
-#include "game/flow/crowd_characters.h"
 #include "game/flow/trigger_events.h"
 #include "game/flow/tutorial_data.h"
 #include "game/flow/tutorial_manager.h"
@@ -165,23 +167,30 @@ void MakeSpectators(Transform* parent, const engine::Terrain& ground, const Vect
       chooser->m_lookPoint = lookPoint->transform();
       for (int k = 0; k < 3; ++k) {
         const Color shirt = Hex(shirts[(n + k) % 5]);
-        SceneObject* who = nullptr;
+        // The character carries the idle motion; the cheer moves the holder inside it, so neither
+        // undoes the other.
+        SceneObject* who = SceneObject::Create("Character", group->transform());
+        SceneObject* holder = SceneObject::Create("Cheer", who->transform());
+        auto* cheer = holder->Add<CrowdCheer>();
         if (figure) {
           // The model's figure stands on its feet; its shirt and arms take the group's colour.
-          who = SceneObject::Create("Character", group->transform());
           who->transform()->SetLocalScale(Vector3::one() * (0.95f + 0.06f * static_cast<float>(k)));
           for (size_t i = 1; i < figure->nodes.size(); ++i) {
             if (figure->nodes[i].parent != 0) continue;
-            SceneObject* part = engine::SpawnModelNode(*figure, static_cast<int>(i), who->transform());
+            SceneObject* part = engine::SpawnModelNode(*figure, static_cast<int>(i), holder->transform());
             const std::string& name = figure->nodes[i].name;
             if (name == "Shirt" || name == "ArmL" || name == "ArmR")
               if (auto* drawer = part->Get<engine::MeshDrawer>()) drawer->material().color = shirt;
+            if (name == "ArmL") cheer->armLeft = part->transform();
+            if (name == "ArmR") cheer->armRight = part->transform();
           }
         } else {
-          who = engine::CreatePrimitive(engine::PrimitiveType::Capsule, shirt, "Character", group->transform());
-          who->transform()->SetLocalPosition({0, 1.0f, 0});
-          who->transform()->SetLocalScale({0.6f, 0.9f + 0.1f * static_cast<float>(k), 0.6f});
-          SceneObject* head = engine::CreatePrimitive(engine::PrimitiveType::Sphere, Hex("#F1C27D"), "Head", who->transform());
+          SceneObject* body =
+              engine::CreatePrimitive(engine::PrimitiveType::Capsule, shirt, "Body", holder->transform());
+          body->transform()->SetLocalPosition({0, 1.0f, 0});
+          body->transform()->SetLocalScale({0.6f, 0.9f + 0.1f * static_cast<float>(k), 0.6f});
+          SceneObject* head =
+              engine::CreatePrimitive(engine::PrimitiveType::Sphere, Hex("#F1C27D"), "Head", body->transform());
           head->transform()->SetLocalPosition({0, 1.25f, 0});
           head->transform()->SetLocalScale({0.8f, 0.5f, 0.8f});
         }
@@ -295,6 +304,9 @@ void MakeCanvas(const content::screens::LevelScreens& screens) {
   engine::Image* pill = ui::Box("LevelCaption", canvas->transform(), ui::Anchor::At(0.5f, 1.0f), {0.0f, -150.0f},
                                 {420.0f, 108.0f}, Color{0.08f, 0.10f, 0.20f, 0.9f}, 54);
   pill->raycastTarget = false;
+  // The landscape canvas is matched to the screen's width, so the pill would grow with it: drawn
+  // smaller, it keeps the height of the menu's top buttons beside it.
+  ui::Landscape(pill, ui::Anchor::At(0.5f, 1.0f), {0.0f, -117.0f}, {-1, -1}, 0.8f);
   engine::Text* text = ui::Label("Title", pill->transform(), ui::Anchor::Stretch(), {0, 0}, {0, 0}, "", 64);
   text->raycastTarget = false;
   auto* follow = pill->sceneObject()->Add<TitleWithMenu>();
@@ -459,7 +471,7 @@ bool BuildLevelScene(const TrackLevel& level, std::shared_ptr<Quorvel::Crestrun:
   RegisterTrackTemplates();
   cars::RegisterCarTemplates();
   engine::ConstructionBatch batch;
-  TrackScene track = Quorvel::Crestrun::BuildTrack(level, heights);
+  TrackScene track = Quorvel::Crestrun::BuildTrack(level, std::move(heights));
   const engine::Terrain& ground = *track.terrain;
   auto* groundDrawer = track.terrain->sceneObject()->Add<engine::TerrainRenderer>();
   groundDrawer->SetTerrainData(track.terrain->terrainData());
@@ -490,6 +502,7 @@ bool BuildLevelScene(const TrackLevel& level, std::shared_ptr<Quorvel::Crestrun:
 
   SceneObject* pickups = SceneObject::Create("Coins");
   PlaceCoins(pickups->transform(), ground, *path, kCarStartDistance + 25.0f, finishDistance - 15.0f);
+  SceneObject::Create("CoinSparkles")->Add<CoinSparkles>();
   SceneObject* zooms = SceneObject::Create("ZoomTriggers");
   MakeZoomTrigger(zooms->transform(), ground, *path, finishDistance * 0.55f);
   if (finishDistance > 260.0f) MakeZoomTrigger(zooms->transform(), ground, *path, finishDistance * 0.8f);

@@ -46,6 +46,9 @@ InGameView* BuildHud(engine::Transform* parent) {
     arrow->sceneObject()->Add<AlphaFollower>()->source = hintImage;
   }
   Text* hintText = Label("HintText", col, Anchor::At(0.5f, 0), {0, 440}, {1200, 120}, "SLIDE TO STEER", 76);
+  // A landscape screen is short: the hint goes low, clear of the car in the middle.
+  Landscape(hintArea, Anchor::At(0.5f, 0), {0, 420});
+  Landscape(hintText, Anchor::At(0.5f, 0), {0, 210}, {900, 120});
 
   InGameView* view = nullptr;
   {
@@ -75,6 +78,9 @@ LoseView* BuildLose(engine::Transform* parent) {
   engine::Transform* col = ScreenColumn(root);
 
   Image* card = Box("Card", col, Anchor::At(0.5f, 0.5f), {0, 80}, {1200, 1500}, palette::kCard, 80);
+  // A landscape screen is shorter than the card: less room between the figures and the button,
+  // the badge still inside the screen.
+  Landscape(card, Anchor::At(0.5f, 0.5f), {0, -60}, {1500, 1250});
   engine::Transform* c = card->transform();
   Box("Badge", c, Anchor::At(0.5f, 1), {0, 0}, {280, 280}, palette::kRed, 140);
   IconImage("Cross", c, Anchor::At(0.5f, 1), {0, 0}, 150, Icon::Cross, palette::kWhite);

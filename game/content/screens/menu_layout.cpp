@@ -54,6 +54,7 @@ Card MakeCard(engine::Transform* row, const char* name, const char* title, Icon 
   card.back = Box(name, row, Anchor::At(0.5f, 0.5f), {x, 0}, {430, 640}, palette::kCardLight, 56);
   card.button = card.back->sceneObject()->Add<engine::Button>();
   card.button->targetGraphic = card.back;
+  card.button->pressedScale = kPressedScale;
   engine::Transform* c = card.back->transform();
   Box("IconBack", c, Anchor::At(0.5f, 1), {0, -140}, {190, 190}, palette::kNight, 95)->raycastTarget = false;
   IconImage("Icon", c, Anchor::At(0.5f, 1), {0, -140}, 130, icon, palette::kWhite);
@@ -106,8 +107,14 @@ MenuView* BuildMenu(engine::Transform* parent) {
   Label("HoldToDrive", holdPill->transform(), Anchor::At(0.5f, 0.5f), {0, 0}, {1000, 130}, "HOLD TO DRIVE",
                      96);
   AddAnimation(holdPill->sceneObject(), PulseClip(1.08f, 1.2f), true);
+  // On a landscape screen the prompt stays under the car, low in the middle.
+  Landscape(holdPill, Anchor::At(0.5f, 0), {0, 170});
 
-  SceneObject* row = Node("UpgradeCards", col, Anchor::At(0.5f, 0), {0, 520}, {1380, 640});
+  // The cards stand in a frame of their own, so that a landscape screen can draw them smaller
+  // at its right side, beside the car, while the row's punch animates the row itself.
+  SceneObject* frame = Node("UpgradeCardsFrame", col, Anchor::At(0.5f, 0), {0, 520}, {1380, 640});
+  Landscape(frame, Anchor::At(1, 0.5f), {-640, -150}, {-1, -1}, 0.8f);
+  SceneObject* row = Node("UpgradeCards", frame->transform(), Anchor::Stretch(), {0, 0}, {0, 0});
   Card power = MakeCard(row->transform(), "Power", "ENGINE", Icon::Gear, -460);
   Card susp = MakeCard(row->transform(), "Suspension", "SUSPENSION", Icon::Vibrate, 0);
   Card steer = MakeCard(row->transform(), "Steering", "STEERING", Icon::SteeringWheel, 460);

@@ -1,6 +1,6 @@
-// Layouts of the two panels drawn over every screen: the pause panel and the settings panel.
-// Each covers the whole screen with a dim backdrop that catches every press, so nothing below
-// takes input while it is shown.
+// Layouts of what is drawn over every screen: the pause panel and the settings panel, each
+// covering the whole screen with a dim backdrop that catches every press, so nothing below takes
+// input while it is shown; and the save notice, which catches none.
 #include <tuple>
 
 #include "engine/runtime/runtime.h"
@@ -14,6 +14,7 @@
 #include "game/content/screens/ui_kit.h"
 #include "game/driving/pad_default_button.h"
 #include "game/flow/game_state_manager.h"
+#include "game/screens/save_notice_banner.h"
 
 using engine::Icon;
 using engine::Image;
@@ -47,6 +48,8 @@ PauseScreen BuildPause(engine::Transform* parent, SettingsView* settings) {
   SceneObject* root = Backdrop("PausePanel", parent);
   engine::Transform* col = ScreenColumn(root);
   Image* card = Box("Card", col, Anchor::At(0.5f, 0.5f), {0, 40}, {1100, 1560}, palette::kCard, 80);
+  // On a landscape screen the four buttons stand two by two on a wide card.
+  Landscape(card, Anchor::At(0.5f, 0.5f), {0, 0}, {1900, 1000});
   engine::Transform* c = card->transform();
   IconImage("Icon", c, Anchor::At(0.5f, 1), {0, -150}, 150, Icon::Pause, palette::kGold);
   Label("Title", c, Anchor::At(0.5f, 1), {0, -320}, {1000, 150}, "PAUSED", 120);
@@ -66,6 +69,9 @@ PauseScreen BuildPause(engine::Transform* parent, SettingsView* settings) {
                           [panel] {
                             if (SettingsView* view = panel.get()) view->Open();
                           });
+  const std::tuple<engine::Button*, float, float> grid[] = {
+      {s.resume, -450, -560}, {s.restart, 450, -560}, {s.home, -450, -800}, {s.settings, 450, -800}};
+  for (const auto& [button, x, y] : grid) Landscape(button, Anchor::At(0.5f, 1), {x, y});
   root->SetShown(false);
   return s;
 }
@@ -121,6 +127,33 @@ SettingsView* BuildSettings(engine::Transform* parent) {
   view->onColor = palette::kGreen;
   view->offColor = palette::kMuted;
   root->SetShown(false);
+  return view;
+}
+
+SaveNoticeBanner* BuildSaveNotice(engine::Transform* parent) {
+  engine::ConstructionBatch batch;
+  SceneObject* root = BuildScreenRoot("SaveNotice", parent);
+  engine::Transform* col = ScreenColumn(root);
+  // Along the bottom edge, below the upgrade cards, the garage's strip and the result buttons;
+  // an opaque pill keeps it readable over the sky, the road or a light car.
+  Image* banner = Box("Banner", col, Anchor::At(0.5f, 0), {0, 105}, {1340, 180}, palette::kNight, 50);
+  // A landscape screen keeps its play button and hints at the bottom centre: the notice takes the
+  // bottom right corner there, narrower and a line taller.
+  Landscape(banner, Anchor::At(1, 0), {-520, 168}, {960, 290});
+  banner->raycastTarget = false;
+  engine::Transform* b = banner->transform();
+  Image* badge = Box("Badge", b, Anchor::At(0, 0.5f), {80, 0}, {90, 90}, palette::kGold, 45);
+  badge->raycastTarget = false;
+  Label("Mark", badge->transform(), Anchor::Stretch(), {0, 0}, {0, 0}, "!", 64, palette::kNight);
+  Text* text = Label("Text", b, Anchor::At(0, 0.5f), {720, 0}, {1160, 170}, "", 44, palette::kWhite,
+                     engine::TextAnchor::MiddleLeft, false);
+  Landscape(text, Anchor::At(0, 0.5f), {545, 0}, {770, 280});
+  text->horizontalOverflow = engine::HorizontalWrapMode::Wrap;  // the longest notices take three lines
+  banner->sceneObject()->SetShown(false);
+
+  SaveNoticeBanner* view = root->Add<SaveNoticeBanner>();
+  view->_banner = banner->sceneObject();
+  view->_text = text;
   return view;
 }
 

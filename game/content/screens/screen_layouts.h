@@ -2,11 +2,14 @@
 // The screens' layouts, built from the UI toolkit under a canvas root. Each builder returns the
 // screen component on the layout's root with every authored reference wired. Sizes are canvas
 // units of the 1440 x 2960 reference layout; every screen keeps its controls in a centred
-// portrait column so that landscape screens show the same layout.
+// portrait column. A landscape screen is matched against the reference on its side
+// (2960 x 1440), the column covers all of it, and each screen gives the controls that need it
+// a landscape placement of its own (ui_kit's Landscape).
 class InGameView;
 class SettingsView;
 class LoseView;
 class MenuView;
+class SaveNoticeBanner;
 class ShopView;
 class UI_Upgrades;
 class WinView;
@@ -37,5 +40,8 @@ struct PauseScreen {
 PauseScreen BuildPause(engine::Transform* parent, SettingsView* settings);
 // The settings panel with the sound and vibration switches; starts hidden.
 SettingsView* BuildSettings(engine::Transform* parent);
+// The banner that says when progress cannot be saved, along the bottom edge; hidden while
+// saving works. It takes no presses.
+SaveNoticeBanner* BuildSaveNotice(engine::Transform* parent);
 
 }  // namespace content::screens

@@ -107,9 +107,11 @@ LevelScreens BuildLevelScreens() {
   auto* scaler = root->Add<engine::CanvasScale>();
   scaler->uiScaleMode = engine::ScaleMode::ScaleWithScreenSize;
   scaler->referenceResolution = {kRefWidth, kRefHeight};
-  // Expand keeps the whole reference layout on screen: narrower phones get more height,
-  // landscape screens get room beside the portrait column.
+  // Expand keeps the whole reference layout on screen: narrower phones get more height. A
+  // landscape screen is matched against the reference turned on its side, where each screen has
+  // a layout of its own.
   scaler->screenMatchMode = engine::ScreenMatchMode::Expand;
+  scaler->landscapeReferenceResolution = {kRefHeight, kRefWidth};
 
   engine::Transform* t = root->transform();
   s.hud = BuildHud(t);
@@ -131,10 +133,12 @@ LevelScreens BuildLevelScreens() {
   overScale->uiScaleMode = scaler->uiScaleMode;
   overScale->referenceResolution = scaler->referenceResolution;
   overScale->screenMatchMode = scaler->screenMatchMode;
+  overScale->landscapeReferenceResolution = scaler->landscapeReferenceResolution;
   s.settings = BuildSettings(over->transform());
   s.pause = BuildPause(over->transform(), s.settings).root;
-  // Settings opens over the pause panel.
+  // Settings opens over the pause panel; the save notice stays readable over both.
   s.settings->transform()->SetAsLastSibling();
+  s.saveNotice = BuildSaveNotice(over->transform());
   s.menu->_settingsView = s.settings;
   if (g_developerMode) {
     // The frame-time readout of developer mode, in the bottom right corner over everything.

@@ -2,13 +2,15 @@
 // The screens of a level scene: one canvas scaled from the 1440 x 2960 reference layout that
 // holds the HUD, the upgrade menu, the car shop, the win and lose screens and, in developer
 // mode only, the developer upgrades panel. Every screen but the menu starts hidden. A second
-// canvas drawn over it holds the pause and settings panels, both hidden.
+// canvas drawn over it holds the pause and settings panels, both hidden, and the banner that
+// tells the player when progress cannot be saved.
 #include <string>
 #include <vector>
 
 class InGameView;
 class LoseView;
 class MenuView;
+class SaveNoticeBanner;
 class SettingsView;
 class ShopView;
 class UI_Upgrades;
@@ -31,6 +33,7 @@ struct LevelScreens {
   engine::Canvas* overlays = nullptr;  // drawn over every screen
   engine::SceneObject* pause = nullptr;
   SettingsView* settings = nullptr;
+  SaveNoticeBanner* saveNotice = nullptr;  // on the overlays, over everything
 };
 
 // Developer mode (the game's --dev switch) adds the developer panel to the screens.

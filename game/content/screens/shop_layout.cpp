@@ -59,6 +59,7 @@ engine::Template ItemTemplate() {
     hit->color = palette::kClear;
     auto* button = root->Add<engine::Button>();
     button->transition = engine::Transition::None;
+    button->pressedScale = kPressedScale;
     engine::Transform* r = root->transform();
     Image* back = Box("Highlight", r, Anchor::Stretch(), {0, 0}, {0, 0}, palette::kAccent, 44);
     back->raycastTarget = false;
@@ -140,161 +141,237 @@ ShopUpgradeView* MakeGauge(engine::Transform* parent, const char* caption, float
   return view;
 }
 
+// On a landscape screen the car stands on the left over the carousel, its name, gauges and button
+// on the right; the podiums wait beyond the screen's edges.
+constexpr float kLandscapePodiumY = 200.0f, kLandscapeSideX = 740.0f;
+
+// What the shop's builders make and the view is wired to at the end.
+struct ShopParts {
+  SceneObject* podiums = nullptr;
+  SceneObject* left = nullptr;
+  SceneObject* middle = nullptr;
+  SceneObject* right = nullptr;
+  Text* carName = nullptr;
+  ShopUpgradeView* gauges[3] = {};
+  engine::Button* current = nullptr;
+  engine::Button* use = nullptr;
+  engine::Button* purchase = nullptr;
+  engine::Button* locked = nullptr;
+  Text* price = nullptr;
+  Text* refused = nullptr;
+  Text* wallet = nullptr;
+  Text* lockedText = nullptr;
+  SceneObject* content = nullptr;
+  engine::ScrollView* scroll = nullptr;
+  engine::RowLayout* layout = nullptr;
+  SnapScrolling* snap = nullptr;
+  SceneObject* purchasedPanel = nullptr;
+  engine::Transform* purchasedCard = nullptr;
+  Image* purchasedIcon = nullptr;
+  Text* purchasedName = nullptr;
+  Text* purchasedStats[3] = {};
+  SceneObject* leftArrow = nullptr;
+  SceneObject* rightArrow = nullptr;
+};
+
+// The title, the podium points the cars stand on, the car's name and its three gauges.
+void MakeShowroom(SceneObject* root, engine::Transform* col, ShopParts& p) {
+  Label("Title", col, Anchor::At(0.5f, 1), {0, -170}, {900, 140}, "GARAGE", 110);
+
+  p.podiums = Node("Podiums", root->transform(), Anchor::Stretch(), {0, 0}, {0, 0});
+  p.middle = Node("MiddlePoint", col, Anchor::At(0.5f, 1), {0, -820}, {10, 10});
+  p.left = Node("LeftPoint", col, Anchor::At(0.5f, 1), {-kRefWidth, -820}, {10, 10});
+  p.right = Node("RightPoint", col, Anchor::At(0.5f, 1), {kRefWidth, -820}, {10, 10});
+
+  p.carName = Label("CarName", col, Anchor::At(0.5f, 1), {0, -1230}, {1300, 140}, "", 110);
+  SceneObject* gauges = Node("Gauges", col, Anchor::At(0.5f, 1), {0, -1560}, {1300, 400});
+  Landscape(p.middle, Anchor::At(0.5f, 0.5f), {-kLandscapeSideX, kLandscapePodiumY});
+  Landscape(p.left, Anchor::At(0, 0.5f), {-700, kLandscapePodiumY});
+  Landscape(p.right, Anchor::At(1, 0.5f), {700, kLandscapePodiumY});
+  Landscape(p.carName, Anchor::At(0.5f, 0.5f), {kLandscapeSideX, 470});
+  Landscape(gauges, Anchor::At(0.5f, 0.5f), {kLandscapeSideX, 170});
+  p.gauges[0] = MakeGauge(gauges->transform(), "ENGINE", -420);
+  p.gauges[1] = MakeGauge(gauges->transform(), "SUSPENSION", 0);
+  p.gauges[2] = MakeGauge(gauges->transform(), "STEERING", 420);
+}
+
+// The action buttons that share one place (in use, use, buy, locked) and the wallet.
+void MakeActions(engine::Transform* col, ShopParts& p) {
+  const engine::Vector2 actionPos{0, 860}, actionSize{760, 210};
+  p.current = MakeButton("InUse", col, Anchor::At(0.5f, 0), actionPos, actionSize, palette::kCardLight, "IN USE", 96);
+  p.use = MakeButton("Use", col, Anchor::At(0.5f, 0), actionPos, actionSize, palette::kGreen, "USE", 96);
+  // The price is on the button that spends it.
+  p.purchase = MakeButton("Purchase", col, Anchor::At(0.5f, 0), actionPos, actionSize, palette::kAccent, "", 10);
+  Label("Caption", p.purchase->transform(), Anchor::At(0.5f, 0.5f), {-150, 0}, {400, 200}, "BUY", 96);
+  // A dark pill under the price keeps the warning colour readable on the button.
+  Box("PricePill", p.purchase->transform(), Anchor::At(0.5f, 0.5f), {180, 0}, {330, 140}, palette::kNight, 70)
+      ->raycastTarget = false;
+  // The price starts clear of the coin and ends inside the pill for the dearest car (4 digits).
+  IconImage("Coin", p.purchase->transform(), Anchor::At(0.5f, 0.5f), {75, 0}, 90, Icon::Coin, palette::kGold);
+  p.price = Label("Price", p.purchase->transform(), Anchor::At(0.5f, 0.5f), {235, 0}, {200, 200}, "0", 88,
+                  palette::kWhite, engine::TextAnchor::MiddleLeft);
+  p.refused = Label("NotEnoughCoins", p.purchase->transform(), Anchor::At(0.5f, 0), {0, -70}, {1300, 80}, "", 56,
+                    palette::kRed);
+  p.refused->sceneObject()->SetShown(false);
+  p.wallet = MakeWalletPill(col).money;
+  p.wallet->sceneObject()->Add<WalletLabel>();
+  p.locked = MakeButton("Locked", col, Anchor::At(0.5f, 0), actionPos, actionSize, palette::kCard, "LOCKED", 96);
+  for (engine::Button* action : {p.current, p.use, p.purchase, p.locked})
+    Landscape(action, Anchor::At(0.5f, 0.5f), {kLandscapeSideX, -170});
+  p.lockedText = Label("UnlockCondition", p.locked->transform(), Anchor::At(0.5f, 0), {0, -70}, {1200, 80}, "", 56,
+                       palette::kMuted);
+}
+
+// The carousel of car items at the bottom, snapping to the nearest item after a drag.
+void MakeCarousel(engine::Transform* col, ShopParts& p) {
+  SceneObject* scrollGo = Node("Carousel", col, Anchor::At(0.5f, 0), {0, 380}, {kRefWidth, 340});
+  Landscape(scrollGo, Anchor::At(0.5f, 0), {-kLandscapeSideX, 190});
+  Image* scrollBack = scrollGo->Add<Image>();
+  scrollBack->color = engine::Color{0, 0, 0, 0.25f};
+  scrollGo->Add<engine::ClipRect>();
+  p.scroll = scrollGo->Add<engine::ScrollView>();
+  p.scroll->vertical = false;
+  p.scroll->movementType = engine::MovementType::Unrestricted;
+  p.content =
+      Node("Content", scrollGo->transform(), Anchor::At(0.5f, 0.5f), {0, 0}, {kItemWidth, kItemHeight}, {0, 0.5f});
+  p.layout = p.content->Add<engine::RowLayout>();
+  p.layout->spacing = 30;
+  p.layout->padding.left = p.layout->padding.right = 30;
+  p.layout->childAlignment = engine::TextAnchor::MiddleLeft;
+  p.layout->childForceExpandWidth = false;
+  p.layout->childForceExpandHeight = false;
+  p.scroll->content = p.content->rectTransform();
+  p.snap = scrollGo->Add<SnapScrolling>();
+  p.snap->snapSpeed = 10.0f;
+  // The strip starts with its first card at the left, not centred after half a strip of nothing.
+  p.snap->keepEdgesInView = true;
+  p.snap->scrollRect = p.scroll;
+  const engine::Ref<SnapScrolling> snapRef = p.snap;
+  p.scroll->onBeginDrag.AddListener(Call(snapRef, &SnapScrolling::Scrolling, true));
+  p.scroll->onEndDrag.AddListener(Call(snapRef, &SnapScrolling::Scrolling, false));
+}
+
+// The card shown after a purchase: the car's picture, name and stats (its buttons come once the
+// view exists).
+void MakePurchasedPanel(SceneObject* root, ShopParts& p) {
+  p.purchasedPanel = Node("Purchased", root->transform(), Anchor::Stretch(), {0, 0}, {0, 0});
+  {
+    Image* dim = p.purchasedPanel->Add<Image>();
+    dim->color = palette::kDim;
+  }
+  engine::Transform* pc = ScreenColumn(p.purchasedPanel);
+  Image* card = Box("Card", pc, Anchor::At(0.5f, 0.5f), {0, 0}, {1240, 1700}, palette::kCard, 80);
+  // Landscape: a wide card, the car on the left and its name and figures on the right.
+  Landscape(card, Anchor::At(0.5f, 0.5f), {0, 0}, {2000, 1200});
+  engine::Transform* c = card->transform();
+  p.purchasedCard = c;
+  Label("Title", c, Anchor::At(0.5f, 1), {0, -130}, {1100, 140}, "PURCHASED!", 110, palette::kGold);
+  p.purchasedIcon = Node("Icon", c, Anchor::At(0.5f, 1), {0, -470}, {1000, 500})->Add<Image>();
+  p.purchasedIcon->preserveAspect = true;
+  p.purchasedIcon->raycastTarget = false;
+  Landscape(p.purchasedIcon, Anchor::At(0.5f, 1), {-450, -520}, {900, 450});
+  p.purchasedName = Label("Name", c, Anchor::At(0.5f, 1), {0, -780}, {1100, 130}, "", 100);
+  Landscape(p.purchasedName, Anchor::At(0.5f, 1), {450, -330}, {900, 130});
+  const char* statNames[] = {"ENGINE", "SUSPENSION", "STEERING"};
+  for (int i = 0; i < 3; ++i) {
+    const float y = -920.0f - 100.0f * static_cast<float>(i);
+    Text* name = Label(std::string("StatName") + statNames[i], c, Anchor::At(0.5f, 1), {-150, y}, {600, 90},
+                       statNames[i], 56, palette::kMuted, engine::TextAnchor::MiddleLeft);
+    p.purchasedStats[i] = Label(std::string("Stat") + statNames[i], c, Anchor::At(0.5f, 1), {330, y}, {200, 90}, "0",
+                                64, palette::kWhite, engine::TextAnchor::MiddleRight);
+    const float wideY = -480.0f - 100.0f * static_cast<float>(i);
+    Landscape(name, Anchor::At(0.5f, 1), {300, wideY});
+    Landscape(p.purchasedStats[i], Anchor::At(0.5f, 1), {780, wideY});
+  }
+}
+
+// Every button's click, now that the view exists: the purchased card's, the arrows, the close
+// button and the actions.
+void ConnectButtons(SceneObject* root, engine::Transform* col, const engine::Ref<ShopView>& ref, ShopParts& p) {
+  engine::Transform* c = p.purchasedCard;
+  MakeButton("Select", c, Anchor::At(0.5f, 0), {-280, 170}, {500, 180}, palette::kGreen, "SELECT", 80,
+             Call(ref, &ShopView::SelectCarPurchasedView));
+  MakeButton("Close", c, Anchor::At(0.5f, 0), {280, 170}, {500, 180}, palette::kCardLight, "CLOSE", 80,
+             Call(ref, &ShopView::ClosePurchasedView));
+  p.purchasedPanel->SetShown(false);
+
+  p.leftArrow = MakeButton("LeftArrow", col, Anchor::At(0, 1), {120, -820}, {170, 170}, palette::kCardLight, "", 10,
+                           Call(ref, &ShopView::PreviousCarArrow))
+                    ->sceneObject();
+  Landscape(p.leftArrow, Anchor::At(0, 0.5f), {120, kLandscapePodiumY});
+  IconImage("Icon", p.leftArrow->transform(), Anchor::At(0.5f, 0.5f), {0, 0}, 110, Icon::ArrowLeft, palette::kWhite);
+  p.rightArrow = MakeButton("RightArrow", col, Anchor::At(1, 1), {-120, -820}, {170, 170}, palette::kCardLight, "", 10,
+                            Call(ref, &ShopView::NextCarArrow))
+                     ->sceneObject();
+  Landscape(p.rightArrow, Anchor::At(0.5f, 0.5f), {-60, kLandscapePodiumY});
+  IconImage("Icon", p.rightArrow->transform(), Anchor::At(0.5f, 0.5f), {0, 0}, 110, Icon::ArrowRight, palette::kWhite);
+  engine::Button* close = MakeButton("CloseShop", col, Anchor::At(0, 1), {130, -170}, {170, 140}, palette::kCardLight,
+                                     "", 10, Call(ref, &ShopView::CloseView));
+  IconImage("Icon", close->transform(), Anchor::At(0.5f, 0.5f), {0, 0}, 90, Icon::Cross, palette::kWhite);
+  p.use->onClick.AddListener(Call(ref, &ShopView::OnUseButton));
+  p.purchase->onClick.AddListener(Call(ref, &ShopView::OnPurchaseButton));
+  p.current->SetInteractable(false);
+  p.locked->SetInteractable(false);
+  // The purchased panel draws over everything else of the shop.
+  p.purchasedPanel->transform()->SetSiblingIndex(root->transform()->childCount() - 1);
+}
+
+void WireView(ShopView* view, const ShopParts& p) {
+  view->_colorUpgrades = kTierBands;
+  view->_carName = p.carName;
+  view->_snaoScrolling = p.snap;
+  view->_templateFillUpgrade = SegmentTemplate();
+  view->_upgrade1 = p.gauges[0];
+  view->_upgrade2 = p.gauges[1];
+  view->_upgrade3 = p.gauges[2];
+  view->_currentButton = p.current;
+  view->_useButton = p.use;
+  view->_purchaseButton = p.purchase;
+  view->_lockedButton = p.locked;
+  view->_horizontalLayout = p.layout;
+  view->_scrollPanel = p.content->rectTransform();
+  view->_scrollRect = p.scroll;
+  view->_parentCarItems = p.content->transform();
+  view->_templateCarItem = ItemTemplate();
+  view->_lockedText = p.lockedText;
+  view->_moneyCounter = p.wallet;
+  view->_priceText = p.price;
+  view->_refusedText = p.refused;
+  view->_priceColor = palette::kWhite;
+  view->_warningColor = palette::kRed;
+  view->_leftArrow = p.leftArrow;
+  view->_rightArrow = p.rightArrow;
+  view->_purchasedView = p.purchasedPanel;
+  view->_purchasedIconCar = p.purchasedIcon;
+  view->_purchasedNameCar = p.purchasedName;
+  view->_purchasedUpgrade1 = p.purchasedStats[0];
+  view->_purchasedUpgrade2 = p.purchasedStats[1];
+  view->_purchasedUpgrade3 = p.purchasedStats[2];
+  view->_parentPodium = p.podiums->transform();
+  view->_leftPoint = p.left->transform();
+  view->_middlePoint = p.middle->transform();
+  view->_rightPoint = p.right->transform();
+  view->_templatePodiumView = PodiumTemplate();
+}
+
 }  // namespace
 
 ShopView* BuildShop(engine::Transform* parent) {
   engine::ConstructionBatch batch;
   SceneObject* root = BuildScreenRoot("ShopView", parent);
   Image* background = root->Add<Image>();
-  background->sprite = engine::SpriteFactory::VerticalGradient(8, 256, palette::kNight,
-                                                               engine::Color::FromBytes(44, 58, 104));
+  background->sprite =
+      engine::SpriteFactory::VerticalGradient(8, 256, palette::kNight, engine::Color::FromBytes(44, 58, 104));
   engine::Transform* col = ScreenColumn(root);
 
-  Label("Title", col, Anchor::At(0.5f, 1), {0, -170}, {900, 140}, "GARAGE", 110);
-
-  SceneObject* podiums = Node("Podiums", root->transform(), Anchor::Stretch(), {0, 0}, {0, 0});
-  SceneObject* middle = Node("MiddlePoint", col, Anchor::At(0.5f, 1), {0, -820}, {10, 10});
-  SceneObject* left = Node("LeftPoint", col, Anchor::At(0.5f, 1), {-kRefWidth, -820}, {10, 10});
-  SceneObject* right = Node("RightPoint", col, Anchor::At(0.5f, 1), {kRefWidth, -820}, {10, 10});
-
-  Text* carName = Label("CarName", col, Anchor::At(0.5f, 1), {0, -1230}, {1300, 140}, "", 110);
-  SceneObject* gauges = Node("Gauges", col, Anchor::At(0.5f, 1), {0, -1560}, {1300, 400});
-  ShopUpgradeView* g1 = MakeGauge(gauges->transform(), "ENGINE", -420);
-  ShopUpgradeView* g2 = MakeGauge(gauges->transform(), "SUSPENSION", 0);
-  ShopUpgradeView* g3 = MakeGauge(gauges->transform(), "STEERING", 420);
-
-  const engine::Vector2 actionPos{0, 860}, actionSize{760, 210};
-  engine::Button* current = MakeButton("InUse", col, Anchor::At(0.5f, 0), actionPos, actionSize, palette::kCardLight,
-                                       "IN USE", 96);
-  engine::Button* use = MakeButton("Use", col, Anchor::At(0.5f, 0), actionPos, actionSize, palette::kGreen, "USE", 96);
-  // The price is on the button that spends it.
-  engine::Button* purchase = MakeButton("Purchase", col, Anchor::At(0.5f, 0), actionPos, actionSize, palette::kAccent,
-                                        "", 10);
-  Label("Caption", purchase->transform(), Anchor::At(0.5f, 0.5f), {-150, 0}, {400, 200}, "BUY", 96);
-  // A dark pill under the price keeps the warning colour readable on the button.
-  Box("PricePill", purchase->transform(), Anchor::At(0.5f, 0.5f), {180, 0}, {330, 140}, palette::kNight, 70)
-      ->raycastTarget = false;
-  IconImage("Coin", purchase->transform(), Anchor::At(0.5f, 0.5f), {80, 0}, 90, Icon::Coin, palette::kGold);
-  Text* price = Label("Price", purchase->transform(), Anchor::At(0.5f, 0.5f), {240, 0}, {260, 200}, "0", 88,
-                      palette::kWhite, engine::TextAnchor::MiddleLeft);
-  Text* refused = Label("NotEnoughCoins", purchase->transform(), Anchor::At(0.5f, 0), {0, -70}, {1300, 80}, "", 56,
-                        palette::kRed);
-  refused->sceneObject()->SetShown(false);
-  Text* wallet = MakeWalletPill(col).money;
-  wallet->sceneObject()->Add<WalletLabel>();
-  engine::Button* locked = MakeButton("Locked", col, Anchor::At(0.5f, 0), actionPos, actionSize, palette::kCard,
-                                      "LOCKED", 96);
-  Text* lockedText = Label("UnlockCondition", locked->transform(), Anchor::At(0.5f, 0), {0, -70}, {1200, 80}, "", 56,
-                           palette::kMuted);
-
-  // Carousel of items at the bottom.
-  SceneObject* scrollGo = Node("Carousel", col, Anchor::At(0.5f, 0), {0, 380}, {kRefWidth, 340});
-  Image* scrollBack = scrollGo->Add<Image>();
-  scrollBack->color = engine::Color{0, 0, 0, 0.25f};
-  scrollGo->Add<engine::ClipRect>();
-  auto* scroll = scrollGo->Add<engine::ScrollView>();
-  scroll->vertical = false;
-  scroll->movementType = engine::MovementType::Unrestricted;
-  SceneObject* content = Node("Content", scrollGo->transform(), Anchor::At(0.5f, 0.5f), {0, 0}, {kItemWidth, kItemHeight},
-                             {0, 0.5f});
-  auto* layout = content->Add<engine::RowLayout>();
-  layout->spacing = 30;
-  layout->childAlignment = engine::TextAnchor::MiddleLeft;
-  layout->childForceExpandWidth = false;
-  layout->childForceExpandHeight = false;
-  scroll->content = content->rectTransform();
-  auto* snap = scrollGo->Add<SnapScrolling>();
-  snap->snapSpeed = 10.0f;
-  snap->scrollRect = scroll;
-  const engine::Ref<SnapScrolling> snapRef = snap;
-  scroll->onBeginDrag.AddListener(Call(snapRef, &SnapScrolling::Scrolling, true));
-  scroll->onEndDrag.AddListener(Call(snapRef, &SnapScrolling::Scrolling, false));
-
-  ShopView* view = nullptr;
-  SceneObject* leftArrow = nullptr;
-  SceneObject* rightArrow = nullptr;
-  SceneObject* purchasedPanel = Node("Purchased", root->transform(), Anchor::Stretch(), {0, 0}, {0, 0});
-  {
-    Image* dim = purchasedPanel->Add<Image>();
-    dim->color = palette::kDim;
-  }
-  engine::Transform* pc = ScreenColumn(purchasedPanel);
-  Image* card = Box("Card", pc, Anchor::At(0.5f, 0.5f), {0, 0}, {1240, 1700}, palette::kCard, 80);
-  engine::Transform* c = card->transform();
-  Label("Title", c, Anchor::At(0.5f, 1), {0, -130}, {1100, 140}, "PURCHASED!", 110, palette::kGold);
-  Image* pIcon = Node("Icon", c, Anchor::At(0.5f, 1), {0, -470}, {1000, 500})->Add<Image>();
-  pIcon->preserveAspect = true;
-  pIcon->raycastTarget = false;
-  Text* pName = Label("Name", c, Anchor::At(0.5f, 1), {0, -780}, {1100, 130}, "", 100);
-  Text* pStats[3];
-  const char* statNames[] = {"ENGINE", "SUSPENSION", "STEERING"};
-  for (int i = 0; i < 3; ++i) {
-    const float y = -920.0f - 100.0f * static_cast<float>(i);
-    Label(std::string("StatName") + statNames[i], c, Anchor::At(0.5f, 1), {-150, y}, {600, 90}, statNames[i], 56,
-          palette::kMuted, engine::TextAnchor::MiddleLeft);
-    pStats[i] = Label(std::string("Stat") + statNames[i], c, Anchor::At(0.5f, 1), {330, y}, {200, 90}, "0", 64,
-                      palette::kWhite, engine::TextAnchor::MiddleRight);
-  }
-
-  view = root->Add<ShopView>();
-  const engine::Ref<ShopView> ref = view;
-  MakeButton("Select", c, Anchor::At(0.5f, 0), {-280, 170}, {500, 180}, palette::kGreen, "SELECT", 80,
-             Call(ref, &ShopView::SelectCarPurchasedView));
-  MakeButton("Close", c, Anchor::At(0.5f, 0), {280, 170}, {500, 180}, palette::kCardLight, "CLOSE", 80,
-             Call(ref, &ShopView::ClosePurchasedView));
-  purchasedPanel->SetShown(false);
-
-  leftArrow = MakeButton("LeftArrow", col, Anchor::At(0, 1), {120, -820}, {170, 170}, palette::kCardLight, "", 10,
-                         Call(ref, &ShopView::PreviousCarArrow))->sceneObject();
-  IconImage("Icon", leftArrow->transform(), Anchor::At(0.5f, 0.5f), {0, 0}, 110, Icon::ArrowLeft, palette::kWhite);
-  rightArrow = MakeButton("RightArrow", col, Anchor::At(1, 1), {-120, -820}, {170, 170}, palette::kCardLight, "", 10,
-                          Call(ref, &ShopView::NextCarArrow))->sceneObject();
-  IconImage("Icon", rightArrow->transform(), Anchor::At(0.5f, 0.5f), {0, 0}, 110, Icon::ArrowRight, palette::kWhite);
-  engine::Button* close = MakeButton("CloseShop", col, Anchor::At(0, 1), {130, -170}, {170, 140}, palette::kCardLight,
-                                     "", 10, Call(ref, &ShopView::CloseView));
-  IconImage("Icon", close->transform(), Anchor::At(0.5f, 0.5f), {0, 0}, 90, Icon::Cross, palette::kWhite);
-  use->onClick.AddListener(Call(ref, &ShopView::OnUseButton));
-  purchase->onClick.AddListener(Call(ref, &ShopView::OnPurchaseButton));
-  current->SetInteractable(false);
-  locked->SetInteractable(false);
-  // The purchased panel draws over everything else of the shop.
-  purchasedPanel->transform()->SetSiblingIndex(root->transform()->childCount() - 1);
-
-  view->_colorUpgrades = kTierBands;
-  view->_carName = carName;
-  view->_snaoScrolling = snap;
-  view->_templateFillUpgrade = SegmentTemplate();
-  view->_upgrade1 = g1;
-  view->_upgrade2 = g2;
-  view->_upgrade3 = g3;
-  view->_currentButton = current;
-  view->_useButton = use;
-  view->_purchaseButton = purchase;
-  view->_lockedButton = locked;
-  view->_horizontalLayout = layout;
-  view->_scrollPanel = content->rectTransform();
-  view->_scrollRect = scroll;
-  view->_parentCarItems = content->transform();
-  view->_templateCarItem = ItemTemplate();
-  view->_lockedText = lockedText;
-  view->_moneyCounter = wallet;
-  view->_priceText = price;
-  view->_refusedText = refused;
-  view->_priceColor = palette::kWhite;
-  view->_warningColor = palette::kRed;
-  view->_leftArrow = leftArrow;
-  view->_rightArrow = rightArrow;
-  view->_purchasedView = purchasedPanel;
-  view->_purchasedIconCar = pIcon;
-  view->_purchasedNameCar = pName;
-  view->_purchasedUpgrade1 = pStats[0];
-  view->_purchasedUpgrade2 = pStats[1];
-  view->_purchasedUpgrade3 = pStats[2];
-  view->_parentPodium = podiums->transform();
-  view->_leftPoint = left->transform();
-  view->_middlePoint = middle->transform();
-  view->_rightPoint = right->transform();
-  view->_templatePodiumView = PodiumTemplate();
+  ShopParts parts;
+  MakeShowroom(root, col, parts);
+  MakeActions(col, parts);
+  MakeCarousel(col, parts);
+  MakePurchasedPanel(root, parts);
+  ShopView* view = root->Add<ShopView>();
+  ConnectButtons(root, col, view, parts);
+  WireView(view, parts);
   root->SetShown(false);
   return view;
 }

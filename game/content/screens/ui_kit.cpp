@@ -9,6 +9,7 @@
 #include "engine/runtime/transform.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/orientation.h"
 
 using engine::Color;
 using engine::SceneObject;
@@ -33,7 +34,28 @@ SceneObject* BuildScreenRoot(const std::string& name, engine::Transform* parent)
 }
 
 engine::Transform* ScreenColumn(SceneObject* root) {
-  return Node("Column", root->transform(), {{0.5f, 0}, {0.5f, 1}}, {0, 0}, {kRefWidth, 0})->transform();
+  SceneObject* column = Node("Column", root->transform(), {{0.5f, 0}, {0.5f, 1}}, {0, 0}, {kRefWidth, 0});
+  Landscape(column, Anchor::Stretch(), {0, 0}, {0, 0});
+  return column->transform();
+}
+
+void Landscape(SceneObject* node, Anchor anchor, Vector2 pos, Vector2 size, float scale) {
+  auto* placement = node->Get<engine::OrientedPlacement>();
+  const engine::RectPlacement portrait =
+      placement ? placement->portrait : engine::RectPlacement::Of(*node->rectTransform());
+  if (!placement) placement = node->Add<engine::OrientedPlacement>();
+  placement->portrait = portrait;
+  placement->landscape = portrait;
+  placement->landscape.anchorMin = anchor.min;
+  placement->landscape.anchorMax = anchor.max;
+  placement->landscape.anchoredPosition = pos;
+  if (size.x >= 0 && size.y >= 0) placement->landscape.sizeDelta = size;
+  placement->landscape.scale = {scale, scale};
+  placement->Apply(engine::OrientedPlacement::ScreenIsLandscape());
+}
+
+void Landscape(const engine::Component* node, Anchor anchor, Vector2 pos, Vector2 size, float scale) {
+  Landscape(node->sceneObject(), anchor, pos, size, scale);
 }
 
 WalletPill MakeWalletPill(engine::Transform* column) {
@@ -88,6 +110,7 @@ engine::Button* MakeButton(const std::string& name, engine::Transform* parent, A
   engine::Image* back = Box(name, parent, anchor, pos, size, color, static_cast<int>(std::min(size.y * 0.5f, 60.0f)));
   engine::Button* button = back->sceneObject()->Add<engine::Button>();
   button->targetGraphic = back;
+  button->pressedScale = kPressedScale;
   if (!caption.empty()) Label("Caption", back->transform(), Anchor::Stretch(), {0, 0}, {0, 0}, caption, fontSize);
   if (onClick) button->onClick.AddListener(std::move(onClick));
   return button;

@@ -69,6 +69,15 @@ engine::Text* Label(const std::string& name, engine::Transform* parent, Anchor a
                     engine::TextAnchor align = engine::TextAnchor::MiddleCenter, bool bold = true);
 engine::Image* IconImage(const std::string& name, engine::Transform* parent, Anchor anchor, engine::Vector2 pos,
                          float size, engine::Icon icon, const engine::Color& color);
+// Gives a node a placement of its own on a landscape screen; the placement it was built with
+// stays its portrait one. `size` {-1, -1} keeps the node's size; `scale` shrinks it with its
+// contents (a caption on a short screen).
+void Landscape(engine::SceneObject* node, Anchor anchor, engine::Vector2 pos, engine::Vector2 size = {-1, -1},
+               float scale = 1.0f);
+void Landscape(const engine::Component* node, Anchor anchor, engine::Vector2 pos, engine::Vector2 size = {-1, -1},
+               float scale = 1.0f);
+// How far a pressed button shrinks (its caption with it).
+inline constexpr float kPressedScale = 0.93f;
 // A rounded button with a centred caption; `onClick` may be empty.
 engine::Button* MakeButton(const std::string& name, engine::Transform* parent, Anchor anchor, engine::Vector2 pos,
                            engine::Vector2 size, const engine::Color& color, const std::string& caption,
@@ -88,9 +97,9 @@ auto Call(engine::Ref<T> ref, void (C::*fn)(A), std::type_identity_t<A> arg) {
   };
 }
 
-// A full-screen root for a screen, and the portrait column every screen lays its controls in:
-// full height, reference width, centred, so a landscape screen shows the same layout with room
-// on both sides.
+// A full-screen root for a screen, and the column every screen lays its controls in: on a
+// portrait screen full height and reference width, centred; on a landscape one the whole screen,
+// where each screen places its controls for the wide shape.
 engine::SceneObject* BuildScreenRoot(const std::string& name, engine::Transform* parent);
 engine::Transform* ScreenColumn(engine::SceneObject* root);
 

@@ -23,7 +23,48 @@ namespace content::screens {
 
 namespace {
 constexpr int kRewardIcons = 8;
+
+// Landscape placements of the win screen's panels, by the names of their nodes. The middle of a
+// landscape screen stays clear as well: the progress card stands on the left, the buttons on
+// the right; the new car's card turns wide, the car on its left and its name, figures and
+// buttons on its right.
+struct WidePlace {
+  const char* node;
+  Anchor anchor;
+  engine::Vector2 pos;
+  engine::Vector2 size{-1, -1};
+};
+const WidePlace kWideProgress[] = {
+    {"LevelCleared", Anchor::At(0.5f, 1), {0, -200}},  {"NextCarCard", Anchor::At(0, 0.5f), {680, -80}},
+    {"RewardIcons", Anchor::At(0, 0.5f), {980, -200}}, {"Claim", Anchor::At(1, 0.5f), {-540, 20}},
+    {"Continue", Anchor::At(1, 0.5f), {-540, -220}},
+};
+const WidePlace kWideNewCar[] = {
+    {"NewCarCard", Anchor::At(0.5f, 0.5f), {0, -100}, {2300, 1100}},  // below the wallet
+    {"NewCarRibbon", Anchor::At(0.5f, 0.5f), {0, 450}},
+    {"NewCarCaption", Anchor::At(0.5f, 0.5f), {0, 450}},
+    {"NewCarPodium", Anchor::At(0.5f, 0.5f), {-560, -260}},
+    {"NewCarImage", Anchor::At(0.5f, 0.5f), {-560, 20}, {1000, 500}},
+    {"CarName", Anchor::At(0.5f, 0.5f), {600, 300}},
+    {"StatENGINE", Anchor::At(0.5f, 0.5f), {600, 120}},
+    {"StatNameENGINE", Anchor::At(0.5f, 0.5f), {460, 120}},
+    {"StatValueENGINE", Anchor::At(0.5f, 0.5f), {930, 120}},
+    {"StatSTEERING", Anchor::At(0.5f, 0.5f), {600, 10}},
+    {"StatNameSTEERING", Anchor::At(0.5f, 0.5f), {460, 10}},
+    {"StatValueSTEERING", Anchor::At(0.5f, 0.5f), {930, 10}},
+    {"StatSUSPENSION", Anchor::At(0.5f, 0.5f), {600, -100}},
+    {"StatNameSUSPENSION", Anchor::At(0.5f, 0.5f), {460, -100}},
+    {"StatValueSUSPENSION", Anchor::At(0.5f, 0.5f), {930, -100}},
+    {"UseIt", Anchor::At(0.5f, 0.5f), {600, -330}},
+    {"LoseIt", Anchor::At(0.5f, 0.5f), {600, -530}},
+};
+
+template <size_t N>
+void PlaceWide(engine::Transform* panel, const WidePlace (&places)[N]) {
+  for (const WidePlace& p : places)
+    if (engine::Transform* t = panel->Find(p.node)) Landscape(t->sceneObject(), p.anchor, p.pos, p.size);
 }
+}  // namespace
 
 WinView* BuildWin(engine::Transform* parent) {
   engine::ConstructionBatch batch;
@@ -84,6 +125,7 @@ WinView* BuildWin(engine::Transform* parent) {
   engine::Button* cont = MakeButton("Continue", pp, Anchor::At(0.5f, 0), {0, 420}, {560, 140}, palette::kCardLight,
                                     "CONTINUE", 64);
   cont->sceneObject()->Add<PadDefaultButton>();
+  PlaceWide(pp, kWideProgress);
 
   // --- new-car panel ---
   SceneObject* carPanel = Node("NextCarPanel", col, Anchor::Stretch(), {0, 0}, {0, 0});
@@ -108,11 +150,25 @@ WinView* BuildWin(engine::Transform* parent) {
     stats[i] = Label(std::string("StatValue") + statNames[i], np, Anchor::At(0.5f, 0.5f), {330, y}, {200, 92}, "0",
                      64, palette::kWhite, engine::TextAnchor::MiddleRight);
   }
-  engine::Button* useIt = MakeButton("UseIt", np, Anchor::At(0.5f, 0), {0, 700}, {820, 230}, palette::kGreen,
-                                     "USE IT", 110);
+  engine::Button* useIt = MakeButton("UseIt", np, Anchor::At(0.5f, 0), {0, 700}, {940, 230}, palette::kGreen, "", 10);
   useIt->sceneObject()->Add<PadDefaultButton>();
+  engine::Transform* u = useIt->transform();
+  Label("Caption", u, Anchor::At(0.5f, 0.5f), {-215, 0}, {460, 200}, "USE IT", 104);
+  // The price is on the button that spends it, on a dark pill that keeps the warning colour
+  // readable on the green.
+  SceneObject* priceTag = Node("PriceTag", u, Anchor::At(0.5f, 0.5f), {225, 0}, {390, 150});
+  Box("Pill", priceTag->transform(), Anchor::Stretch(), {0, 0}, {0, 0}, palette::kNight, 75)->raycastTarget = false;
+  IconImage("Coin", priceTag->transform(), Anchor::At(0.5f, 0.5f), {-120, 0}, 96, Icon::Coin, palette::kGold);
+  Text* price = Label("Price", priceTag->transform(), Anchor::At(0.5f, 0.5f), {60, 0}, {250, 150}, "0", 88,
+                      palette::kWhite, engine::TextAnchor::MiddleLeft);
+  // What is missing, on a pill of its own between the two buttons: the scene shows through here.
+  Image* refusedNote = Box("NotEnoughCoins", np, Anchor::At(0.5f, 0), {0, 535}, {1100, 90}, palette::kNight, 45);
+  refusedNote->raycastTarget = false;
+  Text* refused = Label("Text", refusedNote->transform(), Anchor::Stretch(), {0, 0}, {0, 0}, "", 56, palette::kRed);
+  refusedNote->sceneObject()->SetShown(false);
   engine::Button* loseIt = MakeButton("LoseIt", np, Anchor::At(0.5f, 0), {0, 420}, {560, 140}, palette::kCardLight,
                                       "LOSE IT", 64);
+  PlaceWide(np, kWideNewCar);
   carPanel->SetShown(false);
 
   WinView* view = root->Add<WinView>();
@@ -136,6 +192,12 @@ WinView* BuildWin(engine::Transform* parent) {
   view->_upgrade2 = stats[1];
   view->_upgrade3 = stats[2];
   view->_nameCar = carName;
+  view->_priceTag = priceTag;
+  view->_priceText = price;
+  view->_refusedNote = refusedNote->sceneObject();
+  view->_refusedText = refused;
+  view->_priceColor = palette::kWhite;
+  view->_warningColor = palette::kRed;
   return view;
 }
 

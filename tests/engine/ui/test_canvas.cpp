@@ -2,10 +2,11 @@
 
 #include "engine/core/log.h"
 #include "engine/render/renderer.h"
-#include "engine/ui/fade_group.h"
-#include "engine/ui/text.h"
 #include "engine/tween/transform_tweens.h"
+#include "engine/ui/fade_group.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/orientation.h"
+#include "engine/ui/text.h"
 #include "ui_fixture.h"
 
 using namespace engine;
@@ -199,6 +200,76 @@ TEST_F(CanvasTest, SafeAreaAndScreenSizeComeFromTheScreen) {
   Screen::SetSafeArea({0, 90, 1080, 2160});
   EXPECT_EQ(UI::screenSize(), (Vector2{1080, 2340}));
   EXPECT_EQ(UI::safeArea(), (Rect{0, 90, 1080, 2160}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CanvasTest, ALandscapeScreenCanHaveAReferenceOfItsOwn) {
+  struct Case {
+    Vector2 screen;
+    Vector2 landscapeReference;
+    float factor;
+  } cases[] = {
+      {{720, 1280}, {2960, 1440}, 1280.0f / 2960.0f},   // portrait: the portrait reference
+      {{1280, 720}, {2960, 1440}, 1280.0f / 2960.0f},   // landscape: its own, width-bound
+      {{2000, 720}, {2960, 1440}, 0.5f},                // a very wide screen: height-bound
+      {{1280, 720}, {0, 0}, 720.0f / 2960.0f},          // none: the portrait one serves both
+      {{1000, 1000}, {2960, 1440}, 1000.0f / 2960.0f},  // square counts as portrait
+  };
+  for (const Case& c : cases) {
+    Runtime::Reset();
+    Screen::SetResolution(static_cast<int>(c.screen.x), static_cast<int>(c.screen.y));
+    auto* scaler = MakeCanvas()->sceneObject()->Add<CanvasScale>();
+    scaler->uiScaleMode = ScaleMode::ScaleWithScreenSize;
+    scaler->referenceResolution = {1440, 2960};
+    scaler->landscapeReferenceResolution = c.landscapeReference;
+    scaler->screenMatchMode = ScreenMatchMode::Expand;
+    EXPECT_NEAR(scaler->ComputeScaleFactor(c.screen), c.factor, 1e-5f) << c.screen.x << "x" << c.screen.y;
+  }
+}
+
+TEST_F(CanvasTest, PlacementsFollowTheScreensShapeAndLeaveMovesAloneOtherwise) {
+  Canvas* canvas = MakeCanvas();
+  SceneObject* go = uitest::UiTest::MakeRect("card", canvas->transform(), 100, 200, 300, 400);
+  auto* placement = go->Add<OrientedPlacement>();
+  placement->portrait = RectPlacement::Of(*go->rectTransform());
+  placement->landscape = {{1, 0}, {1, 0}, {1, 0}, {-50, 60}, {200, 100}, {1, 1}};
+  placement->Apply(OrientedPlacement::ScreenIsLandscape());
+  auto rectOnScreen = [&] {
+    UI::UpdateCanvases();
+    return UI::ScreenRect(*go->rectTransform());
+  };
+  // 1000 x 800 is landscape: anchored to the bottom-right corner.
+  Rect r = rectOnScreen();
+  EXPECT_NEAR(r.xMax(), 950.0f, 1e-3f);
+  EXPECT_NEAR(r.yMin(), 60.0f, 1e-3f);
+  EXPECT_NEAR(r.width, 200.0f, 1e-3f);
+
+  // A script moving the rect between changes of shape keeps its move.
+  go->rectTransform()->anchoredPosition = {-80, 60};
+  EXPECT_NEAR(rectOnScreen().xMax(), 920.0f, 1e-3f);
+
+  struct Step {
+    int w, h;
+    Rect expected;
+  } steps[] = {
+      {600, 900, Rect{100, 200, 300, 400}},  // turned to portrait: the portrait placement
+      {600, 800, Rect{100, 200, 300, 400}},  // still portrait
+      {1200, 600, Rect{950, 60, 200, 100}},  // landscape again: the landscape placement, not the move
+  };
+  for (const Step& s : steps) {
+    Screen::SetResolution(s.w, s.h);
+    r = rectOnScreen();
+    EXPECT_NEAR(r.x, s.expected.x, 1e-3f) << s.w << "x" << s.h;
+    EXPECT_NEAR(r.y, s.expected.y, 1e-3f) << s.w << "x" << s.h;
+    EXPECT_NEAR(r.width, s.expected.width, 1e-3f) << s.w << "x" << s.h;
+    EXPECT_NEAR(r.height, s.expected.height, 1e-3f) << s.w << "x" << s.h;
+  }
+  Object::DestroyNow(go);
+  Screen::SetResolution(700, 900);
+  UI::UpdateCanvases();  // a destroyed placement is no longer followed
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
+#include <functional>
+
 #include "engine/input/scripted_input.h"
+#include "engine/runtime/time.h"
 #include "engine/ui/button.h"
-#include "engine/ui/pointer_router.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/pointer_router.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "ui_fixture.h"
@@ -159,3 +162,119 @@ TEST_F(InputFieldTest, APressElsewhereEndsTheEditAndKeysComeFromInput) {
 }
 
 }  // namespace
+
+// A button drawn shrunk while held, springing back on release; what a press hits and what a
+// click does stay as they were.
+class ButtonPress : public Widgets {
+ protected:
+  void SetUp() override {
+    Widgets::SetUp();
+    back = MakeImage("button", canvas->transform(), 100, 100, 200, 100);
+    button = back->sceneObject()->Add<Button>();
+    button->pressedScale = 0.9f;
+    caption = MakeImage("caption", button->transform(), 20, 20, 160, 60);
+    caption->raycastTarget = false;
+    button->onClick.AddListener([this] { ++clicks; });
+    Runtime::Step(1.0f / 60.0f);
+  }
+  // The rectangle a graphic is drawn at this frame, in screen pixels.
+  static Rect DrawnRect(Canvas* c, const Graphic* g) {
+    Rect out;
+    UI::ForEachGraphic(c, [&](const UI::GraphicVisit& v) {
+      if (v.graphic != g) return;
+      const Rect r = g->rectTransform()->rect();
+      const Matrix4 m = v.warp * g->transform()->localToWorldMatrix();
+      const Vector3 a = m.MultiplyPoint3x4({r.xMin(), r.yMin(), 0}), b = m.MultiplyPoint3x4({r.xMax(), r.yMax(), 0});
+      out = Rect::MinMaxRect(a.x, a.y, b.x, b.y);
+    });
+    return out;
+  }
+  Image* back = nullptr;
+  Image* caption = nullptr;
+  Button* button = nullptr;
+  int clicks = 0;
+};
+
+TEST_F(ButtonPress, AHeldButtonShrinksAndDarkensAndSpringsBackOnRelease) {
+  const Vector2 at{200, 150};
+  PointerRouter::PointerDown(at);
+  Runtime::RunFor(0.25f);
+  EXPECT_NEAR(button->pressFactor(), 0.9f, 1e-3f);
+  EXPECT_EQ(back->tint(), button->colors.pressedColor) << "the press darkens the button";
+  // Drawn 10 % smaller about the button's centre, the caption with it; the rect keeps its size.
+  const Rect drawn = DrawnRect(canvas, back);
+  EXPECT_NEAR(drawn.width, 180.0f, 0.5f);
+  EXPECT_NEAR(drawn.height, 90.0f, 0.5f);
+  EXPECT_NEAR(drawn.center().x, 200.0f, 0.5f);
+  EXPECT_NEAR(drawn.center().y, 150.0f, 0.5f);
+  EXPECT_NEAR(DrawnRect(canvas, caption).width, 144.0f, 0.5f);
+  EXPECT_NEAR(UI::ScreenRect(*back->rectTransform()).width, 200.0f, 1e-3f);
+  EXPECT_EQ(clicks, 0) << "holding is no click";
+
+  PointerRouter::PointerUp(at);
+  EXPECT_EQ(clicks, 1);
+  // A finger at the very edge stays on the button while it shrinks, and its release clicks:
+  // the shrink is drawing only.
+  Runtime::RunFor(1.0f);
+  PointerRouter::PointerDown({298, 150});
+  Runtime::RunFor(0.25f);
+  EXPECT_EQ(button->currentSelectionState(), SelectionState::Pressed);
+  EXPECT_NEAR(button->pressFactor(), 0.9f, 1e-3f);
+  PointerRouter::PointerUp({298, 150});
+  EXPECT_EQ(clicks, 2);
+  float peak = 0.0f;
+  for (int i = 0; i < 60; ++i) {
+    Runtime::Step(1.0f / 60.0f);
+    peak = std::max(peak, button->pressFactor());
+  }
+  EXPECT_GT(peak, 1.0f) << "the release overshoots";
+  EXPECT_LT(peak, 1.06f);
+  EXPECT_EQ(button->pressFactor(), 1.0f) << "and settles at rest";
+  EXPECT_EQ(back->tint(), button->colors.normalColor);
+  EXPECT_NEAR(DrawnRect(canvas, back).width, 200.0f, 1e-3f);
+}
+
+TEST_F(ButtonPress, OnlyAPressThatCountsShrinksTheButton) {
+  struct Case {
+    const char* what;
+    std::function<void()> before, whileDown;
+    float expected;  // press factor after holding half a second
+  };
+  const auto nothing = [] {};
+  const Case cases[] = {
+      {"pressed while the game is paused", [] { Time::timeScale = 0.0f; }, nothing, 0.9f},
+      {"pressed and dragged off", nothing,
+       [] {
+         PointerRouter::PointerMove({900, 700});
+       },
+       1.0f},
+      {"not interactable", [this] { button->SetInteractable(false); }, nothing, 1.0f},
+      {"a button that keeps its size", [this] { button->pressedScale = 1.0f; }, nothing, 1.0f},
+      {"a scale out of range", [this] { button->pressedScale = -3.0f; }, nothing, 0.5f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Time::timeScale = 1.0f;
+    button->SetInteractable(true);
+    button->pressedScale = 0.9f;
+    c.before();
+    PointerRouter::PointerDown({200, 150});
+    c.whileDown();
+    Runtime::RunFor(0.5f);
+    EXPECT_NEAR(button->pressFactor(), c.expected, 1e-3f);
+    PointerRouter::PointerUp({900, 700});
+    Runtime::RunFor(1.0f);
+    EXPECT_EQ(button->pressFactor(), 1.0f);
+  }
+  Time::timeScale = 1.0f;
+  EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(ButtonPress, AButtonHiddenMidPressShowsAgainAtRest) {
+  PointerRouter::PointerDown({200, 150});
+  Runtime::RunFor(0.25f);
+  button->sceneObject()->SetShown(false);
+  button->sceneObject()->SetShown(true);
+  EXPECT_EQ(button->pressFactor(), 1.0f);
+  EXPECT_EQ(button->currentSelectionState(), SelectionState::Normal);
+}

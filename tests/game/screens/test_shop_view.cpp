@@ -260,27 +260,6 @@ TEST_F(ShopTest, SwipesAreIgnoredWhileTheCarouselMoves) {
   EXPECT_EQ(shop->currentCarId(), 1);
 }
 
-TEST_F(ShopTest, DraggingTheCarouselDrivesTheSnapAndBrowses) {
-  Open();
-  const engine::Rect view = engine::UI::ScreenRect(*shop->_scrollRect->sceneObject()->rectTransform());
-  const engine::Vector2 from{view.x + view.width * 0.5f, view.y + view.height * 0.5f};
-  engine::PointerRouter::PointerDown(from);
-  engine::Runtime::Step(kDt);
-  for (int i = 1; i <= 10; ++i) {
-    engine::PointerRouter::PointerMove({from.x - 29.0f * static_cast<float>(i), from.y});
-    engine::Runtime::Step(kDt);
-  }
-  EXPECT_TRUE(shop->_snaoScrolling->isScrolling) << "begin-drag reaches the carousel";
-  EXPECT_EQ(shop->currentCarId(), 1) << "the carousel reports the nearest item while dragging";
-  Run(0.5f);  // the finger rests, so the release throws nothing
-  engine::PointerRouter::PointerUp({from.x - 290.0f, from.y});
-  engine::Runtime::Step(kDt);
-  EXPECT_FALSE(shop->_snaoScrolling->isScrolling) << "end-drag reaches the carousel";
-  Run(2.0f);
-  EXPECT_EQ(shop->currentCarId(), 1) << "it settles on the item nearest the release";
-  EXPECT_NEAR(shop->_scrollPanel->anchoredPosition.x, shop->_snaoScrolling->pansPos()[1].x, 1.0f);
-}
-
 TEST_F(ShopTest, CarouselReportsBrowseTheShop) {
   Open();
   shop->ScrollAndSnap(2);
@@ -295,6 +274,101 @@ TEST_F(ShopTest, GaugeColourUsesTheLastReachedThreshold) {
   EXPECT_EQ(shop->GetColorInProgress(3, 0, 5), Color::green());  // p = 0.6
   EXPECT_EQ(shop->GetColorInProgress(0, 0, 5), Color::red());
   EXPECT_EQ(shop->GetColorInProgress(5, 0, 5), Color::blue());
+}
+
+// The garage's car strip with more cars than it shows at once: all eight owned, the car in use
+// chosen per case.
+class CarStripTest : public ScreensTest {
+ protected:
+  void Build(int inUse) {
+    std::vector<CarSpec> cars;
+    cars.reserve(8);
+    for (int i = 0; i < 8; ++i) cars.push_back({"Car" + std::to_string(i), 0, 0, 5});
+    manager = CreateManager(Tables(cars), 1000);
+    for (int i = 0; i < 8; ++i) Own(i);
+    engine::Preferences::SetInt("Current_Car", inUse);
+    ProgressionRequests::Target().Reload();  // the manager reloads from the store
+    shop = content::screens::BuildShop(Canvas());
+    engine::Runtime::Step(kDt);
+    shop->ShowView([] {});
+    Run(0.2f);
+  }
+  engine::Rect Strip() const { return engine::UI::ScreenRect(*shop->_scrollRect->sceneObject()->rectTransform()); }
+  engine::Rect Card(int i) const {
+    return engine::UI::ScreenRect(*shop->carShopItems()[static_cast<size_t>(i)]->sceneObject()->rectTransform());
+  }
+
+  UpgradesManager* manager = nullptr;
+  ShopView* shop = nullptr;
+};
+
+// The strip starts at its left edge and opens on the car in use, wherever that stands.
+TEST_F(CarStripTest, OpensAtItsLeftEdgeOrOnTheCarInUse) {
+  struct Case {
+    int inUse;
+    bool firstAtLeft, lastAtRight;
+  };
+  constexpr float kMargin = 30.0f;  // the row's padding, canvas units (one to one on this canvas)
+  for (const Case& c : {Case{0, true, false}, Case{1, true, false}, Case{4, false, false}, Case{7, false, true}}) {
+    SCOPED_TRACE(testing::Message() << "car in use " << c.inUse);
+    engine::Runtime::Reset();
+    engine::Preferences::UseMemory();
+    Build(c.inUse);
+    ASSERT_EQ(shop->carShopItems().size(), 8u);
+    EXPECT_EQ(shop->currentCarId(), c.inUse);
+    const engine::Rect strip = Strip(), first = Card(0), last = Card(7), inUse = Card(c.inUse);
+    if (c.firstAtLeft) {
+      EXPECT_NEAR(first.x, strip.x + kMargin, 0.5f) << "the first card at the left";
+    }
+    if (c.lastAtRight) {
+      EXPECT_NEAR(last.x + last.width, strip.x + strip.width - kMargin, 0.5f) << "the last card at the right";
+    }
+    EXPECT_GE(inUse.x, strip.x - 0.5f) << "the car in use is whole in view";
+    EXPECT_LE(inUse.x + inUse.width, strip.x + strip.width + 0.5f) << "the car in use is whole in view";
+    EXPECT_LE(first.x, strip.x + kMargin + 0.5f) << "no empty space before the first card";
+    EXPECT_GE(last.x + last.width, strip.x + strip.width - kMargin - 0.5f) << "none after the last";
+    Run(1.0f);
+    EXPECT_EQ(shop->currentCarId(), c.inUse) << "the strip at rest keeps the car in use browsed";
+  }
+}
+
+// A visit that browsed away leaves the strip there; the next visit opens on the car in use again.
+TEST_F(CarStripTest, ReopensOnTheCarInUse) {
+  Build(0);
+  shop->OnClickCarItem(6);
+  Run(0.8f);
+  ASSERT_EQ(shop->currentCarId(), 6);
+  const float browsedAway = Card(0).x;
+  shop->CloseView();
+  shop->ShowView([] {});
+  Run(1.0f);
+  EXPECT_EQ(shop->currentCarId(), 0);
+  EXPECT_NEAR(Card(0).x, Strip().x + 30.0f, 0.5f);
+  EXPECT_LT(browsedAway, Strip().x) << "the browse had moved the strip";
+}
+
+TEST_F(CarStripTest, DraggingTheCarouselDrivesTheSnapAndBrowses) {
+  Build(0);
+  const engine::Rect view = Strip();
+  const engine::Vector2 from{view.x + view.width * 0.5f, view.y + view.height * 0.5f};
+  engine::PointerRouter::PointerDown(from);
+  engine::Runtime::Step(kDt);
+  for (int i = 1; i <= 10; ++i) {
+    engine::PointerRouter::PointerMove({from.x - 29.0f * static_cast<float>(i), from.y});
+    engine::Runtime::Step(kDt);
+  }
+  // 290 units left of the start brings the fourth card nearest the middle.
+  EXPECT_TRUE(shop->_snaoScrolling->isScrolling) << "begin-drag reaches the carousel";
+  EXPECT_EQ(shop->currentCarId(), 3) << "the carousel reports the nearest item while dragging";
+  Run(0.5f);  // the finger rests, so the release throws nothing
+  engine::PointerRouter::PointerUp({from.x - 290.0f, from.y});
+  engine::Runtime::Step(kDt);
+  EXPECT_FALSE(shop->_snaoScrolling->isScrolling) << "end-drag reaches the carousel";
+  Run(2.0f);
+  EXPECT_EQ(shop->currentCarId(), 3) << "it settles on the item nearest the release";
+  EXPECT_NEAR(shop->_scrollPanel->anchoredPosition.x, shop->_snaoScrolling->pansPos()[3].x, 1.0f);
+  const engine::Rect card = Card(3);
+  EXPECT_NEAR(card.x + card.width * 0.5f, view.x + view.width * 0.5f, 1.0f) << "centred in the strip";
 }
 
 class GaugeTest : public ScreensTest {

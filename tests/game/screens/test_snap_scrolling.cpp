@@ -1,4 +1,5 @@
-// The snap-scrolling carousel: nearest-panel selection, damping, easing and code-driven moves.
+// The snap-scrolling carousel: nearest-panel selection, damping, easing and code-driven moves,
+// and a strip of cards held inside its ends.
 #include "engine/ui/scroll_view.h"
 #include "game/screens/snap_scrolling.h"
 #include "screens_fixture.h"
@@ -178,6 +179,100 @@ TEST_F(SnapTest, MoveToPanIsSilentUntilItEnds) {
   engine::Runtime::Step(kDt);
   ASSERT_FALSE(reports.empty());
   EXPECT_EQ(reports.back(), 3);
+}
+
+// A strip of cards as a row lays them out: the content's pivot at its left edge, anchored at the
+// middle of a 1000-unit view; cards 200 wide, 50 apart and 50 from either end, so card i spans
+// 50 + 250 i .. 250 + 250 i of the content.
+class StripTest : public SnapTest {
+ protected:
+  static constexpr float kMargin = 50.0f, kCard = 200.0f, kPitch = 250.0f, kView = 1000.0f;
+  void BuildStrip(int panels) {
+    engine::ConstructionBatch batch;
+    engine::SceneObject* view = engine::SceneObject::CreateUI("view", Canvas());
+    view->rectTransform()->sizeDelta = {kView, 300};
+    scroll = view->Add<engine::ScrollView>();
+    scroll->vertical = false;
+    scroll->movementType = engine::MovementType::Unrestricted;
+    engine::SceneObject* strip = engine::SceneObject::CreateUI("content", view->transform());
+    content = strip->rectTransform();
+    content->pivot = {0, 0.5f};
+    content->sizeDelta = {kMargin + kPitch * static_cast<float>(panels), 300};
+    for (int i = 0; i < panels; ++i) {
+      engine::SceneObject* card = engine::SceneObject::CreateUI("card" + std::to_string(i), strip->transform());
+      card->rectTransform()->sizeDelta = {kCard, kCard};
+      card->transform()->SetLocalPosition({kMargin + kCard * 0.5f + kPitch * static_cast<float>(i), 0, 0});
+    }
+    snap = view->Add<SnapScrolling>();
+    snap->scrollRect = scroll;
+    snap->snapSpeed = 10.0f;
+    snap->keepEdgesInView = true;
+  }
+  // Edges in the view's space (its centre is 0), for the content where it stands now.
+  float CardLeft(int i) const { return X() + kMargin + kPitch * static_cast<float>(i); }
+  float StripRight() const { return X() + content->sizeDelta.x; }
+};
+
+TEST_F(StripTest, RestsInsideTheStripEnds) {
+  struct Case {
+    int panels, start;
+    float x;  // where the content rests
+    const char* what;
+  };
+  const Case cases[] = {
+      {8, 0, -500.0f, "the first card at the left, not centred after half a view of nothing"},
+      {8, 1, -500.0f, "the second card is in view without moving the strip"},
+      {8, 2, -650.0f, "a card in the middle of the strip is centred"},
+      {8, 5, -1400.0f, "a card in the middle of the strip is centred"},
+      {8, 7, -1550.0f, "the last card at the right, no empty space after it"},
+      {3, 2, -500.0f, "a strip shorter than the view stays at its left"},
+      {1, 0, -500.0f, "one card stays at the left"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.panels << " cards, card " << c.start << ": " << c.what);
+    engine::Runtime::Reset();
+    reports.clear();
+    BuildStrip(c.panels);
+    Init(c.start);
+    EXPECT_FLOAT_EQ(X(), c.x);
+    EXPECT_GE(CardLeft(c.start), -kView * 0.5f) << "the chosen card is whole in view";
+    EXPECT_LE(CardLeft(c.start) + kCard, kView * 0.5f) << "the chosen card is whole in view";
+    EXPECT_LE(X(), -kView * 0.5f) << "nothing empty before the strip";
+    if (content->sizeDelta.x >= kView) {
+      EXPECT_GE(StripRight(), kView * 0.5f) << "nothing empty after the strip";
+    }
+    Run(1.0f);
+    EXPECT_FLOAT_EQ(X(), c.x) << "at rest it stays";
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back(), c.start) << "cards held at one rest position keep the chosen one";
+  }
+}
+
+TEST_F(StripTest, MovesAndDragsEndInsideTheStrip) {
+  BuildStrip(8);
+  Init(0);
+  snap->MoveToPan(7);
+  Run(0.6f);
+  EXPECT_FLOAT_EQ(X(), -1550.0f);
+  Run(0.2f);
+  EXPECT_EQ(reports.back(), 7);
+
+  struct Case {
+    float releasedAt;  // content x when the finger lets go
+    int settlesOn;
+    float x;
+  };
+  // Past the left end the strip comes back to its start; in the middle the nearest card centres.
+  for (const Case& c : {Case{-150.0f, 0, -500.0f}, Case{-1000.0f, 3, -900.0f}, Case{-1900.0f, 6, -1550.0f}}) {
+    SCOPED_TRACE(c.releasedAt);
+    snap->Scrolling(true);
+    content->anchoredPosition = {c.releasedAt, 0};
+    engine::Runtime::Step(kDt);
+    snap->Scrolling(false);
+    Run(1.5f);
+    EXPECT_NEAR(X(), c.x, 0.5f);
+    EXPECT_EQ(reports.back(), c.settlesOn);
+  }
 }
 
 }  // namespace

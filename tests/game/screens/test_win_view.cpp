@@ -198,6 +198,68 @@ TEST_F(WinTest, UseItRaisesCheckPurchaseSwapInOrderOnce) {
   EXPECT_TRUE(win->sceneObject()->shownSelf()) << "the screen stays while the next level loads";
 }
 
+// The offer says what the car costs; a wallet that cannot pay is told what is missing, the price
+// shakes and the offer stays open, with nothing bought or driven.
+TEST_F(WinTest, UseItShowsThePriceAndWhatIsMissing) {
+  struct Case {
+    int wallet;  // when the offer opens; the car costs 100
+    bool pays;
+    const char* note;
+  };
+  const Case cases[] = {{130, true, ""},
+                        {100, true, ""},
+                        {99, false, "Not enough coins: 1 more needed"},
+                        {0, false, "Not enough coins: 100 more needed"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.wallet);
+    requests.reset();
+    engine::Runtime::Reset();
+    engine::Preferences::UseMemory();
+    engine::Preferences::SetInt(progression_keys::kLevelNumber, 5);  // the level that opens the Scout
+    manager = CreateManager(Tables({{"Rookie", 0, 0, 5}, {"Scout", 5, 1, 6}}), 100);
+    requests.emplace();
+    win = content::screens::BuildWin(Canvas());
+    engine::Task<> done = win->ShowView(0.9f, 1.0f, NextCar(), 100, 50, 5);
+    Run(4.1f);
+    win->OnContinueClick();
+    engine::Preferences::SetInt("Currency", c.wallet);
+    ProgressionRequests::Target().Reload();  // the manager reloads from the store
+    Run(3.0f);
+    ASSERT_TRUE(win->_nextCarPanel->shownSelf());
+    ASSERT_EQ(manager->Currency(), c.wallet);
+    EXPECT_TRUE(win->_priceTag->shownSelf());
+    EXPECT_EQ(win->_priceText->text, "100");
+    EXPECT_EQ(win->_priceText->color, c.pays ? win->_priceColor : win->_warningColor);
+    EXPECT_FALSE(win->_refusedNote->shownSelf());
+
+    requests->lines.clear();
+    const engine::Vector3 at = win->_priceText->transform()->localPosition();
+    win->_useButton->Press();
+    if (c.pays) {
+      EXPECT_EQ(requests->lines, (std::vector<std::string>{"check 1", "purchase 1", "swap 1"}));
+      EXPECT_TRUE(done.IsCompleted());
+      EXPECT_EQ(manager->CurrentCar(), 1);
+      EXPECT_EQ(manager->Currency(), c.wallet - 100);
+      EXPECT_FALSE(win->_refusedNote->shownSelf());
+      continue;
+    }
+    EXPECT_EQ(requests->lines, (std::vector<std::string>{"check 1", "purchase 1"})) << "asked, refused, not driven";
+    EXPECT_FALSE(done.IsCompleted()) << "the offer stays open";
+    EXPECT_TRUE(win->_refusedNote->shownSelf());
+    EXPECT_EQ(win->_refusedText->text, c.note);
+    EXPECT_EQ(manager->Currency(), c.wallet);
+    EXPECT_FALSE(NextCar()->Purchased());
+    EXPECT_EQ(manager->CurrentCar(), 0);
+    Run(0.1f);
+    EXPECT_NE(win->_priceText->transform()->localPosition(), at) << "the price shakes";
+    Run(0.5f);
+    EXPECT_EQ(win->_priceText->transform()->localPosition(), at) << "and comes back to rest";
+    win->_loseButton->Press();
+    EXPECT_TRUE(done.IsCompleted()) << "lose it moves on";
+    EXPECT_TRUE(NextCar()->Unlocked()) << "the car stays for sale in the garage";
+  }
+}
+
 TEST_F(WinTest, TripleClaimPaysTheTripleFlag) {
   (void)win->ShowViewWithoutNextCar(100, 50, 3);
   Run(4.1f);

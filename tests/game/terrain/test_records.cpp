@@ -5,6 +5,7 @@
 
 #include "engine/assets/assets.h"
 #include "game/terrain/layer_map_settings.h"
+#include "game/terrain/level_check.h"
 #include "game/terrain/level_gen_object_template_data.h"
 #include "game/terrain/noise_settings.h"
 #include "game/terrain/track_level.h"

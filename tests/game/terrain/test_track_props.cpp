@@ -13,6 +13,7 @@
 #include "game/placers/object_placer_base.h"
 #include "game/placers/placer_brick_wall.h"
 #include "game/placers/rope_placer.h"
+#include "game/terrain/level_check.h"
 #include "track_scene_fixture.h"
 
 using engine::SceneObject;

@@ -17,17 +17,17 @@
 #include "engine/haptics/haptics.h"
 #include "engine/input/screen.h"
 #include "engine/path/path_component.h"
+#include "engine/path/vertex_path.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/primitive_shapes.h"
 #include "engine/physics/rigid_body.h"
-#include "engine/render/animator.h"
-#include "engine/physics/collider.h"
 #include "engine/physics/terrain.h"
-#include "engine/runtime/layer_set.h"
-#include "engine/path/vertex_path.h"
 #include "engine/prefs/preferences.h"
-#include "engine/runtime/scene_object.h"
+#include "engine/render/animator.h"
+#include "engine/runtime/layer_set.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/scene.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/transform.h"
 #include "game/audio/audio_manager.h"
 #include "game/audio/haptics_service.h"
@@ -36,11 +36,12 @@
 #include "game/debug/data_holder.h"
 #include "game/driving/cam_fixer.h"
 #include "game/driving/car_selector.h"
+#include "game/driving/coin_sparkles.h"
 #include "game/driving/input_listener.h"
 #include "game/driving/joystick.h"
 #include "game/driving/player_controls.h"
-#include "game/flow/game_manager.h"
 #include "game/flow/crowd_characters.h"
+#include "game/flow/game_manager.h"
 #include "game/flow/game_state_manager.h"
 #include "game/flow/trigger_events.h"
 #include "game/flow/tutorial_manager.h"
@@ -240,7 +241,12 @@ TEST_F(LevelScenesTest, PropsTuneAreasAndACheeringCrowdStandInTheShippedLevels) 
     for (ChararcterRandomAnimator* c : characters) {
       EXPECT_TRUE(c->Get<engine::Animator>());
       EXPECT_TRUE(c->Get<engine::IdleMotion>());
+      // The figure cheers at the finish with both arms.
+      auto* cheer = c->sceneObject()->FindInChildren<CrowdCheer>(true);
+      ASSERT_TRUE(cheer);
+      EXPECT_TRUE(cheer->armLeft && cheer->armRight);
     }
+    EXPECT_TRUE(CoinSparkles::Inst);
   }
   EXPECT_GE(levelsWithAreas, 3);
   for (const char* type : {"PlacerBrickWall", "PlacerStacks", "RopePlacer", "SnakePlacer"}) EXPECT_GT(propTypes[type], 0) << type;
@@ -363,6 +369,7 @@ TEST_F(LevelScenesTest, LoaderOpensTheSavedLevelAndKeepsItsManagers) {
   const auto levels = content::levels::FindLevelFiles(LevelsFolder());
   ASSERT_GE(levels.size(), 3u);
   std::vector<std::string> names;
+  names.reserve(levels.size());
   for (const auto& l : levels) names.push_back(l.scene);
   engine::Preferences::SetInt("indexLevel", 2);
   engine::Preferences::SetInt("levelNumber", 3);

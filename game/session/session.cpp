@@ -1,11 +1,13 @@
-#include "game/autopilot/session.h"
+#include "game/session/session.h"
 
 #include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <fstream>
-#include <set>
+#include <functional>
+#include <optional>
 #include <ostream>
+#include <set>
 
 #include <unistd.h>
 
@@ -16,37 +18,52 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/haptics/haptics.h"
-#include "engine/path/path_component.h"
-#include "engine/path/vertex_path.h"
-#include "engine/physics/rigid_body.h"
-#include "engine/prefs/preferences.h"
 #include "engine/input/input.h"
 #include "engine/input/screen.h"
 #include "engine/input/scripted_input.h"
 #include "engine/input/sdl_input.h"
+#include "engine/path/path_component.h"
+#include "engine/path/vertex_path.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/prefs/preferences.h"
 #include "engine/render/renderer.h"
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/scene.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
+#include "engine/ui/text.h"
+#include "game/audio/settings_view.h"
 #include "game/autopilot/autopilot.h"
 #include "game/content/levels/level_scenes.h"
 #include "game/content/loader/loader_scene.h"
 #include "game/content/screens/screen_templates.h"
 #include "game/driving/player_controls.h"
 #include "game/flow/game_state_manager.h"
-#include "game/audio/settings_view.h"
+#include "game/progression/upgrade_data.h"
 #include "game/screens/lose_view.h"
 #include "game/screens/menu_view.h"
 #include "game/screens/shop_view.h"
 #include "engine/ui/text.h"
+#include "game/progression/progression_keys.h"
 #include "game/progression/upgrade_data.h"
 #include "sdk/publisher/mgp.h"
+
+// The screen tour's notice of a store that cannot be written.
+#include "engine/prefs/prefs_backend.h"
+#include "engine/ui/button.h"
+#include "game/screens/save_notice_banner.h"
 
 using engine::Log;
 namespace fs = std::filesystem;
 
-namespace autopilot {
+namespace session {
+
+using autopilot::Autopilot;
+using autopilot::AutopilotOptions;
+using autopilot::FormatRecord;
+using autopilot::LevelRecord;
+using autopilot::LevelRecorder;
+
 namespace {
 
 std::atomic<bool> g_restartAsked{false};
@@ -69,11 +86,11 @@ std::string DescribeStall(const Autopilot& driver) {
   return s;
 }
 
-constexpr float kHeadlessFrame = 0.02f;   // seconds: one physics step per frame
-constexpr float kDriveShotAfter = 3.0f;   // seconds into a drive
-constexpr float kScreenShotAfter = 1.6f;  // seconds after a result screen opened, at the earliest
-constexpr float kScreenShotLatest = 6.0f; // seconds: taken then even if its buttons never settle
-constexpr float kMenuShotAfter = 0.8f;    // seconds after the menu opened: faded in, before the driver taps
+constexpr float kHeadlessFrame = 0.02f;    // seconds: one physics step per frame
+constexpr float kDriveShotAfter = 3.0f;    // seconds into a drive
+constexpr float kScreenShotAfter = 1.6f;   // seconds after a result screen opened, at the earliest
+constexpr float kScreenShotLatest = 6.0f;  // seconds: taken then even if its buttons never settle
+constexpr float kMenuShotAfter = 0.8f;     // seconds after the menu opened: faded in, before the driver taps
 
 // Screenshots of one level: the menu once it has faded in, a moment of the drive, the result.
 class Photographer {
@@ -94,7 +111,8 @@ class Photographer {
     if (phase == Autopilot::Phase::Shop && m_since >= kMenuShotAfter) what = "shop";
     if (phase == Autopilot::Phase::Driving && m_since >= kDriveShotAfter) what = "drive";
     // The result once its buttons have grown in: the picture shows what the player can press.
-    if (phase == Autopilot::Phase::Result && m_since >= kScreenShotAfter && (resultSettled || m_since >= kScreenShotLatest))
+    if (phase == Autopilot::Phase::Result && m_since >= kScreenShotAfter &&
+        (resultSettled || m_since >= kScreenShotLatest))
       what = "result";
     if (!what) return;
     m_taken = true;
@@ -144,6 +162,113 @@ bool StartDevice(const SessionOptions& o, bool& windowed) {
   return true;
 }
 
+// The levels the run plays and the scene it opens first (empty: the loader). Returns why the run
+// cannot start; empty when it can.
+std::string FindSessionLevels(const SessionOptions& o, std::vector<content::levels::LevelEntry>& levels,
+                              std::string& firstScene) {
+  firstScene = o.scene;
+  if (!o.levelFile.empty()) {
+    std::error_code ec;
+    if (!fs::is_regular_file(o.levelFile, ec)) return "no level file '" + o.levelFile.string() + "'";
+    levels.push_back({o.levelFile.stem().string(), fs::absolute(o.levelFile, ec)});
+    firstScene = levels.front().scene;
+  } else {
+    levels = content::levels::FindLevelFiles(o.levelsFolder);
+  }
+  if (levels.empty()) {
+    std::string why = "no level files (level_*.json) in '" + o.levelsFolder.string() + "'";
+    std::error_code ec;
+    if (!std::filesystem::is_directory(engine::Assets::Root(), ec)) why += ": " + engine::Assets::SearchReport();
+    return why;
+  }
+  bool known = firstScene.empty();
+  for (const auto& l : levels) known = known || l.scene == firstScene;
+  if (!known) return "no level scene named '" + firstScene + "'";
+  // Without usable progression tables there is no car to drive and no menu to show.
+  if (!UpgradeData::LoadDefault())
+    return "the progression tables (data/UpgradeData.json) cannot be used; the errors above say why";
+  if (!o.screenshots.empty()) {
+    std::error_code ec;
+    fs::create_directories(o.screenshots, ec);
+    if (ec) return "cannot create the screenshot folder '" + o.screenshots + "': " + ec.message();
+  }
+  return {};
+}
+
+// The input the run reads: scripted touches for the driver, the window's devices, or none.
+engine::ScriptedInput* InstallInput(bool autoplay, bool windowed) {
+  if (autoplay) {
+    auto input = std::make_unique<engine::ScriptedInput>();
+    engine::ScriptedInput* script = input.get();
+    engine::Input::SetBackend(std::move(input));
+    return script;
+  }
+  if (windowed) engine::Input::SetBackend(std::make_unique<engine::SdlInput>());
+  return nullptr;
+}
+
+// Registers the scenes and opens the first. Returns the count of level builds that failed
+// before it, to tell a failed build of this run from earlier ones.
+int OpenScenes(const std::vector<content::levels::LevelEntry>& levels, const std::string& firstScene, bool dev) {
+  std::vector<std::string> names;
+  names.reserve(levels.size());
+  for (const auto& l : levels) names.push_back(l.scene);
+  content::screens::SetDeveloperMode(dev);
+  content::loader::RegisterLoaderScene(names);
+  content::levels::RegisterLevelScenes(levels);
+  // A load outside a frame builds at once, so the count is taken before the first one.
+  const int buildFailures = content::levels::LevelBuildFailures();
+  if (firstScene.empty()) {
+    engine::Scenes::LoadScene(content::loader::kLoaderScene);
+  } else {
+    // The managers come first, so that the level's car spawner finds the selected car.
+    content::loader::BuildLoaderContent(false);
+    engine::Runtime::Step(0.0f);
+    engine::Scenes::LoadScene(firstScene);
+  }
+  return buildFailures;
+}
+
+// The frame time of the next frame at a window, after its keys are read; none when the player
+// closed the window.
+std::optional<float> BeginWindowFrame(engine::WindowFramePacer& pacer) {
+  if (engine::Input::quitRequested() || engine::App::quitRequested) return std::nullopt;
+  if (engine::Input::GetKeyDown(engine::KeyCode::Escape) ||
+      engine::Input::GetGamepadButtonDown(engine::GamepadButton::Menu))
+    if (GameStateManager* flow = GameStateManager::Inst.get()) flow->PauseButtonPressed();
+  return pacer.BeginFrame();
+}
+
+// The levels ended so far, as the run counts them.
+struct LevelTally {
+  size_t printed = 0;  // records already in the report
+  int finished = 0;
+  int lossesInARow = 0;
+};
+
+// Puts the records of the levels that ended since the last call into the report and on out, and
+// fails the run on a level lost too often in a row.
+void ReportNewRecords(const LevelRecorder& recorder, const SessionOptions& o, const Autopilot* driver,
+                      LevelTally& tally, SessionReport& report, std::ostream& out,
+                      const std::function<void(std::string)>& fail) {
+  for (; tally.printed < recorder.records().size(); ++tally.printed) {
+    const LevelRecord& r = recorder.records()[tally.printed];
+    report.records.push_back(r);
+    out << FormatRecord(r) << std::endl;
+    if (r.result == PlayerResult::Finish) {
+      ++tally.finished;
+      tally.lossesInARow = 0;
+      // Long runs show whether memory stays level.
+      if (o.memoryEvery > 0 && tally.finished % o.memoryEvery == 0)
+        out << fmt::format("memory {:.1f} MiB after {} levels ({} restarts pressed)", ResidentMiB(), tally.finished,
+                           driver ? driver->restarts() : 0)
+            << std::endl;
+    } else if (++tally.lossesInARow > o.maxLossesPerLevel && o.autoplay) {
+      fail(fmt::format("level {} ({}) was lost {} times in a row", r.levelNumber, r.scene, tally.lossesInARow));
+    }
+  }
+}
+
 }  // namespace
 
 SessionReport RunSession(const SessionOptions& o, std::ostream& out) {
@@ -157,73 +282,19 @@ SessionReport RunSession(const SessionOptions& o, std::ostream& out) {
   };
 
   std::vector<content::levels::LevelEntry> levels;
-  std::string firstScene = o.scene;
-  if (!o.levelFile.empty()) {
-    std::error_code ec;
-    if (!fs::is_regular_file(o.levelFile, ec)) {
-      fail("no level file '" + o.levelFile.string() + "'");
-      return report;
-    }
-    levels.push_back({o.levelFile.stem().string(), fs::absolute(o.levelFile, ec)});
-    firstScene = levels.front().scene;
-  } else {
-    levels = content::levels::FindLevelFiles(o.levelsFolder);
-  }
-  if (levels.empty()) {
-    std::string why = "no level files (level_*.json) in '" + o.levelsFolder.string() + "'";
-    std::error_code ec;
-    if (!std::filesystem::is_directory(engine::Assets::Root(), ec)) why += ": " + engine::Assets::SearchReport();
-    fail(why);
+  std::string firstScene;
+  if (std::string why = FindSessionLevels(o, levels, firstScene); !why.empty()) {
+    fail(std::move(why));
     return report;
   }
-  std::vector<std::string> names;
-  for (const auto& l : levels) names.push_back(l.scene);
-  if (!firstScene.empty() && std::find(names.begin(), names.end(), firstScene) == names.end()) {
-    fail("no level scene named '" + firstScene + "'");
-    return report;
-  }
-  // Without usable progression tables there is no car to drive and no menu to show.
-  if (!UpgradeData::LoadDefault()) {
-    fail("the progression tables (data/UpgradeData.json) cannot be used; the errors above say why");
-    return report;
-  }
-  if (!o.screenshots.empty()) {
-    std::error_code ec;
-    fs::create_directories(o.screenshots, ec);
-    if (ec) {
-      fail("cannot create the screenshot folder '" + o.screenshots + "': " + ec.message());
-      return report;
-    }
-  }
-
   bool windowed = false;
   if (!StartDevice(o, windowed)) {
     report.exitCode = 1;
     report.failure = "no graphics device";
     return report;
   }
-  engine::ScriptedInput* script = nullptr;
-  if (o.autoplay) {
-    auto input = std::make_unique<engine::ScriptedInput>();
-    script = input.get();
-    engine::Input::SetBackend(std::move(input));
-  } else if (windowed) {
-    engine::Input::SetBackend(std::make_unique<engine::SdlInput>());
-  }
-
-  content::screens::SetDeveloperMode(o.dev);
-  content::loader::RegisterLoaderScene(names);
-  content::levels::RegisterLevelScenes(levels);
-  // A load outside a frame builds at once, so the count is taken before the first one.
-  const int buildFailures = content::levels::LevelBuildFailures();
-  if (firstScene.empty()) {
-    engine::Scenes::LoadScene(content::loader::kLoaderScene);
-  } else {
-    // The managers come first, so that the level's car spawner finds the selected car.
-    content::loader::BuildLoaderContent(false);
-    engine::Runtime::Step(0.0f);
-    engine::Scenes::LoadScene(firstScene);
-  }
+  engine::ScriptedInput* script = InstallInput(o.autoplay, windowed);
+  const int buildFailures = OpenScenes(levels, firstScene, o.dev);
 
   AutopilotOptions driverOptions = o.driver;
   driverOptions.visitShop = driverOptions.visitShop || !o.screenshots.empty();
@@ -231,9 +302,7 @@ SessionReport RunSession(const SessionOptions& o, std::ostream& out) {
   LevelRecorder recorder;
   Photographer photographer(o.screenshots, report);
   const int wanted = o.levels > 0 ? o.levels : (windowed ? 0 : 1);
-  int finished = 0;
-  int lossesInARow = 0;
-  size_t printed = 0;
+  LevelTally tally;
   float headlessTime = 0.0f;
 
   engine::WindowFramePacer pacer;
@@ -251,40 +320,23 @@ SessionReport RunSession(const SessionOptions& o, std::ostream& out) {
     }
     float dt = kHeadlessFrame;
     if (windowed) {
-      if (engine::Input::quitRequested() || engine::App::quitRequested) break;
-      if (engine::Input::GetKeyDown(engine::KeyCode::Escape) ||
-          engine::Input::GetGamepadButtonDown(engine::GamepadButton::Menu))
-        if (GameStateManager* flow = GameStateManager::Inst.get()) flow->PauseButtonPressed();
-      dt = pacer.BeginFrame();
+      const std::optional<float> frame = BeginWindowFrame(pacer);
+      if (!frame) break;
+      dt = *frame;
     }
     if (driver) driver->BeforeFrame();
     engine::Runtime::Step(dt);
     report.gameSeconds += dt;
     recorder.AfterFrame();
-    photographer.AfterFrame(driver ? driver->phase() : Autopilot::Phase::Waiting, finished + 1,
+    photographer.AfterFrame(driver ? driver->phase() : Autopilot::Phase::Waiting, tally.finished + 1,
                             driver && driver->resultSettled());
     if (windowed) pacer.EndFrame();
 
-    for (; printed < recorder.records().size(); ++printed) {
-      const LevelRecord& r = recorder.records()[printed];
-      report.records.push_back(r);
-      out << FormatRecord(r) << std::endl;
-      if (r.result == PlayerResult::Finish) {
-        ++finished;
-        lossesInARow = 0;
-        // Long runs show whether memory stays level.
-        if (o.memoryEvery > 0 && finished % o.memoryEvery == 0)
-          out << fmt::format("memory {:.1f} MiB after {} levels ({} restarts pressed)", ResidentMiB(), finished,
-                             driver ? driver->restarts() : 0)
-              << std::endl;
-      } else if (++lossesInARow > o.maxLossesPerLevel && o.autoplay) {
-        fail(fmt::format("level {} ({}) was lost {} times in a row", r.levelNumber, r.scene, lossesInARow));
-      }
-    }
+    ReportNewRecords(recorder, o, driver.get(), tally, report, out, fail);
     if (content::levels::LevelBuildFailures() != buildFailures)
       fail("the level scene '" + engine::Scenes::GetActiveScene().name() + "' cannot be built");
     if (report.exitCode != 0) break;
-    if (wanted > 0 && finished >= wanted) break;
+    if (wanted > 0 && tally.finished >= wanted) break;
     if (!driver && !windowed) {
       headlessTime += dt;
       if (headlessTime >= o.headlessSeconds) break;
@@ -302,7 +354,7 @@ SessionReport RunSession(const SessionOptions& o, std::ostream& out) {
   return report;
 }
 
-SessionReport RunScreenTour(const std::string& folder, const fs::path& levelsFolder, int width, int height) {
+SessionReport RunScreenTour(const std::string& folder, const fs::path& levelsFolder, int width, int height, int level) {
   SessionReport report;
   auto fail = [&](const std::string& why) {
     Log::Error("crestrun: screen tour: " + why);
@@ -322,6 +374,8 @@ SessionReport RunScreenTour(const std::string& folder, const fs::path& levelsFol
   engine::Preferences::SetInt("Car_0_Unlocked", 1);
   engine::Preferences::SetInt("Car_0_Purchased", 1);
   engine::Preferences::SetInt("Car_1_Unlocked", 1);
+  // The level shows under its own number, as a player reaching it would see it.
+  engine::Preferences::SetInt(progression_keys::kLevelNumber, std::max(level, 0) + 1);
   engine::AudioMixer::UseNullBackend();
   engine::Haptics::UseRecorder();
   MGPCore::SetLogPath("");
@@ -329,7 +383,7 @@ SessionReport RunScreenTour(const std::string& folder, const fs::path& levelsFol
     fail("no graphics device; screenshots cannot be written");
     return report;
   }
-  engine::ScriptedInput* input = OpenFirstLevel(levelsFolder, width, height);
+  engine::ScriptedInput* input = OpenLevel(levelsFolder, level, width, height);
   if (!input) {
     fail("no level files (level_*.json) in '" + levelsFolder.string() + "'");
     engine::Renderer::Shutdown();
@@ -397,6 +451,25 @@ SessionReport RunScreenTour(const std::string& folder, const fs::path& levelsFol
   LoseView* lose = engine::Object::FindFirst<LoseView>();
   shoot("lose", lose && lose->isRunning());
 
+  // Saving fails: another copy of the game holds the save file. The menu after the retry
+  // carries the notice below its controls.
+  if (engine::Button* retry = lose ? lose->_continueButton.get() : nullptr) retry->Press();
+  frames(2.0f);
+  const fs::path scratch = fs::temp_directory_path() / fmt::format("crestrun-screen-tour-{}", getpid());
+  fs::create_directories(scratch, ec);
+  const std::string store = (scratch / "prefs.sqlite3").string();
+  {
+    std::unique_ptr<engine::PrefsBackend> otherCopy = engine::OpenSqlitePrefs(store);
+    engine::Preferences::Save();
+    engine::Preferences::UseFile(store);
+    frames(0.3f);
+    const SaveNoticeBanner* notice = engine::Object::FindFirst<SaveNoticeBanner>();
+    menu = engine::Object::FindFirst<MenuView>();
+    shoot("save_notice", notice && notice->_banner && notice->_banner->shownInTree() && menu && menu->isRunning());
+    engine::Preferences::UseMemory();
+  }
+  fs::remove_all(scratch, ec);
+
   engine::Input::SetBackend(nullptr);
   engine::Runtime::Reset();
   engine::Renderer::Shutdown();
@@ -415,16 +488,21 @@ void StartQuietGame() {
 }
 
 engine::ScriptedInput* OpenFirstLevel(const fs::path& levelsFolder, int width, int height) {
+  return OpenLevel(levelsFolder, 0, width, height);
+}
+
+engine::ScriptedInput* OpenLevel(const fs::path& levelsFolder, int index, int width, int height) {
   auto owned = std::make_unique<engine::ScriptedInput>();
   engine::ScriptedInput* input = owned.get();
   engine::Input::SetBackend(std::move(owned));
   engine::Screen::SetResolution(width, height);
   const auto levels = content::levels::FindLevelFiles(levelsFolder);
   if (levels.empty()) return nullptr;
-  content::loader::RegisterLoaderScene({levels[0].scene});
-  content::levels::RegisterLevelScenes({levels[0]});
+  const auto& level = levels[static_cast<size_t>(std::max(index, 0)) % levels.size()];
+  content::loader::RegisterLoaderScene({level.scene});
+  content::levels::RegisterLevelScenes({level});
   engine::Scenes::LoadScene(content::loader::kLoaderScene);
   return input;
 }
 
-}  // namespace autopilot
+}  // namespace session
