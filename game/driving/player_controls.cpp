@@ -17,7 +17,6 @@
 #include "engine/vehicle/vehicle_controller.h"
 #include "engine/vehicle/wheel.h"
 #include "game/audio/haptics_service.h"
-#include "game/driving/cam_fixer.h"
 #include "game/driving/input_listener.h"
 #include "game/driving/joystick.h"
 #include "game/driving/loose_prop.h"
@@ -224,8 +223,9 @@ void PlayerControls::OnMainContact(engine::Collider& other) {
     HapticFailure();
     Complete(PlayerResult::OffTrack);
   } else if (tag == "Zoom") {
-    if (CamFixer* fixer = FindFirst<CamFixer>()) {
-      fixer->SetZoomCamera();
+    // A trigger nobody heard stays for the camera rig that may still come.
+    if (ZoomPassed.count() > 0) {
+      ZoomPassed.Raise();
       Destroy(other.sceneObject());
     }
   }

@@ -42,6 +42,8 @@ class InGameView;
 
 class PlayerControls : public engine::Script {
  public:
+  // The car passed a zoom trigger: the camera rig toggles its zoomed follow camera.
+  static inline engine::Channel<> ZoomPassed;
   // The player really steered during a drive that was given a HUD: the HUD takes its steering
   // hint down. Raised every physics step that steers past the hint's threshold.
   static inline engine::Channel<> SteerHintDone;

@@ -18,13 +18,13 @@
 #include "game/flow/game_manager.h"
 #include "game/flow/game_state_manager.h"
 #include "game/flow/trigger_events.h"
-#include "game/flow/tutorial_manager.h"
 #include "game/progression/progression_requests.h"
 #include "game/progression/upgrades_manager.h"
 #include "game/screens/in_game_view.h"
 #include "game/screens/lose_view.h"
 #include "game/screens/menu_view.h"
 #include "game/screens/shop_view.h"
+#include "game/screens/tutorial_manager.h"
 #include "game/screens/win_view.h"
 
 using engine::Log;

@@ -12,13 +12,13 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_tweens.h"
 #include "game/audio/settings_view.h"
+#include "game/components/play_state.h"
 #include "game/driving/player_controls.h"
-#include "game/flow/game_state_manager.h"
-#include "game/flow/tutorial_manager.h"
 #include "game/progression/car_data.h"
 #include "game/progression/progression_requests.h"
 #include "game/progression/upgrades_manager.h"
 #include "game/screens/shop_view.h"
+#include "game/screens/tutorial_manager.h"
 #include "game/screens/view_helpers.h"
 #include "game/screens/wallet_label.h"
 
@@ -66,7 +66,7 @@ void MenuView::OnPointerEnter() {
 
 void MenuView::OpenShopView() {
   ShopView* shop = _shopView.get();
-  if (!shop || GameStateManager::IsPaused()) return;
+  if (!shop || PlayState::IsPaused()) return;
   engine::Ref<MenuView> self = this;
   shop->ShowView([self] {
     if (MenuView* menu = self.get()) menu->ReturnFromShop();

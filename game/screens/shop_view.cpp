@@ -16,7 +16,7 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
-#include "game/flow/game_state_manager.h"
+#include "game/components/play_state.h"
 #include "game/progression/car_data.h"
 #include "game/progression/progression_requests.h"
 #include "game/progression/upgrades_manager.h"
@@ -266,7 +266,7 @@ void ShopView::ClosePurchasedView() { SetCars(); }
 
 void ShopView::OnFrame() {
   // A swipe under the pause panel must not browse the cars.
-  if (GameStateManager::IsPaused()) return;
+  if (PlayState::IsPaused()) return;
   if (engine::Input::GetMouseButtonDown(0)) {
     _xStartTouchPosition = engine::Input::touchCount() > 0 ? engine::Input::GetTouch(0).position.x
                                                            : engine::Input::mousePosition().x;

@@ -7,7 +7,6 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "game/driving/player_controls.h"
-#include "game/flow/game_manager.h"
 #include "game/progression/progression_requests.h"
 #include "game/progression/upgrades_manager.h"
 #include "game/screens/view_helpers.h"
@@ -92,6 +91,4 @@ void UI_Upgrades::InstaSkipLevelIfApplicable() {
   if (PlayerControls* car = engine::Object::FindFirst<PlayerControls>()) car->InstaFinishLevel();
 }
 
-void UI_Upgrades::PrevLevelIfApplicable() {
-  if (GameManager* manager = engine::Object::FindFirst<GameManager>()) manager->GoToPreviousLevel();
-}
+void UI_Upgrades::PrevLevelIfApplicable() { PreviousLevelAsked.Raise(); }

@@ -19,6 +19,9 @@ class Text;
 
 class UI_Upgrades : public engine::Script {
  public:
+  // The back-one-level button; the game manager loads that level.
+  static inline engine::Channel<> PreviousLevelAsked;
+
   // Range of one add-money press: from kAddMin up to, not including, kAddEnd.
   static constexpr int kAddMin = 500;
   static constexpr int kAddEnd = 5000;

@@ -15,7 +15,6 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_tweens.h"
 #include "game/audio/audio_manager.h"
-#include "game/flow/game_manager.h"
 #include "game/progression/car_data.h"
 #include "game/progression/progression_requests.h"
 #include "game/progression/upgrades_manager.h"
@@ -195,7 +194,7 @@ void WinView::MoneyAnimation(bool isClaimX3) {
     // level again on the next run.
     engine::PrefsTransaction finish;
     ProgressionRequests::Target().AddReward(CashType::LevelFinish, _levelNumber, isClaimX3);
-    if (GameManager* manager = GameManager::Instance.get()) manager->LevelComplete();
+    RewardTaken.Raise();
   }
   engine::SceneObject* icons = _moneyLevelTransform.get();
   if (!icons) return;

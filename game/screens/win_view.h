@@ -26,6 +26,10 @@ class Transform;
 
 class WinView : public CanvasView {
  public:
+  // The reward was taken (claim or continue): the level is complete. Raised inside the save that
+  // pays the reward, so the game manager's level position is kept with it.
+  static inline engine::Channel<> RewardTaken;
+
   // --- authored ---
   engine::Ref<engine::SceneObject> _carProgressPanel;
   engine::Ref<engine::Image> _levelCleared;

@@ -52,13 +52,13 @@
 #include "game/flow/game_state_manager.h"
 #include "game/flow/level_service.h"
 #include "game/flow/trigger_events.h"
-#include "game/flow/tutorial_data.h"
-#include "game/flow/tutorial_manager.h"
 #include "game/progression/performance_tune_area.h"
 #include "game/screens/in_game_view.h"
 #include "game/screens/lose_view.h"
 #include "game/screens/menu_view.h"
 #include "game/screens/shop_view.h"
+#include "game/screens/tutorial_data.h"
+#include "game/screens/tutorial_manager.h"
 #include "game/screens/win_view.h"
 #include "game/terrain/level_check.h"
 #include "game/terrain/nodes_path_generator.h"
@@ -246,7 +246,7 @@ void MakeTuneArea(Transform* parent, const engine::Terrain& ground, const engine
 
 // The main camera with the brain and the touch listener, and the three virtual cameras the
 // camera switcher points at the shown car.
-void MakeCameraRig(const Vector3& start, float yaw) {
+void MakeCameraRig(const Vector3& start, float yaw, SceneObject* menu) {
   SceneObject* main = SceneObject::Create("Main Camera");
   main->SetTag("MainCamera");
   const Quaternion facing = Quaternion::Euler(0, yaw, 0);
@@ -263,6 +263,7 @@ void MakeCameraRig(const Vector3& start, float yaw) {
     return cam;
   };
   auto* fixer = SceneObject::Create("CamFixer")->Add<CamFixer>();
+  fixer->m_holdWhileShown = menu;
   // The menu's view: the whole car, turned a little to show its side, in the upper half of the
   // screen above the upgrade cards (aimed below the car, which lifts it in the picture).
   fixer->m_startCam = makeCam("StartCam", 20, {4.6f, 3.0f, -9.6f}, 50.0f);
@@ -521,13 +522,13 @@ bool BuildLevelScene(const TrackLevel& level, std::shared_ptr<Quorvel::Crestrun:
   tutorial->_levelsForceTutorial = options.forceTutorialLevels;
   tutorial->_tutorialData = TutorialManager::LoadData();
 
-  // The screens come first: the camera switcher finds the menu when it wakes.
+  // The screens come first: the camera switcher holds its start camera while the menu shows.
   const content::screens::LevelScreens screens = content::screens::BuildLevelScreens();
   // The level service looks for active screens and hides the ones it does not show yet.
   for (engine::Script* view : {static_cast<engine::Script*>(screens.win), static_cast<engine::Script*>(screens.lose),
                                   static_cast<engine::Script*>(screens.hud), static_cast<engine::Script*>(screens.shop)})
     if (view) view->sceneObject()->SetShown(true);
-  MakeCameraRig(OnGround(ground, start, 0.0f), yaw);
+  MakeCameraRig(OnGround(ground, start, 0.0f), yaw, screens.menu ? screens.menu->sceneObject() : nullptr);
   MakeCanvas(screens);
   return true;
 }

@@ -6,9 +6,9 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/content/screens/screen_layouts.h"
-#include "game/flow/tutorial_manager.h"
 #include "game/screens/color_upgrade_progress.h"
 #include "game/screens/menu_view.h"
+#include "game/screens/tutorial_manager.h"
 #include "screens_fixture.h"
 
 using namespace screenstest;

@@ -6,16 +6,16 @@
 #include <vector>
 
 #include "engine/prefs/preferences.h"
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
+#include "engine/runtime/scene_object.h"
 #include "game/content/loader/loader_scene.h"
 #include "game/flow/level_service.h"
-#include "game/flow/tutorial_data.h"
-#include "game/flow/tutorial_manager.h"
 #include "game/progression/car_data.h"
 #include "game/progression/tier_upgrades.h"
 #include "game/progression/upgrade_data.h"
 #include "game/progression/upgrades_manager.h"
+#include "game/screens/tutorial_data.h"
+#include "game/screens/tutorial_manager.h"
 
 namespace {
 
