@@ -85,9 +85,9 @@ void PlayerControls::OnDestroyed() {
 
 // --- drive -------------------------------------------------------------------------------------
 
-engine::Task<PlayerResult> PlayerControls::StartPlayerAsync(InGameView* ingameView) {
+engine::Task<PlayerResult> PlayerControls::StartPlayerAsync(bool withHud) {
   _taskPlayer = engine::CompletionSource<PlayerResult>();
-  _hasHud = ingameView != nullptr;
+  _hasHud = withHud;
   _isStart = true;
   // The press that started the drive (on the menu's play area) is its first touch: a finger
   // still held opens the throttle now rather than after a lift and a second press.
@@ -95,7 +95,12 @@ engine::Task<PlayerResult> PlayerControls::StartPlayerAsync(InGameView* ingameVi
   return _taskPlayer.Task();
 }
 
-bool PlayerControls::Complete(PlayerResult result) { return _taskPlayer.TrySetResult(result); }
+bool PlayerControls::Complete(PlayerResult result) {
+  if (!_taskPlayer.TrySetResult(result)) return false;
+  // The source a car is created with stands for no drive: ending it tells nobody.
+  if (_isStart) DriveEnded.Raise(result);
+  return true;
+}
 
 void PlayerControls::HapticFailure() {
   if (HapticsService* h = HapticsService::Instance.get()) h->Failure();

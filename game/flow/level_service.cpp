@@ -96,13 +96,11 @@ engine::Task<PlayerResult> LevelService::StartLevelAsync(int levelNumber, bool i
   CheckPlayer();
   Require(_playerControls.get(), "PlayerControls");
 
-  const PlayerResult result = co_await _playerControls->StartPlayerAsync(_inGameView.get());
+  // The HUD takes its steering hint down as the drive ends (PlayerControls::DriveEnded).
+  const PlayerResult result = co_await _playerControls->StartPlayerAsync(_inGameView.get() != nullptr);
   EnsureAlive(self);
 
-  if (_inGameView) {
-    _inGameView->DisableSteerTutorialEndLevel();
-    _inGameView->CloseView();
-  }
+  if (_inGameView) _inGameView->CloseView();
   _isPlay = false;
   SetJoystickAlpha(0.0f);
   if (result == PlayerResult::Finish && AudioManager::Instance) {

@@ -24,6 +24,7 @@ constexpr float kHintImageDelay = 1.75f;  // seconds the picture stays after the
 // Subscribed at construction, so a HUD that brings its own OnCreate still hears the car.
 InGameView::InGameView() {
   m_steerHintDone = PlayerControls::SteerHintDone.Add(this, &InGameView::DisableSteerTutorial);
+  m_driveEnded = PlayerControls::DriveEnded.Connect([this](PlayerResult) { DisableSteerTutorialEndLevel(); });
 }
 
 void InGameView::OnCreate() {

@@ -54,6 +54,7 @@ class InGameView : public CanvasView {
   void ShowMoney();
 
   engine::Subscription m_steerHintDone;  // PlayerControls::SteerHintDone, from creation on
+  engine::Subscription m_driveEnded;     // PlayerControls::DriveEnded, likewise
 
   int _moneyCount = 0;
   bool _isAnimated = false;

@@ -37,7 +37,7 @@ class TrackDriveTest : public DrivingTest {
   // Starts the drive once the car has settled, queues the touches, then steps until it ends or 40 s pass.
   Outcome Drive(const std::function<void()>& script) {
     Run(0.5f);
-    Task<PlayerResult> drive = car->StartPlayerAsync(nullptr);
+    Task<PlayerResult> drive = car->StartPlayerAsync(false);
     script();
     Outcome out;
     out.ended = RunUntil([&] { return drive.IsCompleted(); }, 40.0f, [&] { out.seconds += driving_test::kStep; });

@@ -74,12 +74,12 @@ class FakeCar : public PlayerControls {
   int starts = 0, stops = 0, particles = 0;
   std::vector<bool> finishCamera;
   float finishCameraTime = -1, particlesTime = -1;
-  InGameView* hudPassed = nullptr;
+  bool hudPassed = false;
   engine::CompletionSource<PlayerResult> drive;
 
-  engine::Task<PlayerResult> StartPlayerAsync(InGameView* hud) override {
+  engine::Task<PlayerResult> StartPlayerAsync(bool withHud) override {
     ++starts;
-    hudPassed = hud;
+    hudPassed = withHud;
     drive = engine::CompletionSource<PlayerResult>();
     return drive.Task();
   }
@@ -93,7 +93,9 @@ class FakeCar : public PlayerControls {
     particlesTime = engine::Time::time;
   }
   void End(PlayerResult r) {
-    if (!drive.IsCompleted()) drive.SetResult(r);
+    if (drive.IsCompleted()) return;
+    drive.SetResult(r);
+    DriveEnded.Raise(r);  // as the real car does
   }
 };
 
