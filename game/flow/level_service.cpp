@@ -17,7 +17,7 @@
 #include "game/flow/finish_slow_motion.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/game_state_manager.h"
-#include "game/flow/trigger_events.h"
+#include "game/driving/trigger_events.h"
 #include "game/progression/progression_requests.h"
 #include "game/progression/upgrades_manager.h"
 #include "game/screens/in_game_view.h"

@@ -4,7 +4,7 @@
 #include "engine/physics/primitive_shapes.h"
 #include "engine/physics/rigid_body.h"
 #include "flow_fixture.h"
-#include "game/flow/trigger_events.h"
+#include "game/driving/trigger_events.h"
 
 using namespace flowtest;
 using engine::Runtime;

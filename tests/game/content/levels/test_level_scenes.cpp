@@ -43,7 +43,7 @@
 #include "game/flow/crowd_characters.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/game_state_manager.h"
-#include "game/flow/trigger_events.h"
+#include "game/driving/trigger_events.h"
 #include "game/placers/object_placer_base.h"
 #include "game/progression/performance_tune_area.h"
 #include "game/progression/upgrades_manager.h"
