@@ -48,6 +48,8 @@ std::string UpgradeKey(UpgradeType type, int car) {
 
 // --- life ---
 
+ProgressionState* ProgressionState::Current() { return UpgradesManager::Instance.get(); }
+
 void UpgradesManager::OnCreate() {
   if (!Instance)
     Instance = this;

@@ -15,13 +15,14 @@
 #include "engine/runtime/component.h"
 #include "engine/runtime/object.h"
 #include "game/progression/progression_requests.h"
+#include "game/progression/progression_state.h"
 #include "game/progression/upgrade_data.h"
 #include "game/progression/upgrade_formulas.h"
 #include "game/shared_types.h"
 
 class PerformanceTuneArea;
 
-class UpgradesManager : public engine::Script, public ProgressionRequests {
+class UpgradesManager : public engine::Script, public ProgressionRequests, public ProgressionState {
  public:
   static inline engine::Ref<UpgradesManager> Instance;
   // The tier records the driven car should use: a table's own records or a tune area's copies.
@@ -66,19 +67,19 @@ class UpgradesManager : public engine::Script, public ProgressionRequests {
   float m_pickupsRewardMultiplier = 0.0f;
 
   // --- state ---
-  int Currency() const { return m_currency; }
-  int CurrentCar() const { return m_currentCar; }
-  int Upgrade_Engine() const { return m_upgrade_engine; }
-  int Upgrade_Suspension() const { return m_upgrade_suspension; }
-  int Upgrade_Steering() const { return m_upgrade_steering; }
+  int Currency() const override { return m_currency; }
+  int CurrentCar() const override { return m_currentCar; }
+  int Upgrade_Engine() const override { return m_upgrade_engine; }
+  int Upgrade_Suspension() const override { return m_upgrade_suspension; }
+  int Upgrade_Steering() const override { return m_upgrade_steering; }
   UpgradeData& upgradeData() { return *m_upgradeData; }
 
   // --- wallet and tiers ---
   int GetLevelFinishRewardInfo(int levelNo) const;
-  int GetUpgradeCost(UpgradeType type) const;
-  bool IsMaxTier(UpgradeType type) const;
-  bool IsUpgradeable(UpgradeType type) const;
-  bool IsDowngradeable(UpgradeType type) const;
+  int GetUpgradeCost(UpgradeType type) const override;
+  bool IsMaxTier(UpgradeType type) const override;
+  bool IsUpgradeable(UpgradeType type) const override;
+  bool IsDowngradeable(UpgradeType type) const override;
   // The tier records at the manager's levels (the records themselves); null when the table is empty.
   const EngineUpgrade* GetCurrentEngineUpgradeData() const;
   const SuspensionUpgrade* GetCurrentSuspensionUpgradeData() const;
@@ -86,11 +87,11 @@ class UpgradesManager : public engine::Script, public ProgressionRequests {
 
   // --- cars ---
   // Null, with a logged error, for an index outside the roster.
-  CarData* GetCarInfo(int i);
+  CarData* GetCarInfo(int i) override;
   // The car at "Next_Car_To_Unlock"; past the last car, the last car after a logged line.
   CarData* GetNextCarInfo();
-  std::vector<CarData*> GetAllCarsInfo();
-  bool CheckNewUnlockNotPurchaseCars() const;
+  std::vector<CarData*> GetAllCarsInfo() override;
+  bool CheckNewUnlockNotPurchaseCars() const override;
   float GetPercentProgressToNextUnlock(int currentLevel) const;
   bool IsLastCarUnlocked() const;
 

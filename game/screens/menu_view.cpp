@@ -16,7 +16,7 @@
 #include "game/driving/player_controls.h"
 #include "game/progression/car_data.h"
 #include "game/progression/progression_requests.h"
-#include "game/progression/upgrades_manager.h"
+#include "game/progression/progression_state.h"
 #include "game/screens/shop_view.h"
 #include "game/screens/tutorial_manager.h"
 #include "game/screens/view_helpers.h"
@@ -41,7 +41,7 @@ engine::Task<> MenuView::ShowView(ShopView* shop, bool isTutorial, bool isRestar
     SetInteractable(_buttonPower, false);
     SetInteractable(_buttonSusp, false);
     SetInteractable(_buttonSteer, false);
-    UpgradesManager* manager = UpgradesManager::Instance.get();
+    ProgressionState* manager = ProgressionState::Current();
     const engine::Ref<engine::Button>* buttons[] = {&_buttonPower, &_buttonSusp, &_buttonSteer};
     const engine::Ref<engine::SceneObject>* hints[] = {&_powerAnimation, &_suspAnimation, &_steerAnimation};
     bool any = false;
@@ -97,7 +97,7 @@ void MenuView::UpdatePlayPrompt() { Show(_playButton, !TutorialBlocksPlay()); }
 
 void MenuView::SetView() {
   ProgressionRequests::Target().Reload();
-  UpgradesManager* manager = UpgradesManager::Instance.get();
+  ProgressionState* manager = ProgressionState::Current();
   TutorialManager* tutorials = TutorialManager::Instance.get();
   _isTutorialHelper = tutorials && tutorials->IsTutorialOnLevel(_levelNumber);
   if (!manager) return;
@@ -246,7 +246,7 @@ void MenuView::AfterPurchase(UpgradeType type) {
   }
   SetView();
   if (!_isTutorial) return;
-  UpgradesManager* manager = UpgradesManager::Instance.get();
+  ProgressionState* manager = ProgressionState::Current();
   switch (type) {
     case UpgradeType::Engine:
       if (manager && manager->IsUpgradeable(UpgradeType::Suspension)) {

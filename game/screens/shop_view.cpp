@@ -19,7 +19,7 @@
 #include "game/components/play_state.h"
 #include "game/progression/car_data.h"
 #include "game/progression/progression_requests.h"
-#include "game/progression/upgrades_manager.h"
+#include "game/progression/progression_state.h"
 #include "game/screens/car_shop_item.h"
 #include "game/screens/car_shop_podium_view.h"
 #include "game/screens/screen_sprites.h"
@@ -39,8 +39,7 @@ void ShowButton(const engine::Ref<engine::Button>& b, bool on) {
 void ShopView::ShowView(std::function<void()> closeShopAction) {
   _closeShopAction = std::move(closeShopAction);
   sceneObject()->SetShown(true);
-  _manager = UpgradesManager::Instance.get();
-  if (UpgradesManager* manager = _manager.get()) _currentCarId = manager->CurrentCar();
+  if (ProgressionState* manager = ProgressionState::Current()) _currentCarId = manager->CurrentCar();
   // The podium row takes its height from a reference point that was never laid out while the
   // shop was hidden.
   if (engine::RectTransform* rt = sceneObject()->rectTransform()) engine::LayoutPass::ForceRebuildLayoutImmediate(rt);
@@ -71,7 +70,7 @@ void ShopView::SetCars() {
   ShowButton(_purchaseButton, false);
   ShowButton(_lockedButton, false);
 
-  UpgradesManager* manager = _manager.get();
+  ProgressionState* manager = ProgressionState::Current();
   if (!manager) return;
   engine::Transform* itemParent = _parentCarItems.get();
   const bool itemsExist = itemParent && itemParent->childCount() > 0 && !_carShopItems.empty();
@@ -216,7 +215,7 @@ void ShopView::OnPurchaseButton() {
 }
 
 void ShopView::ShowWallet() {
-  UpgradesManager* manager = _manager.get();
+  ProgressionState* manager = ProgressionState::Current();
   engine::Text* money = _moneyCounter.get();
   if (!manager || !money) return;
   if (WalletLabel* wallet = money->sceneObject()->Get<WalletLabel>())
@@ -227,7 +226,7 @@ void ShopView::ShowWallet() {
 
 void ShopView::RefusePurchase(int cost) {
   SetCars();
-  UpgradesManager* manager = _manager.get();
+  ProgressionState* manager = ProgressionState::Current();
   const int missing = cost - (manager ? manager->Currency() : 0);
   if (engine::Text* note = _refusedText.get()) {
     note->SetText("Not enough coins: " + std::to_string(missing) + " more needed");
@@ -242,12 +241,12 @@ void ShopView::RefusePurchase(int cost) {
 void ShopView::ShowPurchasedView() {
   ProgressionRequests::Target().PurchaseCar(_currentCarId);
   // The upgrades manager decides; a car still not bought was refused, and the shop says why.
-  if (UpgradesManager* m = _manager.get())
+  if (ProgressionState* m = ProgressionState::Current())
     if (const CarData* car = m->GetCarInfo(_currentCarId); car && car->Unlocked() && !car->Purchased())
       return RefusePurchase(car->UnlockCost());
   ShowWallet();
   if (engine::SceneObject* panel = _purchasedView.get()) panel->SetShown(true);
-  UpgradesManager* manager = _manager.get();
+  ProgressionState* manager = ProgressionState::Current();
   CarData* car = manager ? manager->GetCarInfo(_currentCarId) : nullptr;
   if (!car) return;
   if (engine::Image* icon = _purchasedIconCar.get()) icon->sprite = ScreenSprites::Get(car->Icon_CarShop());

@@ -21,7 +21,6 @@ class CarShopItem;
 class CarShopPodiumView;
 class ShopUpgradeView;
 class SnapScrolling;
-class UpgradesManager;
 namespace engine {
 class Button;
 class SceneObject;
@@ -107,7 +106,6 @@ class ShopView : public CanvasView {
   std::vector<engine::Ref<CarShopItem>> _carShopItems;
   std::vector<engine::Ref<CarShopPodiumView>> _carPodiumViews;
   int _currentCarId = 0;
-  engine::Ref<UpgradesManager> _manager;
   std::function<void()> _closeShopAction;
   float _xStartTouchPosition = 0.0f;
 };

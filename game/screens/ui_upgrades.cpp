@@ -8,14 +8,14 @@
 #include "engine/ui/text.h"
 #include "game/driving/player_controls.h"
 #include "game/progression/progression_requests.h"
-#include "game/progression/upgrades_manager.h"
+#include "game/progression/progression_state.h"
 #include "game/screens/view_helpers.h"
 
 using namespace view_helpers;
 
 void UI_Upgrades::UpdateValues() {
   ProgressionRequests::Target().Reload();
-  UpgradesManager* manager = UpgradesManager::Instance.get();
+  ProgressionState* manager = ProgressionState::Current();
   if (!manager) return;
   SetLabel(m_currency, std::to_string(manager->Currency()));
   SetLabel(m_currentCar, std::to_string(manager->CurrentCar()));

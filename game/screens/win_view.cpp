@@ -17,7 +17,7 @@
 #include "game/audio/audio_manager.h"
 #include "game/progression/car_data.h"
 #include "game/progression/progression_requests.h"
-#include "game/progression/upgrades_manager.h"
+#include "game/progression/progression_state.h"
 #include "game/screens/screen_sprites.h"
 #include "game/screens/view_helpers.h"
 
@@ -200,7 +200,7 @@ void WinView::MoneyAnimation(bool isClaimX3) {
   if (!icons) return;
   icons->SetShown(true);
   const Vector3 target = _countMoneyTransform ? _countMoneyTransform->position() : Vector3::zero();
-  const int wallet = UpgradesManager::Instance ? UpgradesManager::Instance->Currency() : 0;
+  const int wallet = ProgressionState::Current() ? ProgressionState::Current()->Currency() : 0;
   engine::Ref<WinView> self = this;
   std::vector<engine::Transform*> children(icons->transform()->children().begin(),
                                            icons->transform()->children().end());
@@ -273,7 +273,7 @@ void WinView::SetNewCarPanel() {
 
 void WinView::ShowPrice() {
   if (engine::SceneObject* note = _refusedNote.get()) note->SetShown(false);
-  UpgradesManager* manager = UpgradesManager::Instance.get();
+  ProgressionState* manager = ProgressionState::Current();
   const bool forSale = _nextCar && !_nextCar->Purchased();
   if (engine::SceneObject* tag = _priceTag.get()) tag->SetShown(forSale);
   engine::Text* price = _priceText.get();
@@ -283,7 +283,7 @@ void WinView::ShowPrice() {
 }
 
 void WinView::RefuseUseIt() {
-  UpgradesManager* manager = UpgradesManager::Instance.get();
+  ProgressionState* manager = ProgressionState::Current();
   const int missing = _nextCar->UnlockCost() - (manager ? manager->Currency() : 0);
   ShowPrice();
   if (engine::Text* note = _refusedText.get())
@@ -306,7 +306,7 @@ void WinView::OnUseItClick() {
       progression.MarkCarSeen(tier);
       progression.PurchaseCar(tier);
       // The upgrades manager decides; a car it did not sell stays on offer, and the screen says why.
-      refused = UpgradesManager::Instance && _nextCar->Unlocked() && !_nextCar->Purchased();
+      refused = ProgressionState::Current() && _nextCar->Unlocked() && !_nextCar->Purchased();
       if (!refused) progression.SelectCar(tier);
     }
     if (refused) return RefuseUseIt();
