@@ -133,7 +133,8 @@ class FakeLose : public LoseView {
   }
 };
 
-// Like the real win screen, credits the level (LevelComplete) while it shows; the test leaves it.
+// Like the real win screen, credits the level (WinView::RewardTaken) while it shows; the test
+// leaves it.
 class FakeWin : public WinView {
  public:
   struct Call {
@@ -160,7 +161,7 @@ class FakeWin : public WinView {
   engine::Task<> Shown(Call c) {
     calls.push_back(c);
     shownTime = engine::Time::time;
-    if (GameManager::Instance) GameManager::Instance->LevelComplete();
+    RewardTaken.Raise();
     done = engine::CompletionSource<>();
     return done.Task();
   }
