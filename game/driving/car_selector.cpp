@@ -3,8 +3,8 @@
 #include <string>
 
 #include "engine/core/log.h"
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/scene.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/template.h"
 #include "game/driving/player_controls.h"
 #include "game/progression/progression_state.h"
@@ -24,8 +24,7 @@ void CarSelector::OnDisabled() {
 
 void CarSelector::OnSceneLoaded(engine::Scene&) {
   m_spawnedCars.clear();
-  if (ProgressionState* manager = ProgressionState::Current())
-    m_spawnedCars.resize(manager->GetAllCarsInfo().size());
+  if (ProgressionState* manager = ProgressionState::Current()) m_spawnedCars.resize(manager->GetAllCarsInfo().size());
   m_placeholderCar = FindFirst<PlayerControls>();
   if (PlayerControls* placeholder = m_placeholderCar.get()) {
     placeholder->sceneObject()->SetShown(false);

@@ -12,8 +12,8 @@ class VertexPath;
 
 namespace coin_rows {
 
-inline constexpr float kCoinHeight = 1.0f;     // metres above the ground
-inline constexpr float kCoinSpacing = 4.0f;    // metres between the coins of a row
+inline constexpr float kCoinHeight = 1.0f;   // metres above the ground
+inline constexpr float kCoinSpacing = 4.0f;  // metres between the coins of a row
 inline constexpr int kCoinsPerRow = 5;
 inline constexpr float kCoinRowEvery = 45.0f;  // metres of road per coin row
 

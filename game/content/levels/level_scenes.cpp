@@ -422,13 +422,13 @@ bool BuildLevelScene(const fs::path& file, const LevelSceneOptions& options) {
   return BuildLevelScene(level, heights, file.string(), options);
 }
 
-bool BuildLevelScene(const TrackLevel& level, std::shared_ptr<Quorvel::Crestrun::TerrainHeightSaveFile> heights,
+bool BuildLevelScene(const TrackLevel& level, const std::shared_ptr<Quorvel::Crestrun::TerrainHeightSaveFile>& heights,
                      const std::string& source, const LevelSceneOptions& options) {
   NameGameLayers();
   RegisterTrackTemplates();
   cars::RegisterCarTemplates();
   engine::ConstructionBatch batch;
-  TrackScene track = Quorvel::Crestrun::BuildTrack(level, std::move(heights));
+  TrackScene track = Quorvel::Crestrun::BuildTrack(level, heights);
   const engine::Terrain& ground = *track.terrain;
   auto* groundDrawer = track.terrain->sceneObject()->Add<engine::TerrainRenderer>();
   groundDrawer->SetTerrainData(track.terrain->terrainData());

@@ -250,7 +250,7 @@ class FlowTest : public ::testing::Test {
   }
 
   // Registers level scenes named Level1..LevelN (or the given names) built from fakes.
-  void RegisterLevels(const std::vector<std::string>& names, SceneOptions opts = {}) {
+  void RegisterLevels(const std::vector<std::string>& names, const SceneOptions& opts = {}) {
     for (const std::string& name : names)
       engine::Scenes::Register(name, [this, opts] { BuildLevel(opts); });
   }
@@ -340,7 +340,7 @@ class FlowTest : public ::testing::Test {
   }
 
   // Boots the game from the loader scene until the level's menu is open.
-  void Boot(int levelCount = 5, SceneOptions opts = {}) {
+  void Boot(int levelCount = 5, const SceneOptions& opts = {}) {
     RegisterLevels(Names(levelCount), opts);
     RegisterLoader(Names(levelCount));
     engine::Scenes::LoadScene("Loader");

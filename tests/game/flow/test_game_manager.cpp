@@ -91,8 +91,7 @@ TEST_F(GameManagerTest, TheScreensButtonsReachTheManagerThatStays) {
   const Case cases[] = {
       {"the HUD's restart", [] { InGameView::RestartPressed.Raise(); }, 1, 2, {"Level2"}, true},
       {"the win screen's reward", [] { WinView::RewardTaken.Raise(); }, 2, 3, {}, false},
-      {"the developer panel's previous level", [] { UI_Upgrades::PreviousLevelAsked.Raise(); }, 0, 1, {"Level1"},
-       false},
+      {"the developer panel's back", [] { UI_Upgrades::PreviousLevelAsked.Raise(); }, 0, 1, {"Level1"}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);

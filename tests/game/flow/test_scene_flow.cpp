@@ -6,8 +6,8 @@
 #include "flow_fixture.h"
 #include "game/audio/settings_view.h"
 #include "game/components/play_state.h"
-#include "game/flow/scene_keeper.h"
 #include "game/flow/crowd_characters.h"
+#include "game/flow/scene_keeper.h"
 
 using namespace flowtest;
 using engine::Runtime;
