@@ -10,9 +10,8 @@
 #include "engine/runtime/time.h"
 #include "game/components/physics_mat_interface.h"
 #include "game/components/physics_object.h"
+#include "game/components/play_state.h"
 #include "game/components/rb_interface.h"
-// Only the listener's inline flag is read, so the driving library is not linked.
-#include "game/driving/input_listener.h"
 
 using engine::ForceKind;
 namespace math = engine::math;
@@ -85,7 +84,7 @@ void PhysicsMatInterface::Reset() {
 }
 
 void PhysicsMatInterface::OnPhysicsStep() {
-  const bool held = InputListener::mouseDown;
+  const bool held = PlayState::screenHeld;
   for (auto& ref : ColliderList) {
     engine::Collider* c = ref.get();
     if (!c) continue;

@@ -1,7 +1,8 @@
 #pragma once
 // PhysicsMatInterface: sets the own physic material of every collider of its tree each physics
-// step, and makes them grip hard (NoMoveFriction) while the screen is not held (the touch
-// listener's InputListener::mouseDown), so props stay put until the player drives.
+// step, and makes them grip hard (NoMoveFriction) while the screen is not held
+// (PlayState::screenHeld, which the touch listener writes), so props stay put until the player
+// drives.
 #include <vector>
 
 #include "engine/physics/surface_material.h"

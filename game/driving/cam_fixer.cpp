@@ -6,6 +6,7 @@
 #include "engine/runtime/scene_object.h"
 #include "game/driving/cam_col.h"
 #include "game/driving/car_selector.h"
+#include "game/driving/player_controls.h"
 
 void CamFixer::OnCreate() {
   if (m_startCam && m_followCam) {
@@ -13,12 +14,17 @@ void CamFixer::OnCreate() {
     m_startCam->SetLookAt(m_followCam->lookAt.get());
   }
   if (m_followZoomCam) m_followZoomCam->SetEnabled(false);
-  m_menuView = FindFirst<MenuView>();
 }
 
-void CamFixer::OnEnabled() { m_carSelected = CarSelector::CarSelected.Add(this, &CamFixer::OnCarSelect); }
+void CamFixer::OnEnabled() {
+  m_carSelected = CarSelector::CarSelected.Add(this, &CamFixer::OnCarSelect);
+  m_zoomPassed = PlayerControls::ZoomPassed.Add(this, &CamFixer::SetZoomCamera);
+}
 
-void CamFixer::OnDisabled() { m_carSelected.End(); }
+void CamFixer::OnDisabled() {
+  m_carSelected.End();
+  m_zoomPassed.End();
+}
 
 void CamFixer::OnCarSelect() {
   CamCol* target = nullptr;
@@ -37,7 +43,7 @@ void CamFixer::OnCarSelect() {
 
 void CamFixer::OnFrame() {
   if (!m_levelStarted) {
-    if (MenuView* menu = m_menuView.get(); menu && menu->sceneObject()->shownInTree()) return;
+    if (engine::SceneObject* menu = m_holdWhileShown.get(); menu && menu->shownInTree()) return;
     m_levelStarted = true;
     if (m_startCam) m_startCam->SetEnabled(false);
     return;

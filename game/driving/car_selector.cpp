@@ -3,10 +3,11 @@
 #include <string>
 
 #include "engine/core/log.h"
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/scene.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/template.h"
 #include "game/driving/player_controls.h"
+#include "game/progression/progression_state.h"
 #include "game/progression/upgrades_manager.h"
 
 using engine::Log;
@@ -23,8 +24,7 @@ void CarSelector::OnDisabled() {
 
 void CarSelector::OnSceneLoaded(engine::Scene&) {
   m_spawnedCars.clear();
-  if (UpgradesManager* manager = UpgradesManager::Instance.get())
-    m_spawnedCars.resize(manager->GetAllCarsInfo().size());
+  if (ProgressionState* manager = ProgressionState::Current()) m_spawnedCars.resize(manager->GetAllCarsInfo().size());
   m_placeholderCar = FindFirst<PlayerControls>();
   if (PlayerControls* placeholder = m_placeholderCar.get()) {
     placeholder->sceneObject()->SetShown(false);
@@ -33,7 +33,7 @@ void CarSelector::OnSceneLoaded(engine::Scene&) {
 }
 
 void CarSelector::ActivateSelectedCar() {
-  UpgradesManager* manager = UpgradesManager::Instance.get();
+  ProgressionState* manager = ProgressionState::Current();
   PlayerControls* placeholder = m_placeholderCar.get();
   if (!manager || !placeholder) return;
   const int i = manager->CurrentCar();

@@ -1,6 +1,6 @@
 #include "game/driving/input_listener.h"
+#include "game/components/play_state.h"
 #include "game/driving/pad_default_button.h"
-#include "game/flow/game_state_manager.h"
 
 #include <vector>
 
@@ -68,7 +68,7 @@ void InputListener::OnFrame() {
   // Nothing below the pause panel takes input (the pad's A still presses the panel's buttons): a
   // finger down when the game paused is let go, so the car holds on its handbrake, and touches
   // wait until the game resumes.
-  if (GameStateManager::IsPaused()) {
+  if (PlayState::IsPaused()) {
     if (mouseDown) Raise(TouchPhase::Ended);
     m_padDown = false;
     return;

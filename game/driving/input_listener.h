@@ -14,6 +14,7 @@
 #include "engine/core/vector3.h"
 #include "engine/runtime/component.h"
 #include "engine/runtime/object.h"
+#include "game/components/play_state.h"
 
 namespace engine {
 class Camera;
@@ -30,7 +31,8 @@ class InputListener : public engine::Script {
   static inline engine::Channel<engine::Vector3> ReleaseScreen;
   static inline engine::Channel<engine::Vector3> HoldScreen;
 
-  static inline bool mouseDown = false;
+  // The screen is held: PlayState keeps it, for the props and screens below the driving module.
+  static inline bool& mouseDown = PlayState::screenHeld;
   static inline engine::Vector3 TouchPosition;
   static inline engine::Vector3 InputWorldPosition;
   static inline engine::Vector3 InputViewportPosition;

@@ -9,20 +9,20 @@
 #include "engine/physics/terrain_shape.h"
 #include "engine/render/animator.h"
 #include "engine/render/particle_system.h"
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/layer_set.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 #include "engine/tween/transform_tweens.h"
 #include "engine/tween/tweens.h"
 #include "engine/vehicle/vehicle_controller.h"
 #include "engine/vehicle/wheel.h"
 #include "game/audio/haptics_service.h"
-#include "game/driving/loose_prop.h"
-#include "game/driving/cam_fixer.h"
 #include "game/driving/input_listener.h"
 #include "game/driving/joystick.h"
+#include "game/driving/loose_prop.h"
 #include "game/driving/trigger_helper.h"
 #include "game/driving/tuning.h"
+#include "game/progression/progression_requests.h"
 #include "game/progression/tier_upgrades.h"
 #include "game/progression/upgrades_manager.h"
 
@@ -74,7 +74,7 @@ void PlayerControls::OnDisabled() {
 }
 
 void PlayerControls::OnFirstFrame() {
-  AskForCarParams.Raise();
+  ProgressionRequests::Target().AnnounceCurrentTiers();
   vibrationType = VibrationType::Rpm;
 }
 
@@ -85,9 +85,9 @@ void PlayerControls::OnDestroyed() {
 
 // --- drive -------------------------------------------------------------------------------------
 
-engine::Task<PlayerResult> PlayerControls::StartPlayerAsync(InGameView* ingameView) {
+engine::Task<PlayerResult> PlayerControls::StartPlayerAsync(bool withHud) {
   _taskPlayer = engine::CompletionSource<PlayerResult>();
-  _hasHud = ingameView != nullptr;
+  _hasHud = withHud;
   _isStart = true;
   // The press that started the drive (on the menu's play area) is its first touch: a finger
   // still held opens the throttle now rather than after a lift and a second press.
@@ -95,7 +95,12 @@ engine::Task<PlayerResult> PlayerControls::StartPlayerAsync(InGameView* ingameVi
   return _taskPlayer.Task();
 }
 
-bool PlayerControls::Complete(PlayerResult result) { return _taskPlayer.TrySetResult(result); }
+bool PlayerControls::Complete(PlayerResult result) {
+  if (!_taskPlayer.TrySetResult(result)) return false;
+  // The source a car is created with stands for no drive: ending it tells nobody.
+  if (_isStart) DriveEnded.Raise(result);
+  return true;
+}
 
 void PlayerControls::HapticFailure() {
   if (HapticsService* h = HapticsService::Instance.get()) h->Failure();
@@ -223,8 +228,9 @@ void PlayerControls::OnMainContact(engine::Collider& other) {
     HapticFailure();
     Complete(PlayerResult::OffTrack);
   } else if (tag == "Zoom") {
-    if (CamFixer* fixer = FindFirst<CamFixer>()) {
-      fixer->SetZoomCamera();
+    // A trigger nobody heard stays for the camera rig that may still come.
+    if (ZoomPassed.count() > 0) {
+      ZoomPassed.Raise();
       Destroy(other.sceneObject());
     }
   }

@@ -38,15 +38,16 @@ enum class VibrationType { Speed = 0, Rpm = 1 };
 // Props that the roof and nose knock loose instead of crashing into: those marked LooseProp.
 bool IsLooseProp(const engine::SceneObject& object);
 
-class InGameView;
-
 class PlayerControls : public engine::Script {
  public:
-  // Raised on the first frame; the upgrades manager answers with its tier announcement.
-  static inline engine::Channel<> AskForCarParams;
+  // The car passed a zoom trigger: the camera rig toggles its zoomed follow camera.
+  static inline engine::Channel<> ZoomPassed;
   // The player really steered during a drive that was given a HUD: the HUD takes its steering
   // hint down. Raised every physics step that steers past the hint's threshold.
   static inline engine::Channel<> SteerHintDone;
+  // A drive ended, with its result: raised once per drive, as its task completes. The HUD takes
+  // its steering hint down on it.
+  static inline engine::Channel<PlayerResult> DriveEnded;
 
   // --- authored ---
   engine::Ref<engine::VehicleController> m_vehicle;
@@ -84,9 +85,9 @@ class PlayerControls : public engine::Script {
   static constexpr float kStopBrakeTorque = 1000000.0f;  // newton-metres
   static constexpr float kSwingPause = 0.5f;            // seconds before each finish-camera leg
 
-  // Starts one drive; the task completes once, with its result. The HUD shown for the drive hears
-  // of the steering hint through SteerHintDone.
-  virtual engine::Task<PlayerResult> StartPlayerAsync(InGameView* ingameView);
+  // Starts one drive; the task completes once, with its result, and DriveEnded is raised. A drive
+  // given a HUD raises SteerHintDone when the player really steers.
+  virtual engine::Task<PlayerResult> StartPlayerAsync(bool withHud);
   // Brings the car to rest and takes control away from the player.
   virtual void StopPlayer();
   virtual void SetFinishCamera(bool isEnable);

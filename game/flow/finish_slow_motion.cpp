@@ -4,7 +4,7 @@
 
 #include "engine/core/math.h"
 #include "engine/runtime/time.h"
-#include "game/flow/game_state_manager.h"
+#include "game/components/play_state.h"
 
 float FinishSlowMotion::ShareAt(float seconds) {
   if (!(seconds > 0.0f) || seconds >= kLength) return 1.0f;
@@ -22,13 +22,13 @@ void FinishSlowMotion::Play() {
 void FinishSlowMotion::OnFrame() {
   if (!m_playing) return;
   // A pause holds the slow motion where it stands; it goes on after the resume.
-  if (GameStateManager::IsPaused()) return;
+  if (PlayState::IsPaused()) return;
   m_elapsed += engine::Time::unscaledDeltaTime;
   if (m_elapsed >= kLength) {
     Finish();
     return;
   }
-  GameStateManager::SetEffectTimeShare(ShareAt(m_elapsed));
+  PlayState::SetEffectTimeShare(ShareAt(m_elapsed));
 }
 
 void FinishSlowMotion::OnDisabled() {
@@ -37,5 +37,5 @@ void FinishSlowMotion::OnDisabled() {
 
 void FinishSlowMotion::Finish() {
   m_playing = false;
-  GameStateManager::SetEffectTimeShare(1.0f);
+  PlayState::SetEffectTimeShare(1.0f);
 }

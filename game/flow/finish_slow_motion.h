@@ -1,8 +1,8 @@
 #pragma once
 // FinishSlowMotion: the short slow motion of the finish burst. Time eases down to a third of its
 // tuned pace, holds there while the confetti flies and the camera swings, and eases back, on the
-// real clock so that the slowed game does not stretch it. It only ever asks the scene flow for a
-// share of the tuned time scale (GameStateManager::SetEffectTimeShare): a pause still stops time
+// real clock so that the slowed game does not stretch it. It only ever asks for a
+// share of the tuned time scale (PlayState::SetEffectTimeShare): a pause still stops time
 // and holds the slow motion where it is, and when this component stops (its level is left,
 // restarted or reloaded) time runs at the tuned scale again. Physics keeps its fixed step in game
 // time, so the slowed car moves as it would, only slower.

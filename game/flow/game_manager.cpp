@@ -9,10 +9,12 @@
 #include "engine/runtime/scene.h"
 #include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
-#include "game/flow/game_state_manager.h"
-#include "game/flow/level_service.h"
+#include "game/components/play_state.h"
 #include "game/framework/pref_store.h"
 #include "game/progression/upgrades_manager.h"
+#include "game/screens/in_game_view.h"
+#include "game/screens/ui_upgrades.h"
+#include "game/screens/win_view.h"
 #include "sdk/publisher/mgp.h"
 
 using engine::Log;
@@ -46,6 +48,10 @@ void GameManager::OnCreate() {
   if (Instance.get() == this) {
     m_tierBought = UpgradesManager::TierBought.Add(this, &GameManager::ReportTierBought);
     m_carUnlocked = UpgradesManager::CarUnlocked.Add(this, &GameManager::ReportCarUnlocked);
+    // The screens' buttons that leave or finish the level.
+    m_screenRequests.push_back(InGameView::RestartPressed.Add(this, &GameManager::GoRestartLevel));
+    m_screenRequests.push_back(WinView::RewardTaken.Add(this, &GameManager::LevelComplete));
+    m_screenRequests.push_back(UI_Upgrades::PreviousLevelAsked.Add(this, &GameManager::GoToPreviousLevel));
   }
   MGPCore::Setup();
   engine::App::targetFrameRate = kTargetFrameRate;
@@ -100,7 +106,7 @@ std::vector<std::string> GameManager::ActiveLevels() const {
 
 void GameManager::LoadLevel() {
   // Whatever leaves the level (restart, next level, home, a debug jump) resumes time first.
-  GameStateManager::LeavePause();
+  PlayState::Resume();
   const std::vector<std::string> levels = ActiveLevels();
   if (levels.empty()) {
     Log::Error("GameManager: the level list is empty; no level scene to load");
@@ -117,7 +123,7 @@ void GameManager::LoadLevel() {
   engine::Scenes::LoadScene(levels[static_cast<size_t>(_indexLevel)]);
 }
 
-void GameManager::SetLevel(LevelService* level) {
+void GameManager::SetLevel(LevelRun* level) {
   _currentLevel = level;
   const std::string& active = engine::Scenes::GetActiveScene().name();
   const std::vector<std::string> levels = ActiveLevels();
@@ -133,7 +139,7 @@ void GameManager::SetLevel(LevelService* level) {
 
 engine::Task<> GameManager::StartLevel() {
   engine::Ref<GameManager> self(this);
-  engine::Ref<LevelService> level = _currentLevel;
+  engine::Ref<LevelRun> level = _currentLevel;
   CheckFirstLevelAnalyticLevelUp();
   const bool isRestart = CheckLevelRestart();
   if (!level) co_return;

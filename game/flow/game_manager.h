@@ -12,9 +12,8 @@
 #include "engine/runtime/component.h"
 #include "engine/runtime/object.h"
 #include "game/flow/level_funnel.h"
+#include "game/flow/level_run.h"
 #include "game/shared_types.h"
-
-class LevelService;
 
 class GameManager : public engine::Script {
  public:
@@ -36,7 +35,7 @@ class GameManager : public engine::Script {
   void OnDestroyed() override;
 
   // Called by the level service on its first frame: registers it and starts the level.
-  void SetLevel(LevelService* level);
+  void SetLevel(LevelRun* level);
   // Loads the scene of the active list's entry at the level position.
   void LoadLevel();
   // Called by the win screen: advances the level position and the level number and saves them.
@@ -69,6 +68,7 @@ class GameManager : public engine::Script {
   // Progression's purchase channels, while this is the game manager that stays.
   engine::Subscription m_tierBought;
   engine::Subscription m_carUnlocked;
+  std::vector<engine::Subscription> m_screenRequests;  // the screens' channels, likewise
   void ReportTierBought(UpgradeType upgradeType, int level);
   void ReportCarUnlocked(int carIndex);
   void SaveLevel();
@@ -80,7 +80,7 @@ class GameManager : public engine::Script {
   bool CheckLevelRestart();
   void AdvanceIndex();
 
-  engine::Ref<LevelService> _currentLevel;
+  engine::Ref<LevelRun> _currentLevel;
   int _indexLevel = 0;
   int _levelNumber = 1;
   engine::Task<> m_levelTask;

@@ -1,7 +1,5 @@
 #include "game/flow/game_state_manager.h"
 
-#include <algorithm>
-#include <cmath>
 #include <string>
 
 #include "engine/async/routine.h"
@@ -11,8 +9,9 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
 #include "game/audio/settings_view.h"
-#include "game/debug/data_holder.h"
+#include "game/components/play_state.h"
 #include "game/flow/game_manager.h"
+#include "game/screens/in_game_view.h"
 
 namespace {
 constexpr float kResetDelay = 0.01f;  // seconds of game time between play and the reset
@@ -31,6 +30,8 @@ engine::Vector2 GameStateManager::ReferenceResolutionFor(int width, int height) 
 }
 
 void GameStateManager::OnCreate() {
+  m_resumed = PlayState::Resumed.Add(this, &GameStateManager::OnResumed);
+  m_hudPause = InGameView::PausePressed.Add(this, &GameStateManager::OnHudPause);
   if (auto* scaler = Get<engine::CanvasScale>())
     scaler->referenceResolution = ReferenceResolutionFor(engine::Screen::width(), engine::Screen::height());
 }
@@ -45,7 +46,7 @@ void GameStateManager::OnFirstFrame() {
 void GameStateManager::OnDestroyed() {
   // A scene replaced while paused or in a slow motion (a restart, a debug jump, a load from
   // elsewhere) leaves time running at the tuned scale.
-  SetEffectTimeShare(1.0f);
+  PlayState::SetEffectTimeShare(1.0f);
   LeavePause();
   if (Inst.get() == this) Inst.reset();
 }
@@ -97,15 +98,19 @@ void GameStateManager::PrevButtonPressed() {
 }
 
 void GameStateManager::PauseButtonPressed() {
-  if (s_paused) {
+  if (PlayState::IsPaused()) {
     Resume();
   } else {
     Pause();
   }
 }
 
+void GameStateManager::OnHudPause() {
+  if (Inst.get() == this) PauseButtonPressed();
+}
+
 void GameStateManager::ResumeButtonPressed() {
-  if (s_paused) Resume();
+  if (PlayState::IsPaused()) Resume();
 }
 
 void GameStateManager::RestartButtonPressed() {
@@ -119,43 +124,22 @@ void GameStateManager::HomeButtonPressed() {
   if (GameManager* manager = GameManager::Instance.get()) manager->LoadLevel();
 }
 
-void GameStateManager::LeavePause() {
-  if (!s_paused) return;
-  if (GameStateManager* flow = Inst.get()) {
-    flow->Resume();
-    return;
-  }
-  s_paused = false;
-  s_effectBase = TunedTimeScale();
-  engine::Time::timeScale = s_effectBase * s_effectShare;
-}
-
-void GameStateManager::SetEffectTimeShare(float share) {
-  share = std::isnan(share) ? 1.0f : std::clamp(share, kMinEffectShare, 1.0f);
-  if (share == s_effectShare) return;
-  // An effect starting scales the pace time runs at now (a pause resumes at the tuned one), and
-  // gives exactly that pace back when it ends.
-  if (s_effectShare == 1.0f) s_effectBase = s_paused ? TunedTimeScale() : engine::Time::timeScale;
-  s_effectShare = share;
-  if (!s_paused) engine::Time::timeScale = s_effectBase * s_effectShare;
-}
-
-float GameStateManager::TunedTimeScale() { return DataHolder::Data ? DataHolder::Data->TimeScale : 1.0f; }
+void GameStateManager::LeavePause() { PlayState::Resume(); }
 
 void GameStateManager::BackButtonPressed() {}
 
 void GameStateManager::Pause() {
   SetShown(PauseOverlayScreen, true);
   state = State::Pause;
-  s_paused = true;
-  engine::Time::timeScale = 0.0f;
+  PlayState::Pause();
 }
 
-void GameStateManager::Resume() {
+void GameStateManager::Resume() { PlayState::Resume(); }
+
+// However the pause ends (this canvas's buttons, the game manager leaving the level), the panel
+// closes with it.
+void GameStateManager::OnResumed() {
   SetShown(PauseOverlayScreen, false);
   if (SettingsView* settings = SettingsPanel.get()) settings->Close();
   state = State::Play;
-  s_paused = false;
-  s_effectBase = TunedTimeScale();
-  engine::Time::timeScale = s_effectBase * s_effectShare;
 }

@@ -9,6 +9,7 @@
 #include "engine/runtime/component.h"
 #include "engine/runtime/object.h"
 #include "engine/runtime/template.h"
+#include "game/components/play_state.h"
 
 class SettingsView;
 
@@ -62,18 +63,11 @@ class GameStateManager : public engine::Script {
   void RestartButtonPressed();
   void HomeButtonPressed();
 
-  // True while the game is paused: time stands still and the pause panel covers the screen.
-  static bool IsPaused() { return s_paused; }
+  // True while the game is paused (PlayState keeps it, for the modules below the flow).
+  static bool IsPaused() { return PlayState::IsPaused(); }
   // Every way out of a level passes here first: a pause is ended and time runs at the tuned
   // scale again. Does nothing when the game is not paused.
   static void LeavePause();
-  // A passing effect (the finish's slow motion) runs the game at this share of its pace (the time
-  // scale when the effect began, the tuned one after a resume); 1 when none runs, and back at 1
-  // time runs at that pace again. A pause still stops time, and resuming keeps the share. Values
-  // are clamped to [kMinEffectShare, 1]; anything that is not a number counts as 1.
-  static void SetEffectTimeShare(float share);
-  static float EffectTimeShare() { return s_effectShare; }
-  static constexpr float kMinEffectShare = 0.05f;
 
   static auto AddResetListener(std::function<void()> handler) { return ResetEvent.Add(std::move(handler)); }
   // Lasts as long as the returned subscription, which the listener keeps.
@@ -86,12 +80,12 @@ class GameStateManager : public engine::Script {
   static engine::Vector2 ReferenceResolutionFor(int width, int height);
 
  private:
-  static float TunedTimeScale();
-  static inline bool s_paused = false;
-  static inline float s_effectShare = 1.0f;
-  static inline float s_effectBase = 1.0f;  // the pace the effect share scales
-
   void Pause();
   void Resume();
+  void OnResumed();
+  void OnHudPause();
+
+  engine::Subscription m_resumed;   // PlayState::Resumed: the panel closes with every resume
+  engine::Subscription m_hudPause;  // InGameView::PausePressed
   engine::Routine ResetAfter(float seconds);
 };

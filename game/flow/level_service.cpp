@@ -13,17 +13,18 @@
 #include "game/audio/haptics_service.h"
 #include "game/driving/joystick.h"
 #include "game/driving/player_controls.h"
+#include "game/driving/trigger_events.h"
 #include "game/flow/crowd_characters.h"
 #include "game/flow/finish_slow_motion.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/game_state_manager.h"
-#include "game/flow/trigger_events.h"
-#include "game/flow/tutorial_manager.h"
+#include "game/progression/progression_requests.h"
 #include "game/progression/upgrades_manager.h"
 #include "game/screens/in_game_view.h"
 #include "game/screens/lose_view.h"
 #include "game/screens/menu_view.h"
 #include "game/screens/shop_view.h"
+#include "game/screens/tutorial_manager.h"
 #include "game/screens/win_view.h"
 
 using engine::Log;
@@ -95,13 +96,11 @@ engine::Task<PlayerResult> LevelService::StartLevelAsync(int levelNumber, bool i
   CheckPlayer();
   Require(_playerControls.get(), "PlayerControls");
 
-  const PlayerResult result = co_await _playerControls->StartPlayerAsync(_inGameView.get());
+  // The HUD takes its steering hint down as the drive ends (PlayerControls::DriveEnded).
+  const PlayerResult result = co_await _playerControls->StartPlayerAsync(_inGameView.get() != nullptr);
   EnsureAlive(self);
 
-  if (_inGameView) {
-    _inGameView->DisableSteerTutorialEndLevel();
-    _inGameView->CloseView();
-  }
+  if (_inGameView) _inGameView->CloseView();
   _isPlay = false;
   SetJoystickAlpha(0.0f);
   if (result == PlayerResult::Finish && AudioManager::Instance) {
@@ -160,6 +159,7 @@ bool LevelService::CheckingTutorial(int level) {
 }
 
 void LevelService::CoinCollect() {
+  ProgressionRequests::Target().AddReward(CashType::Pickup, _levelNumber, false);
   AddCurrency.Raise(CashType::Pickup, _levelNumber, false);
   if (AudioManager::Instance) AudioManager::Instance->PlayAudioOnce(AudioType::CollectCash);
   HapticsService::Medium();

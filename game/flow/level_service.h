@@ -11,6 +11,7 @@
 #include "engine/runtime/component.h"
 #include "engine/runtime/object.h"
 #include "engine/runtime/template.h"
+#include "game/flow/level_run.h"
 #include "game/shared_types.h"
 
 class PlayerControls;
@@ -25,14 +26,7 @@ namespace engine {
 class Transform;
 }
 
-// Thrown into a level flow that wakes up after its service was destroyed (a screen kept across a
-// scene load completed its task); the game manager drops such a flow without a word.
-class LevelAbandoned : public std::runtime_error {
- public:
-  LevelAbandoned() : std::runtime_error("the level service was destroyed") {}
-};
-
-class LevelService : public engine::Script {
+class LevelService : public LevelRun {
  public:
   // Cash type, level number, triple flag; raised on every coin pickup.
   static inline engine::Channel<CashType, int, bool> AddCurrency;
@@ -45,7 +39,7 @@ class LevelService : public engine::Script {
   void OnFrame() override;
 
   // Runs the level; completes with the drive's result once the result screen is done.
-  engine::Task<PlayerResult> StartLevelAsync(int levelNumber, bool isRestartLevel);
+  engine::Task<PlayerResult> StartLevelAsync(int levelNumber, bool isRestartLevel) override;
 
   bool isPlay() const { return _isPlay; }
   float startDistance() const { return _startDistance; }

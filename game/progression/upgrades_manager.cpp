@@ -10,14 +10,8 @@
 #include "engine/prefs/prefs_transaction.h"
 #include "engine/runtime/scene_object.h"
 #include "game/audio/audio_manager.h"
-#include "game/driving/player_controls.h"
-#include "game/flow/level_service.h"
-#include "game/progression/progression_keys.h"
 #include "game/framework/pref_store.h"
-#include "game/screens/menu_view.h"
-#include "game/screens/shop_view.h"
-#include "game/screens/ui_upgrades.h"
-#include "game/screens/win_view.h"
+#include "game/progression/progression_keys.h"
 
 using engine::Log;
 namespace math = engine::math;
@@ -54,6 +48,8 @@ std::string UpgradeKey(UpgradeType type, int car) {
 
 // --- life ---
 
+ProgressionState* ProgressionState::Current() { return UpgradesManager::Instance.get(); }
+
 void UpgradesManager::OnCreate() {
   if (!Instance)
     Instance = this;
@@ -74,34 +70,11 @@ void UpgradesManager::OnCreate() {
 }
 
 void UpgradesManager::OnEnabled() {
-  using M = UpgradesManager;
-  // Ended on disable; the ones of an earlier enable go now.
-  m_subscriptions.clear();
-  m_subscriptions.push_back(UI_Upgrades::UpdateUpgradesData.Add(this, &M::GetCurrencyAndUpgrades));
-  m_subscriptions.push_back(UI_Upgrades::AddCurrency.Add(this, static_cast<void (M::*)(int)>(&M::AddCurrency)));
-  m_subscriptions.push_back(UI_Upgrades::DoUpgrade.Add(this, &M::DoUpgrade));
-  m_subscriptions.push_back(UI_Upgrades::DoDowngrade.Add(this, &M::DoDowngrade));
-  m_subscriptions.push_back(UI_Upgrades::SwapCar.Add(this, &M::SwapCarIncrement));
-  m_subscriptions.push_back(
-      LevelService::AddCurrency.Add(this, static_cast<void (M::*)(CashType, int, bool)>(&M::AddCurrency)));
-  m_subscriptions.push_back(MenuView::DoUpgrade.Add(this, &M::DoUpgrade));
-  m_subscriptions.push_back(MenuView::UpdateUpgradesData.Add(this, &M::GetCurrencyAndUpgrades));
-  m_subscriptions.push_back(ShopView::CheckCar.Add(this, &M::CheckCar));
-  m_subscriptions.push_back(WinView::UnlockCar.Add(this, &M::UnlockCar));
-  m_subscriptions.push_back(WinView::PurchaseCar.Add(this, &M::PurchaseCar));
-  m_subscriptions.push_back(WinView::SwapCar.Add(this, &M::SelectCar));
-  m_subscriptions.push_back(
-      WinView::AddCurrency.Add(this, static_cast<void (M::*)(CashType, int, bool)>(&M::AddCurrency)));
-  m_subscriptions.push_back(WinView::CheckCar.Add(this, &M::CheckCar));
-  m_subscriptions.push_back(ShopView::PurchaseCar.Add(this, &M::PurchaseCar));
-  m_subscriptions.push_back(ShopView::SwapCar.Add(this, &M::SelectCar));
-  m_subscriptions.push_back(
-      PlayerControls::AskForCarParams.Add(this, static_cast<void (M::*)()>(&M::UpdateCurrentUpgradeState)));
+  // A second manager is on its way out (see OnCreate); it must not take the requests meanwhile.
+  if (Instance.get() == this) StartReceiving();
 }
 
-void UpgradesManager::OnDisabled() {
-  for (engine::Subscription& s : m_subscriptions) s.End();
-}
+void UpgradesManager::OnDisabled() { StopReceiving(); }
 
 void UpgradesManager::OnFrame() {
   if (purchaseAllCars) {
@@ -128,7 +101,9 @@ void UpgradesManager::GetCurrencyAndUpgrades() {
     if (!Prefs::GetBool(kFirstRunDone, false)) FirstRunSetup();
   }
   m_upgradeData->UpdateCarValues();
+  const int before = m_currency;
   m_currency = Prefs::GetInt(kCurrency, 0);
+  if (m_loadedOnce && m_currency != before) CurrencyChanged.Raise(m_currency);
   m_currentCar = OwnedCarOr(Prefs::GetInt(kCurrentCar, 0));
   m_loadedOnce = true;
   const CarData* car = SelectedCar();
@@ -218,9 +193,16 @@ void UpgradesManager::SetCurrency(long long value) {
   m_currency = static_cast<int>(value < lo ? lo : (value > hi ? hi : value));
 }
 
+void UpgradesManager::StoreCurrency() {
+  Prefs::SetInt(kCurrency, m_currency);
+  engine::PrefsTransaction::AfterCommit([self = engine::Ref<UpgradesManager>(this)] {
+    if (self) CurrencyChanged.Raise(self->m_currency);
+  });
+}
+
 void UpgradesManager::AddCurrency(int value) {
   SetCurrency(static_cast<long long>(m_currency) + value);
-  Prefs::SetInt(kCurrency, m_currency);
+  StoreCurrency();
   LogUpgradeData();
 }
 
@@ -243,7 +225,7 @@ void UpgradesManager::AddCurrency(CashType type, int levelNo, bool withMultiplie
       gain = static_cast<long long>(reward) * multiplier;
   }
   SetCurrency(m_currency + gain);
-  Prefs::SetInt(kCurrency, m_currency);
+  StoreCurrency();
   // No state lines here: a coin is picked up every second or so, and the lines would bury
   // everything else a session logs.
 }
@@ -341,7 +323,7 @@ void UpgradesManager::DoUpgrade(UpgradeType type) {
     engine::PrefsTransaction::AfterCommit([self = engine::Ref<UpgradesManager>(this), type, tier = *level] {
       if (self) self->ReportUpgrade(type, tier);
     });
-    Prefs::SetInt(kCurrency, m_currency);
+    StoreCurrency();
     Prefs::SetInt(UpgradeKey(type, m_currentCar), *level);
   }
   Log::Info(fmt::format("{} Upgraded!", TypeName(type)));

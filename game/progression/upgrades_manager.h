@@ -2,25 +2,27 @@
 // UpgradesManager: the single owner of the wallet, the selected car and that car's tiers. It loads
 // them from the preference store on creation, writes every change back at once and reloads after
 // each operation, so memory equals the store between operations. Screens never change this
-// state: they raise channels, which the manager serves while it is enabled.
+// state: they ask through ProgressionRequests, which the manager serves while it is enabled.
 //
 // Sections of the implementation: upgrades_manager.cpp (life, load, reset, wallet, tiers),
 // upgrades_manager_roster.cpp (cars), upgrades_manager_tuning.cpp (formulas, announcements).
 #include <memory>
 #include <vector>
 
-#include "engine/core/curve.h"
 #include "engine/core/channel.h"
+#include "engine/core/curve.h"
 #include "engine/core/vector2.h"
 #include "engine/runtime/component.h"
 #include "engine/runtime/object.h"
+#include "game/progression/progression_requests.h"
+#include "game/progression/progression_state.h"
 #include "game/progression/upgrade_data.h"
 #include "game/progression/upgrade_formulas.h"
 #include "game/shared_types.h"
 
 class PerformanceTuneArea;
 
-class UpgradesManager : public engine::Script {
+class UpgradesManager : public engine::Script, public ProgressionRequests, public ProgressionState {
  public:
   static inline engine::Ref<UpgradesManager> Instance;
   // The tier records the driven car should use: a table's own records or a tune area's copies.
@@ -33,6 +35,9 @@ class UpgradesManager : public engine::Script {
   static inline engine::Channel<UpgradeType, int> TierBought;
   // A car was chosen and saved: its number, counted from 1. Raised after the commit.
   static inline engine::Channel<int> CarUnlocked;
+  // The wallet was earned into or spent from and saved: the new balance. Raised after the commit
+  // and when a reload finds another balance in the store (a reset); wallets and labels listen.
+  static inline engine::Channel<int> CurrencyChanged;
 
   // --- authored; a scene recipe sets these inside the construction batch, before OnCreate ---
   std::shared_ptr<UpgradeData> m_upgradeData;
@@ -62,19 +67,19 @@ class UpgradesManager : public engine::Script {
   float m_pickupsRewardMultiplier = 0.0f;
 
   // --- state ---
-  int Currency() const { return m_currency; }
-  int CurrentCar() const { return m_currentCar; }
-  int Upgrade_Engine() const { return m_upgrade_engine; }
-  int Upgrade_Suspension() const { return m_upgrade_suspension; }
-  int Upgrade_Steering() const { return m_upgrade_steering; }
+  int Currency() const override { return m_currency; }
+  int CurrentCar() const override { return m_currentCar; }
+  int Upgrade_Engine() const override { return m_upgrade_engine; }
+  int Upgrade_Suspension() const override { return m_upgrade_suspension; }
+  int Upgrade_Steering() const override { return m_upgrade_steering; }
   UpgradeData& upgradeData() { return *m_upgradeData; }
 
   // --- wallet and tiers ---
   int GetLevelFinishRewardInfo(int levelNo) const;
-  int GetUpgradeCost(UpgradeType type) const;
-  bool IsMaxTier(UpgradeType type) const;
-  bool IsUpgradeable(UpgradeType type) const;
-  bool IsDowngradeable(UpgradeType type) const;
+  int GetUpgradeCost(UpgradeType type) const override;
+  bool IsMaxTier(UpgradeType type) const override;
+  bool IsUpgradeable(UpgradeType type) const override;
+  bool IsDowngradeable(UpgradeType type) const override;
   // The tier records at the manager's levels (the records themselves); null when the table is empty.
   const EngineUpgrade* GetCurrentEngineUpgradeData() const;
   const SuspensionUpgrade* GetCurrentSuspensionUpgradeData() const;
@@ -82,14 +87,26 @@ class UpgradesManager : public engine::Script {
 
   // --- cars ---
   // Null, with a logged error, for an index outside the roster.
-  CarData* GetCarInfo(int i);
+  CarData* GetCarInfo(int i) override;
   // The car at "Next_Car_To_Unlock"; past the last car, the last car after a logged line.
   CarData* GetNextCarInfo();
-  std::vector<CarData*> GetAllCarsInfo();
-  bool CheckNewUnlockNotPurchaseCars() const;
+  std::vector<CarData*> GetAllCarsInfo() override;
+  bool CheckNewUnlockNotPurchaseCars() const override;
   float GetPercentProgressToNextUnlock(int currentLevel) const;
   bool IsLastCarUnlocked() const;
-  void SelectCar(int i);
+
+  // --- requests ---
+  void Reload() override { GetCurrencyAndUpgrades(); }
+  void AddCoins(int amount) override { AddCurrency(amount); }
+  void AddReward(CashType type, int levelNo, bool tripled) override { AddCurrency(type, levelNo, tripled); }
+  void BuyTier(UpgradeType type) override { DoUpgrade(type); }
+  void LowerTier(UpgradeType type) override { DoDowngrade(type); }
+  void StepCar(int offset) override { SwapCarIncrement(offset); }
+  void SelectCar(int i) override;
+  void MarkCarSeen(int car) override { CheckCar(car); }
+  void UnlockCar(int i) override;
+  void PurchaseCar(int i) override;
+  void AnnounceCurrentTiers() override { UpdateCurrentUpgradeState(); }
 
   // --- formulas and announcements ---
   void AssignUpgradeDataValuesByFormula2(UpgradeType type);
@@ -130,9 +147,7 @@ class UpgradesManager : public engine::Script {
   void DoUpgrade(UpgradeType type);
   void DoDowngrade(UpgradeType type);
 
-  void UnlockCar(int i);
   void CheckCar(int i);
-  void PurchaseCar(int i);
   void SwapCarIncrement(int i);
 
   void AnnounceNormalState();
@@ -154,6 +169,8 @@ class UpgradesManager : public engine::Script {
   // A stored tier of the selected car, kept inside the car's own range (with a warning).
   int StoredTier(UpgradeType type, int stored, std::string_view what) const;
   void SetCurrency(long long value);
+  // Saves the wallet and tells its listeners once the save is kept.
+  void StoreCurrency();
 
   int m_currency = 0;
   int m_currentCar = 0;
@@ -162,5 +179,4 @@ class UpgradesManager : public engine::Script {
   int m_upgrade_suspension = 0;
   int m_upgrade_steering = 0;
   std::vector<engine::Ref<PerformanceTuneArea>> m_currentPerformanceTuners;
-  std::vector<engine::Subscription> m_subscriptions;  // to the screens' channels, while enabled
 };

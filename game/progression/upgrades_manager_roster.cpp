@@ -112,7 +112,7 @@ void UpgradesManager::PurchaseCar(int i) {
     Prefs::SetBool(car_keys::Purchased(i), true);
     // The purchase spends the car's price: the lowered balance is stored before the reload.
     SetCurrency(static_cast<long long>(m_currency) - car.UnlockCost());
-    Prefs::SetInt(kCurrency, m_currency);
+    StoreCurrency();
   }
   PlayAudioOnce(AudioType::PurchasedCar);
   GetCurrencyAndUpgrades();

@@ -11,8 +11,6 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_tweens.h"
 #include "game/driving/player_controls.h"
-#include "game/flow/game_manager.h"
-#include "game/flow/game_state_manager.h"
 #include "game/screens/view_helpers.h"
 
 using namespace view_helpers;
@@ -26,6 +24,7 @@ constexpr float kHintImageDelay = 1.75f;  // seconds the picture stays after the
 // Subscribed at construction, so a HUD that brings its own OnCreate still hears the car.
 InGameView::InGameView() {
   m_steerHintDone = PlayerControls::SteerHintDone.Add(this, &InGameView::DisableSteerTutorial);
+  m_driveEnded = PlayerControls::DriveEnded.Connect([this](PlayerResult) { DisableSteerTutorialEndLevel(); });
 }
 
 void InGameView::OnCreate() {
@@ -89,13 +88,9 @@ void InGameView::CloseView() { sceneObject()->SetShown(false); }
 
 void InGameView::PauseOn() { engine::Time::timeScale = 0.0f; }
 void InGameView::PauseOff() { engine::Time::timeScale = 1.0f; }
-void InGameView::OnPauseButton() {
-  if (GameStateManager* flow = GameStateManager::Inst.get()) flow->PauseButtonPressed();
-}
+void InGameView::OnPauseButton() { PausePressed.Raise(); }
 
-void InGameView::OnRestartButton() {
-  if (GameManager* manager = GameManager::Instance.get()) manager->GoRestartLevel();
-}
+void InGameView::OnRestartButton() { RestartPressed.Raise(); }
 
 void InGameView::ShowMoney() {
   if (engine::Text* label = _money.get()) label->SetText(std::to_string(_moneyCount));

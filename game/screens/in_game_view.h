@@ -15,6 +15,10 @@ class Text;
 
 class InGameView : public CanvasView {
  public:
+  // The HUD's buttons; the scene flow pauses (or resumes) and the game manager restarts the level.
+  static inline engine::Channel<> PausePressed;
+  static inline engine::Channel<> RestartPressed;
+
   // --- authored ---
   engine::Ref<engine::Text> _money;
   engine::Ref<engine::Text> _level;
@@ -50,6 +54,7 @@ class InGameView : public CanvasView {
   void ShowMoney();
 
   engine::Subscription m_steerHintDone;  // PlayerControls::SteerHintDone, from creation on
+  engine::Subscription m_driveEnded;     // PlayerControls::DriveEnded, likewise
 
   int _moneyCount = 0;
   bool _isAnimated = false;

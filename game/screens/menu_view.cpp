@@ -12,12 +12,13 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_tweens.h"
 #include "game/audio/settings_view.h"
+#include "game/components/play_state.h"
 #include "game/driving/player_controls.h"
-#include "game/flow/game_state_manager.h"
-#include "game/flow/tutorial_manager.h"
 #include "game/progression/car_data.h"
-#include "game/progression/upgrades_manager.h"
+#include "game/progression/progression_requests.h"
+#include "game/progression/progression_state.h"
 #include "game/screens/shop_view.h"
+#include "game/screens/tutorial_manager.h"
 #include "game/screens/view_helpers.h"
 #include "game/screens/wallet_label.h"
 
@@ -40,7 +41,7 @@ engine::Task<> MenuView::ShowView(ShopView* shop, bool isTutorial, bool isRestar
     SetInteractable(_buttonPower, false);
     SetInteractable(_buttonSusp, false);
     SetInteractable(_buttonSteer, false);
-    UpgradesManager* manager = UpgradesManager::Instance.get();
+    ProgressionState* manager = ProgressionState::Current();
     const engine::Ref<engine::Button>* buttons[] = {&_buttonPower, &_buttonSusp, &_buttonSteer};
     const engine::Ref<engine::SceneObject>* hints[] = {&_powerAnimation, &_suspAnimation, &_steerAnimation};
     bool any = false;
@@ -65,7 +66,7 @@ void MenuView::OnPointerEnter() {
 
 void MenuView::OpenShopView() {
   ShopView* shop = _shopView.get();
-  if (!shop || GameStateManager::IsPaused()) return;
+  if (!shop || PlayState::IsPaused()) return;
   engine::Ref<MenuView> self = this;
   shop->ShowView([self] {
     if (MenuView* menu = self.get()) menu->ReturnFromShop();
@@ -95,8 +96,8 @@ bool MenuView::TutorialBlocksPlay() const {
 void MenuView::UpdatePlayPrompt() { Show(_playButton, !TutorialBlocksPlay()); }
 
 void MenuView::SetView() {
-  UpdateUpgradesData.Raise();
-  UpgradesManager* manager = UpgradesManager::Instance.get();
+  ProgressionRequests::Target().Reload();
+  ProgressionState* manager = ProgressionState::Current();
   TutorialManager* tutorials = TutorialManager::Instance.get();
   _isTutorialHelper = tutorials && tutorials->IsTutorialOnLevel(_levelNumber);
   if (!manager) return;
@@ -229,7 +230,7 @@ void MenuView::Action_SuspencionUpgrade() { AfterPurchase(UpgradeType::Suspensio
 void MenuView::Action_SteeringUpgrade() { AfterPurchase(UpgradeType::Steering); }
 
 void MenuView::AfterPurchase(UpgradeType type) {
-  DoUpgrade.Raise(type);
+  ProgressionRequests::Target().BuyTier(type);
   if (PlayerControls* car = engine::Object::FindFirst<PlayerControls>()) {
     switch (type) {
       case UpgradeType::Engine: car->AnimatePowerUpgrade(); break;
@@ -245,7 +246,7 @@ void MenuView::AfterPurchase(UpgradeType type) {
   }
   SetView();
   if (!_isTutorial) return;
-  UpgradesManager* manager = UpgradesManager::Instance.get();
+  ProgressionState* manager = ProgressionState::Current();
   switch (type) {
     case UpgradeType::Engine:
       if (manager && manager->IsUpgradeable(UpgradeType::Suspension)) {

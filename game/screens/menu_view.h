@@ -3,8 +3,8 @@
 // and one button per upgrade type with its price, "LVL level/max" and a row of pips coloured by
 // how far the car has come. It opens the car shop, leads the player through the forced tutorial
 // upgrades, guides upgrades up to the tutorial table's limits and points at the cheapest upgrade
-// on a replayed level. It never changes progression itself: it raises its channels, which the
-// upgrades manager serves, and reads the manager's queries back.
+// on a replayed level. It never changes progression itself: it asks through ProgressionRequests
+// and reads the manager's queries back.
 #include <memory>
 #include <vector>
 
@@ -32,9 +32,6 @@ class Transform;
 
 class MenuView : public CanvasView {
  public:
-  static inline engine::Channel<> UpdateUpgradesData;
-  static inline engine::Channel<UpgradeType> DoUpgrade;
-
   static constexpr float kPipFillSeconds = 0.5f;
 
   // --- authored ---

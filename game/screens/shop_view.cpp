@@ -16,9 +16,10 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
-#include "game/flow/game_state_manager.h"
+#include "game/components/play_state.h"
 #include "game/progression/car_data.h"
-#include "game/progression/upgrades_manager.h"
+#include "game/progression/progression_requests.h"
+#include "game/progression/progression_state.h"
 #include "game/screens/car_shop_item.h"
 #include "game/screens/car_shop_podium_view.h"
 #include "game/screens/screen_sprites.h"
@@ -38,8 +39,7 @@ void ShowButton(const engine::Ref<engine::Button>& b, bool on) {
 void ShopView::ShowView(std::function<void()> closeShopAction) {
   _closeShopAction = std::move(closeShopAction);
   sceneObject()->SetShown(true);
-  _manager = UpgradesManager::Instance.get();
-  if (UpgradesManager* manager = _manager.get()) _currentCarId = manager->CurrentCar();
+  if (ProgressionState* manager = ProgressionState::Current()) _currentCarId = manager->CurrentCar();
   // The podium row takes its height from a reference point that was never laid out while the
   // shop was hidden.
   if (engine::RectTransform* rt = sceneObject()->rectTransform()) engine::LayoutPass::ForceRebuildLayoutImmediate(rt);
@@ -70,7 +70,7 @@ void ShopView::SetCars() {
   ShowButton(_purchaseButton, false);
   ShowButton(_lockedButton, false);
 
-  UpgradesManager* manager = _manager.get();
+  ProgressionState* manager = ProgressionState::Current();
   if (!manager) return;
   engine::Transform* itemParent = _parentCarItems.get();
   const bool itemsExist = itemParent && itemParent->childCount() > 0 && !_carShopItems.empty();
@@ -203,19 +203,19 @@ void ShopView::OnClickCarItem(int id) {
 }
 
 void ShopView::OnUseButton() {
-  SwapCar.Raise(_currentCarId);
+  ProgressionRequests::Target().SelectCar(_currentCarId);
   SetCars();
   CloseView();
 }
 
 void ShopView::OnPurchaseButton() {
   engine::PrefsTransaction purchase;  // seen and paid for: one save
-  CheckCar.Raise(_currentCarId);
+  ProgressionRequests::Target().MarkCarSeen(_currentCarId);
   ShowPurchasedView();
 }
 
 void ShopView::ShowWallet() {
-  UpgradesManager* manager = _manager.get();
+  ProgressionState* manager = ProgressionState::Current();
   engine::Text* money = _moneyCounter.get();
   if (!manager || !money) return;
   if (WalletLabel* wallet = money->sceneObject()->Get<WalletLabel>())
@@ -226,7 +226,7 @@ void ShopView::ShowWallet() {
 
 void ShopView::RefusePurchase(int cost) {
   SetCars();
-  UpgradesManager* manager = _manager.get();
+  ProgressionState* manager = ProgressionState::Current();
   const int missing = cost - (manager ? manager->Currency() : 0);
   if (engine::Text* note = _refusedText.get()) {
     note->SetText("Not enough coins: " + std::to_string(missing) + " more needed");
@@ -239,14 +239,14 @@ void ShopView::RefusePurchase(int cost) {
 }
 
 void ShopView::ShowPurchasedView() {
-  PurchaseCar.Raise(_currentCarId);
+  ProgressionRequests::Target().PurchaseCar(_currentCarId);
   // The upgrades manager decides; a car still not bought was refused, and the shop says why.
-  if (UpgradesManager* m = _manager.get())
+  if (ProgressionState* m = ProgressionState::Current())
     if (const CarData* car = m->GetCarInfo(_currentCarId); car && car->Unlocked() && !car->Purchased())
       return RefusePurchase(car->UnlockCost());
   ShowWallet();
   if (engine::SceneObject* panel = _purchasedView.get()) panel->SetShown(true);
-  UpgradesManager* manager = _manager.get();
+  ProgressionState* manager = ProgressionState::Current();
   CarData* car = manager ? manager->GetCarInfo(_currentCarId) : nullptr;
   if (!car) return;
   if (engine::Image* icon = _purchasedIconCar.get()) icon->sprite = ScreenSprites::Get(car->Icon_CarShop());
@@ -257,7 +257,7 @@ void ShopView::ShowPurchasedView() {
 }
 
 void ShopView::SelectCarPurchasedView() {
-  SwapCar.Raise(_currentCarId);
+  ProgressionRequests::Target().SelectCar(_currentCarId);
   SetCars();
 }
 
@@ -265,7 +265,7 @@ void ShopView::ClosePurchasedView() { SetCars(); }
 
 void ShopView::OnFrame() {
   // A swipe under the pause panel must not browse the cars.
-  if (GameStateManager::IsPaused()) return;
+  if (PlayState::IsPaused()) return;
   if (engine::Input::GetMouseButtonDown(0)) {
     _xStartTouchPosition = engine::Input::touchCount() > 0 ? engine::Input::GetTouch(0).position.x
                                                            : engine::Input::mousePosition().x;

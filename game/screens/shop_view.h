@@ -3,8 +3,8 @@
 // as an item of a snap-scrolling carousel and as a large podium picture that slides so that the
 // browsed car stands mid-screen. Below them: the browsed car's name, three radial gauges of its
 // tiers and the one action button that fits its state (in use, use, purchase, locked). Arrows
-// and horizontal swipes step through the cars. The shop changes nothing itself: it raises its
-// channels, which the upgrades manager serves, and reads the cars back from the manager.
+// and horizontal swipes step through the cars. The shop changes nothing itself: it asks through
+// ProgressionRequests and reads the cars back from the manager.
 #include <functional>
 
 #include "engine/core/color.h"
@@ -21,7 +21,6 @@ class CarShopItem;
 class CarShopPodiumView;
 class ShopUpgradeView;
 class SnapScrolling;
-class UpgradesManager;
 namespace engine {
 class Button;
 class SceneObject;
@@ -35,11 +34,6 @@ class Transform;
 
 class ShopView : public CanvasView {
  public:
-  // Each passes a car index (the car's Tier).
-  static inline engine::Channel<int> SwapCar;
-  static inline engine::Channel<int> PurchaseCar;
-  static inline engine::Channel<int> CheckCar;
-
   // A swipe must cover more than this many pixels to change the car.
   static constexpr float kSwipePixels = 100.0f;
   static constexpr float kShakeSeconds = 0.4f;  // the price's shake on a refused purchase
@@ -112,7 +106,6 @@ class ShopView : public CanvasView {
   std::vector<engine::Ref<CarShopItem>> _carShopItems;
   std::vector<engine::Ref<CarShopPodiumView>> _carPodiumViews;
   int _currentCarId = 0;
-  engine::Ref<UpgradesManager> _manager;
   std::function<void()> _closeShopAction;
   float _xStartTouchPosition = 0.0f;
 };

@@ -7,15 +7,15 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "game/driving/player_controls.h"
-#include "game/flow/game_manager.h"
-#include "game/progression/upgrades_manager.h"
+#include "game/progression/progression_requests.h"
+#include "game/progression/progression_state.h"
 #include "game/screens/view_helpers.h"
 
 using namespace view_helpers;
 
 void UI_Upgrades::UpdateValues() {
-  UpdateUpgradesData.Raise();
-  UpgradesManager* manager = UpgradesManager::Instance.get();
+  ProgressionRequests::Target().Reload();
+  ProgressionState* manager = ProgressionState::Current();
   if (!manager) return;
   SetLabel(m_currency, std::to_string(manager->Currency()));
   SetLabel(m_currentCar, std::to_string(manager->CurrentCar()));
@@ -53,37 +53,37 @@ void UI_Upgrades::UpgradesButtonClicked() {
 }
 
 void UI_Upgrades::Action_AddCurrency() {
-  AddCurrency.Raise(engine::Random::Range(kAddMin, kAddEnd));
+  ProgressionRequests::Target().AddCoins(engine::Random::Range(kAddMin, kAddEnd));
   UpdateValues();
 }
 
 void UI_Upgrades::Action_EngineUp() {
-  DoUpgrade.Raise(UpgradeType::Engine);
+  ProgressionRequests::Target().BuyTier(UpgradeType::Engine);
   UpdateValues();
 }
 void UI_Upgrades::Action_EngineDown() {
-  DoDowngrade.Raise(UpgradeType::Engine);
+  ProgressionRequests::Target().LowerTier(UpgradeType::Engine);
   UpdateValues();
 }
 void UI_Upgrades::Action_SuspensionUp() {
-  DoUpgrade.Raise(UpgradeType::Suspension);
+  ProgressionRequests::Target().BuyTier(UpgradeType::Suspension);
   UpdateValues();
 }
 void UI_Upgrades::Action_SuspensionDown() {
-  DoDowngrade.Raise(UpgradeType::Suspension);
+  ProgressionRequests::Target().LowerTier(UpgradeType::Suspension);
   UpdateValues();
 }
 void UI_Upgrades::Action_SteeringUp() {
-  DoUpgrade.Raise(UpgradeType::Steering);
+  ProgressionRequests::Target().BuyTier(UpgradeType::Steering);
   UpdateValues();
 }
 void UI_Upgrades::Action_SteeringDown() {
-  DoDowngrade.Raise(UpgradeType::Steering);
+  ProgressionRequests::Target().LowerTier(UpgradeType::Steering);
   UpdateValues();
 }
 
 void UI_Upgrades::Action_SwapCar(int i) {
-  SwapCar.Raise(i);
+  ProgressionRequests::Target().StepCar(i);
   UpdateValues();
 }
 
@@ -91,6 +91,4 @@ void UI_Upgrades::InstaSkipLevelIfApplicable() {
   if (PlayerControls* car = engine::Object::FindFirst<PlayerControls>()) car->InstaFinishLevel();
 }
 
-void UI_Upgrades::PrevLevelIfApplicable() {
-  if (GameManager* manager = engine::Object::FindFirst<GameManager>()) manager->GoToPreviousLevel();
-}
+void UI_Upgrades::PrevLevelIfApplicable() { PreviousLevelAsked.Raise(); }

@@ -1,8 +1,8 @@
 #pragma once
 // UI_Upgrades: the developer panel for testing progression: wallet, selected car and its three
 // tiers with prices, and buttons to add money, raise or lower tiers, step through the cars,
-// finish the level at once or go back one level. It raises its channels, which the upgrades
-// manager serves, and rebuilds its labels from the manager after every action. Scenes carry it
+// finish the level at once or go back one level. It asks progression through its requests and
+// rebuilds its labels from the manager after every action. Scenes carry it
 // only when the game runs in developer mode.
 #include <functional>
 
@@ -19,11 +19,8 @@ class Text;
 
 class UI_Upgrades : public engine::Script {
  public:
-  static inline engine::Channel<> UpdateUpgradesData;
-  static inline engine::Channel<int> AddCurrency;  // raw amount
-  static inline engine::Channel<UpgradeType> DoUpgrade;
-  static inline engine::Channel<UpgradeType> DoDowngrade;
-  static inline engine::Channel<int> SwapCar;  // offset in the roster
+  // The back-one-level button; the game manager loads that level.
+  static inline engine::Channel<> PreviousLevelAsked;
 
   // Range of one add-money press: from kAddMin up to, not including, kAddEnd.
   static constexpr int kAddMin = 500;

@@ -5,11 +5,18 @@
 #include "engine/runtime/scene_object.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/text.h"
+#include "game/progression/upgrades_manager.h"
 
 engine::Text* WalletLabel::Label() {
   if (!label) label = Get<engine::Text>();
   return label.get();
 }
+
+void WalletLabel::OnEnabled() {
+  m_currencyChanged = UpgradesManager::CurrencyChanged.Add(this, &WalletLabel::ShowMoney);
+}
+
+void WalletLabel::OnDisabled() { m_currencyChanged.End(); }
 
 void WalletLabel::Write(int value) {
   m_shown = value;

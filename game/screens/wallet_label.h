@@ -1,7 +1,8 @@
 #pragma once
 // WalletLabel: shows the wallet on a text label of a screen. A change counts to the new value
 // over half a second of real time, down on spending as up on earning; the first value shown
-// is set at once.
+// is set at once. While enabled it follows the wallet's own news (UpgradesManager::CurrencyChanged).
+#include "engine/core/channel.h"
 #include "engine/runtime/component.h"
 #include "engine/runtime/object.h"
 
@@ -22,10 +23,14 @@ class WalletLabel : public engine::Script {
 
   int shown() const { return m_shown; }
 
+  void OnEnabled() override;
+  void OnDisabled() override;
+
  private:
   engine::Text* Label();
   void Write(int value);
 
+  engine::Subscription m_currencyChanged;
   int m_shown = 0;
   bool m_hasValue = false;
 };

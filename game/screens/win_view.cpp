@@ -15,9 +15,9 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_tweens.h"
 #include "game/audio/audio_manager.h"
-#include "game/flow/game_manager.h"
 #include "game/progression/car_data.h"
-#include "game/progression/upgrades_manager.h"
+#include "game/progression/progression_requests.h"
+#include "game/progression/progression_state.h"
 #include "game/screens/screen_sprites.h"
 #include "game/screens/view_helpers.h"
 
@@ -162,7 +162,7 @@ void WinView::AnimationProgressPanel(float progress, int levelMoney) {
         if (!w) return;
         if (progress >= 1.0f && w->_nextCar) {
           if (engine::Image* bar = w->_carIcon.get()) bar->sprite = ScreenSprites::Get(w->_nextCar->Icon_Colored());
-          UnlockCar.Raise(w->_nextCar->Tier());
+          ProgressionRequests::Target().UnlockCar(w->_nextCar->Tier());
         }
         w->RewardStep(levelMoney);
       });
@@ -193,14 +193,14 @@ void WinView::MoneyAnimation(bool isClaimX3) {
     // The reward and the level it pays for are one save: a crash between them would pay the
     // level again on the next run.
     engine::PrefsTransaction finish;
-    AddCurrency.Raise(CashType::LevelFinish, _levelNumber, isClaimX3);
-    if (GameManager* manager = GameManager::Instance.get()) manager->LevelComplete();
+    ProgressionRequests::Target().AddReward(CashType::LevelFinish, _levelNumber, isClaimX3);
+    RewardTaken.Raise();
   }
   engine::SceneObject* icons = _moneyLevelTransform.get();
   if (!icons) return;
   icons->SetShown(true);
   const Vector3 target = _countMoneyTransform ? _countMoneyTransform->position() : Vector3::zero();
-  const int wallet = UpgradesManager::Instance ? UpgradesManager::Instance->Currency() : 0;
+  const int wallet = ProgressionState::Current() ? ProgressionState::Current()->Currency() : 0;
   engine::Ref<WinView> self = this;
   std::vector<engine::Transform*> children(icons->transform()->children().begin(),
                                            icons->transform()->children().end());
@@ -273,7 +273,7 @@ void WinView::SetNewCarPanel() {
 
 void WinView::ShowPrice() {
   if (engine::SceneObject* note = _refusedNote.get()) note->SetShown(false);
-  UpgradesManager* manager = UpgradesManager::Instance.get();
+  ProgressionState* manager = ProgressionState::Current();
   const bool forSale = _nextCar && !_nextCar->Purchased();
   if (engine::SceneObject* tag = _priceTag.get()) tag->SetShown(forSale);
   engine::Text* price = _priceText.get();
@@ -283,7 +283,7 @@ void WinView::ShowPrice() {
 }
 
 void WinView::RefuseUseIt() {
-  UpgradesManager* manager = UpgradesManager::Instance.get();
+  ProgressionState* manager = ProgressionState::Current();
   const int missing = _nextCar->UnlockCost() - (manager ? manager->Currency() : 0);
   ShowPrice();
   if (engine::Text* note = _refusedText.get())
@@ -302,11 +302,12 @@ void WinView::OnUseItClick() {
     bool refused = false;
     {
       engine::PrefsTransaction useIt;  // seen, paid for and driven: one save
-      CheckCar.Raise(tier);
-      PurchaseCar.Raise(tier);
+      ProgressionRequests& progression = ProgressionRequests::Target();
+      progression.MarkCarSeen(tier);
+      progression.PurchaseCar(tier);
       // The upgrades manager decides; a car it did not sell stays on offer, and the screen says why.
-      refused = UpgradesManager::Instance && _nextCar->Unlocked() && !_nextCar->Purchased();
-      if (!refused) SwapCar.Raise(tier);
+      refused = ProgressionState::Current() && _nextCar->Unlocked() && !_nextCar->Purchased();
+      if (!refused) progression.SelectCar(tier);
     }
     if (refused) return RefuseUseIt();
   }

@@ -4,7 +4,7 @@
 // continue credits the reward, completes the level with the game manager and flies the reward
 // icons into the wallet counter while it rolls up; a progress of 1 or more then offers the next
 // car on the new-car panel (use it or lose it). The screen changes neither wallet nor cars
-// itself: it raises its channels, which the upgrades manager serves.
+// itself: it asks through ProgressionRequests.
 #include "engine/async/task.h"
 #include "engine/core/channel.h"
 #include "engine/core/color.h"
@@ -26,13 +26,9 @@ class Transform;
 
 class WinView : public CanvasView {
  public:
-  // Each passes a car index.
-  static inline engine::Channel<int> UnlockCar;
-  static inline engine::Channel<int> PurchaseCar;
-  static inline engine::Channel<int> SwapCar;
-  static inline engine::Channel<int> CheckCar;
-  // Cash type, level number, whether the triple claim was taken.
-  static inline engine::Channel<CashType, int, bool> AddCurrency;
+  // The reward was taken (claim or continue): the level is complete. Raised inside the save that
+  // pays the reward, so the game manager's level position is kept with it.
+  static inline engine::Channel<> RewardTaken;
 
   // --- authored ---
   engine::Ref<engine::SceneObject> _carProgressPanel;

@@ -26,32 +26,10 @@ std::string Lines(const std::vector<std::string>& lines) {
   return text;
 }
 
-// Includes that still point up the order. Each one goes when its cycle is broken; an entry that
-// no longer matches fails the test, so the list cannot outlive the include it names.
-const std::vector<Allowed> kKnownUpwardIncludes = {
-    // The physic-material switch reads whether the screen is held.
-    {"game/components/physics_helpers.cpp", "game/driving/input_listener.h"},
-    // The start camera waits while the menu is shown.
-    {"game/driving/cam_fixer.h", "game/screens/menu_view.h"},
-    // The upgrades manager subscribes to the channels of the car, the level and the screens.
-    {"game/progression/upgrades_manager.cpp", "game/driving/player_controls.h"},
-    {"game/progression/upgrades_manager.cpp", "game/flow/level_service.h"},
-    {"game/progression/upgrades_manager.cpp", "game/screens/menu_view.h"},
-    {"game/progression/upgrades_manager.cpp", "game/screens/shop_view.h"},
-    {"game/progression/upgrades_manager.cpp", "game/screens/ui_upgrades.h"},
-    {"game/progression/upgrades_manager.cpp", "game/screens/win_view.h"},
-    // The touch listener and the screens ask the scene flow whether the game is paused, and the
-    // HUD's pause button reaches it.
-    {"game/driving/input_listener.cpp", "game/flow/game_state_manager.h"},
-    {"game/screens/in_game_view.cpp", "game/flow/game_state_manager.h"},
-    {"game/screens/menu_view.cpp", "game/flow/game_state_manager.h"},
-    {"game/screens/shop_view.cpp", "game/flow/game_state_manager.h"},
-    // Screens that reach the game manager and the tutorial schedule.
-    {"game/screens/in_game_view.cpp", "game/flow/game_manager.h"},
-    {"game/screens/menu_view.cpp", "game/flow/tutorial_manager.h"},
-    {"game/screens/ui_upgrades.cpp", "game/flow/game_manager.h"},
-    {"game/screens/win_view.cpp", "game/flow/game_manager.h"},
-};
+// Includes that point up the order and are tolerated for a while. None are: a new one needs a
+// reason written here, and an entry that no longer matches fails the test, so the list cannot
+// outlive the include it names.
+const std::vector<Allowed> kKnownUpwardIncludes = {};
 
 }  // namespace
 

@@ -43,7 +43,7 @@
 #include "game/content/track/track_templates.h"
 #include "game/driving/cam_fixer.h"
 #include "game/driving/car_selector.h"
-#include "game/driving/coin.h"
+#include "game/driving/coin_rows.h"
 #include "game/driving/coin_sparkles.h"
 #include "game/driving/input_listener.h"
 #include "game/driving/joystick.h"
@@ -51,14 +51,13 @@
 #include "game/flow/crowd_characters.h"
 #include "game/flow/game_state_manager.h"
 #include "game/flow/level_service.h"
-#include "game/flow/trigger_events.h"
-#include "game/flow/tutorial_data.h"
-#include "game/flow/tutorial_manager.h"
 #include "game/progression/performance_tune_area.h"
 #include "game/screens/in_game_view.h"
 #include "game/screens/lose_view.h"
 #include "game/screens/menu_view.h"
 #include "game/screens/shop_view.h"
+#include "game/screens/tutorial_data.h"
+#include "game/screens/tutorial_manager.h"
 #include "game/screens/win_view.h"
 #include "game/terrain/level_check.h"
 #include "game/terrain/nodes_path_generator.h"
@@ -84,10 +83,6 @@ constexpr float kCarMountHeight = 0.6f;      // metres of the wheel mounts above
 constexpr float kRoadShareOfFlagOffset = 0.85f;  // the road's half-width over the flags' distance
 constexpr float kDefaultRoadHalfWidth = 4.5f;    // metres, for a level without flags
 constexpr float kDressingEvery = 14.0f;          // metres of road between roadside pieces
-constexpr float kCoinHeight = 1.0f;          // metres above the ground
-constexpr float kCoinSpacing = 4.0f;         // metres between the coins of a row
-constexpr int kCoinsPerRow = 5;
-constexpr float kCoinRowEvery = 45.0f;       // metres of road per coin row
 constexpr float kZoomTriggerWidth = 40.0f;   // metres across the road
 
 Color Hex(const char* hex) { return Color::FromHex(hex).value_or(Color::white()); }
@@ -98,45 +93,6 @@ Vector3 OnGround(const engine::Terrain& ground, Vector3 p, float above) {
 }
 
 float YawOf(const Vector3& direction) { return std::atan2(direction.x, direction.z) * engine::math::Rad2Deg; }
-
-// One coin: a spinning gold disc with a trigger sphere, paid through its relay.
-void MakeCoin(Transform* parent, const Vector3& at, float yaw) {
-  SceneObject* go = SceneObject::Create("Coin", parent);
-  // The car's crash volume passes through anything tagged "Coin".
-  go->SetTag("Coin");
-  go->transform()->SetPositionAndRotation(at, Quaternion::Euler(0, yaw, 0));
-  if (const auto model = engine::Models::TryGet("models/props/coin.glb")) {
-    engine::SpawnModelNode(*model, model->Find("Disc"), go->transform());
-  } else {
-    SceneObject* disc = engine::CreatePrimitive(engine::PrimitiveType::Cylinder, Hex("#FFC928"), "Disc", go->transform());
-    disc->transform()->SetLocalRotation(Quaternion::Euler(90, 0, 0));
-    disc->transform()->SetLocalScale({0.8f, 0.06f, 0.8f});
-  }
-  auto* sphere = go->Add<engine::SphereShape>();
-  sphere->SetRadius(1.0f);
-  sphere->SetIsTrigger(true);
-  auto* coin = go->Add<Coin>();
-  coin->m_collider = sphere;
-  auto* relay = go->Add<TriggerEvents>();
-  // Only the car pays: its templates carry this tag, loose props never do.
-  relay->tagMask = {"Player"};
-}
-
-void PlaceCoins(Transform* parent, const engine::Terrain& ground, const engine::VertexPath& path, float from, float to) {
-  const float length = path.length();
-  int row = 0;
-  for (float d = from; d + kCoinSpacing * kCoinsPerRow < to; d += kCoinRowEvery, ++row) {
-    // Rows alternate between the middle and either side of the road.
-    const float side = (row % 3 == 0) ? 0.0f : (row % 3 == 1 ? -2.0f : 2.0f);
-    for (int i = 0; i < kCoinsPerRow; ++i) {
-      const float at = std::min(d + kCoinSpacing * static_cast<float>(i), length);
-      const Vector3 p = path.GetPointAtDistance(at, engine::EndOfPathInstruction::Stop);
-      const Vector3 dir = path.GetDirectionAtDistance(at, engine::EndOfPathInstruction::Stop);
-      const Vector3 right = Vector3::Cross(Vector3::up(), dir).normalized();
-      MakeCoin(parent, OnGround(ground, p + right * side, kCoinHeight), YawOf(dir));
-    }
-  }
-}
 
 void MakeZoomTrigger(Transform* parent, const engine::Terrain& ground, const engine::VertexPath& path, float distance) {
   const Vector3 p = path.GetPointAtDistance(distance, engine::EndOfPathInstruction::Stop);
@@ -246,7 +202,7 @@ void MakeTuneArea(Transform* parent, const engine::Terrain& ground, const engine
 
 // The main camera with the brain and the touch listener, and the three virtual cameras the
 // camera switcher points at the shown car.
-void MakeCameraRig(const Vector3& start, float yaw) {
+void MakeCameraRig(const Vector3& start, float yaw, SceneObject* menu) {
   SceneObject* main = SceneObject::Create("Main Camera");
   main->SetTag("MainCamera");
   const Quaternion facing = Quaternion::Euler(0, yaw, 0);
@@ -263,6 +219,7 @@ void MakeCameraRig(const Vector3& start, float yaw) {
     return cam;
   };
   auto* fixer = SceneObject::Create("CamFixer")->Add<CamFixer>();
+  fixer->m_holdWhileShown = menu;
   // The menu's view: the whole car, turned a little to show its side, in the upper half of the
   // screen above the upgrade cards (aimed below the car, which lifts it in the picture).
   fixer->m_startCam = makeCam("StartCam", 20, {4.6f, 3.0f, -9.6f}, 50.0f);
@@ -465,13 +422,13 @@ bool BuildLevelScene(const fs::path& file, const LevelSceneOptions& options) {
   return BuildLevelScene(level, heights, file.string(), options);
 }
 
-bool BuildLevelScene(const TrackLevel& level, std::shared_ptr<Quorvel::Crestrun::TerrainHeightSaveFile> heights,
+bool BuildLevelScene(const TrackLevel& level, const std::shared_ptr<Quorvel::Crestrun::TerrainHeightSaveFile>& heights,
                      const std::string& source, const LevelSceneOptions& options) {
   NameGameLayers();
   RegisterTrackTemplates();
   cars::RegisterCarTemplates();
   engine::ConstructionBatch batch;
-  TrackScene track = Quorvel::Crestrun::BuildTrack(level, std::move(heights));
+  TrackScene track = Quorvel::Crestrun::BuildTrack(level, heights);
   const engine::Terrain& ground = *track.terrain;
   auto* groundDrawer = track.terrain->sceneObject()->Add<engine::TerrainRenderer>();
   groundDrawer->SetTerrainData(track.terrain->terrainData());
@@ -501,7 +458,7 @@ bool BuildLevelScene(const TrackLevel& level, std::shared_ptr<Quorvel::Crestrun:
   const float finishDistance = path->GetClosestDistanceAlongPath(finish);
 
   SceneObject* pickups = SceneObject::Create("Coins");
-  PlaceCoins(pickups->transform(), ground, *path, kCarStartDistance + 25.0f, finishDistance - 15.0f);
+  coin_rows::PlaceCoins(pickups->transform(), ground, *path, kCarStartDistance + 25.0f, finishDistance - 15.0f);
   SceneObject::Create("CoinSparkles")->Add<CoinSparkles>();
   SceneObject* zooms = SceneObject::Create("ZoomTriggers");
   MakeZoomTrigger(zooms->transform(), ground, *path, finishDistance * 0.55f);
@@ -521,13 +478,13 @@ bool BuildLevelScene(const TrackLevel& level, std::shared_ptr<Quorvel::Crestrun:
   tutorial->_levelsForceTutorial = options.forceTutorialLevels;
   tutorial->_tutorialData = TutorialManager::LoadData();
 
-  // The screens come first: the camera switcher finds the menu when it wakes.
+  // The screens come first: the camera switcher holds its start camera while the menu shows.
   const content::screens::LevelScreens screens = content::screens::BuildLevelScreens();
   // The level service looks for active screens and hides the ones it does not show yet.
   for (engine::Script* view : {static_cast<engine::Script*>(screens.win), static_cast<engine::Script*>(screens.lose),
                                   static_cast<engine::Script*>(screens.hud), static_cast<engine::Script*>(screens.shop)})
     if (view) view->sceneObject()->SetShown(true);
-  MakeCameraRig(OnGround(ground, start, 0.0f), yaw);
+  MakeCameraRig(OnGround(ground, start, 0.0f), yaw, screens.menu ? screens.menu->sceneObject() : nullptr);
   MakeCanvas(screens);
   return true;
 }

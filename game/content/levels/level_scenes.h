@@ -51,8 +51,8 @@ int LevelBuildFailures();
 bool BuildLevelScene(const std::filesystem::path& file, const LevelSceneOptions& options = {});
 // The same from a level already read and its saved heights; `source` names it in errors.
 bool BuildLevelScene(const Quorvel::Crestrun::TrackLevel& level,
-                     std::shared_ptr<Quorvel::Crestrun::TerrainHeightSaveFile> heights, const std::string& source,
-                     const LevelSceneOptions& options = {});
+                     const std::shared_ptr<Quorvel::Crestrun::TerrainHeightSaveFile>& heights,
+                     const std::string& source, const LevelSceneOptions& options = {});
 
 // Metres along the road from its first node where the car starts.
 inline constexpr float kCarStartDistance = 12.0f;

@@ -11,14 +11,14 @@
 #include "engine/physics/primitive_shapes.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/rigid_body_2d.h"
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
+#include "engine/runtime/scene_object.h"
 #include "game/components/collider_trigger_reporter_2d.h"
 #include "game/components/collider_trigger_reporter_3d.h"
 #include "game/components/physics_mat_interface.h"
 #include "game/components/physics_object.h"
+#include "game/components/play_state.h"
 #include "game/components/rb_interface.h"
-#include "game/driving/input_listener.h"
 #include "tests/game/components/components_fixture.h"
 
 using engine::SceneObject;
@@ -32,7 +32,7 @@ constexpr float kStep = 0.02f;
 class PhysicsHelpersTest : public ComponentsTest {
  protected:
   void TearDown() override {
-    InputListener::mouseDown = false;
+    PlayState::screenHeld = false;
     ComponentsTest::TearDown();
   }
   static void Steps(int n) {
@@ -178,7 +178,7 @@ TEST_F(PhysicsHelpersTest, PropsGripWhileTheScreenIsNotHeld) {
   Steps(1);  // started; it steps from the next frame
   for (bool h : {false, true, false}) {
     SCOPED_TRACE(h);
-    InputListener::mouseDown = h;
+    PlayState::screenHeld = h;
     Steps(1);
     for (auto& c : grip->ColliderList) {
       const engine::SurfaceMaterial& m = c->material();

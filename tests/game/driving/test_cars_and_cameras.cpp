@@ -124,7 +124,7 @@ class CamFixerTest : public DrivingTest {
  protected:
   void SetUp() override {
     DrivingTest::SetUp();
-    menu = SceneObject::Create("Menu")->Add<MenuView>();
+    menu = SceneObject::Create("Menu");
     target = SceneObject::Create("Target")->transform();
     ConstructionBatch batch;
     start = SceneObject::Create("StartCam")->Add<VirtualCamera>();
@@ -137,8 +137,9 @@ class CamFixerTest : public DrivingTest {
     fixer->m_startCam = start;
     fixer->m_followCam = follow;
     fixer->m_followZoomCam = zoom;
+    fixer->m_holdWhileShown = menu;
   }
-  MenuView* menu = nullptr;
+  SceneObject* menu = nullptr;  // the upgrade menu's object
   Transform* target = nullptr;
   VirtualCamera *start = nullptr, *follow = nullptr, *zoom = nullptr;
   CamFixer* fixer = nullptr;
@@ -148,10 +149,9 @@ TEST_F(CamFixerTest, StartCameraHoldsWhileTheMenuIsOpen) {
   EXPECT_EQ(start->follow.get(), target);
   EXPECT_EQ(start->lookAt.get(), target);
   EXPECT_FALSE(zoom->enabled());
-  EXPECT_EQ(fixer->m_menuView.get(), menu);
   Frames(5);
   EXPECT_TRUE(start->enabled());
-  menu->sceneObject()->SetShown(false);
+  menu->SetShown(false);
   Frames(1);
   EXPECT_FALSE(start->enabled());
   EXPECT_TRUE(follow->enabled());
@@ -164,7 +164,7 @@ TEST_F(CamFixerTest, ZoomBeforeTheMenuClosesWaitsForTheStart) {
   Frames(3);
   EXPECT_TRUE(follow->enabled());
   EXPECT_FALSE(zoom->enabled());
-  menu->sceneObject()->SetShown(false);
+  menu->SetShown(false);
   Frames(1);  // the start
   EXPECT_FALSE(start->enabled());
   Frames(1);  // the first frame after it
@@ -176,7 +176,7 @@ TEST_F(CamFixerTest, ZoomBeforeTheMenuClosesWaitsForTheStart) {
 }
 
 TEST_F(CamFixerTest, TwoZoomTriggersReturnToTheFollowCamera) {
-  menu->sceneObject()->SetShown(false);
+  menu->SetShown(false);
   Frames(1);
   fixer->SetZoomCamera();
   EXPECT_TRUE(zoom->enabled());

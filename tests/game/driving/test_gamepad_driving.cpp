@@ -161,7 +161,7 @@ class GamepadCarTest : public driving_test::CarOnFlatGroundTest {
  protected:
   void SetUp() override {
     CarOnFlatGroundTest::SetUp();
-    drive = car->StartPlayerAsync(nullptr);
+    drive = car->StartPlayerAsync(false);
   }
 };
 

@@ -23,8 +23,14 @@ namespace {
 
 class PlayerControlsTest : public driving_test::CarOnFlatGroundTest {
  protected:
-  Task<PlayerResult> BeginDrive() { return drive = car->StartPlayerAsync(nullptr); }
+  void SetUp() override {
+    CarOnFlatGroundTest::SetUp();
+    m_driveEnded = PlayerControls::DriveEnded.Connect([this](PlayerResult r) { endings.push_back(r); });
+  }
+  Task<PlayerResult> BeginDrive() { return drive = car->StartPlayerAsync(false); }
   bool Ended() const { return drive.IsCompleted(); }
+
+  std::vector<PlayerResult> endings;  // every DriveEnded, in order
 
   // Scenery where a car's roof crash trigger is, not touching its body.
   static SceneObject* AtTheRoof(PlayerControls* c, const std::string& name, const std::string& tag = "Untagged") {
@@ -38,6 +44,9 @@ class PlayerControlsTest : public driving_test::CarOnFlatGroundTest {
     EXPECT_FALSE(c->m_vehicle->allWheelsGrounded());
     return c;
   }
+
+ private:
+  Subscription m_driveEnded;
 };
 
 TEST_F(PlayerControlsTest, WaitsWithTheHandbrakeOnAndIgnoresTouchesBeforeTheDrive) {
@@ -134,7 +143,7 @@ class HintCountingHud : public InGameView {
 TEST_F(PlayerControlsTest, SteeringHintHidesOnceTheKnobIsWellToTheSide) {
   tuning->JoystickSize = 100.0f;
   auto* hud = SceneObject::Create("HUD")->Add<HintCountingHud>();
-  car->StartPlayerAsync(hud);
+  car->StartPlayerAsync(true);
   touches->Press({640, 360}).Hold(3).Drag({655, 360}, 5).Hold(5);
   Frames(14);
   EXPECT_EQ(hud->hides, 0);  // steering, but the knob is only 0.15 of the radius out
@@ -142,7 +151,7 @@ TEST_F(PlayerControlsTest, SteeringHintHidesOnceTheKnobIsWellToTheSide) {
   Frames(10);
   EXPECT_GT(hud->hides, 0);
   // Without a HUD the car steers all the same.
-  car->StartPlayerAsync(nullptr);
+  car->StartPlayerAsync(false);
   touches->Drag({600, 360}, 5);
   Frames(5);
   EXPECT_LT(vehicle->steerInput, 0.0f);
@@ -190,7 +199,7 @@ TEST_F(PlayerControlsTest, CrashTriggerJudgesWhatTheRoofAndNoseTouch) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     PlayerControls* subject = c.airborne ? AirborneCar() : car;
-    Task<PlayerResult> result = subject->StartPlayerAsync(nullptr);
+    Task<PlayerResult> result = subject->StartPlayerAsync(false);
     SceneObject* thing = AtTheRoof(subject, c.name, c.tag);
     thing->SetLayer(c.layer);
     if (c.marked) thing->Add<LooseProp>();
@@ -251,6 +260,7 @@ TEST_F(PlayerControlsTest, FinishEndsTheDriveOnceAndStopsTheCar) {
   haptics.Clear();
   Run(2.0f);
   EXPECT_EQ(drive.Result(), PlayerResult::Finish);
+  EXPECT_EQ(endings, std::vector<PlayerResult>{PlayerResult::Finish}) << "told once, with the first result";
   EXPECT_EQ(haptics.Count(HapticKind::Failure), 0);
   // The drag tween has brought the car to rest.
   EXPECT_NEAR(car->Get<RigidBody>()->drag(), PlayerControls::kStopDrag, 1e-3f);
@@ -264,6 +274,7 @@ TEST_F(PlayerControlsTest, LeavingTheCourseEndsWithOffTrackAndAFailureBuzz) {
   Frames(2);
   ASSERT_TRUE(Ended());
   EXPECT_EQ(drive.Result(), PlayerResult::OffTrack);
+  EXPECT_EQ(endings, std::vector<PlayerResult>{PlayerResult::OffTrack});
   EXPECT_EQ(haptics.Count(HapticKind::Failure), 1);
   // The level service stops the car, not the contact.
   EXPECT_TRUE(vehicle->canControl);
@@ -419,21 +430,39 @@ TEST_F(PlayerControlsTest, AnnouncedTiersChangeTheCarWhileItIsEnabled) {
   EXPECT_FLOAT_EQ(car->MaxAngle, 70);
 }
 
-TEST_F(PlayerControlsTest, AsksForItsTiersOnItsFirstFrame) {
+// Counts the car's requests for its tiers in place of the upgrades manager.
+class TierAsks final : public ProgressionRequests {
+ public:
+  TierAsks() { StartReceiving(); }
+  ~TierAsks() override { StopReceiving(); }
   int asked = 0;
-  const auto id = PlayerControls::AskForCarParams.Add([&] { ++asked; });
+  void AnnounceCurrentTiers() override { ++asked; }
+  void Reload() override {}
+  void AddCoins(int) override {}
+  void AddReward(CashType, int, bool) override {}
+  void BuyTier(UpgradeType) override {}
+  void LowerTier(UpgradeType) override {}
+  void StepCar(int) override {}
+  void SelectCar(int) override {}
+  void MarkCarSeen(int) override {}
+  void UnlockCar(int) override {}
+  void PurchaseCar(int) override {}
+};
+
+TEST_F(PlayerControlsTest, AsksForItsTiersOnItsFirstFrame) {
+  TierAsks requests;
   PlayerControls* second = MakeCar(10, 10);
   EXPECT_EQ(second->vibrationType, VibrationType::Speed);
   Frames(1);
-  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(requests.asked, 1);
   EXPECT_EQ(second->vibrationType, VibrationType::Rpm);
   Frames(3);
-  EXPECT_EQ(asked, 1);
-  PlayerControls::AskForCarParams.Remove(id);
+  EXPECT_EQ(requests.asked, 1);
 }
 
 TEST_F(PlayerControlsTest, InstantFinishCompletesAnOpenDriveOnly) {
   car->InstaFinishLevel();  // the constructor's drive, awaited by nobody
+  EXPECT_TRUE(endings.empty()) << "no drive had started";
   BeginDrive();
   car->InstaFinishLevel();
   ASSERT_TRUE(Ended());
@@ -441,6 +470,7 @@ TEST_F(PlayerControlsTest, InstantFinishCompletesAnOpenDriveOnly) {
   EXPECT_FALSE(vehicle->canControl);
   car->InstaFinishLevel();
   EXPECT_EQ(drive.Result(), PlayerResult::Finish);
+  EXPECT_EQ(endings, std::vector<PlayerResult>{PlayerResult::Finish});
 }
 
 }  // namespace

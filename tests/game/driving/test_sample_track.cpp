@@ -90,7 +90,7 @@ class SampleTrackTest : public DrivingTest {
 
 TEST_F(SampleTrackTest, FollowingTheRoadEndsAtTheWinCollider) {
   BuildSample();
-  Task<PlayerResult> drive = car->StartPlayerAsync(nullptr);
+  Task<PlayerResult> drive = car->StartPlayerAsync(false);
   ASSERT_TRUE(DriveUntilEnd(drive));
   EXPECT_EQ(drive.Result(), PlayerResult::Finish);
   EXPECT_LT(worstOffset, 5.0f);  // between the flags all the way
@@ -101,7 +101,7 @@ TEST_F(SampleTrackTest, FollowingTheRoadEndsAtTheWinCollider) {
 
 TEST_F(SampleTrackTest, SteeringOffTheRoadEndsOffTrack) {
   BuildSample();
-  Task<PlayerResult> drive = car->StartPlayerAsync(nullptr);
+  Task<PlayerResult> drive = car->StartPlayerAsync(false);
   ASSERT_TRUE(DriveUntilEnd(drive, 3.0f));
   EXPECT_EQ(drive.Result(), PlayerResult::OffTrack);
   const float along = path->GetClosestDistanceAlongPath(car->transform()->position());

@@ -1,8 +1,11 @@
 // Headless drives of the real car template on a generated track: a road 14 m wide over rolling
 // hills, "Lose" volumes along both edges and the "Finish" line 150 m ahead, driven by scripted
 // touches through the touch listener and the joystick, as a player's finger would.
-#include <cstring>
+#include <bit>
+#include <cstdint>
 #include <functional>
+#include <initializer_list>
+#include <vector>
 
 #include "driving_fixture.h"
 
@@ -37,7 +40,7 @@ class TrackDriveTest : public DrivingTest {
   // Starts the drive once the car has settled, queues the touches, then steps until it ends or 40 s pass.
   Outcome Drive(const std::function<void()>& script) {
     Run(0.5f);
-    Task<PlayerResult> drive = car->StartPlayerAsync(nullptr);
+    Task<PlayerResult> drive = car->StartPlayerAsync(false);
     script();
     Outcome out;
     out.ended = RunUntil([&] { return drive.IsCompleted(); }, 40.0f, [&] { out.seconds += driving_test::kStep; });
@@ -97,8 +100,18 @@ TEST_F(TrackDriveTest, TheSameDriveTwiceEndsInTheSamePose) {
   ASSERT_TRUE(runs[0].ended);
   EXPECT_EQ(runs[0].result, runs[1].result);
   EXPECT_EQ(runs[0].seconds, runs[1].seconds);
-  EXPECT_EQ(std::memcmp(&runs[0].position, &runs[1].position, sizeof(Vector3)), 0);
-  EXPECT_EQ(std::memcmp(&runs[0].rotation, &runs[1].rotation, sizeof(Quaternion)), 0);
+  // Bit for bit, not within a tolerance.
+  const auto bits = [](std::initializer_list<float> values) {
+    std::vector<std::uint32_t> out;
+    for (float v : values) out.push_back(std::bit_cast<std::uint32_t>(v));
+    return out;
+  };
+  const Vector3& p0 = runs[0].position;
+  const Vector3& p1 = runs[1].position;
+  EXPECT_EQ(bits({p0.x, p0.y, p0.z}), bits({p1.x, p1.y, p1.z}));
+  const Quaternion& q0 = runs[0].rotation;
+  const Quaternion& q1 = runs[1].rotation;
+  EXPECT_EQ(bits({q0.x, q0.y, q0.z, q0.w}), bits({q1.x, q1.y, q1.z, q1.w}));
 }
 
 }  // namespace

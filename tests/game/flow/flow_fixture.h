@@ -18,9 +18,9 @@
 #include "engine/haptics/haptics.h"
 #include "engine/input/screen.h"
 #include "engine/prefs/preferences.h"
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/scene.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 #include "engine/runtime/transform.h"
 #include "engine/ui/canvas.h"
@@ -34,13 +34,13 @@
 #include "game/flow/game_manager.h"
 #include "game/flow/game_state_manager.h"
 #include "game/flow/level_service.h"
-#include "game/flow/tutorial_manager.h"
 #include "game/framework/pref_store.h"
 #include "game/progression/upgrades_manager.h"
 #include "game/screens/in_game_view.h"
 #include "game/screens/lose_view.h"
 #include "game/screens/menu_view.h"
 #include "game/screens/shop_view.h"
+#include "game/screens/tutorial_manager.h"
 #include "game/screens/win_view.h"
 #include "sdk/publisher/mgp.h"
 
@@ -74,12 +74,12 @@ class FakeCar : public PlayerControls {
   int starts = 0, stops = 0, particles = 0;
   std::vector<bool> finishCamera;
   float finishCameraTime = -1, particlesTime = -1;
-  InGameView* hudPassed = nullptr;
+  bool hudPassed = false;
   engine::CompletionSource<PlayerResult> drive;
 
-  engine::Task<PlayerResult> StartPlayerAsync(InGameView* hud) override {
+  engine::Task<PlayerResult> StartPlayerAsync(bool withHud) override {
     ++starts;
-    hudPassed = hud;
+    hudPassed = withHud;
     drive = engine::CompletionSource<PlayerResult>();
     return drive.Task();
   }
@@ -93,7 +93,9 @@ class FakeCar : public PlayerControls {
     particlesTime = engine::Time::time;
   }
   void End(PlayerResult r) {
-    if (!drive.IsCompleted()) drive.SetResult(r);
+    if (drive.IsCompleted()) return;
+    drive.SetResult(r);
+    DriveEnded.Raise(r);  // as the real car does
   }
 };
 
@@ -131,7 +133,8 @@ class FakeLose : public LoseView {
   }
 };
 
-// Like the real win screen, credits the level (LevelComplete) while it shows; the test leaves it.
+// Like the real win screen, credits the level (WinView::RewardTaken) while it shows; the test
+// leaves it.
 class FakeWin : public WinView {
  public:
   struct Call {
@@ -158,7 +161,7 @@ class FakeWin : public WinView {
   engine::Task<> Shown(Call c) {
     calls.push_back(c);
     shownTime = engine::Time::time;
-    if (GameManager::Instance) GameManager::Instance->LevelComplete();
+    RewardTaken.Raise();
     done = engine::CompletionSource<>();
     return done.Task();
   }
@@ -247,7 +250,7 @@ class FlowTest : public ::testing::Test {
   }
 
   // Registers level scenes named Level1..LevelN (or the given names) built from fakes.
-  void RegisterLevels(const std::vector<std::string>& names, SceneOptions opts = {}) {
+  void RegisterLevels(const std::vector<std::string>& names, const SceneOptions& opts = {}) {
     for (const std::string& name : names)
       engine::Scenes::Register(name, [this, opts] { BuildLevel(opts); });
   }
@@ -337,7 +340,7 @@ class FlowTest : public ::testing::Test {
   }
 
   // Boots the game from the loader scene until the level's menu is open.
-  void Boot(int levelCount = 5, SceneOptions opts = {}) {
+  void Boot(int levelCount = 5, const SceneOptions& opts = {}) {
     RegisterLevels(Names(levelCount), opts);
     RegisterLoader(Names(levelCount));
     engine::Scenes::LoadScene("Loader");

@@ -4,7 +4,7 @@
 #include "engine/physics/primitive_shapes.h"
 #include "engine/physics/rigid_body.h"
 #include "flow_fixture.h"
-#include "game/flow/trigger_events.h"
+#include "game/driving/trigger_events.h"
 
 using namespace flowtest;
 using engine::Runtime;
@@ -37,7 +37,7 @@ Body MakeBody(const std::string& tag, bool withRigidBody) {
 class CoinTest : public FlowTest {
  protected:
   // Boots a level with one coin relay and starts the drive.
-  void BootWithCoin(CoinSpec spec = {}) {
+  void BootWithCoin(const CoinSpec& spec = {}) {
     SceneOptions opts;
     opts.extra = [this, spec] {
       auto* go = engine::SceneObject::Create("Coin");

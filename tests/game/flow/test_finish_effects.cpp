@@ -32,7 +32,7 @@ class FinishEffectsTest : public FlowTest {
 
   static void ExpectTimeRunsAt(float pace) {
     EXPECT_FALSE(GameStateManager::IsPaused());
-    EXPECT_FLOAT_EQ(GameStateManager::EffectTimeShare(), 1.0f);
+    EXPECT_FLOAT_EQ(PlayState::EffectTimeShare(), 1.0f);
     EXPECT_FLOAT_EQ(Time::timeScale, pace);
   }
 
@@ -149,18 +149,18 @@ TEST_F(FinishEffectsTest, NoWayOutOfTheSlowMotionLeavesTimeScaled) {
 TEST_F(FinishEffectsTest, AnEffectShareOutOfRangeIsClampedAndAPauseStillStopsTime) {
   Boot();
   pace = Time::timeScale;
-  for (const auto& [given, kept] : {std::pair{-1.0f, GameStateManager::kMinEffectShare}, std::pair{7.0f, 1.0f},
+  for (const auto& [given, kept] : {std::pair{-1.0f, PlayState::kMinEffectShare}, std::pair{7.0f, 1.0f},
                                     std::pair{std::nanf(""), 1.0f}, std::pair{0.5f, 0.5f}}) {
-    GameStateManager::SetEffectTimeShare(given);
-    EXPECT_FLOAT_EQ(GameStateManager::EffectTimeShare(), kept) << given;
+    PlayState::SetEffectTimeShare(given);
+    EXPECT_FLOAT_EQ(PlayState::EffectTimeShare(), kept) << given;
     EXPECT_FLOAT_EQ(Time::timeScale, pace * kept) << given;
   }
   scene.flow->PauseButtonPressed();
-  GameStateManager::SetEffectTimeShare(0.25f);
+  PlayState::SetEffectTimeShare(0.25f);
   EXPECT_FLOAT_EQ(Time::timeScale, 0.0f);
   scene.flow->PauseButtonPressed();
   EXPECT_FLOAT_EQ(Time::timeScale, kTuned * 0.25f);
-  GameStateManager::SetEffectTimeShare(1.0f);
+  PlayState::SetEffectTimeShare(1.0f);
   EXPECT_FLOAT_EQ(Time::timeScale, kTuned);
 }
 

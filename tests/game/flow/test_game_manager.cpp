@@ -1,6 +1,7 @@
 // The game manager on its own: debug jumps, the level position when the store or the list is
 // off, and the analytics it forwards.
 #include "flow_fixture.h"
+#include "game/screens/ui_upgrades.h"
 
 using namespace flowtest;
 using engine::LogCapture;
@@ -75,6 +76,38 @@ TEST_F(GameManagerTest, PreviousAndNextDebugJumps) {
   EXPECT_EQ(gm->levelNumber(), 3);
   EXPECT_EQ(loads, (std::vector<std::string>{"Level1", "Level2", "Level3", "Level1", "Level1"}));
   EXPECT_TRUE(MGPCore::memorySink().empty()) << "debug jumps send no analytics";
+}
+
+// The screens' buttons reach the manager that stays through their channels, once each; a second
+// manager (one more level scene's copy, about to go) hears none of them.
+TEST_F(GameManagerTest, TheScreensButtonsReachTheManagerThatStays) {
+  struct Case {
+    const char* button;
+    std::function<void()> press;
+    int index, number;               // the level position and number afterwards, from 1 and 2
+    std::vector<std::string> loads;  // the scenes loaded
+    bool restartMarked;              // "restartLevel2" stored
+  };
+  const Case cases[] = {
+      {"the HUD's restart", [] { InGameView::RestartPressed.Raise(); }, 1, 2, {"Level2"}, true},
+      {"the win screen's reward", [] { WinView::RewardTaken.Raise(); }, 2, 3, {}, false},
+      {"the developer panel's back", [] { UI_Upgrades::PreviousLevelAsked.Raise(); }, 0, 1, {"Level1"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    TearDown();
+    SetUp();
+    GameManager* gm = Make(3);
+    gm->DEBUG_chooseLevelNumber = 1;
+    gm->GoToSpecificLevel();
+    Make(3);  // the duplicate
+    loads.clear();
+    c.press();
+    EXPECT_EQ(gm->indexLevel(), c.index);
+    EXPECT_EQ(gm->levelNumber(), c.number);
+    EXPECT_EQ(loads, c.loads);
+    EXPECT_EQ(Stored("restartLevel2", 0), c.restartMarked ? 1 : 0);
+  }
 }
 
 TEST_F(GameManagerTest, AStoredPositionOutsideTheListIsBroughtBack) {

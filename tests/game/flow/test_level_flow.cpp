@@ -69,7 +69,7 @@ TEST_F(LevelFlowTest, PlayStartsTheDriveWithTheHudJoystickAndMissionStart) {
   EXPECT_EQ(scene.hud->shows[0].level, 1);
   EXPECT_EQ(scene.hud->shows[0].money, UpgradesManager::Instance->Currency());
   EXPECT_TRUE(scene.hud->shows[0].steer);
-  EXPECT_EQ(scene.car->hudPassed, scene.hud.get());
+  EXPECT_TRUE(scene.car->hudPassed);
   EXPECT_FLOAT_EQ(scene.joystick->Get<engine::FadeGroup>()->alpha, 1.0f);
   Runtime::RunFor(0.1f, kDt);
   EXPECT_EQ(scene.flow->state, GameStateManager::State::Play) << "play resets the scene flow";
@@ -402,7 +402,7 @@ TEST_F(LevelFlowTest, ALevelWithoutHudOrShopPlaysThrough) {
     Boot(5, opts);
     EXPECT_EQ(scene.menu->calls[0].shop, nullptr);
     StartDrive();
-    EXPECT_EQ(scene.car->hudPassed, nullptr);
+    EXPECT_FALSE(scene.car->hudPassed);
     scene.car->transform()->SetPosition({0, 0, 30});
     Runtime::RunFor(0.1f, kDt);
     scene.car->End(result);

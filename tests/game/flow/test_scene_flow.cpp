@@ -1,10 +1,13 @@
 // The scene-flow helpers: canvas fitting, the level canvas's buttons, the scene keeper and the
 // characters at the finish.
+#include <functional>
+
 #include "engine/render/animator.h"
 #include "flow_fixture.h"
 #include "game/audio/settings_view.h"
-#include "game/flow/scene_keeper.h"
+#include "game/components/play_state.h"
 #include "game/flow/crowd_characters.h"
+#include "game/flow/scene_keeper.h"
 
 using namespace flowtest;
 using engine::Runtime;
@@ -81,14 +84,24 @@ TEST_F(SceneFlowTest, ThePauseButtonPausesAndResumesWithTheTunedTimeScale) {
   ASSERT_FALSE(flow->PauseOverlayScreen->shownSelf());
   ASSERT_FALSE(GameStateManager::IsPaused());
 
-  for (int round = 0; round < 2; ++round) {
-    SCOPED_TRACE(round);
-    flow->PauseButtonPressed();
+  // The canvas's own button both ways; then the HUD's button, and a resume from whatever leaves
+  // the level (the game manager loading a scene).
+  struct Round {
+    const char* way;
+    std::function<void()> pause, resume;
+  };
+  const Round rounds[] = {
+      {"pause button", [flow] { flow->PauseButtonPressed(); }, [flow] { flow->PauseButtonPressed(); }},
+      {"HUD, then leaving", [] { InGameView::PausePressed.Raise(); }, [] { PlayState::Resume(); }},
+  };
+  for (const Round& round : rounds) {
+    SCOPED_TRACE(round.way);
+    round.pause();
     EXPECT_TRUE(GameStateManager::IsPaused());
     EXPECT_FLOAT_EQ(engine::Time::timeScale, 0.0f);
     EXPECT_TRUE(flow->PauseOverlayScreen->shownSelf());
     settings->Open();
-    flow->PauseButtonPressed();
+    round.resume();
     EXPECT_FALSE(GameStateManager::IsPaused());
     EXPECT_EQ(flow->state, GameStateManager::State::Play);
     EXPECT_FLOAT_EQ(engine::Time::timeScale, 0.8f);

@@ -2,9 +2,6 @@
 // the coins it cost, and stored values that point at nothing the player owns fall back to
 // something they do own.
 #include "engine/prefs/prefs_transaction.h"
-#include "game/screens/menu_view.h"
-#include "game/screens/shop_view.h"
-#include "game/screens/win_view.h"
 #include "progression_fixture.h"
 
 namespace {
@@ -50,19 +47,22 @@ TEST_P(PurchaseCommitTest, CoinsAndWhatTheyBoughtAreOneCommit) {
 
 INSTANTIATE_TEST_SUITE_P(
     Purchases, PurchaseCommitTest,
-    ::testing::Values(PurchaseCase{"upgrade", [] { MenuView::DoUpgrade.Raise(UpgradeType::Engine); },
+    ::testing::Values(PurchaseCase{"upgrade",
+                                   [] { ProgressionRequests::Target().BuyTier(UpgradeType::Engine); },
                                    {{"Currency", 940}, {"Car_0_Upgrade_Engine", 1}}},
-                      PurchaseCase{"shop_car", [] { ShopView::PurchaseCar.Raise(1); },
+                      PurchaseCase{"shop_car",
+                                   [] { ProgressionRequests::Target().PurchaseCar(1); },
                                    {{"Currency", 700}, {"Car_1_Purchased", 1}}},
                       // The win screen's "use it": checked, bought and driven, all at once.
-                      PurchaseCase{"won_car",
-                                   [] {
-                                     engine::PrefsTransaction useIt;
-                                     WinView::CheckCar.Raise(1);
-                                     WinView::PurchaseCar.Raise(1);
-                                     WinView::SwapCar.Raise(1);
-                                   },
-                                   {{"Currency", 700}, {"Car_1_Purchased", 1}, {"Car_1_Checked", 1}, {"Current_Car", 1}}}),
+                      PurchaseCase{
+                          "won_car",
+                          [] {
+                            engine::PrefsTransaction useIt;
+                            ProgressionRequests::Target().MarkCarSeen(1);
+                            ProgressionRequests::Target().PurchaseCar(1);
+                            ProgressionRequests::Target().SelectCar(1);
+                          },
+                          {{"Currency", 700}, {"Car_1_Purchased", 1}, {"Car_1_Checked", 1}, {"Current_Car", 1}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Analytics of a purchase go out once the purchase is saved, never for one that was not.
@@ -72,8 +72,60 @@ TEST_F(ProgressSavesTest, TheUpgradeIsReportedAfterItsCommit) {
   int commitsWhenReported = -1;
   m->onReport = [&] { commitsWhenReported = store->commitCount(); };
   const int before = store->commitCount();
-  MenuView::DoUpgrade.Raise(UpgradeType::Engine);
+  ProgressionRequests::Target().BuyTier(UpgradeType::Engine);
   EXPECT_EQ(commitsWhenReported, before + 1);
+}
+
+// Wallets and labels learn of every balance change from the wallet itself: once per earning or
+// spending, after the save that keeps it, carrying the stored balance; a refused purchase and a
+// request that moves no coins stay silent.
+TEST_F(ProgressSavesTest, CurrencyChangedFollowsEveryEarningAndSpendingOnce) {
+  struct Case {
+    const char* name;
+    int wallet;
+    std::function<void()> act;
+    std::vector<int> heard;
+  };
+  const Case cases[] = {
+      {"coin", 1000, [] { ProgressionRequests::Target().AddReward(CashType::Pickup, 7, false); }, {1042}},
+      {"finish_tripled", 1000, [] { ProgressionRequests::Target().AddReward(CashType::LevelFinish, 7, true); }, {1510}},
+      {"panel_coins", 1000, [] { ProgressionRequests::Target().AddCoins(250); }, {1250}},
+      {"tier", 1000, [] { ProgressionRequests::Target().BuyTier(UpgradeType::Engine); }, {940}},
+      {"car", 1000, [] { ProgressionRequests::Target().PurchaseCar(1); }, {700}},
+      {"tier_refused", 10, [] { ProgressionRequests::Target().BuyTier(UpgradeType::Engine); }, {}},
+      {"car_refused", 10, [] { ProgressionRequests::Target().PurchaseCar(1); }, {}},
+      {"select_car", 1000, [] { ProgressionRequests::Target().SelectCar(0); }, {}},
+      {"reload", 1000, [] { ProgressionRequests::Target().Reload(); }, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    Store("Currency", c.wallet);
+    Store("Car_1_Unlocked", 1);
+    auto* m = CreateManager();
+    std::vector<int> heard;
+    const auto id = UpgradesManager::CurrencyChanged.Add([&](int balance) {
+      heard.push_back(balance);
+      EXPECT_EQ(Committed("Currency"), balance) << "heard before its save";
+    });
+    c.act();
+    UpgradesManager::CurrencyChanged.Remove(id);
+    EXPECT_EQ(heard, c.heard);
+    EXPECT_EQ(m->Currency(), c.heard.empty() ? c.wallet : c.heard.back());
+  }
+}
+
+// A reset found on the next load empties the wallet; the labels hear it.
+TEST_F(ProgressSavesTest, CurrencyChangedTellsOfAWalletAReloadFindsReset) {
+  Store("Currency", 500);
+  CreateManager();
+  std::vector<int> heard;
+  const auto id = UpgradesManager::CurrencyChanged.Add([&](int balance) { heard.push_back(balance); });
+  Store("ResetUpgradeData", 1);
+  ProgressionRequests::Target().Reload();
+  UpgradesManager::CurrencyChanged.Remove(id);
+  EXPECT_EQ(heard, std::vector<int>{0});
 }
 
 struct StoredCase {
@@ -102,7 +154,7 @@ TEST_P(StoredValuesTest, FallBackToWhatThePlayerOwns) {
 
   // Buying goes to the car the player drives, never to the one the store pointed at.
   Store("Currency", 100000);
-  MenuView::DoUpgrade.Raise(UpgradeType::Engine);
+  ProgressionRequests::Target().BuyTier(UpgradeType::Engine);
   for (int car = 0; car < 5; ++car) {
     if (car == GetParam().car) continue;
     const std::string key = "Car_" + std::to_string(car) + "_Upgrade_Engine";

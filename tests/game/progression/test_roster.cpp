@@ -1,7 +1,4 @@
 // The car roster: unlocking, looking at, purchasing, selecting and stepping through cars.
-#include "game/screens/shop_view.h"
-#include "game/screens/ui_upgrades.h"
-#include "game/screens/win_view.h"
 #include "progression_fixture.h"
 
 using engine::LogCapture;
@@ -64,7 +61,7 @@ TEST_F(RosterTest, UnlockNeedsTheCarsLevel) {
     auto* m = CreateManager();
     Store("Currency", 77);  // written behind the manager's back: the unlock's reload picks it up
 
-    WinView::UnlockCar.Raise(1);
+    ProgressionRequests::Target().UnlockCar(1);
 
     EXPECT_EQ(m->GetCarInfo(1)->Unlocked(), c.unlocks);
     EXPECT_EQ(Stored("Next_Car_To_Unlock"), c.unlocks ? 2 : 1);
@@ -76,7 +73,7 @@ TEST_F(RosterTest, UnlockWithoutAStoredLevelNumberUsesLevelOne) {
   nlohmann::json doc = fixture::StandardTables();
   doc["CarsData"][1]["OpensOnLevel"] = 1;
   auto* m = CreateManager(fixture::Parse(doc));
-  WinView::UnlockCar.Raise(1);
+  ProgressionRequests::Target().UnlockCar(1);
   EXPECT_TRUE(m->GetCarInfo(1)->Unlocked());
 }
 
@@ -94,7 +91,7 @@ TEST_F(RosterTest, PurchaseSpendsThePriceAndAlwaysPlaysTheSound) {
     Store("Car_1_Unlocked", 1);  // car 1 costs 300
     auto* m = CreateManager();
 
-    ShopView::PurchaseCar.Raise(1);
+    ProgressionRequests::Target().PurchaseCar(1);
 
     EXPECT_EQ(m->GetCarInfo(1)->Purchased(), c.purchased);
     EXPECT_EQ(Stored("Car_1_Purchased", 0), c.purchased ? 1 : 0);
@@ -108,7 +105,7 @@ TEST_F(RosterTest, PurchaseSpendsThePriceAndAlwaysPlaysTheSound) {
 TEST_F(RosterTest, LockedCarCannotBePurchased) {
   Store("Currency", 5000);
   auto* m = CreateManager();
-  WinView::PurchaseCar.Raise(2);
+  ProgressionRequests::Target().PurchaseCar(2);
   EXPECT_FALSE(m->GetCarInfo(2)->Purchased());
   EXPECT_EQ(m->Currency(), 5000);
   EXPECT_EQ(m->sounds, std::vector<AudioType>{AudioType::PurchasedCar});
@@ -119,7 +116,7 @@ TEST_F(RosterTest, SelectingAnOwnedCarLoadsItsTiersAndAnnounces) {
   Store("Car_3_Upgrade_Engine", 4);
   auto* m = CreateManager();
 
-  ShopView::SwapCar.Raise(3);
+  ProgressionRequests::Target().SelectCar(3);
 
   EXPECT_EQ(m->CurrentCar(), 3);
   EXPECT_EQ(Stored("Current_Car"), 3);
@@ -136,7 +133,7 @@ TEST_F(RosterTest, RefusedSelectionKeepsTheCarAndStillAnnounces) {
   Store("Car_2_Unlocked", 1);  // unlocked, not purchased
   auto* m = CreateManager();
 
-  WinView::SwapCar.Raise(2);
+  ProgressionRequests::Target().SelectCar(2);
 
   EXPECT_EQ(m->CurrentCar(), 0);
   EXPECT_EQ(Stored("Current_Car"), 0);
@@ -158,13 +155,13 @@ TEST_F(RosterTest, SelectionOfACarOutsideTheRosterIsRefused) {
 
 TEST_F(RosterTest, SteppingWrapsAroundTheRosterWithoutChecks) {
   auto* m = CreateManager();
-  UI_Upgrades::SwapCar.Raise(-1);
+  ProgressionRequests::Target().StepCar(-1);
   EXPECT_EQ(m->CurrentCar(), 4);
   EXPECT_EQ(Stored("Current_Car"), 4);
   EXPECT_EQ(m->Upgrade_Engine(), 3) << "car 4's own tiers";
-  UI_Upgrades::SwapCar.Raise(1);
+  ProgressionRequests::Target().StepCar(1);
   EXPECT_EQ(m->CurrentCar(), 0);
-  UI_Upgrades::SwapCar.Raise(12);
+  ProgressionRequests::Target().StepCar(12);
   EXPECT_EQ(m->CurrentCar(), 2);
   EXPECT_EQ(carSelectedCount, 3);
   EXPECT_EQ(announced.size(), 3u);
@@ -175,12 +172,12 @@ TEST_F(RosterTest, SteppingWrapsAroundTheRosterWithoutChecks) {
 TEST_F(RosterTest, NewCarBadgeClearsOnceTheCarIsLookedAt) {
   Store("levelNumber", 6);
   auto* m = CreateManager();
-  WinView::CheckCar.Raise(2);  // locked: never marked
+  ProgressionRequests::Target().MarkCarSeen(2);  // locked: never marked
   EXPECT_EQ(Stored("Car_2_Checked", 0), 0);
 
-  WinView::UnlockCar.Raise(1);
+  ProgressionRequests::Target().UnlockCar(1);
   EXPECT_TRUE(m->CheckNewUnlockNotPurchaseCars());
-  ShopView::CheckCar.Raise(1);
+  ProgressionRequests::Target().MarkCarSeen(1);
   EXPECT_FALSE(m->CheckNewUnlockNotPurchaseCars());
   EXPECT_TRUE(m->GetCarInfo(1)->Checked());
   EXPECT_FALSE(m->GetCarInfo(1)->Purchased());
@@ -190,10 +187,10 @@ TEST_F(RosterTest, WinScreenHandOverOfANewCar) {
   Store("levelNumber", 5);
   Store("Currency", 300);
   auto* m = CreateManager();
-  WinView::UnlockCar.Raise(1);
-  WinView::CheckCar.Raise(1);
-  WinView::PurchaseCar.Raise(1);
-  WinView::SwapCar.Raise(1);
+  ProgressionRequests::Target().UnlockCar(1);
+  ProgressionRequests::Target().MarkCarSeen(1);
+  ProgressionRequests::Target().PurchaseCar(1);
+  ProgressionRequests::Target().SelectCar(1);
   EXPECT_EQ(m->CurrentCar(), 1);
   EXPECT_EQ(m->Upgrade_Engine(), 1);
   EXPECT_EQ(m->Currency(), 0);
@@ -203,9 +200,9 @@ TEST_F(RosterTest, WinScreenHandOverOfANewCar) {
 TEST_F(RosterTest, CarIndexesOutsideTheRosterAreLoggedErrors) {
   auto* m = CreateManager();
   LogCapture log;
-  WinView::UnlockCar.Raise(7);
-  ShopView::CheckCar.Raise(-1);
-  ShopView::PurchaseCar.Raise(5);
+  ProgressionRequests::Target().UnlockCar(7);
+  ProgressionRequests::Target().MarkCarSeen(-1);
+  ProgressionRequests::Target().PurchaseCar(5);
   EXPECT_EQ(m->GetCarInfo(5), nullptr);
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 4);
   EXPECT_TRUE(m->sounds.empty());

@@ -5,7 +5,6 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/runtime/time.h"
 #include "game/progression/performance_tune_area.h"
-#include "game/screens/menu_view.h"
 #include "progression_fixture.h"
 
 using engine::LogCapture;
@@ -174,7 +173,7 @@ TEST_F(TuneAreaTest, BuyingInsideAnAreaEndsTheTemporaryState) {
   auto* a = Area([](PerformanceTuneArea& x) { x.m_torque = 900; });
   Enter(a);
 
-  MenuView::DoUpgrade.Raise(UpgradeType::Engine);
+  ProgressionRequests::Target().BuyTier(UpgradeType::Engine);
   ASSERT_EQ(announced.size(), 2u);
   EXPECT_EQ(announced[1].engine, &m->upgradeData().EngineUpgrades()[1]);
   EXPECT_TRUE(m->currentPerformanceTuners().empty());
@@ -208,7 +207,7 @@ TEST_F(TuneAreaTest, NoLongerQualifyingAtTheExitKeepsTheTemporaryState) {
   ASSERT_EQ(announced.size(), 1u);
   // Levels change without an announcement: a reload picks up a tier written elsewhere.
   Store("Car_0_Upgrade_Engine", 3);
-  MenuView::UpdateUpgradesData.Raise();
+  ProgressionRequests::Target().Reload();
   ASSERT_EQ(m->Upgrade_Engine(), 3);
 
   Leave(a);

@@ -2,12 +2,6 @@
 #include <limits>
 #include <set>
 
-#include "game/driving/player_controls.h"
-#include "game/flow/level_service.h"
-#include "game/screens/menu_view.h"
-#include "game/screens/shop_view.h"
-#include "game/screens/ui_upgrades.h"
-#include "game/screens/win_view.h"
 #include "progression_fixture.h"
 
 using engine::LogCapture;
@@ -48,7 +42,7 @@ TEST_F(UpgradesManagerTest, ResetRestoresTheFreshStateButKeepsCheckedFlags) {
   ASSERT_EQ(m->Upgrade_Engine(), 5);
 
   Store("ResetUpgradeData", 1);
-  MenuView::UpdateUpgradesData.Raise();
+  ProgressionRequests::Target().Reload();
 
   EXPECT_EQ(m->Currency(), 0);
   EXPECT_EQ(m->CurrentCar(), 0);
@@ -82,7 +76,7 @@ TEST_F(UpgradesManagerTest, UpgradeNeedsTheWholePrice) {
     EXPECT_EQ(m->IsUpgradeable(UpgradeType::Engine), c.bought);
     LogCapture log;
 
-    MenuView::DoUpgrade.Raise(UpgradeType::Engine);
+    ProgressionRequests::Target().BuyTier(UpgradeType::Engine);
 
     if (c.bought) {
       EXPECT_EQ(m->Currency(), 0);
@@ -132,7 +126,7 @@ TEST_F(UpgradesManagerTest, UpgradeAtTheCarsMaximumIsRefused) {
     EXPECT_TRUE(m->IsMaxTier(c.type));
     EXPECT_FALSE(m->IsUpgradeable(c.type));
 
-    UI_Upgrades::DoUpgrade.Raise(c.type);
+    ProgressionRequests::Target().BuyTier(c.type);
 
     EXPECT_TRUE(log.Contains(LogLevel::Warning, c.message));
     EXPECT_EQ(m->Currency(), 10000);
@@ -145,7 +139,7 @@ TEST_F(UpgradesManagerTest, DowngradeAtZeroStaysAtZeroButStillWritesAndAnnounces
   auto* m = CreateManager();
   LogCapture log;
 
-  UI_Upgrades::DoDowngrade.Raise(UpgradeType::Suspension);
+  ProgressionRequests::Target().LowerTier(UpgradeType::Suspension);
 
   EXPECT_EQ(m->Upgrade_Suspension(), 0);
   EXPECT_EQ(Stored("Car_0_Upgrade_Suspension"), 0);
@@ -160,7 +154,7 @@ TEST_F(UpgradesManagerTest, DowngradeLowersOneTierWithoutRefund) {
   Store("Currency", 5);
   auto* m = CreateManager();
   ASSERT_TRUE(m->IsDowngradeable(UpgradeType::Steering));
-  UI_Upgrades::DoDowngrade.Raise(UpgradeType::Steering);
+  ProgressionRequests::Target().LowerTier(UpgradeType::Steering);
   EXPECT_EQ(m->Upgrade_Steering(), 2);
   EXPECT_EQ(Stored("Car_0_Upgrade_Steering"), 2);
   EXPECT_EQ(m->Currency(), 5);
@@ -195,10 +189,7 @@ TEST_F(UpgradesManagerTest, EarnedMoney) {
     }
 
     LogCapture log;
-    if (c.type == CashType::LevelFinish)
-      WinView::AddCurrency.Raise(c.type, c.level, c.triple);
-    else
-      LevelService::AddCurrency.Raise(c.type, c.level, c.triple);
+    ProgressionRequests::Target().AddReward(c.type, c.level, c.triple);
 
     EXPECT_EQ(m->Currency(), 1000 + c.expectedGain);
     EXPECT_EQ(Stored("Currency"), 1000 + c.expectedGain);
@@ -213,7 +204,7 @@ TEST_F(UpgradesManagerTest, CoinInTheTableDrawsItsBonusFromTheHalfOpenRange) {
   std::set<int> gains;
   for (int i = 0; i < 200; ++i) {
     const int before = m->Currency();
-    LevelService::AddCurrency.Raise(CashType::Pickup, 1, false);
+    ProgressionRequests::Target().AddReward(CashType::Pickup, 1, false);
     gains.insert(m->Currency() - before);
   }
   EXPECT_EQ(gains, (std::set<int>{6, 7, 8}));
@@ -222,7 +213,7 @@ TEST_F(UpgradesManagerTest, CoinInTheTableDrawsItsBonusFromTheHalfOpenRange) {
 TEST_F(UpgradesManagerTest, RawCreditFromTheDeveloperPanelLogsTheState) {
   auto* m = CreateManager();
   LogCapture log;
-  UI_Upgrades::AddCurrency.Raise(250);
+  ProgressionRequests::Target().AddCoins(250);
   EXPECT_EQ(m->Currency(), 250);
   EXPECT_EQ(Stored("Currency"), 250);
   const std::vector<std::string> expected = {"Currency: 250", "Upgrade_Engine: 0", "Upgrade_Suspension: 0",
@@ -234,7 +225,7 @@ TEST_F(UpgradesManagerTest, RawCreditFromTheDeveloperPanelLogsTheState) {
 TEST_F(UpgradesManagerTest, WalletNearTheIntegerLimitDoesNotOverflow) {
   Store("Currency", std::numeric_limits<int>::max() - 5);
   auto* m = CreateManager();
-  UI_Upgrades::AddCurrency.Raise(100);
+  ProgressionRequests::Target().AddCoins(100);
   EXPECT_EQ(m->Currency(), std::numeric_limits<int>::max());
 }
 
@@ -250,7 +241,7 @@ TEST_F(UpgradesManagerTest, TiersAreStoredPerCar) {
   ASSERT_EQ(m->CurrentCar(), 2);
   ASSERT_EQ(m->Upgrade_Engine(), 2);
 
-  MenuView::DoUpgrade.Raise(UpgradeType::Engine);
+  ProgressionRequests::Target().BuyTier(UpgradeType::Engine);
   EXPECT_EQ(Stored("Car_2_Upgrade_Engine"), 3);
   EXPECT_EQ(Stored("Car_0_Upgrade_Engine"), 1);
 
@@ -284,7 +275,7 @@ TEST_F(UpgradesManagerTest, StoredIndexesOutsideTheirTablesFallBackWithAWarning)
   EXPECT_EQ(announced[0].engine, &m->upgradeData().EngineUpgrades()[5]);
   EXPECT_EQ(m->GetNextCarInfo(), m->GetCarInfo(0));
   EXPECT_FALSE(m->IsUpgradeable(UpgradeType::Engine));
-  MenuView::DoUpgrade.Raise(UpgradeType::Engine);
+  ProgressionRequests::Target().BuyTier(UpgradeType::Engine);
   EXPECT_EQ(m->GetPercentProgressToNextUnlock(3), 3.0f / 5.0f);
 }
 
@@ -295,46 +286,25 @@ TEST_F(UpgradesManagerTest, CarMaximumPastItsTableNeverClimbsOutOfTheTable) {
   Store("Car_0_Upgrade_Engine", 5);
   auto* m = CreateManager(fixture::Parse(doc));
   EXPECT_TRUE(m->IsMaxTier(UpgradeType::Engine));
-  MenuView::DoUpgrade.Raise(UpgradeType::Engine);
+  ProgressionRequests::Target().BuyTier(UpgradeType::Engine);
   EXPECT_EQ(m->Upgrade_Engine(), 5);
 }
 
-TEST_F(UpgradesManagerTest, ListensOnlyWhileEnabled) {
+TEST_F(UpgradesManagerTest, ServesRequestsOnlyWhileEnabled) {
   auto* m = CreateManager();
-  struct Sub {
-    const char* name;
-    std::function<int()> count;
-  };
-  const Sub subs[] = {
-      {"UI_Upgrades.UpdateUpgradesData", [] { return UI_Upgrades::UpdateUpgradesData.count(); }},
-      {"UI_Upgrades.AddCurrency", [] { return UI_Upgrades::AddCurrency.count(); }},
-      {"UI_Upgrades.DoUpgrade", [] { return UI_Upgrades::DoUpgrade.count(); }},
-      {"UI_Upgrades.DoDowngrade", [] { return UI_Upgrades::DoDowngrade.count(); }},
-      {"UI_Upgrades.SwapCar", [] { return UI_Upgrades::SwapCar.count(); }},
-      {"LevelService.AddCurrency", [] { return LevelService::AddCurrency.count(); }},
-      {"MenuView.DoUpgrade", [] { return MenuView::DoUpgrade.count(); }},
-      {"MenuView.UpdateUpgradesData", [] { return MenuView::UpdateUpgradesData.count(); }},
-      {"ShopView.CheckCar", [] { return ShopView::CheckCar.count(); }},
-      {"ShopView.PurchaseCar", [] { return ShopView::PurchaseCar.count(); }},
-      {"ShopView.SwapCar", [] { return ShopView::SwapCar.count(); }},
-      {"WinView.UnlockCar", [] { return WinView::UnlockCar.count(); }},
-      {"WinView.PurchaseCar", [] { return WinView::PurchaseCar.count(); }},
-      {"WinView.SwapCar", [] { return WinView::SwapCar.count(); }},
-      {"WinView.AddCurrency", [] { return WinView::AddCurrency.count(); }},
-      {"WinView.CheckCar", [] { return WinView::CheckCar.count(); }},
-      {"PlayerControls.AskForCarParams", [] { return PlayerControls::AskForCarParams.count(); }},
-  };
-  for (const Sub& s : subs) EXPECT_EQ(s.count(), 1) << s.name;
+  EXPECT_EQ(&ProgressionRequests::Target(), static_cast<ProgressionRequests*>(m));
 
   m->SetEnabled(false);
-  for (const Sub& s : subs) EXPECT_EQ(s.count(), 0) << s.name;
-  MenuView::DoUpgrade.Raise(UpgradeType::Engine);
-  UI_Upgrades::AddCurrency.Raise(10);
+  EXPECT_NE(&ProgressionRequests::Target(), static_cast<ProgressionRequests*>(m));
+  ProgressionRequests::Target().BuyTier(UpgradeType::Engine);
+  ProgressionRequests::Target().AddCoins(10);
+  ProgressionRequests::Target().AnnounceCurrentTiers();
   EXPECT_EQ(m->Currency(), 0);
+  EXPECT_EQ(Stored("Currency", 0), 0);
+  EXPECT_TRUE(announced.empty());
 
   m->SetEnabled(true);
-  for (const Sub& s : subs) EXPECT_EQ(s.count(), 1) << s.name;
-  PlayerControls::AskForCarParams.Raise();
+  ProgressionRequests::Target().AnnounceCurrentTiers();
   EXPECT_EQ(announced.size(), 1u);
 }
 
@@ -346,8 +316,8 @@ TEST_F(UpgradesManagerTest, SecondManagerDestroysItselfAndTheFirstStays) {
   EXPECT_EQ(engine::Object::FindAll<UpgradesManager>().size(), 1u);
   EXPECT_EQ(engine::Object::FindFirst<UpgradesManager>(), first);
   (void)second;  // destroyed at the end of the frame
-  UI_Upgrades::AddCurrency.Raise(5);
-  EXPECT_EQ(first->Currency(), 5) << "only the survivor listens";
+  ProgressionRequests::Target().AddCoins(5);
+  EXPECT_EQ(first->Currency(), 5) << "only the survivor is served";
 }
 
 TEST_F(UpgradesManagerTest, DeveloperSwitchUnlocksAndPurchasesEveryCarOnTheNextFrame) {
@@ -361,7 +331,7 @@ TEST_F(UpgradesManagerTest, DeveloperSwitchUnlocksAndPurchasesEveryCarOnTheNextF
     EXPECT_EQ(Stored("Car_" + std::to_string(car) + "_Purchased"), 1) << car;
   }
   EXPECT_FALSE(m->GetCarInfo(3)->Purchased()) << "the flags arrive with the next load";
-  MenuView::UpdateUpgradesData.Raise();
+  ProgressionRequests::Target().Reload();
   EXPECT_TRUE(m->GetCarInfo(3)->Purchased());
 }
 
@@ -373,9 +343,9 @@ TEST_F(UpgradesManagerTest, ManagerWithoutTablesLogsAndKeepsWorking) {
     m = engine::SceneObject::Create("Upgrades")->Add<RecordingManager>();
   }
   EXPECT_TRUE(log.Contains(LogLevel::Error, "UpgradesManager has no progression tables; using empty ones"));
-  MenuView::DoUpgrade.Raise(UpgradeType::Engine);
-  UI_Upgrades::DoDowngrade.Raise(UpgradeType::Engine);
-  UI_Upgrades::SwapCar.Raise(1);
+  ProgressionRequests::Target().BuyTier(UpgradeType::Engine);
+  ProgressionRequests::Target().LowerTier(UpgradeType::Engine);
+  ProgressionRequests::Target().StepCar(1);
   m->SelectCar(3);
   EXPECT_EQ(m->GetCarInfo(0), nullptr);
   EXPECT_EQ(m->GetNextCarInfo(), nullptr);

@@ -14,12 +14,13 @@
 #include "engine/input/input.h"
 #include "engine/input/screen.h"
 #include "engine/prefs/preferences.h"
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 #include "engine/ui/canvas.h"
 #include "game/progression/car_data.h"
 #include "game/progression/progression_keys.h"
+#include "game/progression/progression_requests.h"
 #include "game/progression/upgrades_manager.h"
 #include "tests/game/progression/progression_fixture.h"
 
@@ -113,6 +114,66 @@ class ScreensTest : public ::testing::Test {
 
  private:
   engine::Ref<engine::Canvas> m_canvas;  // gone after a Reset inside a test
+};
+
+// Takes the screens' requests while it lives, writes each down as a line ("purchase 1",
+// "reward 1 2 x3") and hands it on to the manager, so a test sees what a screen asked and what
+// the manager made of it.
+class RequestLog : public ProgressionRequests {
+ public:
+  RequestLog() { StartReceiving(); }
+  ~RequestLog() override { StopReceiving(); }
+
+  std::vector<std::string> lines;
+
+  void Reload() override {
+    Note("reload", [](ProgressionRequests& m) { m.Reload(); });
+  }
+  void AddCoins(int amount) override {
+    Note("coins " + std::to_string(amount), [=](ProgressionRequests& m) { m.AddCoins(amount); });
+  }
+  void AddReward(CashType type, int levelNo, bool tripled) override {
+    Note("reward " + std::to_string(static_cast<int>(type)) + " " + std::to_string(levelNo) + (tripled ? " x3" : " x1"),
+         [=](ProgressionRequests& m) { m.AddReward(type, levelNo, tripled); });
+  }
+  void BuyTier(UpgradeType type) override {
+    Note("buy " + std::to_string(static_cast<int>(type)), [=](ProgressionRequests& m) { m.BuyTier(type); });
+  }
+  void LowerTier(UpgradeType type) override {
+    Note("lower " + std::to_string(static_cast<int>(type)), [=](ProgressionRequests& m) { m.LowerTier(type); });
+  }
+  void StepCar(int offset) override {
+    Note("step " + std::to_string(offset), [=](ProgressionRequests& m) { m.StepCar(offset); });
+  }
+  void SelectCar(int car) override {
+    Note("swap " + std::to_string(car), [=](ProgressionRequests& m) { m.SelectCar(car); });
+  }
+  void MarkCarSeen(int car) override {
+    Note("check " + std::to_string(car), [=](ProgressionRequests& m) { m.MarkCarSeen(car); });
+  }
+  void UnlockCar(int car) override {
+    Note("unlock " + std::to_string(car), [=](ProgressionRequests& m) { m.UnlockCar(car); });
+  }
+  void PurchaseCar(int car) override {
+    Note("purchase " + std::to_string(car), [=](ProgressionRequests& m) { m.PurchaseCar(car); });
+  }
+  void AnnounceCurrentTiers() override {
+    Note("announce", [](ProgressionRequests& m) { m.AnnounceCurrentTiers(); });
+  }
+
+  int Count(const std::string& prefix) const {
+    int n = 0;
+    for (const std::string& line : lines) n += line.rfind(prefix, 0) == 0 ? 1 : 0;
+    return n;
+  }
+
+ private:
+  template <class Forward>
+  void Note(std::string line, Forward forward) {
+    lines.push_back(std::move(line));
+    // The manager of the test, looked up each time: a test may reset the runtime under the log.
+    if (UpgradesManager* manager = UpgradesManager::Instance.get()) forward(*manager);
+  }
 };
 
 // Counts how often a task's awaiter resumed.

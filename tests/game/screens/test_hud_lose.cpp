@@ -6,6 +6,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/content/screens/screen_layouts.h"
+#include "game/driving/player_controls.h"
 #include "game/screens/canvas_view.h"
 #include "game/screens/in_game_view.h"
 #include "game/screens/lose_view.h"
@@ -178,9 +179,9 @@ TEST_F(HudTest, SteeringHintFadesOnceWhateverTheCallers) {
   EXPECT_TRUE(hud->_tutor->isPlaying());
 }
 
-TEST_F(HudTest, EndOfLevelHidesTheHintAtOnce) {
+TEST_F(HudTest, TheEndOfTheDriveHidesTheHintAtOnce) {
   hud->ShowView(1, 0, true);
-  hud->DisableSteerTutorialEndLevel();
+  PlayerControls::DriveEnded.Raise(PlayerResult::Crash);
   EXPECT_FALSE(hud->_tutor->isPlaying());
   Run(0.55f);
   EXPECT_EQ(hud->_steerTutorialImage->color.a, 0.0f);

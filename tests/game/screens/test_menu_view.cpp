@@ -6,9 +6,9 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/content/screens/screen_layouts.h"
-#include "game/flow/tutorial_manager.h"
 #include "game/screens/color_upgrade_progress.h"
 #include "game/screens/menu_view.h"
+#include "game/screens/tutorial_manager.h"
 #include "screens_fixture.h"
 
 using namespace screenstest;
@@ -295,13 +295,11 @@ TEST_F(MenuTest, PlayCompletesTheTaskAndHidesTheMenu) {
 
 TEST_F(MenuTest, EachRefreshAsksTheManagerToReloadFirst) {
   Build(Tables({{"Rookie", 0, 0, 5}}), 0);
-  int reloads = 0;
-  const auto id = MenuView::UpdateUpgradesData.Add([&] { ++reloads; });
+  RequestLog requests;
   (void)Show();
   engine::Preferences::SetInt(progression_keys::kCurrency, 777);
   menu->ReturnFromShop();
-  MenuView::UpdateUpgradesData.Remove(id);
-  EXPECT_EQ(reloads, 2);
+  EXPECT_EQ(requests.Count("reload"), 2);
   // The wallet counts to the reloaded value rather than jumping.
   EXPECT_NE(menu->_moneyCounter->text, "777");
   Run(0.6f);

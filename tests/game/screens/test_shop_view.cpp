@@ -1,5 +1,7 @@
 // The car shop: browsing by arrows, items and swipes, the action button per car state, the
 // gauges, the podium pictures and the purchase panel.
+#include <optional>
+
 #include "engine/input/scripted_input.h"
 #include "engine/runtime/template.h"
 #include "engine/ui/button.h"
@@ -31,15 +33,11 @@ class ShopTest : public ScreensTest {
     manager = CreateManager(
         Tables({{"Rookie", 0, 0, 5}, {"Scout", 5, 1, 6}, {"Ranger", 12, 2, 7}, {"Raptor", 15, 2, 7}}), 1000);
     shop = content::screens::BuildShop(Canvas());
-    ids.push_back(ShopView::CheckCar.Add([this](int i) { events.push_back("check " + std::to_string(i)); }));
-    ids.push_back(ShopView::PurchaseCar.Add([this](int i) { events.push_back("purchase " + std::to_string(i)); }));
-    ids.push_back(ShopView::SwapCar.Add([this](int i) { events.push_back("swap " + std::to_string(i)); }));
+    requests.emplace();
     engine::Runtime::Step(kDt);
   }
   void TearDown() override {
-    ShopView::CheckCar.Remove(ids[0]);
-    ShopView::PurchaseCar.Remove(ids[1]);
-    ShopView::SwapCar.Remove(ids[2]);
+    requests.reset();
     ScreensTest::TearDown();
   }
   void Open() {
@@ -53,8 +51,7 @@ class ShopTest : public ScreensTest {
   UpgradesManager* manager = nullptr;
   ShopView* shop = nullptr;
   int closes = 0;
-  std::vector<std::string> events;
-  std::vector<uint64_t> ids;
+  std::optional<RequestLog> requests;  // taken after the manager, so it hears the shop first
 };
 
 TEST_F(ShopTest, OpensOnTheCarInUseWithOneItemAndPodiumPerCar) {
@@ -124,13 +121,13 @@ TEST_F(ShopTest, PurchaseUseAndThePurchasedPanel) {
   Open();
   shop->OnClickCarItem(1);
   shop->_purchaseButton->Press();
-  EXPECT_EQ(events, (std::vector<std::string>{"check 1", "purchase 1"}));
+  EXPECT_EQ(requests->lines, (std::vector<std::string>{"check 1", "purchase 1"}));
   EXPECT_TRUE(shop->_purchasedView->shownSelf());
   EXPECT_EQ(shop->_purchasedNameCar->text, "Scout");
   EXPECT_EQ(shop->_purchasedUpgrade1->text, "1");
   EXPECT_EQ(manager->Currency(), 900) << "the manager bought it";
   shop->SelectCarPurchasedView();
-  EXPECT_EQ(events.back(), "swap 1");
+  EXPECT_EQ(requests->lines.back(), "swap 1");
   EXPECT_FALSE(shop->_purchasedView->shownSelf());
   EXPECT_EQ(manager->CurrentCar(), 1);
   EXPECT_TRUE(Active(shop->_currentButton));
@@ -138,7 +135,7 @@ TEST_F(ShopTest, PurchaseUseAndThePurchasedPanel) {
   shop->OnClickCarItem(0);
   EXPECT_TRUE(Active(shop->_useButton));
   shop->_useButton->Press();
-  EXPECT_EQ(events.back(), "swap 0");
+  EXPECT_EQ(requests->lines.back(), "swap 0");
   EXPECT_EQ(manager->CurrentCar(), 0);
   EXPECT_FALSE(shop->sceneObject()->shownSelf()) << "use closes the shop";
   EXPECT_EQ(closes, 1);
@@ -163,7 +160,7 @@ TEST_F(ShopTest, ThePriceIsShownAndTheWalletCountsDownOnAPurchase) {
 // panel; an unaffordable price reads in the warning colour.
 TEST_F(ShopTest, ARefusedPurchaseSaysNotEnoughCoins) {
   engine::Preferences::SetInt("Currency", 30);
-  MenuView::UpdateUpgradesData.Raise();  // the manager reloads from the store
+  ProgressionRequests::Target().Reload();  // the manager reloads from the store
   Open();
   shop->OnClickCarItem(1);
   EXPECT_EQ(shop->_priceText->color, shop->_warningColor);
@@ -188,7 +185,7 @@ TEST_F(ShopTest, ARefusedPurchaseSaysNotEnoughCoins) {
 TEST_F(ShopTest, OpensOnTheCarInUseWhereverItStands) {
   engine::Preferences::SetInt(car_keys::Purchased(1), 1);
   engine::Preferences::SetInt("Current_Car", 1);
-  MenuView::UpdateUpgradesData.Raise();  // the manager reloads from the store
+  ProgressionRequests::Target().Reload();  // the manager reloads from the store
   ASSERT_EQ(manager->CurrentCar(), 1);
   Open();
   Run(0.6f);
@@ -290,7 +287,7 @@ class CarStripTest : public ScreensTest {
     manager = CreateManager(Tables(cars), 1000);
     for (int i = 0; i < 8; ++i) Own(i);
     engine::Preferences::SetInt("Current_Car", inUse);
-    MenuView::UpdateUpgradesData.Raise();  // the manager reloads from the store
+    ProgressionRequests::Target().Reload();  // the manager reloads from the store
     shop = content::screens::BuildShop(Canvas());
     engine::Runtime::Step(kDt);
     shop->ShowView([] {});

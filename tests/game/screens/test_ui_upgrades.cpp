@@ -36,7 +36,7 @@ TEST_F(DevPanelTest, LabelsAndButtonsFollowTheManager) {
   EXPECT_FALSE(panel->m_suspensionDowngrade->interactable());
 }
 
-TEST_F(DevPanelTest, ActionsRaiseTheirChannelsAndRefresh) {
+TEST_F(DevPanelTest, ActionsSendTheirRequestsAndRefresh) {
   Build(100);
   panel->UpdateValues();
   panel->Action_SteeringUp();
@@ -45,13 +45,13 @@ TEST_F(DevPanelTest, ActionsRaiseTheirChannelsAndRefresh) {
   EXPECT_EQ(panel->m_currency->text, "90");
   panel->Action_SteeringDown();
   EXPECT_EQ(panel->m_steeringTier->text, "1");
-  std::vector<int> offsets;
-  const auto id = UI_Upgrades::SwapCar.Add([&](int i) { offsets.push_back(i); });
+  RequestLog requests;
   panel->UpgradesButtonClicked();  // the buttons live in the dialog
   panel->m_swapCarRightBtn->Press();
   panel->m_swapCarLeftBtn->Press();
-  UI_Upgrades::SwapCar.Remove(id);
-  EXPECT_EQ(offsets, (std::vector<int>{1, -1}));
+  EXPECT_EQ(requests.Count("step"), 2);
+  EXPECT_EQ(requests.Count("step 1"), 1);
+  EXPECT_EQ(requests.Count("step -1"), 1);
 }
 
 TEST_F(DevPanelTest, AddMoneyStaysInItsRangeAndIsStored) {

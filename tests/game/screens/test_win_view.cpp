@@ -1,5 +1,7 @@
 // The win screen: its reveal timeline, the progress towards the next car, the reward's credit
 // and the new-car offer.
+#include <optional>
+
 #include "engine/tween/tweens.h"
 #include "engine/ui/button.h"
 #include "engine/ui/fade_group.h"
@@ -7,7 +9,6 @@
 #include "engine/ui/text.h"
 #include "game/content/screens/screen_layouts.h"
 #include "game/flow/game_manager.h"
-#include "game/screens/menu_view.h"
 #include "game/screens/screen_sprites.h"
 #include "game/screens/win_view.h"
 #include "screens_fixture.h"
@@ -26,37 +27,20 @@ class WinTest : public ScreensTest {
     manager = CreateManager(Tables({{"Rookie", 0, 0, 5}, {"Scout", 5, 1, 6}}), 100);
     win = content::screens::BuildWin(Canvas());
     win->sceneObject()->SetShown(false);
-    ids.push_back(WinView::UnlockCar.Add([this](int i) { events.push_back("unlock " + std::to_string(i)); }));
-    ids.push_back(WinView::CheckCar.Add([this](int i) { events.push_back("check " + std::to_string(i)); }));
-    ids.push_back(WinView::PurchaseCar.Add([this](int i) { events.push_back("purchase " + std::to_string(i)); }));
-    ids.push_back(WinView::SwapCar.Add([this](int i) { events.push_back("swap " + std::to_string(i)); }));
-    currencyId = WinView::AddCurrency.Add([this](CashType type, int level, bool triple) {
-      events.push_back("currency " + std::to_string(static_cast<int>(type)) + " " + std::to_string(level) + " " +
-                       (triple ? "x3" : "x1"));
-    });
+    requests.emplace();
   }
   void TearDown() override {
-    WinView::UnlockCar.Remove(ids[0]);
-    WinView::CheckCar.Remove(ids[1]);
-    WinView::PurchaseCar.Remove(ids[2]);
-    WinView::SwapCar.Remove(ids[3]);
-    WinView::AddCurrency.Remove(currencyId);
+    requests.reset();
     ScreenSprites::Clear();
     ScreensTest::TearDown();
   }
   CarData* NextCar() { return manager->GetCarInfo(1); }
-  int Count(const std::string& prefix) const {
-    int n = 0;
-    for (const std::string& e : events) n += e.rfind(prefix, 0) == 0 ? 1 : 0;
-    return n;
-  }
+  int Count(const std::string& prefix) const { return requests->Count(prefix); }
   float Scale(const engine::Ref<engine::Button>& b) const { return b->transform()->localScale().x; }
 
   UpgradesManager* manager = nullptr;
   WinView* win = nullptr;
-  std::vector<std::string> events;
-  std::vector<uint64_t> ids;
-  uint64_t currencyId = 0;
+  std::optional<RequestLog> requests;  // taken after the manager, so it hears the screen first
 };
 
 TEST_F(WinTest, RevealTimelineWithoutNextCar) {
@@ -128,7 +112,7 @@ TEST_F(WinTest, ReachingTheNextCarUnlocksItOnceAndOffersIt) {
   };
   for (const Case& c : {Case{1.0f, "100%"}, Case{1.2f, "120%"}}) {
     SCOPED_TRACE(c.text);
-    events.clear();
+    requests->lines.clear();
     win = content::screens::BuildWin(Canvas());
     engine::Task<> done = win->ShowView(0.8f, c.after, NextCar(), 100, 50, 3);
     Run(2.45f);
@@ -169,8 +153,8 @@ TEST_F(WinTest, TapsCreditTheRewardOnce) {
   win->_claimX3Button->Press();
   win->_continueButton->Press();
   win->OnContinueClick();
-  EXPECT_EQ(Count("currency"), 1);
-  EXPECT_EQ(events.back(), "currency 0 3 x1");
+  EXPECT_EQ(Count("reward"), 1);
+  EXPECT_EQ(requests->lines.back(), "reward 0 3 x1");
   EXPECT_EQ(game->levelNumber(), levelBefore + 1) << "the level is completed once";
   EXPECT_FALSE(win->_claimX3Button->interactable());
   EXPECT_FALSE(win->_continueButton->interactable());
@@ -181,7 +165,7 @@ TEST_F(WinTest, TapsCreditTheRewardOnce) {
   EXPECT_FALSE(done.IsCompleted());
   Run(1.2f);
   EXPECT_TRUE(done.IsCompleted()) << "2.85 s after the tap";
-  EXPECT_EQ(Count("currency"), 1);
+  EXPECT_EQ(Count("reward"), 1);
 }
 
 TEST_F(WinTest, RewardIconsFlyToTheWallet) {
@@ -205,11 +189,11 @@ TEST_F(WinTest, UseItRaisesCheckPurchaseSwapInOrderOnce) {
   win->OnContinueClick();
   Run(3.0f);
   ASSERT_TRUE(win->_nextCarPanel->shownSelf());
-  events.clear();
+  requests->lines.clear();
   win->_useButton->Press();
   win->_useButton->Press();
   win->_loseButton->Press();
-  EXPECT_EQ(events, (std::vector<std::string>{"check 1", "purchase 1", "swap 1"}));
+  EXPECT_EQ(requests->lines, (std::vector<std::string>{"check 1", "purchase 1", "swap 1"}));
   EXPECT_TRUE(done.IsCompleted());
   EXPECT_TRUE(win->sceneObject()->shownSelf()) << "the screen stays while the next level loads";
 }
@@ -228,16 +212,18 @@ TEST_F(WinTest, UseItShowsThePriceAndWhatIsMissing) {
                         {0, false, "Not enough coins: 100 more needed"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.wallet);
+    requests.reset();
     engine::Runtime::Reset();
     engine::Preferences::UseMemory();
     engine::Preferences::SetInt(progression_keys::kLevelNumber, 5);  // the level that opens the Scout
     manager = CreateManager(Tables({{"Rookie", 0, 0, 5}, {"Scout", 5, 1, 6}}), 100);
+    requests.emplace();
     win = content::screens::BuildWin(Canvas());
     engine::Task<> done = win->ShowView(0.9f, 1.0f, NextCar(), 100, 50, 5);
     Run(4.1f);
     win->OnContinueClick();
     engine::Preferences::SetInt("Currency", c.wallet);
-    MenuView::UpdateUpgradesData.Raise();  // the manager reloads from the store
+    ProgressionRequests::Target().Reload();  // the manager reloads from the store
     Run(3.0f);
     ASSERT_TRUE(win->_nextCarPanel->shownSelf());
     ASSERT_EQ(manager->Currency(), c.wallet);
@@ -246,18 +232,18 @@ TEST_F(WinTest, UseItShowsThePriceAndWhatIsMissing) {
     EXPECT_EQ(win->_priceText->color, c.pays ? win->_priceColor : win->_warningColor);
     EXPECT_FALSE(win->_refusedNote->shownSelf());
 
-    events.clear();
+    requests->lines.clear();
     const engine::Vector3 at = win->_priceText->transform()->localPosition();
     win->_useButton->Press();
     if (c.pays) {
-      EXPECT_EQ(events, (std::vector<std::string>{"check 1", "purchase 1", "swap 1"}));
+      EXPECT_EQ(requests->lines, (std::vector<std::string>{"check 1", "purchase 1", "swap 1"}));
       EXPECT_TRUE(done.IsCompleted());
       EXPECT_EQ(manager->CurrentCar(), 1);
       EXPECT_EQ(manager->Currency(), c.wallet - 100);
       EXPECT_FALSE(win->_refusedNote->shownSelf());
       continue;
     }
-    EXPECT_EQ(events, (std::vector<std::string>{"check 1", "purchase 1"})) << "asked, refused, not driven";
+    EXPECT_EQ(requests->lines, (std::vector<std::string>{"check 1", "purchase 1"})) << "asked, refused, not driven";
     EXPECT_FALSE(done.IsCompleted()) << "the offer stays open";
     EXPECT_TRUE(win->_refusedNote->shownSelf());
     EXPECT_EQ(win->_refusedText->text, c.note);
@@ -279,8 +265,8 @@ TEST_F(WinTest, TripleClaimPaysTheTripleFlag) {
   Run(4.1f);
   win->OnClaimX3Click();
   win->OnClaimX3Click();
-  EXPECT_EQ(Count("currency"), 1);
-  EXPECT_EQ(events.back(), "currency 0 3 x3");
+  EXPECT_EQ(Count("reward"), 1);
+  EXPECT_EQ(requests->lines.back(), "reward 0 3 x3");
   EXPECT_EQ(win->currentMoneyLevel(), 150);
 }
 

@@ -6,16 +6,16 @@
 #include <vector>
 
 #include "engine/prefs/preferences.h"
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
+#include "engine/runtime/scene_object.h"
 #include "game/content/loader/loader_scene.h"
 #include "game/flow/level_service.h"
-#include "game/flow/tutorial_data.h"
-#include "game/flow/tutorial_manager.h"
 #include "game/progression/car_data.h"
 #include "game/progression/tier_upgrades.h"
 #include "game/progression/upgrade_data.h"
 #include "game/progression/upgrades_manager.h"
+#include "game/screens/tutorial_data.h"
+#include "game/screens/tutorial_manager.h"
 
 namespace {
 
@@ -40,6 +40,7 @@ class ShippedEconomyTest : public ::testing::Test {
 template <typename Tier>
 std::vector<int> Prices(const std::vector<Tier>& tiers) {
   std::vector<int> out;
+  out.reserve(tiers.size());
   for (const Tier& t : tiers) out.push_back(t.UpgradeCost());
   return out;
 }
@@ -125,7 +126,7 @@ TEST_F(ShippedEconomyTest, RewardsKeepRisingPastTheEndOfTheCashTable) {
     previous = reward;
 
     const int before = manager->Currency();
-    LevelService::AddCurrency.Raise(CashType::Pickup, level, false);
+    ProgressionRequests::Target().AddReward(CashType::Pickup, level, false);
     EXPECT_GT(manager->Currency(), before) << "a coin paid nothing";
   }
 }

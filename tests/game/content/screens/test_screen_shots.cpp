@@ -31,6 +31,7 @@
 #include "game/content/screens/screen_templates.h"
 #include "game/progression/car_data.h"
 #include "game/progression/progression_keys.h"
+#include "game/progression/progression_requests.h"
 #include "game/progression/upgrades_manager.h"
 #include "game/screens/car_shop_item.h"
 #include "game/screens/car_shop_podium_view.h"
@@ -260,7 +261,7 @@ TEST_P(ScreenShots, WinAndNewCar) {
   ExpectLaidOutCleanly("new car", screens.win->_nextCarPanel.get());
   // A wallet that cannot pay for the new car: what is missing, under the price.
   Preferences::SetInt(progression_keys::kCurrency, 120);
-  MenuView::UpdateUpgradesData.Raise();
+  ProgressionRequests::Target().Reload();
   screens.win->OnUseItClick();
   Runtime::RunFor(0.5f);
   EXPECT_EQ(screens.win->_refusedText->text, "Not enough coins: 180 more needed");

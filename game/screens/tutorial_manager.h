@@ -9,7 +9,7 @@
 
 #include "engine/runtime/component.h"
 #include "engine/runtime/object.h"
-#include "game/flow/tutorial_data.h"
+#include "game/screens/tutorial_data.h"
 
 class TutorialManager : public engine::Script {
  public:

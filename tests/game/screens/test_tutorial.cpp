@@ -4,13 +4,15 @@
 #include <fstream>
 
 #include "engine/assets/assets.h"
-#include "flow_fixture.h"
+#include "engine/core/log.h"
+#include "game/screens/tutorial_manager.h"
+#include "screens_fixture.h"
 
-using namespace flowtest;
+using namespace screenstest;
 using engine::LogCapture;
 using engine::LogLevel;
 
-class TutorialTest : public FlowTest {
+class TutorialTest : public ScreensTest {
  protected:
   TutorialManager* Make(std::vector<int> steer, std::vector<int> force, std::vector<TutorialHelper> entries) {
     engine::ConstructionBatch batch;
@@ -62,7 +64,8 @@ TEST_F(TutorialTest, ADuplicateLevelKeepsTheFirstEntryWithAWarning) {
   LogCapture log;
   TutorialManager* t = Make({}, {}, {{2, 1, 0, 0}, {2, 5, 5, 5}});
   EXPECT_EQ(t->GetTutorialData(2).EngineUpgradeMax, 1);
-  EXPECT_TRUE(log.Contains(LogLevel::Warning, "TutorialManager: the tutorial table lists level 2 twice; the first entry is used"));
+  EXPECT_TRUE(log.Contains(LogLevel::Warning,
+                           "TutorialManager: the tutorial table lists level 2 twice; the first entry is used"));
 }
 
 TEST_F(TutorialTest, ASecondManagerRemovesOnlyItsComponent) {

@@ -1,4 +1,4 @@
-#include "game/flow/tutorial_manager.h"
+#include "game/screens/tutorial_manager.h"
 
 #include <algorithm>
 

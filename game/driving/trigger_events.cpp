@@ -1,4 +1,4 @@
-#include "game/flow/trigger_events.h"
+#include "game/driving/trigger_events.h"
 
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
