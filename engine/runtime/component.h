@@ -44,9 +44,12 @@ class Component : public Object {
   virtual void OnCreate() {}
   virtual void OnEnabled() {}
   virtual void OnFirstFrame() {}
-  virtual void OnFrame() {}
-  virtual void OnPhysicsStep() {}
-  virtual void OnLateFrame() {}
+  // These three run for every script each frame or step, so the do-nothing defaults note that
+  // they were reached and the runtime stops calling them on that object (an override that wants
+  // the default's effect must not call it).
+  virtual void OnFrame() { m_defaultHooks |= kDefaultOnFrame; }
+  virtual void OnPhysicsStep() { m_defaultHooks |= kDefaultOnPhysicsStep; }
+  virtual void OnLateFrame() { m_defaultHooks |= kDefaultOnLateFrame; }
   virtual void OnDisabled() {}
   virtual void OnDestroyed() {}
   virtual void OnTriggerBegin(Collider&) {}
@@ -72,7 +75,9 @@ class Component : public Object {
  protected:
   friend class SceneObject;
   friend class Runtime;
+  static constexpr unsigned char kDefaultOnFrame = 1, kDefaultOnPhysicsStep = 2, kDefaultOnLateFrame = 4;
   SceneObject* m_sceneObject = nullptr;
+  unsigned char m_defaultHooks = 0;  // which of the per-frame hooks this class leaves as defaults
   bool m_awoken = false;
   bool m_enableCalled = false;  // OnEnabled ran and OnDisabled has not yet
 };

@@ -257,3 +257,47 @@ TEST_F(Lifecycle, TypeQueriesFollowEveryChangeOfTheScene) {
   Recorder* fresh = SceneObject::Create("fresh")->Add<Recorder>("fresh");
   EXPECT_EQ(Object::FindFirst<Recorder>(), fresh);
 }
+
+namespace {
+
+// Scripts that override some of the per-frame hooks and inherit others, at two levels of a class
+// tree: the runtime stops calling a hook only on objects whose class leaves it as the default.
+class LateOnly : public Script {
+ public:
+  void OnLateFrame() override { Journal().push_back("late.OnLateFrame"); }
+};
+class LateAndStep : public LateOnly {
+ public:
+  void OnPhysicsStep() override { Journal().push_back("step.OnPhysicsStep"); }
+};
+class FrameOnly : public Script {
+ public:
+  void OnFrame() override { Journal().push_back("frame.OnFrame"); }
+};
+
+}  // namespace
+
+TEST_F(Lifecycle, HooksAClassOverridesKeepRunningWhileItsDefaultsAreSkipped) {
+  Time::fixedDeltaTime = 1 / 60.0f;  // one physics step per frame
+  SceneObject* go = SceneObject::Create("o");
+  go->Add<LateOnly>();
+  go->Add<LateAndStep>();
+  go->Add<FrameOnly>();
+  const Lines frame = {"step.OnPhysicsStep", "frame.OnFrame", "late.OnLateFrame", "late.OnLateFrame"};
+  // Scripts start after the frame's physics steps, so the first frame has none; it reaches every
+  // default once, and the later frames must deliver the same overrides.
+  Runtime::Step(1 / 60.0f);
+  EXPECT_EQ(Take(), (Lines{"frame.OnFrame", "late.OnLateFrame", "late.OnLateFrame"}));
+  for (int i = 0; i < 4; ++i) {
+    Runtime::Step(1 / 60.0f);
+    EXPECT_EQ(Take(), frame) << "frame " << i;
+  }
+  // A hidden object's scripts stay quiet and run again when shown, skipped defaults or not.
+  go->SetShown(false);
+  Runtime::Step(1 / 60.0f);
+  EXPECT_EQ(Take(), Lines{});
+  go->SetShown(true);
+  Take();
+  Runtime::Step(1 / 60.0f);
+  EXPECT_EQ(Take(), frame);
+}
