@@ -46,7 +46,7 @@ class SceneObject final : public Object {
   bool shownInTree() const { return m_shownInTree; }
 
   Transform* transform() const { return m_transform; }
-  RectTransform* rectTransform() const { return dynamic_cast<RectTransform*>(m_transform); }
+  RectTransform* rectTransform() const { return m_transform ? m_transform->asRect() : nullptr; }
   Scene* scene() const { return m_scene; }
 
   template <class T, class... A>
