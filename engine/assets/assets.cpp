@@ -159,7 +159,8 @@ void ReadComponents(const Reader& r, const Json& j, const std::string& pointer, 
 
 FieldValue ReadScalar(const Reader& r, const TypeInfo& type, const Json& j, const std::string& pointer,
                       FieldValue current) {
-  const std::string expected = "expected " + TypeName(type) + ", found " + Found(j);
+  // Built only for an error: printing the value for every number read is most of a large list's load.
+  const auto expected = [&] { return "expected " + TypeName(type) + ", found " + Found(j); };
   switch (type.kind) {
     case FieldKind::Int: {
       if (j.is_number_integer()) {
@@ -171,17 +172,17 @@ FieldValue ReadScalar(const Reader& r, const TypeInfo& type, const Json& j, cons
         const double d = j.get<double>();
         if (std::floor(d) == d && d >= INT_MIN && d <= INT_MAX) return static_cast<long long>(d);
       }
-      r.Error(pointer, expected);
+      r.Error(pointer, expected());
     }
     case FieldKind::Float:
-      if (!j.is_number()) r.Error(pointer, expected);
+      if (!j.is_number()) r.Error(pointer, expected());
       if (*type.cppType == typeid(float)) return ReadFloat(r, j, pointer);
       return j.get<double>();
     case FieldKind::Bool:
-      if (!j.is_boolean()) r.Error(pointer, expected);
+      if (!j.is_boolean()) r.Error(pointer, expected());
       return j.get<bool>();
     case FieldKind::String:
-      if (!j.is_string()) r.Error(pointer, expected);
+      if (!j.is_string()) r.Error(pointer, expected());
       return j.get<std::string>();
     case FieldKind::Reference:
       if (j.is_null()) return std::string();
@@ -231,7 +232,7 @@ FieldValue ReadScalar(const Reader& r, const TypeInfo& type, const Json& j, cons
     case FieldKind::List:
       break;
   }
-  r.Error(pointer, expected);
+  r.Error(pointer, expected());
 }
 
 void ReadRecord(const Reader& r, const RecordType& type, void* record, const Json& j, const std::string& pointer);
