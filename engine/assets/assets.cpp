@@ -418,10 +418,25 @@ std::string Assets::ReadText(std::string_view path) {
   if (fs::is_directory(full, ec)) throw AssetError(std::string(path), "", "is a folder, not a file");
   std::ifstream in(full, std::ios::binary);
   if (!in) throw AssetError(std::string(path), "", std::string("cannot be read: ") + std::strerror(errno));
-  std::ostringstream text;
-  text << in.rdbuf();
+  // A regular file is read in one piece at its size (a stream copy costs as much as parsing a
+  // large height file); anything without a size, such as a pipe, is copied as it comes.
+  std::string text;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  if (size > 0 && in) {
+    text.resize(static_cast<size_t>(size));
+    in.read(text.data(), size);
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (in.eof() && !in.bad()) in.clear();  // the file shrank while read: what was there
+  } else {
+    in.clear();
+    std::ostringstream copy;
+    copy << in.rdbuf();
+    text = copy.str();
+  }
   if (in.bad()) throw AssetError(std::string(path), "", "read failed");
-  return text.str();
+  return text;
 }
 
 void Assets::FromJsonInto(const RecordType& type, void* record, std::string_view json, std::string_view source) {
