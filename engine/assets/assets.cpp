@@ -1,5 +1,6 @@
 // JSON reading and writing of records through their field tables, and the assets folder.
 #include "engine/assets/assets.h"
+#include "engine/assets/assets_tree.h"
 
 #include <cerrno>
 #include <climits>
@@ -454,10 +455,15 @@ void Assets::FromJsonInto(const RecordType& type, void* record, std::string_view
       throw AssetError(r.file, LineColumn(json, tree.errorByte), "number out of range: '" + tree.token + "'");
     throw AssetError(r.file, LineColumn(json, tree.errorByte), "syntax error: " + SyntaxProblem(tree.problem));
   }
+  FromJsonTreeInto(type, record, j, source);
+}
+
+void FromJsonTreeInto(const RecordType& type, void* record, const Json& tree, std::string_view source) {
+  Reader r{std::string(source)};
   try {
-    ReadRecord(r, type, record, j, "");
+    ReadRecord(r, type, record, tree, "");
   } catch (const nlohmann::json::exception& e) {
-    // The checks above should leave nothing for the library to object to; if one slips
+    // The reader's own checks should leave nothing for the library to object to; if one slips
     // through it is still reported against the file.
     throw AssetError(r.file, "", e.what());
   }
