@@ -1,8 +1,10 @@
 #include "engine/ui/sprite_factory.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
 
@@ -56,17 +58,20 @@ float SegmentSdf(float px, float py, float ax, float ay, float bx, float by, flo
   return std::sqrt(dx * dx + dy * dy) - r;
 }
 
-// Convex polygon (counter-clockwise points): the largest signed distance to its edges.
-float PolySdf(float px, float py, const std::vector<Vector2>& pts) {
+// Convex polygon (counter-clockwise points): the largest signed distance to its edges. Called
+// for every pixel of an icon, so the points are never copied to the heap.
+float PolySdf(float px, float py, const Vector2* pts, size_t n) {
   float d = -math::Infinity;
-  for (size_t i = 0; i < pts.size(); ++i) {
-    const Vector2 a = pts[i], b = pts[(i + 1) % pts.size()];
+  for (size_t i = 0; i < n; ++i) {
+    const Vector2 a = pts[i], b = pts[(i + 1) % n];
     const float ex = b.x - a.x, ey = b.y - a.y;
     const float len = std::sqrt(ex * ex + ey * ey);
     d = std::max(d, ((px - a.x) * ey - (py - a.y) * ex) / len);
   }
   return d;
 }
+
+float PolySdf(float px, float py, std::initializer_list<Vector2> pts) { return PolySdf(px, py, pts.begin(), pts.size()); }
 
 }  // namespace
 
@@ -144,20 +149,25 @@ std::shared_ptr<Sprite> SpriteFactory::MakeIcon(Icon icon, int size) {
       };
       break;
     case Icon::Star:
-      f = [=](float x, float y) {
-        // A five-pointed star as the union of five thin triangles from the centre.
-        float d = math::Infinity;
+      {
+        // A five-pointed star as the union of five thin quadrilaterals from the centre, their
+        // corners worked out once rather than for every pixel.
+        std::array<std::array<Vector2, 4>, 5> arms;
         for (int k = 0; k < 5; ++k) {
           const float a = math::PI * 0.5f + k * 2.0f * math::PI / 5.0f;
           const float l = a - math::PI / 5.0f, rr = a + math::PI / 5.0f;
           const float ro = s * 0.45f, ri = s * 0.18f;
-          d = std::min(d, PolySdf(x, y, {{s * 0.5f + ri * std::cos(l), s * 0.5f + ri * std::sin(l)},
-                                         {s * 0.5f + ro * std::cos(a), s * 0.5f + ro * std::sin(a)},
-                                         {s * 0.5f + ri * std::cos(rr), s * 0.5f + ri * std::sin(rr)},
-                                         {s * 0.5f, s * 0.5f}}));
+          arms[static_cast<size_t>(k)] = {{{s * 0.5f + ri * std::cos(l), s * 0.5f + ri * std::sin(l)},
+                                           {s * 0.5f + ro * std::cos(a), s * 0.5f + ro * std::sin(a)},
+                                           {s * 0.5f + ri * std::cos(rr), s * 0.5f + ri * std::sin(rr)},
+                                           {s * 0.5f, s * 0.5f}}};
         }
-        return d;
-      };
+        f = [arms](float x, float y) {
+          float d = math::Infinity;
+          for (const auto& arm : arms) d = std::min(d, PolySdf(x, y, arm.data(), arm.size()));
+          return d;
+        };
+      }
       break;
     case Icon::Coin:
       f = [=](float x, float y) {
