@@ -22,18 +22,32 @@ std::map<std::string, std::shared_ptr<Sprite>>& Cache() {
 // Signed distance (pixels, negative inside) sampled at pixel centres, turned into coverage.
 using Sdf = std::function<float(float x, float y)>;
 
-std::shared_ptr<Sprite> FromSdf(const std::string& key, int w, int h, const Sdf& sdf) {
+// Whether a shape is the same mirrored left to right and top to bottom about the image's centre.
+// A mirrored shape's distance is worked out for one quarter of the pixels and copied to the other
+// three: a pixel centre and its mirror image lie at exactly the same float distance from the
+// centre, so the copies are the very values the distance would give there.
+enum class Mirror { No, BothAxes };
+
+std::shared_ptr<Sprite> FromSdf(const std::string& key, int w, int h, const Sdf& sdf, Mirror mirror = Mirror::No) {
   auto& cache = Cache();
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   w = std::max(1, w);
   h = std::max(1, h);
   auto tex = Texture::Create(w, h);
   std::vector<Rgba8> px(static_cast<size_t>(w) * h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
+  const int xs = mirror == Mirror::BothAxes ? (w + 1) / 2 : w;
+  const int ys = mirror == Mirror::BothAxes ? (h + 1) / 2 : h;
+  for (int y = 0; y < ys; ++y)
+    for (int x = 0; x < xs; ++x) {
       const float d = sdf(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
       const float a = math::Clamp01(0.5f - d);
-      px[static_cast<size_t>(y) * w + x] = {255, 255, 255, static_cast<uint8_t>(std::lround(a * 255.0f))};
+      const Rgba8 c{255, 255, 255, static_cast<uint8_t>(std::lround(a * 255.0f))};
+      px[static_cast<size_t>(y) * w + x] = c;
+      if (mirror == Mirror::No) continue;
+      const int mx = w - 1 - x, my = h - 1 - y;
+      px[static_cast<size_t>(y) * w + mx] = c;
+      px[static_cast<size_t>(my) * w + x] = c;
+      px[static_cast<size_t>(my) * w + mx] = c;
     }
   tex->SetPixels32(px);
   tex->SetWrapMode(TextureWrapMode::Clamp);
@@ -78,19 +92,21 @@ float PolySdf(float px, float py, std::initializer_list<Vector2> pts) { return P
 std::shared_ptr<Sprite> SpriteFactory::RoundedRect(int w, int h, int radius) {
   const float r = static_cast<float>(std::clamp(radius, 0, std::min(w, h) / 2));
   return FromSdf("rounded " + std::to_string(w) + "x" + std::to_string(h) + " r" + std::to_string(radius), w, h,
-                 [=](float x, float y) { return BoxSdf(x, y, w * 0.5f, h * 0.5f, w * 0.5f, h * 0.5f, r); });
+                 [=](float x, float y) { return BoxSdf(x, y, w * 0.5f, h * 0.5f, w * 0.5f, h * 0.5f, r); },
+                 Mirror::BothAxes);
 }
 
 std::shared_ptr<Sprite> SpriteFactory::Circle(int d) {
   const float r = d * 0.5f;
   return FromSdf("circle " + std::to_string(d), d, d,
-                 [=](float x, float y) { return std::hypot(x - r, y - r) - r; });
+                 [=](float x, float y) { return std::hypot(x - r, y - r) - r; }, Mirror::BothAxes);
 }
 
 std::shared_ptr<Sprite> SpriteFactory::Ring(int d, int thickness) {
   const float r = d * 0.5f, t = static_cast<float>(thickness);
   return FromSdf("ring " + std::to_string(d) + " " + std::to_string(thickness), d, d,
-                 [=](float x, float y) { return std::fabs(std::hypot(x - r, y - r) - (r - t * 0.5f)) - t * 0.5f; });
+                 [=](float x, float y) { return std::fabs(std::hypot(x - r, y - r) - (r - t * 0.5f)) - t * 0.5f; },
+                 Mirror::BothAxes);
 }
 
 std::shared_ptr<Sprite> SpriteFactory::VerticalGradient(int w, int h, const Color& bottom, const Color& top) {
