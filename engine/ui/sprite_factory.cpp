@@ -28,7 +28,14 @@ using Sdf = std::function<float(float x, float y)>;
 // centre, so the copies are the very values the distance would give there.
 enum class Mirror { No, BothAxes };
 
-std::shared_ptr<Sprite> FromSdf(const std::string& key, int w, int h, const Sdf& sdf, Mirror mirror = Mirror::No) {
+// Coverage in [0, 1] as an alpha byte, rounded half away from zero as std::lround rounds: the
+// float is exact as a double and so is adding a half to it, so the floor is lround's answer
+// without a call to it for every pixel.
+uint8_t AlphaByte(float coverage) { return static_cast<uint8_t>(static_cast<double>(coverage * 255.0f) + 0.5); }
+
+// `sdf` is any callable, so that a shape's distance is compiled into the pixel loop.
+template <class F>
+std::shared_ptr<Sprite> FromSdf(const std::string& key, int w, int h, const F& sdf, Mirror mirror = Mirror::No) {
   auto& cache = Cache();
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   w = std::max(1, w);
@@ -41,7 +48,7 @@ std::shared_ptr<Sprite> FromSdf(const std::string& key, int w, int h, const Sdf&
     for (int x = 0; x < xs; ++x) {
       const float d = sdf(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
       const float a = math::Clamp01(0.5f - d);
-      const Rgba8 c{255, 255, 255, static_cast<uint8_t>(std::lround(a * 255.0f))};
+      const Rgba8 c{255, 255, 255, AlphaByte(a)};
       px[static_cast<size_t>(y) * w + x] = c;
       if (mirror == Mirror::No) continue;
       const int mx = w - 1 - x, my = h - 1 - y;
