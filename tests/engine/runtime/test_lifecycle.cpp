@@ -301,3 +301,44 @@ TEST_F(Lifecycle, HooksAClassOverridesKeepRunningWhileItsDefaultsAreSkipped) {
   Runtime::Step(1 / 60.0f);
   EXPECT_EQ(Take(), frame);
 }
+
+namespace {
+
+// Component classes for lookups by type: a chain of bases, an unrelated sibling, and a class
+// whose Component part does not start the object (an interface comes first), so that a cast
+// must move the pointer.
+class Vehicle : public Script {};
+class Truck : public Vehicle {};
+class Tree : public Script {};
+struct Named {
+  virtual ~Named() = default;
+  virtual const char* Label() const { return "named"; }
+  int padding[5] = {};
+};
+class Sign : public Named, public Tree {};
+
+}  // namespace
+
+// Lookups by type answer for every class asked, whether or not an object of the class was
+// asked before, and hand back the very component (its pointer moved where a base is not first).
+TEST_F(Lifecycle, ComponentsAreFoundByEveryClassTheyAre) {
+  for (int round = 0; round < 2; ++round) {  // the second round asks the same classes again
+    SCOPED_TRACE(round);
+    SceneObject* go = SceneObject::Create("o");
+    Truck* truck = go->Add<Truck>();
+    Sign* sign = go->Add<Sign>();
+    EXPECT_EQ(go->Get<Truck>(), truck);
+    EXPECT_EQ(go->Get<Vehicle>(), static_cast<Vehicle*>(truck));
+    EXPECT_EQ(go->Get<Tree>(), static_cast<Tree*>(sign));
+    EXPECT_EQ(go->Get<Sign>(), sign);
+    EXPECT_EQ(go->Get<Named>(), static_cast<Named*>(sign));
+    EXPECT_EQ(go->GetAll<Script>(), (std::vector<Script*>{truck, sign}));
+    SceneObject* plain = SceneObject::Create("plain");
+    plain->Add<Tree>();
+    EXPECT_EQ(plain->Get<Vehicle>(), nullptr);
+    EXPECT_EQ(plain->Get<Sign>(), nullptr);
+    EXPECT_EQ(plain->Get<Named>(), nullptr);
+    EXPECT_EQ(Object::FindAll<Tree>().size(), 2u);
+    Runtime::Reset();
+  }
+}
