@@ -411,7 +411,7 @@ bool LoadHeights(const Arguments& a, const Plan& plan, const fs::path& heightsPa
                  TerrainHeightSaveFile& heights, std::ostream& err) {
   if (fs::exists(heightsPath)) {
     try {
-      heights = engine::Assets::Load<TerrainHeightSaveFile>(heightsPath.string());
+      heights = Quorvel::Crestrun::LoadHeightSaveFile(heightsPath.string());
     } catch (const engine::AssetError& e) {
       err << "crestrun-author: error: " << e.what() << "\n";
       return false;

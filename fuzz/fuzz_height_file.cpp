@@ -11,8 +11,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
-    const auto heights =
-        engine::Assets::FromJson<Quorvel::Crestrun::TerrainHeightSaveFile>(fuzz::Text(data, size), "level.heights.json");
+    const auto heights = Quorvel::Crestrun::ReadHeightSaveFile(fuzz::Text(data, size), "level.heights.json");
     Quorvel::Crestrun::TrackLevel level;
     level.mapsResolution = 128;
     (void)Quorvel::Crestrun::CheckHeightsFit(level, heights);

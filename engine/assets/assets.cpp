@@ -1,5 +1,6 @@
 // JSON reading and writing of records through their field tables, and the assets folder.
 #include "engine/assets/assets.h"
+#include "engine/assets/assets_tree.h"
 
 #include <cerrno>
 #include <climits>
@@ -159,7 +160,8 @@ void ReadComponents(const Reader& r, const Json& j, const std::string& pointer, 
 
 FieldValue ReadScalar(const Reader& r, const TypeInfo& type, const Json& j, const std::string& pointer,
                       FieldValue current) {
-  const std::string expected = "expected " + TypeName(type) + ", found " + Found(j);
+  // Built only for an error: printing the value for every number read is most of a large list's load.
+  const auto expected = [&] { return "expected " + TypeName(type) + ", found " + Found(j); };
   switch (type.kind) {
     case FieldKind::Int: {
       if (j.is_number_integer()) {
@@ -171,17 +173,17 @@ FieldValue ReadScalar(const Reader& r, const TypeInfo& type, const Json& j, cons
         const double d = j.get<double>();
         if (std::floor(d) == d && d >= INT_MIN && d <= INT_MAX) return static_cast<long long>(d);
       }
-      r.Error(pointer, expected);
+      r.Error(pointer, expected());
     }
     case FieldKind::Float:
-      if (!j.is_number()) r.Error(pointer, expected);
+      if (!j.is_number()) r.Error(pointer, expected());
       if (*type.cppType == typeid(float)) return ReadFloat(r, j, pointer);
       return j.get<double>();
     case FieldKind::Bool:
-      if (!j.is_boolean()) r.Error(pointer, expected);
+      if (!j.is_boolean()) r.Error(pointer, expected());
       return j.get<bool>();
     case FieldKind::String:
-      if (!j.is_string()) r.Error(pointer, expected);
+      if (!j.is_string()) r.Error(pointer, expected());
       return j.get<std::string>();
     case FieldKind::Reference:
       if (j.is_null()) return std::string();
@@ -231,7 +233,7 @@ FieldValue ReadScalar(const Reader& r, const TypeInfo& type, const Json& j, cons
     case FieldKind::List:
       break;
   }
-  r.Error(pointer, expected);
+  r.Error(pointer, expected());
 }
 
 void ReadRecord(const Reader& r, const RecordType& type, void* record, const Json& j, const std::string& pointer);
@@ -417,10 +419,25 @@ std::string Assets::ReadText(std::string_view path) {
   if (fs::is_directory(full, ec)) throw AssetError(std::string(path), "", "is a folder, not a file");
   std::ifstream in(full, std::ios::binary);
   if (!in) throw AssetError(std::string(path), "", std::string("cannot be read: ") + std::strerror(errno));
-  std::ostringstream text;
-  text << in.rdbuf();
+  // A regular file is read in one piece at its size (a stream copy costs as much as parsing a
+  // large height file); anything without a size, such as a pipe, is copied as it comes.
+  std::string text;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  if (size > 0 && in) {
+    text.resize(static_cast<size_t>(size));
+    in.read(text.data(), size);
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (in.eof() && !in.bad()) in.clear();  // the file shrank while read: what was there
+  } else {
+    in.clear();
+    std::ostringstream copy;
+    copy << in.rdbuf();
+    text = copy.str();
+  }
   if (in.bad()) throw AssetError(std::string(path), "", "read failed");
-  return text.str();
+  return text;
 }
 
 void Assets::FromJsonInto(const RecordType& type, void* record, std::string_view json, std::string_view source) {
@@ -438,10 +455,15 @@ void Assets::FromJsonInto(const RecordType& type, void* record, std::string_view
       throw AssetError(r.file, LineColumn(json, tree.errorByte), "number out of range: '" + tree.token + "'");
     throw AssetError(r.file, LineColumn(json, tree.errorByte), "syntax error: " + SyntaxProblem(tree.problem));
   }
+  FromJsonTreeInto(type, record, j, source);
+}
+
+void FromJsonTreeInto(const RecordType& type, void* record, const Json& tree, std::string_view source) {
+  Reader r{std::string(source)};
   try {
-    ReadRecord(r, type, record, j, "");
+    ReadRecord(r, type, record, tree, "");
   } catch (const nlohmann::json::exception& e) {
-    // The checks above should leave nothing for the library to object to; if one slips
+    // The reader's own checks should leave nothing for the library to object to; if one slips
     // through it is still reported against the file.
     throw AssetError(r.file, "", e.what());
   }

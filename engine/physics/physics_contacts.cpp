@@ -129,7 +129,9 @@ void World::UpdateContacts() {
         pair.seen = true;
         pair.asleep = asleep;
       }
-      if (trigger) continue;
+      // A resting pair that was already touching sends no callback this step, so its points are
+      // not gathered: most of a settled scene's manifolds are such pairs.
+      if (trigger || (pair.asleep && pair.active)) continue;
       Vector3 normalOnA = FromBt(p.m_normalWorldOnB) * (swap ? -1.0f : 1.0f);
       ContactPoint cp;
       cp.point = FromBt((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f);

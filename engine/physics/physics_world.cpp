@@ -87,7 +87,13 @@ void World::Create() {
   m_broadphase.reset();
   m_dispatcher.reset();
   m_config.reset();
-  m_config = std::make_unique<btDefaultCollisionConfiguration>();
+  // Bullet links every slot of its contact and algorithm pools when the world is made, touching
+  // all their memory: 4,096 of each by default is a few megabytes and most of the first level's
+  // load. A level has a few hundred pairs; a scene with more takes the rest from the heap.
+  btDefaultCollisionConstructionInfo pools;
+  pools.m_defaultMaxPersistentManifoldPoolSize = 256;
+  pools.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+  m_config = std::make_unique<btDefaultCollisionConfiguration>(pools);
   // Pairs are filtered once, when the broadphase makes them; whatever changes the filter's answer
   // puts the objects concerned back into the broadphase (RefreshFiltering, RebuildBody,
   // AttachCollider), so pairs that exist are always allowed.

@@ -3,6 +3,9 @@
 // lifecycle hooks; every game component derives from Script. Hooks are no-ops by default; see
 // frame.h for when each one runs.
 #include <string>
+#include <type_traits>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/runtime/object.h"
@@ -44,9 +47,12 @@ class Component : public Object {
   virtual void OnCreate() {}
   virtual void OnEnabled() {}
   virtual void OnFirstFrame() {}
-  virtual void OnFrame() {}
-  virtual void OnPhysicsStep() {}
-  virtual void OnLateFrame() {}
+  // These three run for every script each frame or step, so the do-nothing defaults note that
+  // they were reached and the runtime stops calling them on that object (an override that wants
+  // the default's effect must not call it).
+  virtual void OnFrame() { m_defaultHooks |= kDefaultOnFrame; }
+  virtual void OnPhysicsStep() { m_defaultHooks |= kDefaultOnPhysicsStep; }
+  virtual void OnLateFrame() { m_defaultHooks |= kDefaultOnLateFrame; }
   virtual void OnDisabled() {}
   virtual void OnDestroyed() {}
   virtual void OnTriggerBegin(Collider&) {}
@@ -72,7 +78,9 @@ class Component : public Object {
  protected:
   friend class SceneObject;
   friend class Runtime;
+  static constexpr unsigned char kDefaultOnFrame = 1, kDefaultOnPhysicsStep = 2, kDefaultOnLateFrame = 4;
   SceneObject* m_sceneObject = nullptr;
+  unsigned char m_defaultHooks = 0;  // which of the per-frame hooks this class leaves as defaults
   bool m_awoken = false;
   bool m_enableCalled = false;  // OnEnabled ran and OnDisabled has not yet
 };
@@ -97,5 +105,25 @@ class Script : public Component {
   bool m_started = false;
   int m_registryIndex = -1;
 };
+
+// `c` as a T, or null: dynamic_cast<T*>(c), answered by dynamic_cast once per class of
+// component and thread. Looking up a component by type (SceneObject::Get and the finds) casts
+// every component of an object; a failed dynamic_cast compares type names all the way up the
+// class tree, and layout and pointer routing ask it of every rect each frame. A T derived from
+// Component is reached by static_cast, which does not compile for a virtual base, so the answer
+// for a class holds for each of its objects.
+template <class T>
+T* ComponentAs(Component* c) {
+  if constexpr (std::is_base_of_v<Component, T> && !std::is_same_v<Component, T>) {
+    if (!c) return nullptr;
+    thread_local std::unordered_map<const std::type_info*, bool> known;
+    const std::type_info* type = &typeid(*c);
+    auto it = known.find(type);
+    if (it == known.end()) it = known.emplace(type, dynamic_cast<T*>(c) != nullptr).first;
+    return it->second ? static_cast<T*>(c) : nullptr;
+  } else {
+    return dynamic_cast<T*>(c);
+  }
+}
 
 }  // namespace engine

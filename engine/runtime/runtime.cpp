@@ -430,11 +430,13 @@ void CompactScripts() {
 }
 
 template <class F>
-void ForEachRunnable(F&& f) {
+void ForEachRunnable(unsigned char hook, F&& f) {
   State& s = S();
   for (size_t i = 0; i < s.scripts.size(); ++i) {
     Script* b = s.scripts[i];
-    if (!b || !b->started() || b->isDestroying() || !b->isRunning() || !b->HooksAllowed()) continue;
+    if (!b || (Runtime::DefaultHooks(b) & hook) || !b->started() || b->isDestroying() || !b->isRunning() ||
+        !b->HooksAllowed())
+      continue;
     f(b);
   }
 }
@@ -442,6 +444,7 @@ void ForEachRunnable(F&& f) {
 }  // namespace
 
 void Runtime::SetRegistryIndex(Script* b, int index) { b->m_registryIndex = index; }
+unsigned char Runtime::DefaultHooks(const Script* b) { return b->m_defaultHooks; }
 
 void Runtime::RunStartPass() {
   State& s = S();
@@ -491,7 +494,7 @@ void Runtime::Step(float dt) {
     Time::fixedTime += Time::fixedDeltaTime;
     Time::inFixedTimeStep = true;
     Time::deltaTime = Time::fixedDeltaTime;
-    ForEachRunnable([](Script* b) { b->OnPhysicsStep(); });
+    ForEachRunnable(Script::kDefaultOnPhysicsStep, [](Script* b) { b->OnPhysicsStep(); });
     RunHooks(FramePhase::FixedSimulate);
     RunHooks(FramePhase::FixedAfter);
     Time::inFixedTimeStep = false;
@@ -500,11 +503,11 @@ void Runtime::Step(float dt) {
   if (s.fixedAccumulator < 0) s.fixedAccumulator = 0;
 
   RunStartPass();
-  ForEachRunnable([](Script* b) { b->OnFrame(); });
+  ForEachRunnable(Script::kDefaultOnFrame, [](Script* b) { b->OnFrame(); });
   RunHooks(FramePhase::Routines);
   RunHooks(FramePhase::Continuations);
   RunHooks(FramePhase::Tweens);
-  ForEachRunnable([](Script* b) { b->OnLateFrame(); });
+  ForEachRunnable(Script::kDefaultOnLateFrame, [](Script* b) { b->OnLateFrame(); });
 
   FlushDestroys();
   if (s.hasPendingScene) {

@@ -81,6 +81,7 @@ class Runtime {
   static void AssignScene(SceneObject* go, Scene* scene);
   static void Unregister(Component* c);
   static void SetRegistryIndex(Script* b, int index);
+  static unsigned char DefaultHooks(const Script* b);
   static void RunStartPass();
   static void BuildActiveScene(const std::string& name);
 };

@@ -46,7 +46,7 @@ class SceneObject final : public Object {
   bool shownInTree() const { return m_shownInTree; }
 
   Transform* transform() const { return m_transform; }
-  RectTransform* rectTransform() const { return dynamic_cast<RectTransform*>(m_transform); }
+  RectTransform* rectTransform() const { return m_transform ? m_transform->asRect() : nullptr; }
   Scene* scene() const { return m_scene; }
 
   template <class T, class... A>
@@ -61,14 +61,14 @@ class SceneObject final : public Object {
   template <class T>
   T* Get() const {
     for (const auto& c : m_components)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isDestroying()) return t;
+      if (auto* t = ComponentAs<T>(c.get()); t && !c->isDestroying()) return t;
     return nullptr;
   }
   template <class T>
   std::vector<T*> GetAll() const {
     std::vector<T*> out;
     for (const auto& c : m_components)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isDestroying()) out.push_back(t);
+      if (auto* t = ComponentAs<T>(c.get()); t && !c->isDestroying()) out.push_back(t);
     return out;
   }
   // Depth-first, this object first.
@@ -98,7 +98,7 @@ class SceneObject final : public Object {
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !m_shownInTree) return;
     for (const auto& c : m_components)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isDestroying()) out.push_back(t);
+      if (auto* t = ComponentAs<T>(c.get()); t && !c->isDestroying()) out.push_back(t);
     for (Transform* child : m_transform->children()) child->sceneObject()->CollectInChildren<T>(out, includeInactive);
   }
 
@@ -174,7 +174,7 @@ std::vector<T*> Object::FindAll(bool includeInactive) {
     Runtime::ForEachObjectInSceneOrder([&](SceneObject* go) {
       if (!includeInactive && !go->shownInTree()) return true;
       for (const auto& c : go->components()) {
-        auto* t = dynamic_cast<T*>(c.get());
+        auto* t = ComponentAs<T>(c.get());
         if (!t || c->isDestroying()) continue;
         if (!includeInactive && !c->isRunning()) continue;
         out.push_back(t);
@@ -192,7 +192,7 @@ T* Object::FindFirst(bool includeInactive) {
     Runtime::ForEachObjectInSceneOrder([&](SceneObject* go) {
       if (!includeInactive && !go->shownInTree()) return true;
       for (const auto& c : go->components()) {
-        auto* t = dynamic_cast<T*>(c.get());
+        auto* t = ComponentAs<T>(c.get());
         if (!t || c->isDestroying()) continue;
         if (!includeInactive && !c->isRunning()) continue;
         found = t;

@@ -203,7 +203,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 
 Vector2 RectTransform::parentSize() const {
   if (m_hasRootSize) return m_rootSize;
-  if (auto* p = dynamic_cast<RectTransform*>(parent())) return p->rect().size();
+  if (const RectTransform* p = parent() ? parent()->asRect() : nullptr) return p->rect().size();
   return m_rootSize;
 }
 
@@ -228,7 +228,7 @@ void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
 
 bool RectTransform::AnchorReference(Vector2& out) const {
   if (m_hasRootSize) return false;
-  auto* p = dynamic_cast<RectTransform*>(parent());
+  const RectTransform* p = parent() ? parent()->asRect() : nullptr;
   if (!p) return false;
   // Anchor reference point in the parent's local space, with the pivot shift for stretched
   // anchors; anchoredPosition is the pivot's offset from it.
@@ -241,8 +241,11 @@ bool RectTransform::AnchorReference(Vector2& out) const {
 void RectTransform::ApplyLayout() {
   Vector2 ref;
   if (!AnchorReference(ref)) return;
+  const float x = ref.x + anchoredPosition.x, y = ref.y + anchoredPosition.y;
+  // A layout pass places every rect; one that stays put keeps its own and its children's poses.
+  if (x == m_localPosition.x && y == m_localPosition.y) return;
   // Written directly: layout must not feed back into anchoredPosition.
-  m_localPosition = {ref.x + anchoredPosition.x, ref.y + anchoredPosition.y, m_localPosition.z};
+  m_localPosition = {x, y, m_localPosition.z};
   MarkChanged();
 }
 

@@ -13,11 +13,18 @@
 
 namespace engine {
 
+class RectTransform;
+
 enum class Space { World, Self };
 
 class Transform : public Component {
  public:
   ~Transform() override;
+
+  // This transform as a UI rect, or null: layout asks it of every transform it walks, often
+  // enough that a dynamic_cast there shows in a profile.
+  virtual RectTransform* asRect() { return nullptr; }
+  virtual const RectTransform* asRect() const { return nullptr; }
 
   // Local values, relative to the parent.
   const Vector3& localPosition() const { return m_localPosition; }
@@ -128,6 +135,9 @@ class RectTransform : public Transform {
   void SetSizeWithCurrentAnchors(int axis, float size);
   // Places anchoredPosition's pivot at the anchor reference point and writes localPosition.
   void ApplyLayout();
+
+  RectTransform* asRect() override { return this; }
+  const RectTransform* asRect() const override { return this; }
 
  protected:
   // Moving a rect by its position (SetPosition, SetLocalPosition, a move tween) moves its

@@ -41,9 +41,15 @@ void Canvas::FitToScreen(Vector2 screen) {
   if (!(s > 0) || !std::isfinite(s)) s = 1.0f;
   rt->SetRootSize({screen.x / s, screen.y / s});
   rt->pivot = {0.5f, 0.5f};
-  rt->SetLocalScale({s, s, 1.0f});
-  rt->SetLocalRotation(Quaternion::identity());
-  rt->SetLocalPosition({screen.x * 0.5f, screen.y * 0.5f, 0.0f});
+  // Every set marks the whole canvas below as moved, and the canvas is fitted before each layout
+  // (each pointer move, for one): only a real change of screen or scale is passed on.
+  const Vector3 scale{s, s, 1.0f};
+  const Vector3 centre{screen.x * 0.5f, screen.y * 0.5f, 0.0f};
+  const auto same = [](const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
+  const Quaternion& r = rt->localRotation();
+  if (!same(rt->localScale(), scale)) rt->SetLocalScale(scale);
+  if (!(r.x == 0.0f && r.y == 0.0f && r.z == 0.0f && r.w == 1.0f)) rt->SetLocalRotation(Quaternion::identity());
+  if (!same(rt->localPosition(), centre)) rt->SetLocalPosition(centre);
 }
 
 float CanvasScale::MatchWidthOrHeightFactor(Vector2 screen, Vector2 reference, float match) {

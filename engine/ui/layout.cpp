@@ -25,7 +25,7 @@ const LineLayout* GroupOf(const RectTransform& rt) {
 std::vector<RectTransform*> LayoutChildren(const RectTransform& rt) {
   std::vector<RectTransform*> out;
   for (Transform* t : rt.children()) {
-    auto* c = dynamic_cast<RectTransform*>(t);
+    RectTransform* c = t->asRect();
     if (!c || !c->sceneObject()->shownSelf()) continue;
     if (const LayoutSize* e = ElementOf(*c); e && e->ignoreLayout) continue;
     out.push_back(c);
@@ -181,7 +181,7 @@ void LayoutPass::LayoutSubtree(RectTransform* rt) {
   rt->ApplyLayout();
   if (auto* g = rt->sceneObject()->Get<LineLayout>(); g && g->enabled()) g->SetLayout();
   for (Transform* t : rt->children())
-    if (auto* c = dynamic_cast<RectTransform*>(t)) LayoutSubtree(c);
+    if (RectTransform* c = t->asRect()) LayoutSubtree(c);
 }
 
 void LayoutPass::ForceRebuildLayoutImmediate(RectTransform* rt) {
@@ -193,7 +193,7 @@ void LayoutPass::ForceRebuildLayoutImmediate(RectTransform* rt) {
   // Positions depend on every parent's rect, so the chain above is placed first.
   std::vector<RectTransform*> chain;
   for (Transform* t = rt->parent(); t; t = t->parent())
-    if (auto* r = dynamic_cast<RectTransform*>(t)) chain.push_back(r);
+    if (RectTransform* r = t->asRect()) chain.push_back(r);
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->ApplyLayout();
   LayoutSubtree(rt);
 }

@@ -1,8 +1,10 @@
 #include "engine/ui/sprite_factory.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
 
@@ -20,18 +22,39 @@ std::map<std::string, std::shared_ptr<Sprite>>& Cache() {
 // Signed distance (pixels, negative inside) sampled at pixel centres, turned into coverage.
 using Sdf = std::function<float(float x, float y)>;
 
-std::shared_ptr<Sprite> FromSdf(const std::string& key, int w, int h, const Sdf& sdf) {
+// Whether a shape is the same mirrored left to right and top to bottom about the image's centre.
+// A mirrored shape's distance is worked out for one quarter of the pixels and copied to the other
+// three: a pixel centre and its mirror image lie at exactly the same float distance from the
+// centre, so the copies are the very values the distance would give there.
+enum class Mirror { No, BothAxes };
+
+// Coverage in [0, 1] as an alpha byte, rounded half away from zero as std::lround rounds: the
+// float is exact as a double and so is adding a half to it, so the floor is lround's answer
+// without a call to it for every pixel.
+uint8_t AlphaByte(float coverage) { return static_cast<uint8_t>(static_cast<double>(coverage * 255.0f) + 0.5); }
+
+// `sdf` is any callable, so that a shape's distance is compiled into the pixel loop.
+template <class F>
+std::shared_ptr<Sprite> FromSdf(const std::string& key, int w, int h, const F& sdf, Mirror mirror = Mirror::No) {
   auto& cache = Cache();
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   w = std::max(1, w);
   h = std::max(1, h);
   auto tex = Texture::Create(w, h);
   std::vector<Rgba8> px(static_cast<size_t>(w) * h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
+  const int xs = mirror == Mirror::BothAxes ? (w + 1) / 2 : w;
+  const int ys = mirror == Mirror::BothAxes ? (h + 1) / 2 : h;
+  for (int y = 0; y < ys; ++y)
+    for (int x = 0; x < xs; ++x) {
       const float d = sdf(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
       const float a = math::Clamp01(0.5f - d);
-      px[static_cast<size_t>(y) * w + x] = {255, 255, 255, static_cast<uint8_t>(std::lround(a * 255.0f))};
+      const Rgba8 c{255, 255, 255, AlphaByte(a)};
+      px[static_cast<size_t>(y) * w + x] = c;
+      if (mirror == Mirror::No) continue;
+      const int mx = w - 1 - x, my = h - 1 - y;
+      px[static_cast<size_t>(y) * w + mx] = c;
+      px[static_cast<size_t>(my) * w + x] = c;
+      px[static_cast<size_t>(my) * w + mx] = c;
     }
   tex->SetPixels32(px);
   tex->SetWrapMode(TextureWrapMode::Clamp);
@@ -56,11 +79,12 @@ float SegmentSdf(float px, float py, float ax, float ay, float bx, float by, flo
   return std::sqrt(dx * dx + dy * dy) - r;
 }
 
-// Convex polygon (counter-clockwise points): the largest signed distance to its edges.
-float PolySdf(float px, float py, const std::vector<Vector2>& pts) {
+// Convex polygon (counter-clockwise points): the largest signed distance to its edges. Called
+// for every pixel of an icon, so the points are never copied to the heap.
+float PolySdf(float px, float py, const Vector2* pts, size_t n) {
   float d = -math::Infinity;
-  for (size_t i = 0; i < pts.size(); ++i) {
-    const Vector2 a = pts[i], b = pts[(i + 1) % pts.size()];
+  for (size_t i = 0; i < n; ++i) {
+    const Vector2 a = pts[i], b = pts[(i + 1) % n];
     const float ex = b.x - a.x, ey = b.y - a.y;
     const float len = std::sqrt(ex * ex + ey * ey);
     d = std::max(d, ((px - a.x) * ey - (py - a.y) * ex) / len);
@@ -68,24 +92,28 @@ float PolySdf(float px, float py, const std::vector<Vector2>& pts) {
   return d;
 }
 
+float PolySdf(float px, float py, std::initializer_list<Vector2> pts) { return PolySdf(px, py, pts.begin(), pts.size()); }
+
 }  // namespace
 
 std::shared_ptr<Sprite> SpriteFactory::RoundedRect(int w, int h, int radius) {
   const float r = static_cast<float>(std::clamp(radius, 0, std::min(w, h) / 2));
   return FromSdf("rounded " + std::to_string(w) + "x" + std::to_string(h) + " r" + std::to_string(radius), w, h,
-                 [=](float x, float y) { return BoxSdf(x, y, w * 0.5f, h * 0.5f, w * 0.5f, h * 0.5f, r); });
+                 [=](float x, float y) { return BoxSdf(x, y, w * 0.5f, h * 0.5f, w * 0.5f, h * 0.5f, r); },
+                 Mirror::BothAxes);
 }
 
 std::shared_ptr<Sprite> SpriteFactory::Circle(int d) {
   const float r = d * 0.5f;
   return FromSdf("circle " + std::to_string(d), d, d,
-                 [=](float x, float y) { return std::hypot(x - r, y - r) - r; });
+                 [=](float x, float y) { return std::hypot(x - r, y - r) - r; }, Mirror::BothAxes);
 }
 
 std::shared_ptr<Sprite> SpriteFactory::Ring(int d, int thickness) {
   const float r = d * 0.5f, t = static_cast<float>(thickness);
   return FromSdf("ring " + std::to_string(d) + " " + std::to_string(thickness), d, d,
-                 [=](float x, float y) { return std::fabs(std::hypot(x - r, y - r) - (r - t * 0.5f)) - t * 0.5f; });
+                 [=](float x, float y) { return std::fabs(std::hypot(x - r, y - r) - (r - t * 0.5f)) - t * 0.5f; },
+                 Mirror::BothAxes);
 }
 
 std::shared_ptr<Sprite> SpriteFactory::VerticalGradient(int w, int h, const Color& bottom, const Color& top) {
@@ -144,20 +172,25 @@ std::shared_ptr<Sprite> SpriteFactory::MakeIcon(Icon icon, int size) {
       };
       break;
     case Icon::Star:
-      f = [=](float x, float y) {
-        // A five-pointed star as the union of five thin triangles from the centre.
-        float d = math::Infinity;
+      {
+        // A five-pointed star as the union of five thin quadrilaterals from the centre, their
+        // corners worked out once rather than for every pixel.
+        std::array<std::array<Vector2, 4>, 5> arms;
         for (int k = 0; k < 5; ++k) {
           const float a = math::PI * 0.5f + k * 2.0f * math::PI / 5.0f;
           const float l = a - math::PI / 5.0f, rr = a + math::PI / 5.0f;
           const float ro = s * 0.45f, ri = s * 0.18f;
-          d = std::min(d, PolySdf(x, y, {{s * 0.5f + ri * std::cos(l), s * 0.5f + ri * std::sin(l)},
-                                         {s * 0.5f + ro * std::cos(a), s * 0.5f + ro * std::sin(a)},
-                                         {s * 0.5f + ri * std::cos(rr), s * 0.5f + ri * std::sin(rr)},
-                                         {s * 0.5f, s * 0.5f}}));
+          arms[static_cast<size_t>(k)] = {{{s * 0.5f + ri * std::cos(l), s * 0.5f + ri * std::sin(l)},
+                                           {s * 0.5f + ro * std::cos(a), s * 0.5f + ro * std::sin(a)},
+                                           {s * 0.5f + ri * std::cos(rr), s * 0.5f + ri * std::sin(rr)},
+                                           {s * 0.5f, s * 0.5f}}};
         }
-        return d;
-      };
+        f = [arms](float x, float y) {
+          float d = math::Infinity;
+          for (const auto& arm : arms) d = std::min(d, PolySdf(x, y, arm.data(), arm.size()));
+          return d;
+        };
+      }
       break;
     case Icon::Coin:
       f = [=](float x, float y) {

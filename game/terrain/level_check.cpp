@@ -10,6 +10,7 @@
 
 #include "engine/assets/asset_error.h"
 #include "engine/assets/assets.h"
+#include "engine/assets/assets_tree.h"
 #include "engine/core/log.h"
 #include "game/placers/placer_fields.h"
 
@@ -44,13 +45,17 @@ std::string Child(const std::string& pointer, size_t index) { return pointer + "
 
 // A scan of valid JSON text that notes the line on which each member's key and each array
 // element begins, by JSON pointer. It runs after the text parsed, so it need not report errors.
+// The scan waits for the first question: a level without problems (every level the game loads)
+// never needs it, and it costs as much as reading the level.
 class LineIndex {
  public:
-  explicit LineIndex(std::string_view text) : m_text(text) {
-    SkipSpace();
-    Value("");
-  }
+  explicit LineIndex(std::string_view text) : m_text(text) {}
   int LineOf(const std::string& pointer) const {
+    if (!m_scanned) {
+      m_scanned = true;
+      SkipSpace();
+      Value("");
+    }
     auto it = m_lines.find(pointer);
     return it == m_lines.end() ? 0 : it->second;
   }
@@ -58,14 +63,14 @@ class LineIndex {
  private:
   bool AtEnd() const { return m_pos >= m_text.size(); }
   char Peek() const { return AtEnd() ? '\0' : m_text[m_pos]; }
-  void Advance() {
+  void Advance() const {
     if (m_text[m_pos] == '\n') ++m_line;
     ++m_pos;
   }
-  void SkipSpace() {
+  void SkipSpace() const {
     while (!AtEnd() && std::isspace(static_cast<unsigned char>(Peek()))) Advance();
   }
-  std::string String() {
+  std::string String() const {
     std::string out;
     Advance();  // the opening quote
     while (!AtEnd() && Peek() != '"') {
@@ -88,7 +93,7 @@ class LineIndex {
     if (!AtEnd()) Advance();  // the closing quote
     return out;
   }
-  void Value(const std::string& pointer) {
+  void Value(const std::string& pointer) const {
     SkipSpace();
     const char c = Peek();
     if (c == '{') {
@@ -131,9 +136,10 @@ class LineIndex {
   }
 
   std::string_view m_text;
-  size_t m_pos = 0;
-  int m_line = 1;
-  std::map<std::string, int> m_lines;
+  mutable bool m_scanned = false;
+  mutable size_t m_pos = 0;
+  mutable int m_line = 1;
+  mutable std::map<std::string, int> m_lines;
 };
 
 // ---- unknown keys ----------------------------------------------------------------------------
@@ -412,7 +418,7 @@ LevelCheck CheckLevelText(std::string_view text, const std::string& file, const 
     // The unknown keys are reported above, with suggestions; the loader's own notes on them
     // would only repeat that.
     engine::LogCapture quiet;
-    out.level = engine::Assets::FromJson<TrackLevel>(text, file);
+    out.level = engine::FromJsonTree<TrackLevel>(j, file);
   } catch (const engine::AssetError& e) {
     const std::string& pointer = e.position();
     std::string message = e.problem();

@@ -411,7 +411,7 @@ bool BuildLevelScene(const fs::path& file, const LevelSceneOptions& options) {
     if (!problem.empty()) throw std::runtime_error(problem);
     const fs::path heightsPath = Quorvel::Crestrun::HeightsFilePath(file, level);
     if (heightsPath.empty()) throw std::runtime_error("the level has no usable height save file name");
-    *heights = engine::Assets::Load<Quorvel::Crestrun::TerrainHeightSaveFile>(heightsPath.string());
+    *heights = Quorvel::Crestrun::LoadHeightSaveFile(heightsPath.string());
     if (heights->heights.empty()) throw std::runtime_error("the height save file holds no heights; bake the level");
     if (std::string misfit = Quorvel::Crestrun::CheckHeightsFit(level, *heights); !misfit.empty())
       throw std::runtime_error(heightsPath.filename().string() + ": " + misfit);

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "engine/assets/assets.h"
+#include "engine/assets/assets_tree.h"
 #include "engine/core/log.h"
 #include "engine/runtime/runtime.h"
 #include "../reflect/sample_records.h"
@@ -145,6 +146,10 @@ TEST_F(AssetsTest, LoadsEveryKindOfFieldAndKeepsDefaultsForMissingOnes) {
   EXPECT_EQ(t.Heights, (std::vector<float>{1.5f, 2.5f}));
   EXPECT_EQ(t.Results, (std::vector<sample::Result>{sample::Result::Crash, sample::Result::Finish}));
   EXPECT_EQ(t.Prop.name, "Cone");
+  // Read from the parsed tree instead of the text, the record is the same.
+  const std::string text = Assets::ReadText("tuning/car.json");
+  EXPECT_EQ(Assets::ToJson(engine::FromJsonTree<Tuning>(nlohmann::ordered_json::parse(text), "tuning/car.json")),
+            Assets::ToJson(t));
 }
 
 TEST_F(AssetsTest, SaveThenLoadGivesTheSameRecord) {
@@ -229,6 +234,14 @@ TEST_F(AssetsTest, BadFilesAreErrorsNamingFilePositionAndExpectation) {
       EXPECT_EQ(e.position(), c.position);
       EXPECT_NE(e.problem().find(c.problemFragment), std::string::npos) << e.problem();
       EXPECT_EQ(std::string(e.what()).rfind("bad.json: " + std::string(c.position) + ": ", 0), 0u) << e.what();
+      // A text that parses gives the same error when read from its tree.
+      if (c.position[0] != '/') continue;
+      try {
+        (void)engine::FromJsonTree<Tuning>(nlohmann::ordered_json::parse(c.json), "bad.json");
+        ADD_FAILURE() << "no error from the tree";
+      } catch (const AssetError& fromTree) {
+        EXPECT_STREQ(fromTree.what(), e.what());
+      }
     }
   }
 }

@@ -40,7 +40,11 @@ class ContactRecorder : public engine::Script {
     ++collisionEnter;
     enters.push_back(c);
   }
-  void OnContactHold(const engine::Collision&) override { ++collisionStay; }
+  size_t lastStayPoints = 0;  // contact points of the latest stay callback
+  void OnContactHold(const engine::Collision& c) override {
+    ++collisionStay;
+    lastStayPoints = c.contacts.size();
+  }
   void OnContactEnd(const engine::Collision&) override { ++collisionExit; }
 };
 

@@ -177,6 +177,7 @@ TEST_F(Contacts, SleepingBodiesSendNoStayCallbacks) {
   box->AddForce({0, 0, 1}, ForceKind::Impulse);  // wakes it
   Run(0.1f);
   EXPECT_GT(groundRec->collisionStay, stays);
+  EXPECT_GT(groundRec->lastStayPoints, 0u);  // the points of a pair that rested are gathered again
 }
 
 TEST_F(Contacts, IgnoredColliderPairsPassThrough) {

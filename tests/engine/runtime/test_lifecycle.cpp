@@ -257,3 +257,88 @@ TEST_F(Lifecycle, TypeQueriesFollowEveryChangeOfTheScene) {
   Recorder* fresh = SceneObject::Create("fresh")->Add<Recorder>("fresh");
   EXPECT_EQ(Object::FindFirst<Recorder>(), fresh);
 }
+
+namespace {
+
+// Scripts that override some of the per-frame hooks and inherit others, at two levels of a class
+// tree: the runtime stops calling a hook only on objects whose class leaves it as the default.
+class LateOnly : public Script {
+ public:
+  void OnLateFrame() override { Journal().push_back("late.OnLateFrame"); }
+};
+class LateAndStep : public LateOnly {
+ public:
+  void OnPhysicsStep() override { Journal().push_back("step.OnPhysicsStep"); }
+};
+class FrameOnly : public Script {
+ public:
+  void OnFrame() override { Journal().push_back("frame.OnFrame"); }
+};
+
+}  // namespace
+
+TEST_F(Lifecycle, HooksAClassOverridesKeepRunningWhileItsDefaultsAreSkipped) {
+  Time::fixedDeltaTime = 1 / 60.0f;  // one physics step per frame
+  SceneObject* go = SceneObject::Create("o");
+  go->Add<LateOnly>();
+  go->Add<LateAndStep>();
+  go->Add<FrameOnly>();
+  const Lines frame = {"step.OnPhysicsStep", "frame.OnFrame", "late.OnLateFrame", "late.OnLateFrame"};
+  // Scripts start after the frame's physics steps, so the first frame has none; it reaches every
+  // default once, and the later frames must deliver the same overrides.
+  Runtime::Step(1 / 60.0f);
+  EXPECT_EQ(Take(), (Lines{"frame.OnFrame", "late.OnLateFrame", "late.OnLateFrame"}));
+  for (int i = 0; i < 4; ++i) {
+    Runtime::Step(1 / 60.0f);
+    EXPECT_EQ(Take(), frame) << "frame " << i;
+  }
+  // A hidden object's scripts stay quiet and run again when shown, skipped defaults or not.
+  go->SetShown(false);
+  Runtime::Step(1 / 60.0f);
+  EXPECT_EQ(Take(), Lines{});
+  go->SetShown(true);
+  Take();
+  Runtime::Step(1 / 60.0f);
+  EXPECT_EQ(Take(), frame);
+}
+
+namespace {
+
+// Component classes for lookups by type: a chain of bases, an unrelated sibling, and a class
+// whose Component part does not start the object (an interface comes first), so that a cast
+// must move the pointer.
+class Vehicle : public Script {};
+class Truck : public Vehicle {};
+class Tree : public Script {};
+struct Named {
+  virtual ~Named() = default;
+  virtual const char* Label() const { return "named"; }
+  int padding[5] = {};
+};
+class Sign : public Named, public Tree {};
+
+}  // namespace
+
+// Lookups by type answer for every class asked, whether or not an object of the class was
+// asked before, and hand back the very component (its pointer moved where a base is not first).
+TEST_F(Lifecycle, ComponentsAreFoundByEveryClassTheyAre) {
+  for (int round = 0; round < 2; ++round) {  // the second round asks the same classes again
+    SCOPED_TRACE(round);
+    SceneObject* go = SceneObject::Create("o");
+    Truck* truck = go->Add<Truck>();
+    Sign* sign = go->Add<Sign>();
+    EXPECT_EQ(go->Get<Truck>(), truck);
+    EXPECT_EQ(go->Get<Vehicle>(), static_cast<Vehicle*>(truck));
+    EXPECT_EQ(go->Get<Tree>(), static_cast<Tree*>(sign));
+    EXPECT_EQ(go->Get<Sign>(), sign);
+    EXPECT_EQ(go->Get<Named>(), static_cast<Named*>(sign));
+    EXPECT_EQ(go->GetAll<Script>(), (std::vector<Script*>{truck, sign}));
+    SceneObject* plain = SceneObject::Create("plain");
+    plain->Add<Tree>();
+    EXPECT_EQ(plain->Get<Vehicle>(), nullptr);
+    EXPECT_EQ(plain->Get<Sign>(), nullptr);
+    EXPECT_EQ(plain->Get<Named>(), nullptr);
+    EXPECT_EQ(Object::FindAll<Tree>().size(), 2u);
+    Runtime::Reset();
+  }
+}

@@ -1,4 +1,7 @@
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
 
 #include "engine/ui/image.h"
 #include "engine/ui/sprite_factory.h"
@@ -157,6 +160,43 @@ TEST(SpriteFactory, ShapesHaveSoftEdgesAndAreCached) {
     for (const Rgba8& p : icon->texture->pixelsRgba8()) ink += p.a > 128;
     EXPECT_GT(ink, 30) << "icon " << i;
     EXPECT_LT(ink, 48 * 48 * 3 / 4) << "icon " << i;
+  }
+}
+
+// Every pixel of a shape, at odd and even sizes, is covered by how far its centre lies inside
+// the outline: solid half a pixel inside, clear half a pixel outside, soft only on the rim.
+TEST(SpriteFactory, ShapesCoverEveryPixelByItsDistanceFromTheOutline) {
+  struct Case {
+    const char* name;
+    std::shared_ptr<Sprite> sprite;
+    std::function<float(float x, float y)> inside;  // signed distance inside the outline, pixels
+  };
+  const auto rounded = [](float w, float h, float r) {
+    return [=](float x, float y) {
+      const float dx = std::max(std::fabs(x - w / 2) - (w / 2 - r), 0.0f), dy = std::max(std::fabs(y - h / 2) - (h / 2 - r), 0.0f);
+      if (dx > 0 || dy > 0) return r - std::hypot(dx, dy);  // beside or beyond a corner's circle
+      return std::min(w / 2 - std::fabs(x - w / 2), h / 2 - std::fabs(y - h / 2));
+    };
+  };
+  const Case cases[] = {
+      {"rounded 41x20 r8", SpriteFactory::RoundedRect(41, 20, 8), rounded(41, 20, 8)},
+      {"rounded 30x31 r15", SpriteFactory::RoundedRect(30, 31, 15), rounded(30, 31, 15)},
+      {"rounded 17x9 r0", SpriteFactory::RoundedRect(17, 9, 0), rounded(17, 9, 0)},
+      {"circle 33", SpriteFactory::Circle(33), [](float x, float y) { return 16.5f - std::hypot(x - 16.5f, y - 16.5f); }},
+      {"ring 40 6", SpriteFactory::Ring(40, 6),
+       [](float x, float y) { return 3.0f - std::fabs(std::hypot(x - 20.0f, y - 20.0f) - 17.0f); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Texture& t = *c.sprite->texture;
+    int wrong = 0;
+    for (int y = 0; y < t.height(); ++y)
+      for (int x = 0; x < t.width(); ++x) {
+        const float d = c.inside(x + 0.5f, y + 0.5f);
+        const int a = t.GetPixel32(x, y).a;
+        if ((d >= 0.51f && a != 255) || (d <= -0.51f && a != 0) || (std::fabs(d) < 0.49f && (a == 0 || a == 255))) ++wrong;
+      }
+    EXPECT_EQ(wrong, 0);
   }
 }
 
