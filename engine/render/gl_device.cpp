@@ -38,6 +38,44 @@ struct MeshVertex {
 };
 
 constexpr int kShadowMapSizeHigh = 1024;
+constexpr int kGroundNoiseSize = 512;
+
+// A smooth value noise over a `cells` x `cells` lattice that wraps, at (u, v) in 0 ... 1.
+float TilingNoise(uint32_t seed, int cells, float u, float v) {
+  auto lattice = [&](int i, int j) {
+    uint32_t h = static_cast<uint32_t>((i % cells + cells) % cells) * 0x8da6b343u ^
+                 static_cast<uint32_t>((j % cells + cells) % cells) * 0xd8163841u ^ seed * 0xcb1ab31fu;
+    h ^= h >> 15;
+    h *= 0x2c1b3c6du;
+    h ^= h >> 12;
+    return static_cast<float>(h & 0xFFFFu) / 65535.0f;
+  };
+  const float x = u * static_cast<float>(cells), y = v * static_cast<float>(cells);
+  const int i = static_cast<int>(std::floor(x)), j = static_cast<int>(std::floor(y));
+  const float fx = x - static_cast<float>(i), fy = y - static_cast<float>(j);
+  const float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
+  const float top = lattice(i, j) + (lattice(i + 1, j) - lattice(i, j)) * sx;
+  const float bottom = lattice(i, j + 1) + (lattice(i + 1, j + 1) - lattice(i, j + 1)) * sx;
+  return top + (bottom - top) * sy;
+}
+
+// The ground's noise, computed once instead of per pixel: r the grass patches (wavelengths of
+// about 22 m and 5 m over a 400 m tile), g the close-up grain (0.43 m) and b the asphalt's grain
+// (0.59 m), both over a 20 m tile. Lattice counts are whole so every channel wraps.
+std::vector<Rgba8> GroundNoisePixels() {
+  std::vector<Rgba8> px(static_cast<size_t>(kGroundNoiseSize) * kGroundNoiseSize);
+  for (int y = 0; y < kGroundNoiseSize; ++y)
+    for (int x = 0; x < kGroundNoiseSize; ++x) {
+      const float u = (static_cast<float>(x) + 0.5f) / kGroundNoiseSize,
+                  v = (static_cast<float>(y) + 0.5f) / kGroundNoiseSize;
+      const float patches = TilingNoise(1, 18, u, v) * 0.6f + TilingNoise(2, 76, u, v) * 0.4f;
+      const float grain = TilingNoise(3, 46, u, v), asphalt = TilingNoise(4, 34, u, v);
+      auto byte = [](float f) { return static_cast<uint8_t>(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f); };
+      px[static_cast<size_t>(y) * kGroundNoiseSize + static_cast<size_t>(x)] = {byte(patches), byte(grain),
+                                                                                byte(asphalt), 255};
+    }
+  return px;
+}
 constexpr int kMsaaSamples = 4;
 
 // Where the screen's frame is drawn when multisampled: renderbuffers resolved into the screen
@@ -114,6 +152,16 @@ class GlDevice final : public RenderDevice {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenTextures(1, &m_groundNoise);
+    glBindTexture(GL_TEXTURE_2D, m_groundNoise);
+    const std::vector<Rgba8> noise = GroundNoisePixels();
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kGroundNoiseSize, kGroundNoiseSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 noise.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glBindTexture(GL_TEXTURE_2D, 0);
   }
 
@@ -128,6 +176,7 @@ class GlDevice final : public RenderDevice {
     if (m_shadow.depth) glDeleteTextures(1, &m_shadow.depth);
     glDeleteTextures(1, &m_white);
     glDeleteTextures(1, &m_noShadow);
+    glDeleteTextures(1, &m_groundNoise);
     glDeleteBuffers(1, &m_streamVbo);
     glDeleteBuffers(1, &m_instanceVbo);
     glDeleteBuffers(1, &m_2dVbo);
@@ -620,6 +669,8 @@ class GlDevice final : public RenderDevice {
     m_passFeatures = (shadows ? kMeshShadows : 0u) | (pass.fog ? kMeshFog : 0u) | (m_detail ? kMeshDetail : 0u);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadows ? m_shadow.depth : m_noShadow);
+    glActiveTexture(GL_TEXTURE3);
+    glBindTexture(GL_TEXTURE_2D, m_groundNoise);
     glActiveTexture(GL_TEXTURE0);
 
     glDisable(GL_BLEND);
@@ -782,6 +833,7 @@ class GlDevice final : public RenderDevice {
         glUniform1i(U(mp.program, "uTex"), 0);
         glUniform1i(U(mp.program, "uShadowMap"), 1);
         glUniform1i(U(mp.program, "uRoadMask"), 2);
+        glUniform1i(U(mp.program, "uGroundNoise"), 3);
       }
     }
     if (!mp.program) return 0;
@@ -881,7 +933,7 @@ class GlDevice final : public RenderDevice {
   GLuint m_drawFbo = 0;   // where this frame's screen passes and 2D layer draw
   bool m_shadowsOn = false, m_detail = false;
   GLuint m_emptyVao = 0, m_streamVao = 0, m_streamVbo = 0, m_2dVao = 0, m_2dVbo = 0, m_white = 0;
-  GLuint m_instanceVbo = 0, m_noShadow = 0;
+  GLuint m_instanceVbo = 0, m_noShadow = 0, m_groundNoise = 0;
   int m_culling = 0;  // 0 off, 1 back faces of clockwise fronts, 2 of counter-clockwise fronts
   std::unordered_map<GroupKey, size_t, GroupKeyHash> m_groupOf;  // scratch of DrawOpaque
   std::vector<std::vector<size_t>> m_groups;

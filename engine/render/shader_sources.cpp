@@ -88,16 +88,9 @@ uniform vec4 uTerrainRect;  // x0, z0, 1 / size x, 1 / size z
 out vec4 fragColor;
 
 #if TERRAIN
-float Hash(vec2 p) {
-  p = fract(p * vec2(0.1031, 0.1030));
-  p += dot(p, p.yx + 33.33);
-  return fract((p.x + p.y) * p.x);
-}
-float ValueNoise(vec2 p) {
-  vec2 i = floor(p), f = fract(p);
-  vec2 u = f * f * (3.0 - 2.0 * f);
-  return mix(mix(Hash(i), Hash(i + vec2(1.0, 0.0)), u.x), mix(Hash(i + vec2(0.0, 1.0)), Hash(i + vec2(1.0, 1.0)), u.x), u.y);
-}
+// The ground's noise, made once into a tiling texture (GroundNoisePixels in gl_device.cpp): r
+// holds the grass patches over a 400 m tile, g the close-up grain and b the asphalt's over 20 m.
+uniform sampler2D uGroundNoise;
 
 // The ground's surface: grass with patches, dirt, rock on steep faces (already in the vertex
 // colours from the heights), and the road painted from its distance field: r is the distance
@@ -105,11 +98,12 @@ float ValueNoise(vec2 p) {
 // the road, which makes the kerb's stripes.
 vec3 GroundColour(vec3 base, vec3 n) {
   vec2 xz = vWorld.xz;
-  float patches = ValueNoise(xz * 0.045) * 0.6 + ValueNoise(xz * 0.19) * 0.4;
+  float patches = texture(uGroundNoise, xz * (1.0 / 400.0)).r;
+  vec3 fine = texture(uGroundNoise, xz * (1.0 / 20.0)).rgb;
   vec3 c = base * (0.86 + 0.28 * patches);
 #if DETAIL
   float dist = length(vWorld - uCamPos);
-  float grain = ValueNoise(xz * 2.3) - 0.5;
+  float grain = fine.g - 0.5;
   c *= 1.0 + grain * 0.16 * clamp(1.0 - dist / 45.0, 0.0, 1.0);
 #endif
 #if ROAD
@@ -117,7 +111,7 @@ vec3 GroundColour(vec3 base, vec3 n) {
   vec3 road = texture(uRoadMask, uv).rgb;
   float t = road.r * 2.0;  // 1.0 at the road's edge
   float aa = max(fwidth(t), 0.002) * 0.75;
-  vec3 asphalt = vec3(0.36, 0.37, 0.40) * (0.92 + 0.16 * ValueNoise(xz * 1.7));
+  vec3 asphalt = vec3(0.36, 0.37, 0.40) * (0.92 + 0.16 * fine.b);
   vec3 verge = mix(vec3(0.74, 0.62, 0.44), c, 0.35);
   bool stripe = road.g * 2.0 - 1.0 > 0.0;
   vec3 kerb = stripe ? vec3(0.86, 0.16, 0.14) : vec3(0.95, 0.95, 0.93);
