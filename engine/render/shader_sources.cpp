@@ -44,11 +44,14 @@ uniform mat4 uModel;
 uniform vec4 uColor;
 uniform mat4 uViewProj;
 uniform mat4 uShadowMatrix;
+uniform vec3 uCamPos;
+uniform vec2 uFogRange;
 out vec3 vWorld;
 out vec4 vColor;
 out vec2 vUV;
 out vec3 vNormal;
 out vec3 vShadow;
+out float vFog;
 void main() {
 #if INSTANCED
   // Instanced draws carry each copy's model matrix and colour as per-instance attributes.
@@ -63,6 +66,13 @@ void main() {
   vUV = aUV;
   vNormal = mat3(model) * aNormal;
   vShadow = (uShadowMatrix * w).xyz;
+#if FOG
+  // Per vertex: the fog changes slowly over a triangle, and the pixels are the expensive part.
+  float f = clamp((length(w.xyz - uCamPos) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+  vFog = f * f * (3.0 - 2.0 * f);
+#else
+  vFog = 0.0;
+#endif
   gl_Position = uViewProj * w;
 }
 )";
@@ -73,6 +83,7 @@ in vec4 vColor;
 in vec2 vUV;
 in vec3 vNormal;
 in vec3 vShadow;
+in float vFog;
 uniform sampler2D uTex;
 uniform vec3 uCamPos;
 uniform vec3 uLightDir;
@@ -80,7 +91,6 @@ uniform vec3 uLightColor;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
 uniform vec3 uFogColor;
-uniform vec2 uFogRange;
 uniform sampler2DShadow uShadowMap;
 uniform vec2 uShadowTexel;
 uniform sampler2D uRoadMask;
@@ -170,9 +180,7 @@ void main() {
   rgb = ToDisplay(lit);
 #endif
 #if FOG
-  float d = length(vWorld - uCamPos);
-  float f = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
-  rgb = mix(rgb, uFogColor, f * f * (3.0 - 2.0 * f));
+  rgb = mix(rgb, uFogColor, vFog);
 #endif
   fragColor = vec4(rgb, base.a);
 }
