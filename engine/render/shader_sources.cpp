@@ -20,10 +20,15 @@ const char* ShaderPrefix(ShaderDialect dialect) {
 }
 
 // Colours reach the shaders as display values (authored hex codes); lighting happens on linear
-// values and the result is encoded for the display again.
-#define CRESTRUN_GAMMA_FUNCTIONS                                             \
+// values and the result is encoded for the display again. The display curve 1.055 c^(1/2.4) - 0.055
+// comes from three square roots (within half a step of 255 above black): a software rasteriser
+// pays a logarithm and an exponential per channel for pow.
+#define CRESTRUN_GAMMA_FUNCTIONS                                                         \
   "vec3 ToLinear(vec3 c) { return c * c * (c * 0.305306 + 0.682171) + c * 0.012523; }\n" \
-  "vec3 ToDisplay(vec3 c) { return max(1.055 * pow(max(c, vec3(0.0)), vec3(0.4166667)) - 0.055, vec3(0.0)); }\n"
+  "vec3 ToDisplay(vec3 c) {\n"                                                           \
+  "  vec3 s1 = sqrt(max(c, vec3(0.0))), s2 = sqrt(s1), s3 = sqrt(s2);\n"                 \
+  "  return max(0.585122381 * s1 + 0.783140355 * s2 - 0.368262736 * s3, vec3(0.0));\n"   \
+  "}\n"
 
 // The lit mesh program is built in variants: each draw compiles in only the work it needs
 // (MeshFeature in gl_shaders.h switches INSTANCED, TEXTURED, LIT, FACE_NORMALS, TERRAIN, ROAD,
