@@ -437,9 +437,10 @@ class GlDevice final : public RenderDevice {
   // The sun's view of the stretch of world in front of the camera: an orthographic box round a
   // point ahead of it, snapped to whole shadow texels so that the shadows' edges hold still while
   // the camera moves. Returns the world-to-shadow-clip matrix.
+  static float ShadowRadius(const CameraPass& pass) { return std::max(pass.shadowDistance * 0.5f, 1.0f); }
   Matrix4 ShadowViewProjection(const CameraPass& pass, int size) const {
     const Vector3 l = pass.lightDirection.normalized();
-    const float radius = std::max(pass.shadowDistance * 0.5f, 1.0f);
+    const float radius = ShadowRadius(pass);
     const Vector3 centre = pass.cameraPosition + pass.cameraForward.normalized() * (radius * 0.85f);
     const Vector3 up = std::fabs(l.y) > 0.99f ? Vector3{0, 0, 1} : Vector3::up();
     const Matrix4 view = Matrix4::View(Vector3::zero(), Quaternion::LookRotation(l, up));
@@ -469,9 +470,11 @@ class GlDevice final : public RenderDevice {
     glUniform1i(U(m_shadowProgram, "uInstanced"), 0);
     m_groupOf.clear();
     m_groups.clear();
+    // The box's half width in world units is 1 in its clip space.
+    const float clipPerUnit = 1.0f / ShadowRadius(pass);
     for (size_t i = 0; i < pass.opaque.size(); ++i) {
       const DrawItem& item = pass.opaque[i];
-      if (!item.castShadows) continue;
+      if (!item.castShadows || !InShadowBox(item, lightViewProj, clipPerUnit)) continue;
       GroupKey key{item.mesh->id(), nullptr, true, false, false};
       auto [it, added] = m_groupOf.try_emplace(key, m_groups.size());
       if (added) m_groups.emplace_back();
@@ -503,6 +506,19 @@ class GlDevice final : public RenderDevice {
     }
     glBindVertexArray(0);
     glDisable(GL_POLYGON_OFFSET_FILL);
+  }
+
+  // Whether an item's bounding sphere reaches into the sun's box (what lies outside it leaves no
+  // depth in the map; the box is deeper than wide, so the sideways scale is the safe one).
+  static bool InShadowBox(const DrawItem& item, const Matrix4& lightViewProj, float clipPerUnit) {
+    const Bounds& b = item.mesh->bounds();
+    const Matrix4& m = item.model;
+    const float scale = std::sqrt(std::max({m(0, 0) * m(0, 0) + m(1, 0) * m(1, 0) + m(2, 0) * m(2, 0),
+                                            m(0, 1) * m(0, 1) + m(1, 1) * m(1, 1) + m(2, 1) * m(2, 1),
+                                            m(0, 2) * m(0, 2) + m(1, 2) * m(1, 2) + m(2, 2) * m(2, 2)}));
+    const Vector3 c = lightViewProj.MultiplyPoint3x4(m.MultiplyPoint3x4(b.center));
+    const float r = b.extents.magnitude() * scale * clipPerUnit;
+    return std::fabs(c.x) <= 1.0f + r && std::fabs(c.y) <= 1.0f + r && std::fabs(c.z) <= 1.0f + r;
   }
 
   void EnsureTarget(GpuTarget& t, int w, int h, bool depth) {
