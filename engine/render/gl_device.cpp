@@ -741,24 +741,33 @@ class GlDevice final : public RenderDevice {
     if (pass.target) const_cast<RenderTarget*>(pass.target)->MarkDrawnOnDevice();
   }
 
-  // Terrain first in the order given (near to far); then the other opaque items, with copies of
-  // one mesh in one look drawn together as instances. Depth testing makes the order of opaque
-  // geometry invisible, so grouping changes no pixel.
+  // The opaque items nearest first, so that the depth test spares the shading of what they hide:
+  // the meshes, with copies of one mesh in one look drawn together as instances, by their nearest
+  // copy; then the terrain, whose ground shading is the dearest, in the order given (near to far).
+  // Depth testing makes the order of opaque geometry invisible, so neither changes a pixel.
   void DrawOpaque(const std::vector<DrawItem>& items) {
     m_groupOf.clear();
     m_groups.clear();
+    m_groupNearest.clear();
     for (size_t i = 0; i < items.size(); ++i) {
       const DrawItem& item = items[i];
-      if (item.isTerrain) {
-        DrawItemNow(item);
-        continue;
-      }
+      if (item.isTerrain) continue;
       GroupKey key{item.mesh->id(), item.texture, item.lit, item.cullBackFaces, item.mirrored};
       auto [it, added] = m_groupOf.try_emplace(key, m_groups.size());
-      if (added) m_groups.emplace_back();
+      if (added) {
+        m_groups.emplace_back();
+        m_groupNearest.push_back(item.sortDepth);
+      }
       m_groups[it->second].push_back(i);
+      m_groupNearest[it->second] = std::min(m_groupNearest[it->second], item.sortDepth);
     }
-    for (const std::vector<size_t>& group : m_groups) {
+    m_groupOrder.resize(m_groups.size());
+    for (size_t g = 0; g < m_groupOrder.size(); ++g) m_groupOrder[g] = g;
+    // sortDepth is the view-space z: the distance ahead of the camera.
+    std::stable_sort(m_groupOrder.begin(), m_groupOrder.end(),
+                     [&](size_t a, size_t b) { return m_groupNearest[a] < m_groupNearest[b]; });
+    for (size_t index : m_groupOrder) {
+      const std::vector<size_t>& group = m_groups[index];
       if (group.size() == 1) {
         DrawItemNow(items[group.front()]);
         continue;
@@ -787,6 +796,8 @@ class GlDevice final : public RenderDevice {
       EnableInstanceAttributes(false);
     }
     SetCulling(DrawItem{});
+    for (const DrawItem& item : items)
+      if (item.isTerrain) DrawItemNow(item);
   }
 
   // Front faces of our meshes wind clockwise on the screen; a mirroring model matrix turns
@@ -953,6 +964,8 @@ class GlDevice final : public RenderDevice {
   int m_culling = 0;  // 0 off, 1 back faces of clockwise fronts, 2 of counter-clockwise fronts
   std::unordered_map<GroupKey, size_t, GroupKeyHash> m_groupOf;  // scratch of DrawOpaque
   std::vector<std::vector<size_t>> m_groups;
+  std::vector<float> m_groupNearest;  // per group, the sortDepth of its nearest copy
+  std::vector<size_t> m_groupOrder;
   std::vector<MeshInstance> m_instances;
   GpuTarget m_screen;
   bool m_haveFrame = false;
