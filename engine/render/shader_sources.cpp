@@ -212,18 +212,24 @@ out vec4 fragColor;
 void main() { fragColor = vec4(1.0); }
 )";
 
+// The sky's ray through each pixel comes from the points where it meets the near and far
+// planes; the full-screen triangle has w = 1, so both interpolate exactly and the matrix work
+// stays in the three vertices.
 const char* const kSkyVS = R"(
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+out vec4 vFar;
+out vec4 vNear;
 void main() {
   vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
-  vNdc = p;
+  vFar = uInvViewProj * vec4(p, 1.0, 1.0);
+  vNear = uInvViewProj * vec4(p, -1.0, 1.0);
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* const kSkyFS = R"(
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
+in vec4 vFar;
+in vec4 vNear;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uBottom;
@@ -231,14 +237,14 @@ uniform vec3 uSunDir;  // towards the sun
 uniform vec3 uSunColor;
 out vec4 fragColor;
 void main() {
-  vec4 farPoint = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-  vec4 nearPoint = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-  vec3 dir = normalize(farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w);
+  vec3 dir = normalize(vFar.xyz / vFar.w - vNear.xyz / vNear.w);
   float t = dir.y;
-  vec3 c = t >= 0.0 ? mix(uHorizon, uTop, pow(clamp(t, 0.0, 1.0), 0.55))
-                    : mix(uHorizon, uBottom, pow(clamp(-t, 0.0, 1.0), 0.4));
+  // One power for either half: the gradient's curve above the horizon, a softer one below.
+  float k = pow(max(min(abs(t), 1.0), 1e-9), t >= 0.0 ? 0.55 : 0.4);
+  vec3 c = mix(uHorizon, t >= 0.0 ? uTop : uBottom, k);
   float s = max(dot(dir, uSunDir), 0.0);
-  c += uSunColor * (smoothstep(0.9985, 0.9992, s) * 0.9 + pow(s, 24.0) * 0.22);
+  float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4;
+  c += uSunColor * (smoothstep(0.9985, 0.9992, s) * 0.9 + s8 * s8 * s8 * 0.22);
   fragColor = vec4(min(c, vec3(1.0)), 1.0);
 }
 )";
