@@ -94,6 +94,9 @@ int Write(const std::string& file, int levels) {
         const fs::path shot = tourFolder / ("session_" + std::string(kind) + ".png");
         if (fs::is_regular_file(shot, ec)) byLevel[level][kind] = shot;
       }
+      // The driver skips the garage on levels that guide an upgrade; the tour's garage fills in.
+      const fs::path garage = tourFolder / "session_garage.png";
+      if (!byLevel[level].count("shop") && fs::is_regular_file(garage, ec)) byLevel[level]["shop"] = garage;
     }
     for (const auto& [level, kinds] : byLevel) {
       Row row{std::string(name) + " " + level, {}};

@@ -58,7 +58,7 @@ void AppendMeshes(const Camera& camera, const Frustum& frustum, CameraPass& pass
 }
 }  // namespace
 
-void BuildCameraPasses(FrameData& frame, RenderStats& stats) {
+void BuildCameraPasses(FrameData& frame, RenderStats& stats, bool culled) {
   const RenderSettings& rs = RenderSettings::current();
   Vector3 lightDir = rs.defaultLightDirection.normalized();
   Color lightColor = rs.defaultLightColor;
@@ -95,7 +95,7 @@ void BuildCameraPasses(FrameData& frame, RenderStats& stats) {
     pass.fogColor = rs.fogColor;
     pass.fogStart = rs.fogStartDistance;
     pass.fogEnd = rs.fogEndDistance;
-    Frustum frustum = Frustum::FromMatrix(pass.projection * pass.view);
+    Frustum frustum = culled ? Frustum::FromMatrix(pass.projection * pass.view) : Frustum::Everything();
     AppendTerrain(*cam, frustum, pass, stats);
     AppendMeshes(*cam, frustum, pass, stats);
     for (ImmediateSource* src : RenderRegistry<ImmediateSource>::all())

@@ -4,6 +4,8 @@
 
 namespace engine {
 
-void BuildCameraPasses(FrameData& frame, RenderStats& stats);
+// `culled` false takes in what lies outside each camera's view too (to prepare a scene's meshes,
+// textures and programs before they come into view).
+void BuildCameraPasses(FrameData& frame, RenderStats& stats, bool culled = true);
 
 }  // namespace engine

@@ -204,7 +204,7 @@ class GlDevice final : public RenderDevice {
   bool hasPixels() const override { return true; }
 
   void Draw(const FrameData& frame, RenderStats& stats) override {
-    (void)stats;
+    m_work = {};
     EnsureTarget(m_screen, frame.width, frame.height, true);
     m_drawFbo = m_screen.fbo;
     if (frame.quality == RenderQuality::High && EnsureMultisample(frame.width, frame.height, kMsaaSamples))
@@ -238,6 +238,34 @@ class GlDevice final : public RenderDevice {
     m_haveFrame = true;
     FenceFrame();
     NoteTextureBytes();
+    stats.uploads = m_work.uploads;
+    stats.programsBuilt = m_work.programsBuilt;
+  }
+
+  void Prepare(const FrameData& frame) override {
+    const bool shadowsOn = frame.quality == RenderQuality::High && m_shadowProgram != 0;
+    const bool detail = frame.quality == RenderQuality::High;
+    for (const CameraPass& pass : frame.passes) {
+      // The same variants the pass will draw with (see DrawPass and ItemFeatures).
+      const bool shadows = pass.shadows && shadowsOn && !pass.target;
+      const unsigned passFeatures =
+          (shadows ? kMeshShadows : 0u) | (pass.fog ? kMeshFog : 0u) | (detail ? kMeshDetail : 0u);
+      std::unordered_map<uint64_t, int> copies;  // meshes drawn more than once go instanced
+      for (const std::vector<DrawItem>* items : {&pass.opaque, &pass.transparent})
+        for (const DrawItem& item : *items) ++copies[item.mesh->id()];
+      for (const std::vector<DrawItem>* items : {&pass.opaque, &pass.transparent})
+        for (const DrawItem& item : *items) {
+          const GpuMesh& g = MeshFor(*item.mesh);
+          if (g.count == 0) continue;
+          if (item.texture) TextureFor(item.texture);
+          if (item.isTerrain && item.surface) TextureFor(item.surface);
+          const unsigned f = ItemFeatures(item, g, passFeatures);
+          ProgramFor(f);
+          if (copies[item.mesh->id()] > 1 && items == &pass.opaque) ProgramFor(f | kMeshInstanced);
+        }
+    }
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
   }
 
   int framesInFlight() override {
@@ -556,6 +584,7 @@ class GlDevice final : public RenderDevice {
     if (!g.tex) glGenTextures(1, &g.tex);
     glBindTexture(GL_TEXTURE_2D, g.tex);
     if (g.pixelVersion != t->pixelVersion() || g.w != t->width() || g.h != t->height()) {
+      ++m_work.uploads;
       const std::vector<Rgba8>& px = t->pixelsRgba8();
       glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
       glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
@@ -598,6 +627,7 @@ class GlDevice final : public RenderDevice {
       v[i] = {{p.x, p.y, p.z}, {c.r, c.g, c.b, c.a}, {uv.x, uv.y}, {n.x, n.y, n.z}};
     }
     g.version = mesh.version();
+    ++m_work.uploads;
     g.faceNormals = mesh.normals.size() < mesh.vertices.size() ||
                     std::any_of(mesh.normals.begin(), mesh.normals.end(),
                                 [](const Vector3& n) { return n.sqrMagnitude() < 1e-4f; });
@@ -836,8 +866,9 @@ class GlDevice final : public RenderDevice {
   }
 
   // The variant an item is drawn with: the pass's shadows, fog and grain and the item's own look.
-  unsigned ItemFeatures(const DrawItem& item, const GpuMesh& g) const {
-    unsigned f = m_passFeatures;
+  unsigned ItemFeatures(const DrawItem& item, const GpuMesh& g) const { return ItemFeatures(item, g, m_passFeatures); }
+  static unsigned ItemFeatures(const DrawItem& item, const GpuMesh& g, unsigned passFeatures) {
+    unsigned f = passFeatures;
     if (item.lit) f |= kMeshLit;
     if (item.texture) f |= kMeshTextured;
     if (g.faceNormals) f |= kMeshFaceNormals;
@@ -845,15 +876,16 @@ class GlDevice final : public RenderDevice {
     return f;
   }
 
-  // Makes the mesh program variant with these features current (compiled on first use) and gives
-  // it this pass's uniforms if it has not had them yet; 0 when the variant does not build.
-  GLuint UseMeshProgram(unsigned features) {
+  struct MeshProgram;
+  // The mesh program variant with these features, compiled on first use (0 when it does not build).
+  MeshProgram& ProgramFor(unsigned features) {
     // Work that only lit ground does is left out of the other variants, so they share programs.
     if (!(features & kMeshLit)) features &= ~(kMeshFaceNormals | kMeshTerrain | kMeshShadows);
     if (!(features & kMeshTerrain)) features &= ~(kMeshRoad | kMeshDetail);
     auto [it, added] = m_meshPrograms.try_emplace(features);
     MeshProgram& mp = it->second;
     if (added) {
+      ++m_work.programsBuilt;
       mp.program = Link(kMeshVS, kMeshFS, MeshFeatureDefines(features));
       if (mp.program) {
         glUseProgram(mp.program);
@@ -863,6 +895,13 @@ class GlDevice final : public RenderDevice {
         glUniform1i(U(mp.program, "uGroundNoise"), 3);
       }
     }
+    return mp;
+  }
+
+  // Makes the mesh program variant with these features current (compiled on first use) and gives
+  // it this pass's uniforms if it has not had them yet; 0 when the variant does not build.
+  GLuint UseMeshProgram(unsigned features) {
+    MeshProgram& mp = ProgramFor(features);
     if (!mp.program) return 0;
     glUseProgram(mp.program);
     if (mp.passSerial != m_passSerial) {
@@ -953,6 +992,9 @@ class GlDevice final : public RenderDevice {
   PassUniforms m_pass;
   uint64_t m_passSerial = 0;
   unsigned m_passFeatures = 0;  // the shadows, fog and grain of the pass being drawn
+  struct {
+    int uploads = 0, programsBuilt = 0;
+  } m_work;  // what the frame being drawn sent and built (RenderStats)
   GLuint m_skyProgram = 0, m_2dProgram = 0, m_shadowProgram = 0;
   GpuMultisample m_msaa;
   bool m_msaaFailed = false;

@@ -83,6 +83,9 @@ class RenderDevice {
   virtual ~RenderDevice() = default;
   virtual bool hasPixels() const = 0;
   virtual void Draw(const FrameData& frame, RenderStats& stats) = 0;
+  // Sends every mesh and texture of the frame to the device and builds the programs they are
+  // drawn with, drawing nothing, so that the frames after it find them ready.
+  virtual void Prepare(const FrameData& frame) { (void)frame; }
   virtual void Present() {}
   virtual void Finish() {}
   // Frames drawn that the device has not finished yet (0 for a device that draws at once).

@@ -13,6 +13,7 @@
 #include "engine/render/render_settings.h"
 #include "engine/render/render_device.h"
 #include "engine/runtime/runtime.h"
+#include "engine/runtime/scene.h"
 #include "engine/runtime/time.h"
 
 namespace engine {
@@ -26,6 +27,8 @@ struct RendererState {
   std::vector<Rect> clipStack;
   RenderStats stats;
   Resolution screenBeforeReset;
+  bool preparePending = false;
+  Subscription sceneLoaded;
 };
 RendererState& S() {
   static RendererState s;
@@ -91,6 +94,7 @@ void Renderer::EnsureHooks() {
   // gives a live device its own size back.
   Input::EnsureHooks();
   Runtime::AddHook(FramePhase::Render, [] { Renderer::RenderFrame(); }, kRenderHookOrder);
+  s.sceneLoaded = Scenes::sceneLoaded().Connect([](Scene&) { Renderer::PrepareNextFrame(); });
   Runtime::AddResetHook([](bool before) {
     RendererState& st = S();
     if (before) {
@@ -103,6 +107,7 @@ void Renderer::EnsureHooks() {
     st.clipStack.clear();
     st.showDrawn = false;
     st.stats = {};
+    st.preparePending = false;
     g_buildFramesWithoutDevice = true;
     ResetRenderSettings();
   });
@@ -246,6 +251,16 @@ void Renderer::RenderFrame() {
   frame.height = Screen::height();
   frame.quality = g_quality;
   RenderStats stats;
+  if (s.preparePending && DevicePtr()) {
+    s.preparePending = false;
+    FrameData everything;
+    everything.width = frame.width;
+    everything.height = frame.height;
+    everything.quality = frame.quality;
+    RenderStats unused;
+    BuildCameraPasses(everything, unused, false);
+    DevicePtr()->Prepare(everything);
+  }
   BuildCameraPasses(frame, stats);
 
   drawOverlay().Raise();
@@ -261,6 +276,8 @@ void Renderer::RenderFrame() {
   s.showDrawn = true;
   s.stats = stats;
 }
+
+void Renderer::PrepareNextFrame() { S().preparePending = true; }
 
 const RenderStats& Renderer::stats() { return S().stats; }
 

@@ -56,6 +56,10 @@ struct RenderStats {
   int particles = 0;
   int batches2D = 0;
   int triangles2D = 0;
+  // Work a device did for this frame that a prepared scene does at its load: meshes and textures
+  // sent to it, shader programs built.
+  int uploads = 0;
+  int programsBuilt = 0;
 };
 
 class Renderer {
@@ -109,6 +113,10 @@ class Renderer {
   // --- frame ---
   // Renders one frame now (the Render hook calls this); tests and tools may call it directly.
   static void RenderFrame();
+  // Makes the next frame first send the whole scene to the device, seen or not: its meshes,
+  // textures and shader programs, so that nothing is uploaded or built later when it comes into
+  // view. Every scene load asks for it.
+  static void PrepareNextFrame();
   static const RenderStats& stats();
   // Writes the last rendered frame as PNG. False (with a logged error) on the null backend or
   // when the file cannot be written.

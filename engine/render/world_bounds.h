@@ -33,6 +33,12 @@ struct Frustum {
     f.planes[5] = r3 - r2;
     return f;
   }
+  // A frustum that takes in everything: each plane keeps every point on its inner side.
+  static Frustum Everything() {
+    Frustum f;
+    for (Vector4& p : f.planes) p = Vector4{0, 0, 0, 1};
+    return f;
+  }
   bool Intersects(const Bounds& b) const {
     for (const Vector4& p : planes) {
       float r = b.extents.x * std::fabs(p.x) + b.extents.y * std::fabs(p.y) + b.extents.z * std::fabs(p.z);
