@@ -99,7 +99,7 @@ BENCHMARK(BM_HeadlessDrive)->Iterations(2)->Unit(benchmark::kSecond);
 
 // One rendered drive at a size and quality: the median and 99th-percentile frame.
 struct FrameFigures {
-  double median = 0, p99 = 0;
+  double median = 0, p99 = 0, cpu = 0;
 };
 FrameFigures g_figures[2][2];  // [size: portrait, landscape][quality: high, low]
 
@@ -116,6 +116,7 @@ void RenderedDrive(benchmark::State& state, int width, int height, engine::Rende
     return;
   }
   std::vector<double> ms;
+  const double cpuStart = CpuSeconds();
   for (auto _ : state) {
     const auto start = Clock::now();
     level.Step();
@@ -124,8 +125,12 @@ void RenderedDrive(benchmark::State& state, int width, int height, engine::Rende
     ms.push_back(t);
     state.SetIterationTime(t / 1000.0);
   }
+  // The software rasteriser's threads count here too: the frame's whole work, which a busy
+  // machine does not stretch as it does the wall clock.
+  const double cpuMs = ms.empty() ? 0.0 : (CpuSeconds() - cpuStart) * 1000.0 / static_cast<double>(ms.size());
   std::sort(ms.begin(), ms.end());
   FrameFigures f;
+  f.cpu = cpuMs;
   if (!ms.empty()) {
     f.median = ms[ms.size() / 2];
     f.p99 = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
@@ -133,9 +138,11 @@ void RenderedDrive(benchmark::State& state, int width, int height, engine::Rende
   g_figures[width < height ? 0 : 1][quality == engine::RenderQuality::High ? 0 : 1] = f;
   state.counters["median_ms"] = f.median;
   state.counters["p99_ms"] = f.p99;
+  state.counters["cpu_ms"] = f.cpu;
   state.counters["ratio_to_goal"] = f.median / kFrameGoalMs;
-  std::printf("rendered drive %dx%d, %s quality: median frame %.2f ms, 99th percentile %.2f ms (goal %.1f ms): %.2f of the goal\n",
-              width, height, quality == engine::RenderQuality::High ? "high" : "low", f.median, f.p99, kFrameGoalMs,
+  std::printf("rendered drive %dx%d, %s quality: median frame %.2f ms, 99th percentile %.2f ms, %.2f CPU ms per frame on all "
+              "threads (goal %.1f ms): %.2f of the goal\n",
+              width, height, quality == engine::RenderQuality::High ? "high" : "low", f.median, f.p99, f.cpu, kFrameGoalMs,
               f.median / kFrameGoalMs);
   Finish();
   engine::Renderer::Shutdown();
@@ -152,8 +159,9 @@ void BM_RenderedDrive1280x720Low(benchmark::State& s) {
     const FrameFigures& high = g_figures[size][0];
     const FrameFigures& low = g_figures[size][1];
     if (high.median > 0 && low.median > 0)
-      std::printf("low quality at %s: %.0f %% of the high quality's median frame (goal under 60 %%)\n",
-                  size == 0 ? "720x1280" : "1280x720", 100.0 * low.median / high.median);
+      std::printf("low quality at %s: %.0f %% of the high quality's median frame, %.0f %% of its CPU time (goal under 60 %%)\n",
+                  size == 0 ? "720x1280" : "1280x720", 100.0 * low.median / high.median,
+                  high.cpu > 0 ? 100.0 * low.cpu / high.cpu : 0.0);
   }
 }
 BENCHMARK(BM_RenderedDrive720x1280High)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);

@@ -38,6 +38,44 @@ struct MeshVertex {
 };
 
 constexpr int kShadowMapSizeHigh = 1024;
+constexpr int kGroundNoiseSize = 512;
+
+// A smooth value noise over a `cells` x `cells` lattice that wraps, at (u, v) in 0 ... 1.
+float TilingNoise(uint32_t seed, int cells, float u, float v) {
+  auto lattice = [&](int i, int j) {
+    uint32_t h = static_cast<uint32_t>((i % cells + cells) % cells) * 0x8da6b343u ^
+                 static_cast<uint32_t>((j % cells + cells) % cells) * 0xd8163841u ^ seed * 0xcb1ab31fu;
+    h ^= h >> 15;
+    h *= 0x2c1b3c6du;
+    h ^= h >> 12;
+    return static_cast<float>(h & 0xFFFFu) / 65535.0f;
+  };
+  const float x = u * static_cast<float>(cells), y = v * static_cast<float>(cells);
+  const int i = static_cast<int>(std::floor(x)), j = static_cast<int>(std::floor(y));
+  const float fx = x - static_cast<float>(i), fy = y - static_cast<float>(j);
+  const float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
+  const float top = lattice(i, j) + (lattice(i + 1, j) - lattice(i, j)) * sx;
+  const float bottom = lattice(i, j + 1) + (lattice(i + 1, j + 1) - lattice(i, j + 1)) * sx;
+  return top + (bottom - top) * sy;
+}
+
+// The ground's noise, computed once instead of per pixel: r the grass patches (wavelengths of
+// about 22 m and 5 m over a 400 m tile), g the close-up grain (0.43 m) and b the asphalt's grain
+// (0.59 m), both over a 20 m tile. Lattice counts are whole so every channel wraps.
+std::vector<Rgba8> GroundNoisePixels() {
+  std::vector<Rgba8> px(static_cast<size_t>(kGroundNoiseSize) * kGroundNoiseSize);
+  for (int y = 0; y < kGroundNoiseSize; ++y)
+    for (int x = 0; x < kGroundNoiseSize; ++x) {
+      const float u = (static_cast<float>(x) + 0.5f) / kGroundNoiseSize,
+                  v = (static_cast<float>(y) + 0.5f) / kGroundNoiseSize;
+      const float patches = TilingNoise(1, 18, u, v) * 0.6f + TilingNoise(2, 76, u, v) * 0.4f;
+      const float grain = TilingNoise(3, 46, u, v), asphalt = TilingNoise(4, 34, u, v);
+      auto byte = [](float f) { return static_cast<uint8_t>(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f); };
+      px[static_cast<size_t>(y) * kGroundNoiseSize + static_cast<size_t>(x)] = {byte(patches), byte(grain),
+                                                                                byte(asphalt), 255};
+    }
+  return px;
+}
 constexpr int kMsaaSamples = 4;
 
 // Where the screen's frame is drawn when multisampled: renderbuffers resolved into the screen
@@ -114,6 +152,16 @@ class GlDevice final : public RenderDevice {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenTextures(1, &m_groundNoise);
+    glBindTexture(GL_TEXTURE_2D, m_groundNoise);
+    const std::vector<Rgba8> noise = GroundNoisePixels();
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kGroundNoiseSize, kGroundNoiseSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 noise.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glBindTexture(GL_TEXTURE_2D, 0);
   }
 
@@ -128,6 +176,7 @@ class GlDevice final : public RenderDevice {
     if (m_shadow.depth) glDeleteTextures(1, &m_shadow.depth);
     glDeleteTextures(1, &m_white);
     glDeleteTextures(1, &m_noShadow);
+    glDeleteTextures(1, &m_groundNoise);
     glDeleteBuffers(1, &m_streamVbo);
     glDeleteBuffers(1, &m_instanceVbo);
     glDeleteBuffers(1, &m_2dVbo);
@@ -373,8 +422,10 @@ class GlDevice final : public RenderDevice {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_msaa.color);
     glGenRenderbuffers(1, &m_msaa.depth);
     glBindRenderbuffer(GL_RENDERBUFFER, m_msaa.depth);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, w, h);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_msaa.depth);
+    // Depth without stencil (nothing draws with one): clearing the depth of a combined buffer has
+    // to keep every sample's stencil bits, and its depth tests have to mask them.
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_msaa.depth);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
       Log::Warning("Renderer: no multisampled framebuffer; drawing without multisampling");
       FreeMultisample();
@@ -416,9 +467,10 @@ class GlDevice final : public RenderDevice {
   // The sun's view of the stretch of world in front of the camera: an orthographic box round a
   // point ahead of it, snapped to whole shadow texels so that the shadows' edges hold still while
   // the camera moves. Returns the world-to-shadow-clip matrix.
+  static float ShadowRadius(const CameraPass& pass) { return std::max(pass.shadowDistance * 0.5f, 1.0f); }
   Matrix4 ShadowViewProjection(const CameraPass& pass, int size) const {
     const Vector3 l = pass.lightDirection.normalized();
-    const float radius = std::max(pass.shadowDistance * 0.5f, 1.0f);
+    const float radius = ShadowRadius(pass);
     const Vector3 centre = pass.cameraPosition + pass.cameraForward.normalized() * (radius * 0.85f);
     const Vector3 up = std::fabs(l.y) > 0.99f ? Vector3{0, 0, 1} : Vector3::up();
     const Matrix4 view = Matrix4::View(Vector3::zero(), Quaternion::LookRotation(l, up));
@@ -448,9 +500,11 @@ class GlDevice final : public RenderDevice {
     glUniform1i(U(m_shadowProgram, "uInstanced"), 0);
     m_groupOf.clear();
     m_groups.clear();
+    // The box's half width in world units is 1 in its clip space.
+    const float clipPerUnit = 1.0f / ShadowRadius(pass);
     for (size_t i = 0; i < pass.opaque.size(); ++i) {
       const DrawItem& item = pass.opaque[i];
-      if (!item.castShadows) continue;
+      if (!item.castShadows || !InShadowBox(item, lightViewProj, clipPerUnit)) continue;
       GroupKey key{item.mesh->id(), nullptr, true, false, false};
       auto [it, added] = m_groupOf.try_emplace(key, m_groups.size());
       if (added) m_groups.emplace_back();
@@ -484,6 +538,19 @@ class GlDevice final : public RenderDevice {
     glDisable(GL_POLYGON_OFFSET_FILL);
   }
 
+  // Whether an item's bounding sphere reaches into the sun's box (what lies outside it leaves no
+  // depth in the map; the box is deeper than wide, so the sideways scale is the safe one).
+  static bool InShadowBox(const DrawItem& item, const Matrix4& lightViewProj, float clipPerUnit) {
+    const Bounds& b = item.mesh->bounds();
+    const Matrix4& m = item.model;
+    const float scale = std::sqrt(std::max({m(0, 0) * m(0, 0) + m(1, 0) * m(1, 0) + m(2, 0) * m(2, 0),
+                                            m(0, 1) * m(0, 1) + m(1, 1) * m(1, 1) + m(2, 1) * m(2, 1),
+                                            m(0, 2) * m(0, 2) + m(1, 2) * m(1, 2) + m(2, 2) * m(2, 2)}));
+    const Vector3 c = lightViewProj.MultiplyPoint3x4(m.MultiplyPoint3x4(b.center));
+    const float r = b.extents.magnitude() * scale * clipPerUnit;
+    return std::fabs(c.x) <= 1.0f + r && std::fabs(c.y) <= 1.0f + r && std::fabs(c.z) <= 1.0f + r;
+  }
+
   void EnsureTarget(GpuTarget& t, int w, int h, bool depth) {
     if (t.fbo && t.w == w && t.h == h) return;
     FreeTarget(t);
@@ -502,8 +569,8 @@ class GlDevice final : public RenderDevice {
     if (depth) {
       glGenRenderbuffers(1, &t.depth);
       glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
-      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
-      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
     }
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
       Log::Error("Renderer: framebuffer " + std::to_string(w) + "x" + std::to_string(h) + " is incomplete");
@@ -650,6 +717,8 @@ class GlDevice final : public RenderDevice {
     m_passFeatures = (shadows ? kMeshShadows : 0u) | (pass.fog ? kMeshFog : 0u) | (m_detail ? kMeshDetail : 0u);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadows ? m_shadow.depth : m_noShadow);
+    glActiveTexture(GL_TEXTURE3);
+    glBindTexture(GL_TEXTURE_2D, m_groundNoise);
     glActiveTexture(GL_TEXTURE0);
 
     glDisable(GL_BLEND);
@@ -704,24 +773,33 @@ class GlDevice final : public RenderDevice {
     if (pass.target) const_cast<RenderTarget*>(pass.target)->MarkDrawnOnDevice();
   }
 
-  // Terrain first in the order given (near to far); then the other opaque items, with copies of
-  // one mesh in one look drawn together as instances. Depth testing makes the order of opaque
-  // geometry invisible, so grouping changes no pixel.
+  // The opaque items nearest first, so that the depth test spares the shading of what they hide:
+  // the meshes, with copies of one mesh in one look drawn together as instances, by their nearest
+  // copy; then the terrain, whose ground shading is the dearest, in the order given (near to far).
+  // Depth testing makes the order of opaque geometry invisible, so neither changes a pixel.
   void DrawOpaque(const std::vector<DrawItem>& items) {
     m_groupOf.clear();
     m_groups.clear();
+    m_groupNearest.clear();
     for (size_t i = 0; i < items.size(); ++i) {
       const DrawItem& item = items[i];
-      if (item.isTerrain) {
-        DrawItemNow(item);
-        continue;
-      }
+      if (item.isTerrain) continue;
       GroupKey key{item.mesh->id(), item.texture, item.lit, item.cullBackFaces, item.mirrored};
       auto [it, added] = m_groupOf.try_emplace(key, m_groups.size());
-      if (added) m_groups.emplace_back();
+      if (added) {
+        m_groups.emplace_back();
+        m_groupNearest.push_back(item.sortDepth);
+      }
       m_groups[it->second].push_back(i);
+      m_groupNearest[it->second] = std::min(m_groupNearest[it->second], item.sortDepth);
     }
-    for (const std::vector<size_t>& group : m_groups) {
+    m_groupOrder.resize(m_groups.size());
+    for (size_t g = 0; g < m_groupOrder.size(); ++g) m_groupOrder[g] = g;
+    // sortDepth is the view-space z: the distance ahead of the camera.
+    std::stable_sort(m_groupOrder.begin(), m_groupOrder.end(),
+                     [&](size_t a, size_t b) { return m_groupNearest[a] < m_groupNearest[b]; });
+    for (size_t index : m_groupOrder) {
+      const std::vector<size_t>& group = m_groups[index];
       if (group.size() == 1) {
         DrawItemNow(items[group.front()]);
         continue;
@@ -750,6 +828,8 @@ class GlDevice final : public RenderDevice {
       EnableInstanceAttributes(false);
     }
     SetCulling(DrawItem{});
+    for (const DrawItem& item : items)
+      if (item.isTerrain) DrawItemNow(item);
   }
 
   // Front faces of our meshes wind clockwise on the screen; a mirroring model matrix turns
@@ -814,6 +894,7 @@ class GlDevice final : public RenderDevice {
         glUniform1i(U(mp.program, "uTex"), 0);
         glUniform1i(U(mp.program, "uShadowMap"), 1);
         glUniform1i(U(mp.program, "uRoadMask"), 2);
+        glUniform1i(U(mp.program, "uGroundNoise"), 3);
       }
     }
     return mp;
@@ -923,10 +1004,12 @@ class GlDevice final : public RenderDevice {
   GLuint m_drawFbo = 0;   // where this frame's screen passes and 2D layer draw
   bool m_shadowsOn = false, m_detail = false;
   GLuint m_emptyVao = 0, m_streamVao = 0, m_streamVbo = 0, m_2dVao = 0, m_2dVbo = 0, m_white = 0;
-  GLuint m_instanceVbo = 0, m_noShadow = 0;
+  GLuint m_instanceVbo = 0, m_noShadow = 0, m_groundNoise = 0;
   int m_culling = 0;  // 0 off, 1 back faces of clockwise fronts, 2 of counter-clockwise fronts
   std::unordered_map<GroupKey, size_t, GroupKeyHash> m_groupOf;  // scratch of DrawOpaque
   std::vector<std::vector<size_t>> m_groups;
+  std::vector<float> m_groupNearest;  // per group, the sortDepth of its nearest copy
+  std::vector<size_t> m_groupOrder;
   std::vector<MeshInstance> m_instances;
   GpuTarget m_screen;
   bool m_haveFrame = false;

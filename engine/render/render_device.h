@@ -30,7 +30,7 @@ struct DrawItem {
   // x0, z0, 1 / size x, 1 / size z.
   const TextureBase* surface = nullptr;
   float surfaceRect[4] = {0, 0, 0, 0};
-  float sortDepth = 0;  // view depth, for transparent ordering
+  float sortDepth = 0;  // view depth: transparent items draw far to near, opaque ones near to far
 };
 
 // Triangles built on the CPU each frame (particles, trails, sprites, debug shapes), world space.

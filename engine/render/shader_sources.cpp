@@ -20,10 +20,15 @@ const char* ShaderPrefix(ShaderDialect dialect) {
 }
 
 // Colours reach the shaders as display values (authored hex codes); lighting happens on linear
-// values and the result is encoded for the display again.
-#define CRESTRUN_GAMMA_FUNCTIONS                                             \
+// values and the result is encoded for the display again. The display curve 1.055 c^(1/2.4) - 0.055
+// comes from three square roots (within half a step of 255 above black): a software rasteriser
+// pays a logarithm and an exponential per channel for pow.
+#define CRESTRUN_GAMMA_FUNCTIONS                                                         \
   "vec3 ToLinear(vec3 c) { return c * c * (c * 0.305306 + 0.682171) + c * 0.012523; }\n" \
-  "vec3 ToDisplay(vec3 c) { return max(1.055 * pow(max(c, vec3(0.0)), vec3(0.4166667)) - 0.055, vec3(0.0)); }\n"
+  "vec3 ToDisplay(vec3 c) {\n"                                                           \
+  "  vec3 s1 = sqrt(max(c, vec3(0.0))), s2 = sqrt(s1), s3 = sqrt(s2);\n"                 \
+  "  return max(0.585122381 * s1 + 0.783140355 * s2 - 0.368262736 * s3, vec3(0.0));\n"   \
+  "}\n"
 
 // The lit mesh program is built in variants: each draw compiles in only the work it needs
 // (MeshFeature in gl_shaders.h switches INSTANCED, TEXTURED, LIT, FACE_NORMALS, TERRAIN, ROAD,
@@ -44,11 +49,14 @@ uniform mat4 uModel;
 uniform vec4 uColor;
 uniform mat4 uViewProj;
 uniform mat4 uShadowMatrix;
+uniform vec3 uCamPos;
+uniform vec2 uFogRange;
 out vec3 vWorld;
 out vec4 vColor;
 out vec2 vUV;
 out vec3 vNormal;
 out vec3 vShadow;
+out float vFog;
 void main() {
 #if INSTANCED
   // Instanced draws carry each copy's model matrix and colour as per-instance attributes.
@@ -63,6 +71,13 @@ void main() {
   vUV = aUV;
   vNormal = mat3(model) * aNormal;
   vShadow = (uShadowMatrix * w).xyz;
+#if FOG
+  // Per vertex: the fog changes slowly over a triangle, and the pixels are the expensive part.
+  float f = clamp((length(w.xyz - uCamPos) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+  vFog = f * f * (3.0 - 2.0 * f);
+#else
+  vFog = 0.0;
+#endif
   gl_Position = uViewProj * w;
 }
 )";
@@ -73,6 +88,7 @@ in vec4 vColor;
 in vec2 vUV;
 in vec3 vNormal;
 in vec3 vShadow;
+in float vFog;
 uniform sampler2D uTex;
 uniform vec3 uCamPos;
 uniform vec3 uLightDir;
@@ -80,7 +96,6 @@ uniform vec3 uLightColor;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
 uniform vec3 uFogColor;
-uniform vec2 uFogRange;
 uniform sampler2DShadow uShadowMap;
 uniform vec2 uShadowTexel;
 uniform sampler2D uRoadMask;
@@ -88,16 +103,9 @@ uniform vec4 uTerrainRect;  // x0, z0, 1 / size x, 1 / size z
 out vec4 fragColor;
 
 #if TERRAIN
-float Hash(vec2 p) {
-  p = fract(p * vec2(0.1031, 0.1030));
-  p += dot(p, p.yx + 33.33);
-  return fract((p.x + p.y) * p.x);
-}
-float ValueNoise(vec2 p) {
-  vec2 i = floor(p), f = fract(p);
-  vec2 u = f * f * (3.0 - 2.0 * f);
-  return mix(mix(Hash(i), Hash(i + vec2(1.0, 0.0)), u.x), mix(Hash(i + vec2(0.0, 1.0)), Hash(i + vec2(1.0, 1.0)), u.x), u.y);
-}
+// The ground's noise, made once into a tiling texture (GroundNoisePixels in gl_device.cpp): r
+// holds the grass patches over a 400 m tile, g the close-up grain and b the asphalt's over 20 m.
+uniform sampler2D uGroundNoise;
 
 // The ground's surface: grass with patches, dirt, rock on steep faces (already in the vertex
 // colours from the heights), and the road painted from its distance field: r is the distance
@@ -105,11 +113,12 @@ float ValueNoise(vec2 p) {
 // the road, which makes the kerb's stripes.
 vec3 GroundColour(vec3 base, vec3 n) {
   vec2 xz = vWorld.xz;
-  float patches = ValueNoise(xz * 0.045) * 0.6 + ValueNoise(xz * 0.19) * 0.4;
+  float patches = texture(uGroundNoise, xz * (1.0 / 400.0)).r;
+  vec3 fine = texture(uGroundNoise, xz * (1.0 / 20.0)).rgb;
   vec3 c = base * (0.86 + 0.28 * patches);
 #if DETAIL
   float dist = length(vWorld - uCamPos);
-  float grain = ValueNoise(xz * 2.3) - 0.5;
+  float grain = fine.g - 0.5;
   c *= 1.0 + grain * 0.16 * clamp(1.0 - dist / 45.0, 0.0, 1.0);
 #endif
 #if ROAD
@@ -117,7 +126,7 @@ vec3 GroundColour(vec3 base, vec3 n) {
   vec3 road = texture(uRoadMask, uv).rgb;
   float t = road.r * 2.0;  // 1.0 at the road's edge
   float aa = max(fwidth(t), 0.002) * 0.75;
-  vec3 asphalt = vec3(0.36, 0.37, 0.40) * (0.92 + 0.16 * ValueNoise(xz * 1.7));
+  vec3 asphalt = vec3(0.36, 0.37, 0.40) * (0.92 + 0.16 * fine.b);
   vec3 verge = mix(vec3(0.74, 0.62, 0.44), c, 0.35);
   bool stripe = road.g * 2.0 - 1.0 > 0.0;
   vec3 kerb = stripe ? vec3(0.86, 0.16, 0.14) : vec3(0.95, 0.95, 0.93);
@@ -176,9 +185,7 @@ void main() {
   rgb = ToDisplay(lit);
 #endif
 #if FOG
-  float d = length(vWorld - uCamPos);
-  float f = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
-  rgb = mix(rgb, uFogColor, f * f * (3.0 - 2.0 * f));
+  rgb = mix(rgb, uFogColor, vFog);
 #endif
   fragColor = vec4(rgb, base.a);
 }
@@ -205,18 +212,24 @@ out vec4 fragColor;
 void main() { fragColor = vec4(1.0); }
 )";
 
+// The sky's ray through each pixel comes from the points where it meets the near and far
+// planes; the full-screen triangle has w = 1, so both interpolate exactly and the matrix work
+// stays in the three vertices.
 const char* const kSkyVS = R"(
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+out vec4 vFar;
+out vec4 vNear;
 void main() {
   vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
-  vNdc = p;
+  vFar = uInvViewProj * vec4(p, 1.0, 1.0);
+  vNear = uInvViewProj * vec4(p, -1.0, 1.0);
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* const kSkyFS = R"(
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
+in vec4 vFar;
+in vec4 vNear;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uBottom;
@@ -224,14 +237,14 @@ uniform vec3 uSunDir;  // towards the sun
 uniform vec3 uSunColor;
 out vec4 fragColor;
 void main() {
-  vec4 farPoint = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-  vec4 nearPoint = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-  vec3 dir = normalize(farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w);
+  vec3 dir = normalize(vFar.xyz / vFar.w - vNear.xyz / vNear.w);
   float t = dir.y;
-  vec3 c = t >= 0.0 ? mix(uHorizon, uTop, pow(clamp(t, 0.0, 1.0), 0.55))
-                    : mix(uHorizon, uBottom, pow(clamp(-t, 0.0, 1.0), 0.4));
+  // One power for either half: the gradient's curve above the horizon, a softer one below.
+  float k = pow(max(min(abs(t), 1.0), 1e-9), t >= 0.0 ? 0.55 : 0.4);
+  vec3 c = mix(uHorizon, t >= 0.0 ? uTop : uBottom, k);
   float s = max(dot(dir, uSunDir), 0.0);
-  c += uSunColor * (smoothstep(0.9985, 0.9992, s) * 0.9 + pow(s, 24.0) * 0.22);
+  float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4;
+  c += uSunColor * (smoothstep(0.9985, 0.9992, s) * 0.9 + s8 * s8 * s8 * 0.22);
   fragColor = vec4(min(c, vec3(1.0)), 1.0);
 }
 )";
