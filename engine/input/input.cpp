@@ -79,12 +79,20 @@ Vector3 Input::mousePosition() {
   return {p.x, p.y, 0};
 }
 bool Input::GetMouseButton(int b) { return ValidButton(b) && InputData().current.mouseButtons[b]; }
-bool Input::GetMouseButtonDown(int b) { return ValidButton(b) && InputData().current.mouseButtons[b] && !InputData().previousButtons[b]; }
-bool Input::GetMouseButtonUp(int b) { return ValidButton(b) && !InputData().current.mouseButtons[b] && InputData().previousButtons[b]; }
+bool Input::GetMouseButtonDown(int b) {
+  return ValidButton(b) && InputData().current.mouseButtons[b] && !InputData().previousButtons[b];
+}
+bool Input::GetMouseButtonUp(int b) {
+  return ValidButton(b) && !InputData().current.mouseButtons[b] && InputData().previousButtons[b];
+}
 
 bool Input::GetKey(KeyCode k) { return Holds(InputData().current.keysHeld, k); }
-bool Input::GetKeyDown(KeyCode k) { return Holds(InputData().current.keysHeld, k) && !Holds(InputData().previousKeys, k); }
-bool Input::GetKeyUp(KeyCode k) { return !Holds(InputData().current.keysHeld, k) && Holds(InputData().previousKeys, k); }
+bool Input::GetKeyDown(KeyCode k) {
+  return Holds(InputData().current.keysHeld, k) && !Holds(InputData().previousKeys, k);
+}
+bool Input::GetKeyUp(KeyCode k) {
+  return !Holds(InputData().current.keysHeld, k) && Holds(InputData().previousKeys, k);
+}
 bool Input::anyKey() {
   const InputSample& c = InputData().current;
   return !c.keysHeld.empty() || c.mouseButtons[0] || c.mouseButtons[1] || c.mouseButtons[2] || !c.touches.empty() ||
@@ -92,8 +100,12 @@ bool Input::anyKey() {
 }
 const GamepadState& Input::gamepad() { return InputData().current.gamepad; }
 bool Input::GetGamepadButton(GamepadButton b) { return InputData().current.gamepad.Button(b); }
-bool Input::GetGamepadButtonDown(GamepadButton b) { return InputData().current.gamepad.Button(b) && !InputData().previousPad.Button(b); }
-bool Input::GetGamepadButtonUp(GamepadButton b) { return !InputData().current.gamepad.Button(b) && InputData().previousPad.Button(b); }
+bool Input::GetGamepadButtonDown(GamepadButton b) {
+  return InputData().current.gamepad.Button(b) && !InputData().previousPad.Button(b);
+}
+bool Input::GetGamepadButtonUp(GamepadButton b) {
+  return !InputData().current.gamepad.Button(b) && InputData().previousPad.Button(b);
+}
 
 float GamepadState::StickAxis(int raw) {
   const float v = std::clamp(static_cast<float>(raw) / 32767.0f, -1.0f, 1.0f);

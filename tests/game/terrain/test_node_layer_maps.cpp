@@ -59,7 +59,8 @@ class NodeLayersTest : public TrackFixture {
     return segment;
   }
 
-  FloatGrid Noise(std::vector<int> indices, std::vector<Ref<NodeNoiseSegment>> segments, int resolution = 100) {
+  FloatGrid Noise(const std::vector<int>& indices, const std::vector<Ref<NodeNoiseSegment>>& segments,
+                  int resolution = 100) {
     RoadNoiseLayerMap layer(kNodeRegion, kMapSize, Road(resolution), path);
     return *layer.GenerateMap(indices, nodes, segments);
   }
