@@ -19,7 +19,7 @@ struct InputState {
   bool quit = false;
   bool hooked = false;
 };
-InputState& S() {
+InputState& InputData() {
   static InputState s;
   return s;
 }
@@ -28,12 +28,12 @@ bool ValidButton(int b) { return b >= 0 && b < 3; }
 }  // namespace
 
 void Input::EnsureHooks() {
-  if (S().hooked) return;
-  S().hooked = true;
+  if (InputData().hooked) return;
+  InputData().hooked = true;
   Runtime::AddHook(FramePhase::InputPoll, [] { Input::Poll(); }, 0);
   Runtime::AddResetHook([](bool before) {
     if (before) return;
-    InputState& s = S();
+    InputState& s = InputData();
     s.current = InputSample{};
     s.previousButtons[0] = s.previousButtons[1] = s.previousButtons[2] = false;
     s.previousKeys.clear();
@@ -45,7 +45,7 @@ void Input::EnsureHooks() {
 
 void Input::Poll() {
   EnsureHooks();
-  InputState& s = S();
+  InputState& s = InputData();
   for (int i = 0; i < 3; ++i) s.previousButtons[i] = s.current.mouseButtons[i];
   s.previousKeys = s.current.keysHeld;
   s.previousPad = s.current.gamepad;
@@ -58,14 +58,14 @@ void Input::Poll() {
 
 void Input::SetBackend(std::unique_ptr<InputBackend> backend) {
   EnsureHooks();
-  S().backend = std::move(backend);
+  InputData().backend = std::move(backend);
 }
-InputBackend* Input::backend() { return S().backend.get(); }
+InputBackend* Input::backend() { return InputData().backend.get(); }
 
-int Input::touchCount() { return static_cast<int>(S().current.touches.size()); }
-const std::vector<Touch>& Input::touches() { return S().current.touches; }
+int Input::touchCount() { return static_cast<int>(InputData().current.touches.size()); }
+const std::vector<Touch>& Input::touches() { return InputData().current.touches; }
 Touch Input::GetTouch(int index) {
-  const auto& t = S().current.touches;
+  const auto& t = InputData().current.touches;
   if (index < 0 || index >= static_cast<int>(t.size())) {
     Log::Error("Input::GetTouch: index " + std::to_string(index) + " out of range (" + std::to_string(t.size()) +
                " touches)");
@@ -75,25 +75,37 @@ Touch Input::GetTouch(int index) {
 }
 
 Vector3 Input::mousePosition() {
-  Vector2 p = S().current.mousePosition;
+  Vector2 p = InputData().current.mousePosition;
   return {p.x, p.y, 0};
 }
-bool Input::GetMouseButton(int b) { return ValidButton(b) && S().current.mouseButtons[b]; }
-bool Input::GetMouseButtonDown(int b) { return ValidButton(b) && S().current.mouseButtons[b] && !S().previousButtons[b]; }
-bool Input::GetMouseButtonUp(int b) { return ValidButton(b) && !S().current.mouseButtons[b] && S().previousButtons[b]; }
+bool Input::GetMouseButton(int b) { return ValidButton(b) && InputData().current.mouseButtons[b]; }
+bool Input::GetMouseButtonDown(int b) {
+  return ValidButton(b) && InputData().current.mouseButtons[b] && !InputData().previousButtons[b];
+}
+bool Input::GetMouseButtonUp(int b) {
+  return ValidButton(b) && !InputData().current.mouseButtons[b] && InputData().previousButtons[b];
+}
 
-bool Input::GetKey(KeyCode k) { return Holds(S().current.keysHeld, k); }
-bool Input::GetKeyDown(KeyCode k) { return Holds(S().current.keysHeld, k) && !Holds(S().previousKeys, k); }
-bool Input::GetKeyUp(KeyCode k) { return !Holds(S().current.keysHeld, k) && Holds(S().previousKeys, k); }
+bool Input::GetKey(KeyCode k) { return Holds(InputData().current.keysHeld, k); }
+bool Input::GetKeyDown(KeyCode k) {
+  return Holds(InputData().current.keysHeld, k) && !Holds(InputData().previousKeys, k);
+}
+bool Input::GetKeyUp(KeyCode k) {
+  return !Holds(InputData().current.keysHeld, k) && Holds(InputData().previousKeys, k);
+}
 bool Input::anyKey() {
-  const InputSample& c = S().current;
+  const InputSample& c = InputData().current;
   return !c.keysHeld.empty() || c.mouseButtons[0] || c.mouseButtons[1] || c.mouseButtons[2] || !c.touches.empty() ||
          std::any_of(std::begin(c.gamepad.buttons), std::end(c.gamepad.buttons), [&](bool b) { return b && c.gamepad.connected; });
 }
-const GamepadState& Input::gamepad() { return S().current.gamepad; }
-bool Input::GetGamepadButton(GamepadButton b) { return S().current.gamepad.Button(b); }
-bool Input::GetGamepadButtonDown(GamepadButton b) { return S().current.gamepad.Button(b) && !S().previousPad.Button(b); }
-bool Input::GetGamepadButtonUp(GamepadButton b) { return !S().current.gamepad.Button(b) && S().previousPad.Button(b); }
+const GamepadState& Input::gamepad() { return InputData().current.gamepad; }
+bool Input::GetGamepadButton(GamepadButton b) { return InputData().current.gamepad.Button(b); }
+bool Input::GetGamepadButtonDown(GamepadButton b) {
+  return InputData().current.gamepad.Button(b) && !InputData().previousPad.Button(b);
+}
+bool Input::GetGamepadButtonUp(GamepadButton b) {
+  return !InputData().current.gamepad.Button(b) && InputData().previousPad.Button(b);
+}
 
 float GamepadState::StickAxis(int raw) {
   const float v = std::clamp(static_cast<float>(raw) / 32767.0f, -1.0f, 1.0f);
@@ -107,6 +119,6 @@ float GamepadState::TriggerAxis(int raw) {
   return (v - kTriggerDeadZone) / (1.0f - kTriggerDeadZone);
 }
 
-bool Input::quitRequested() { return S().quit; }
+bool Input::quitRequested() { return InputData().quit; }
 
 }  // namespace engine

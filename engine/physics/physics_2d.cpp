@@ -33,20 +33,20 @@ struct World2D {
 };
 
 // Never destroyed: colliders may still unregister while the process's statics are torn down.
-World2D& World() {
+World2D& World2DState() {
   static World2D* w = new World2D;
   return *w;
 }
 
 void EnsureHooks() {
-  World2D& w = World();
+  World2D& w = World2DState();
   if (w.hooked) return;
   w.hooked = true;
   // After the 3D world, which steps at order 0.
   Runtime::AddHook(FramePhase::FixedSimulate, [] { Physics2D::Simulate(Time::fixedDeltaTime); }, 10);
   Runtime::AddResetHook([](bool before) {
     if (!before) return;
-    World2D& world = World();
+    World2D& world = World2DState();
     world.colliders.clear();
     world.bodies.clear();
     world.pairs.clear();
@@ -165,13 +165,13 @@ RigidBody2D* Collider2D::attachedRigidBody() const {
 
 void Collider2D::OnEnabled() {
   EnsureHooks();
-  auto& list = World().colliders;
+  auto& list = World2DState().colliders;
   if (std::none_of(list.begin(), list.end(), [this](const Ref<Collider2D>& r) { return r.get() == this; }))
     list.emplace_back(this);
 }
 
 void Collider2D::OnDisabled() {
-  auto& list = World().colliders;
+  auto& list = World2DState().colliders;
   list.erase(std::remove_if(list.begin(), list.end(), [this](const Ref<Collider2D>& r) { return r.get() == this; }),
              list.end());
 }
@@ -183,11 +183,11 @@ Vector2 RigidBody2D::position() const {
 
 void RigidBody2D::OnCreate() {
   EnsureHooks();
-  World().bodies.emplace_back(this);
+  World2DState().bodies.emplace_back(this);
 }
 
 void RigidBody2D::OnDestroyed() {
-  auto& list = World().bodies;
+  auto& list = World2DState().bodies;
   list.erase(std::remove_if(list.begin(), list.end(), [this](const Ref<RigidBody2D>& r) { return r.get() == this; }),
              list.end());
 }
@@ -201,7 +201,7 @@ void RigidBody2D::Integrate(float dt) {
 }
 
 void Physics2D::Simulate(float dt) {
-  World2D& w = World();
+  World2D& w = World2DState();
   Prune(w.bodies);
   Prune(w.colliders);
   for (const Ref<RigidBody2D>& body : std::vector<Ref<RigidBody2D>>(w.bodies))
@@ -264,11 +264,11 @@ std::vector<Collider2D*> Physics2D::OverlapPointAll(const Vector2& point) {
   probe.circle = true;
   probe.centre = point;
   probe.radius = 1e-6f;
-  for (const auto& ref : World().colliders)
+  for (const auto& ref : World2DState().colliders)
     if (Collider2D* c = ref.get(); Live(c) && ShapesOverlap(WorldShape(*c), probe)) out.push_back(c);
   return out;
 }
 
-int Physics2D::contactCount() { return static_cast<int>(World().pairs.size()); }
+int Physics2D::contactCount() { return static_cast<int>(World2DState().pairs.size()); }
 
 }  // namespace engine

@@ -78,21 +78,21 @@ void RecordType::CopyFrom(void* dst, const void* src) const {
 
 namespace {
 
-std::string_view Trim(std::string_view s) {
+std::string_view TrimText(std::string_view s) {
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
   return s;
 }
 
 bool ParseLong(std::string_view s, long long& out) {
-  s = Trim(s);
+  s = TrimText(s);
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
   return ec == std::errc() && p == s.data() + s.size() && !s.empty();
 }
 
 bool ParseDouble(std::string_view s, double& out) {
-  s = Trim(s);
+  s = TrimText(s);
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
   if (!s.empty() && (s.back() == 'f' || s.back() == 'F')) s.remove_suffix(1);  // "0.5f" as typed in code
   auto [p, ec] = compat::FromChars(s.data(), s.data() + s.size(), out);
@@ -101,7 +101,7 @@ bool ParseDouble(std::string_view s, double& out) {
 
 // "1, 2, 3" or "(1, 2, 3)" into exactly n floats... or between min and max of them.
 bool ParseFloats(std::string_view s, size_t minCount, size_t maxCount, std::vector<float>& out) {
-  s = Trim(s);
+  s = TrimText(s);
   if (s.size() >= 2 && s.front() == '(' && s.back() == ')') s = s.substr(1, s.size() - 2);
   out.clear();
   while (true) {
@@ -149,7 +149,7 @@ bool ParseValue(const TypeInfo& type, std::string_view text, FieldValue& out, st
       return true;
     }
     case FieldKind::Bool: {
-      const std::string_view t = Trim(text);
+      const std::string_view t = TrimText(text);
       if (EqualsNoCase(t, "true") || t == "1") out = true;
       else if (EqualsNoCase(t, "false") || t == "0") out = false;
       else return Fail(error, expected);
@@ -160,7 +160,7 @@ bool ParseValue(const TypeInfo& type, std::string_view text, FieldValue& out, st
       out = std::string(text);
       return true;
     case FieldKind::Enum: {
-      const std::string_view t = Trim(text);
+      const std::string_view t = TrimText(text);
       if (auto v = type.enumInfo->ValueOf(t)) {
         out = *v;
         return true;
@@ -182,7 +182,7 @@ bool ParseValue(const TypeInfo& type, std::string_view text, FieldValue& out, st
       return true;
     }
     case FieldKind::Color: {
-      const std::string_view t = Trim(text);
+      const std::string_view t = TrimText(text);
       if (!t.empty() && t.front() == '#') {
         auto c = Color::FromHex(t);
         if (!c) return Fail(error, expected);

@@ -8,7 +8,7 @@
 
 namespace {
 // The statics belong to a run; a runtime reset starts a new one.
-void EnsureResetHook() {
+void EnsureHolderResetHook() {
   static bool hooked = false;
   if (hooked) return;
   hooked = true;
@@ -31,7 +31,7 @@ std::shared_ptr<T> LoadOrDefault(const std::string& path) {
 }  // namespace
 
 void DataHolder::OnCreate() {
-  EnsureResetHook();
+  EnsureHolderResetHook();
   if (!Data) Data = generalData;
   Params = gameData;
 }

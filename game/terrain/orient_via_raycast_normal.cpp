@@ -13,7 +13,7 @@ namespace {
 constexpr float kLift = 50.0f;         // metres
 constexpr float kSettleDelay = 0.1f;   // seconds, unscaled
 constexpr float kRayStartBelow = 10.0f;
-constexpr float kRayLength = 1000.0f;  // metres
+constexpr float kNormalRayLength = 1000.0f;  // metres
 }  // namespace
 
 void OrientViaRaycastNormal::OnCreate() {
@@ -27,7 +27,7 @@ void OrientViaRaycastNormal::OnCreate() {
 void OrientViaRaycastNormal::Settle() {
   engine::RayHit hit;
   Vector3 origin = transform()->position() - Vector3(0.0f, kRayStartBelow, 0.0f);
-  if (!engine::Physics::Raycast(origin, Vector3::down(), hit, kRayLength)) return;
+  if (!engine::Physics::Raycast(origin, Vector3::down(), hit, kNormalRayLength)) return;
   engine::Log::Info(hit.collider ? hit.collider->sceneObject()->name() : std::string());
   transform()->SetPosition(hit.point);
   transform()->SetUp(hit.normal);

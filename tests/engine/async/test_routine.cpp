@@ -19,12 +19,12 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 struct Host : Script {};
 
-struct Guard {
+struct RoutineGuard {
   int* destroyed;
-  explicit Guard(int* d) : destroyed(d) {}
-  Guard(const Guard&) = delete;
-  Guard& operator=(const Guard&) = delete;
-  ~Guard() { ++*destroyed; }
+  explicit RoutineGuard(int* d) : destroyed(d) {}
+  RoutineGuard(const RoutineGuard&) = delete;
+  RoutineGuard& operator=(const RoutineGuard&) = delete;
+  ~RoutineGuard() { ++*destroyed; }
 };
 
 class Routines : public ::testing::Test {
@@ -136,14 +136,14 @@ TEST_F(Routines, NextPhysicsStepResumesInsideTheFixedStep) {
 }
 
 Routine Child(std::vector<std::string>& log, int* destroyed) {
-  Guard g(destroyed);
+  RoutineGuard g(destroyed);
   log.push_back("child start");
   co_await NextFrame{};
   log.push_back("child end");
 }
 
 Routine Parent(std::vector<std::string>& log, int* destroyed) {
-  Guard g(destroyed);
+  RoutineGuard g(destroyed);
   log.push_back("parent start");
   co_await Child(log, destroyed);
   log.push_back("parent after child at " + std::to_string(Time::frameCount));
@@ -218,7 +218,7 @@ TEST_F(Routines, RoutinesStopWithTheirHost) {
     int destroyed = 0;
     int ticks = 0;
     RoutineHandle r = h->StartRoutine([](int* d, int* t) -> Routine {
-      Guard g(d);
+      RoutineGuard g(d);
       for (;;) {
         co_await NextFrame{};
         ++*t;
@@ -240,7 +240,7 @@ TEST_F(Routines, ARoutineThatStopsItsOwnHostRunsOnToItsNextWait) {
   int destroyed = 0;
   std::vector<std::string> log;
   host->StartRoutine([](Host* h, int* d, std::vector<std::string>& l) -> Routine {
-    Guard g(d);
+    RoutineGuard g(d);
     co_await NextFrame{};
     h->sceneObject()->SetShown(false);
     l.push_back("still running");
@@ -278,7 +278,7 @@ TEST_F(Routines, ExceptionLeavingARoutineIsLoggedAndEndsIt) {
   }());
   int destroyed = 0;
   RoutineHandle predicate = host->StartRoutine([](int* d) -> Routine {
-    Guard g(d);
+    RoutineGuard g(d);
     Until throwing{[]() -> bool { throw std::runtime_error("bad predicate"); }};
     co_await std::move(throwing);
   }(&destroyed));
@@ -293,7 +293,7 @@ TEST_F(Routines, ExceptionLeavingARoutineIsLoggedAndEndsIt) {
 }
 
 Task<> AwaitDelay(float seconds, std::vector<std::string>& log, int* destroyed) {
-  Guard g(destroyed);
+  RoutineGuard g(destroyed);
   bool unused = false;
   co_await AsTask(WaitThenMark(seconds, false, unused));
   log.push_back("delay over at frame " + std::to_string(Time::frameCount));
@@ -317,7 +317,7 @@ TEST_F(Routines, AHostedAsTaskIsAbandonedWithItsHost) {
   int destroyed = 0;
   int resumed = 0;
   auto flow = [](Host* h, int* d, int* r) -> Task<> {
-    Guard g(d);
+    RoutineGuard g(d);
     bool unused = false;
     co_await AsTask(*h, WaitThenMark(1.0f, false, unused));
     ++*r;

@@ -10,7 +10,7 @@
 
 #include "engine/core/std_compat.h"
 
-namespace compat = engine::compat::portable;
+namespace portable = engine::compat::portable;
 
 namespace {
 
@@ -24,7 +24,7 @@ template <class T>
 void ExpectSameParse(const char* text) {
   const char* end = text + std::strlen(text);
   T ours = T(7), theirs = T(7);
-  const auto a = compat::FromChars(text, end, ours);
+  const auto a = portable::FromChars(text, end, ours);
   const auto b = std::from_chars(text, end, theirs);
   EXPECT_EQ(static_cast<int>(a.ec), static_cast<int>(b.ec)) << '"' << text << '"';
   EXPECT_EQ(a.ptr - text, b.ptr - text) << '"' << text << '"';
@@ -56,7 +56,7 @@ TEST(PortableToChars, WritesTheStandardsShortestText) {
                           -std::numeric_limits<float>::infinity()};
   for (float v : values) {
     char ours[64], theirs[64];
-    const auto a = compat::ToChars(ours, ours + sizeof ours, v);
+    const auto a = portable::ToChars(ours, ours + sizeof ours, v);
     const auto b = std::to_chars(theirs, theirs + sizeof theirs, v);
     ASSERT_EQ(static_cast<int>(a.ec), 0) << v;
     EXPECT_EQ(std::string(ours, a.ptr), std::string(theirs, b.ptr)) << v;
@@ -65,7 +65,7 @@ TEST(PortableToChars, WritesTheStandardsShortestText) {
 
 TEST(PortableToChars, ReportsABufferTooSmall) {
   char small[3];
-  const auto r = compat::ToChars(small, small + sizeof small, 1.0f / 3.0f);
+  const auto r = portable::ToChars(small, small + sizeof small, 1.0f / 3.0f);
   EXPECT_EQ(r.ec, std::errc::value_too_large);
   EXPECT_EQ(r.ptr, small + sizeof small);
 }

@@ -15,7 +15,7 @@ using namespace engine;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kLoadFrame = 1.0f / 60.0f;
 
 std::vector<std::string>& Log() {
   static std::vector<std::string> log;
@@ -64,7 +64,7 @@ TEST_F(SceneLoads, AnObjectCreatedDuringTheUnloadJoinsTheNewScene) {
     Scenes::LoadScene("A");
     if (inFrame) {
       Make("asker")->onFrame = [] { Scenes::LoadScene("B"); };
-      Runtime::Step(kFrame);
+      Runtime::Step(kLoadFrame);
     } else {
       Scenes::LoadScene("B");
     }
@@ -77,7 +77,7 @@ TEST_F(SceneLoads, AnObjectCreatedDuringTheUnloadJoinsTheNewScene) {
     EXPECT_NE(std::find(roots.begin(), roots.end(), spawned), roots.end());
 
     Log().clear();
-    Runtime::Step(kFrame);
+    Runtime::Step(kLoadFrame);
     EXPECT_NE(std::find(Log().begin(), Log().end(), "spawned by a.frame"), Log().end());
     // It is a member of the scene like any other: the next load destroys it properly.
     Scenes::LoadScene("C");
@@ -94,7 +94,7 @@ TEST_F(SceneLoads, AChildCreatedUnderADyingParentIsDestroyedWithIt) {
   Object::DestroyNow(parent->sceneObject());
   EXPECT_EQ(SceneObject::Find("late child"), nullptr);
   EXPECT_NE(std::find(Log().begin(), Log().end(), "late child.destroyed"), Log().end());
-  Runtime::Step(kFrame);
+  Runtime::Step(kLoadFrame);
   EXPECT_EQ(Scenes::GetActiveScene().rootCount(), 0);
 }
 

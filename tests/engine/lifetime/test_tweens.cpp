@@ -13,7 +13,7 @@ using namespace engine;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kTweenFrame = 1.0f / 60.0f;
 
 class TweenCallbacks : public ::testing::Test {
  protected:
@@ -51,14 +51,14 @@ TEST_F(TweenCallbacks, SkippingTheAnimationFromItsOwnCallbacksCompletesOnce) {
                 .OnComplete([&] { ++completes; })
                 .OnKill([&] { ++kills; });
     if (c.fromStart) tween.OnStart(skip);
-    Runtime::Step(kFrame);
-    Runtime::Step(kFrame);
+    Runtime::Step(kTweenFrame);
+    Runtime::Step(kTweenFrame);
     EXPECT_EQ(completes, 1);
     EXPECT_EQ(kills, 1);
     EXPECT_FLOAT_EQ(value, 1.0f);
     EXPECT_FALSE(tween.IsActive());
     EXPECT_LE(updates, 2);
-    Runtime::Step(kFrame);
+    Runtime::Step(kTweenFrame);
     EXPECT_EQ(completes, 1);
   }
 }
@@ -71,8 +71,8 @@ TEST_F(TweenCallbacks, ASequenceCompletedFromANestedTweensCallbackCompletesOnce)
   seq.Append(Tweens::Animate(0.0f, 1.0f, 0.5f, [&](float v) { a = v; }).OnUpdate([&] { seq.Complete(); }))
       .Append(Tweens::Animate(0.0f, 2.0f, 0.5f, [&](float v) { b = v; }))
       .OnComplete([&] { ++completes; });
-  Runtime::Step(kFrame);
-  Runtime::Step(kFrame);
+  Runtime::Step(kTweenFrame);
+  Runtime::Step(kTweenFrame);
   EXPECT_EQ(completes, 1);
   EXPECT_FLOAT_EQ(a, 1.0f);
   EXPECT_FLOAT_EQ(b, 2.0f);
@@ -87,11 +87,11 @@ TEST_F(TweenCallbacks, ACallbackThatDropsEveryTweenAndRunsAFrameLeavesThePassSou
     if (pumped) return;
     pumped = true;
     Tweens::KillAll();
-    Runtime::Step(kFrame);  // its own tween is dropped by this nested pass
+    Runtime::Step(kTweenFrame);  // its own tween is dropped by this nested pass
   });
   Tweens::Animate(0.0f, 1.0f, 1.0f, [](float) {});
-  Runtime::Step(kFrame);
-  Runtime::Step(kFrame);
+  Runtime::Step(kTweenFrame);
+  Runtime::Step(kTweenFrame);
   EXPECT_EQ(updates, 1);
   EXPECT_EQ(Tweens::PlayingCount(), 0);
 }

@@ -18,7 +18,7 @@ using namespace Quorvel::Crestrun;
 
 namespace {
 
-const Vector3 kRegion(100, 20, 100);
+const Vector3 kNodeRegion(100, 20, 100);
 constexpr int kMapSize = 100;
 
 std::shared_ptr<RoadSettings> Road(int resolution) {
@@ -59,8 +59,9 @@ class NodeLayersTest : public TrackFixture {
     return segment;
   }
 
-  FloatGrid Noise(std::vector<int> indices, std::vector<Ref<NodeNoiseSegment>> segments, int resolution = 100) {
-    RoadNoiseLayerMap layer(kRegion, kMapSize, Road(resolution), path);
+  FloatGrid Noise(const std::vector<int>& indices, const std::vector<Ref<NodeNoiseSegment>>& segments,
+                  int resolution = 100) {
+    RoadNoiseLayerMap layer(kNodeRegion, kMapSize, Road(resolution), path);
     return *layer.GenerateMap(indices, nodes, segments);
   }
 
@@ -70,8 +71,8 @@ class NodeLayersTest : public TrackFixture {
 
 TEST_F(NodeLayersTest, StretchPointsAreTwiceAsDenseInTheNoiseLayer) {
   auto settings = Road(100);
-  RoadMaskByNodesLayerMap mask(kRegion, kMapSize, settings, path);
-  RoadNoiseLayerMap noise(kRegion, kMapSize, settings, path);
+  RoadMaskByNodesLayerMap mask(kNodeRegion, kMapSize, settings, path);
+  RoadNoiseLayerMap noise(kNodeRegion, kMapSize, settings, path);
   float t0 = path->GetClosestTimeOnPath({30, 4, 50}), t1 = path->GetClosestTimeOnPath({55, 4, 50});
   int n = engine::math::RoundToInt((t1 - t0) * 100.0f);
   ASSERT_GT(n, 0);
@@ -92,7 +93,7 @@ TEST_F(NodeLayersTest, StretchPointsAreTwiceAsDenseInTheNoiseLayer) {
 
 TEST_F(NodeLayersTest, AStretchRunningBackwardsHasNoPoints) {
   nodesParent->GetChild(3)->SetPosition({40, 4, 50});
-  RoadNoiseLayerMap noise(kRegion, kMapSize, Road(100), path);
+  RoadNoiseLayerMap noise(kNodeRegion, kMapSize, Road(100), path);
   EXPECT_TRUE(noise.CreatePaintPoints(*path, 2, nodes).empty());
 }
 
@@ -150,7 +151,7 @@ TEST_F(NodeLayersTest, MismatchedListsPaintOnlyTheMatchingPairs) {
 }
 
 TEST_F(NodeLayersTest, NodeRoadMaskCoversOnlyTheListedStretches) {
-  RoadMaskByNodesLayerMap layer(kRegion, kMapSize, Road(100), path);
+  RoadMaskByNodesLayerMap layer(kNodeRegion, kMapSize, Road(100), path);
   const FloatGrid& map = *layer.GenerateMap(std::vector<int>{2}, nodes);
   EXPECT_EQ(map(50, 60), 1.0f);
   EXPECT_EQ(map(50, 40), 0.0f);
