@@ -128,7 +128,8 @@ int Write(const std::string& file, int levels) {
     engine::Log::Error("contact sheet: the sessions took no pictures");
     return 1;
   }
-  std::vector<engine::Rgba8> sheet(static_cast<size_t>(sheetW) * static_cast<size_t>(sheetH), engine::Rgba8{24, 28, 44, 255});
+  std::vector<engine::Rgba8> sheet(static_cast<size_t>(sheetW) * static_cast<size_t>(sheetH),
+                                   engine::Rgba8{24, 28, 44, 255});
   int top = kGap;
   for (size_t ri = 0; ri < rows.size(); ++ri) {
     int left = kGap;
@@ -141,7 +142,8 @@ int Write(const std::string& file, int levels) {
           for (int sy = 0; sy < kShrink; ++sy)
             for (int sx = 0; sx < kShrink; ++sx) {
               const unsigned char* s = &p.rgba[(static_cast<size_t>(y * kShrink + sy) * static_cast<size_t>(p.w) +
-                                                static_cast<size_t>(x * kShrink + sx)) * 4];
+                                                static_cast<size_t>(x * kShrink + sx)) *
+                                               4];
               for (int k = 0; k < 4; ++k) acc[k] += s[k];
             }
           const int n = kShrink * kShrink;

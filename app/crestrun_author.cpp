@@ -1,15 +1,15 @@
 #include "app/crestrun_author.h"
 
-#include <CLI/CLI.hpp>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <CLI/CLI.hpp>
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cmath>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -60,10 +60,9 @@ struct Command {
 };
 
 // The usual authoring order from flat ground, so that a bake never builds on an earlier one.
-const std::vector<std::string> kBake = {"set-terrain",  "reset-path",  "reset-heights",
-                                        "apply-road-heights", "save-heights", "place-flags",
-                                        "place-road-colliders", "place-minor-obstacles", "place-outer-obstacles",
-                                        "rebuild-placers"};
+const std::vector<std::string> kBake = {
+    "set-terrain", "reset-path",           "reset-heights",         "apply-road-heights",    "save-heights",
+    "place-flags", "place-road-colliders", "place-minor-obstacles", "place-outer-obstacles", "rebuild-placers"};
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
@@ -75,9 +74,12 @@ const std::vector<Command>& Commands() {
       {"load-heights", [](TrackScene& s, const TrackLevel&) { s.controller->LoadHeightsFromFile(); }, true},
       {"reset-heights", [](TrackScene& s, const TrackLevel&) { s.controller->ResetHeights(); }, true},
       {"place-flags", [](TrackScene& s, const TrackLevel&) { s.controller->PlaceFlags(); }, false, true},
-      {"place-road-colliders", [](TrackScene& s, const TrackLevel&) { s.controller->PlaceRoadColliders(); }, false, true},
-      {"place-minor-obstacles", [](TrackScene& s, const TrackLevel&) { s.controller->PlaceMinorObstacles(); }, false, true},
-      {"place-outer-obstacles", [](TrackScene& s, const TrackLevel&) { s.controller->PlaceOuterObstacles(); }, false, true},
+      {"place-road-colliders", [](TrackScene& s, const TrackLevel&) { s.controller->PlaceRoadColliders(); }, false,
+       true},
+      {"place-minor-obstacles", [](TrackScene& s, const TrackLevel&) { s.controller->PlaceMinorObstacles(); }, false,
+       true},
+      {"place-outer-obstacles", [](TrackScene& s, const TrackLevel&) { s.controller->PlaceOuterObstacles(); }, false,
+       true},
       {"place-minor-obstacle", [](TrackScene& s, const TrackLevel&) { s.placer->SetMinorObstacle(); }, false, true},
       {"place-outer-obstacle", [](TrackScene& s, const TrackLevel&) { s.placer->SetOuterObstacle(); }, false, true},
       {"destroy-flags", [](TrackScene& s, const TrackLevel&) { s.controller->DestroyFlags(); }},
@@ -85,14 +87,17 @@ const std::vector<Command>& Commands() {
       {"destroy-minor-obstacles", [](TrackScene& s, const TrackLevel&) { s.controller->DestroyMinorObstacles(); }},
       {"destroy-outer-obstacles", [](TrackScene& s, const TrackLevel&) { s.controller->DestroyOuterObstacles(); }},
       {"redrop", [](TrackScene& s, const TrackLevel&) { s.placer->ResetEverythingViaRaycast(); }, false, true},
-      {"delete-last-single-obstacle-list", [](TrackScene& s, const TrackLevel&) { s.placer->DeleteLastSingleObstacleList(); }},
-      {"rebuild-placers", [](TrackScene& s, const TrackLevel& level) {
+      {"delete-last-single-obstacle-list",
+       [](TrackScene& s, const TrackLevel&) { s.placer->DeleteLastSingleObstacleList(); }},
+      {"rebuild-placers",
+       [](TrackScene& s, const TrackLevel& level) {
          // The props along the road need the road: build it when no earlier command did.
          auto* creator = s.root->Get<engine::PathComponent>();
          if (creator && !creator->sharedPath()) s.pathGenerator->Init();
          Quorvel::Crestrun::PlacePropsAlongRoad(s, level);
          ObjectPlacerBase::RebuildAll();
-       }, false, true},
+       },
+       false, true},
       {"bake", nullptr},
       {"check", nullptr},
       {"render", nullptr},

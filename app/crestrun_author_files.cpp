@@ -84,13 +84,16 @@ bool OutputFiles::Commit(std::string* error) {
     fs::remove(e.backup, ec);
     fs::create_hard_link(e.target, e.backup, ec);
     if (ec) fs::copy_file(e.target, e.backup, fs::copy_options::overwrite_existing, ec);
-    if (ec) return fail(e.target.string() + " cannot be kept while it is replaced: " + ec.message() + "; nothing written");
+    if (ec)
+      return fail(e.target.string() + " cannot be kept while it is replaced: " + ec.message() + "; nothing written");
   }
   for (size_t i = 0; i < m_entries.size(); ++i) {
     Entry& e = m_entries[i];
     ec.clear();
-    if (static_cast<int>(i) == failMoveForTesting) ec = std::make_error_code(std::errc::io_error);
-    else fs::rename(e.temporary, e.target, ec);
+    if (static_cast<int>(i) == failMoveForTesting)
+      ec = std::make_error_code(std::errc::io_error);
+    else
+      fs::rename(e.temporary, e.target, ec);
     if (!ec) {
       e.moved = true;
       continue;
@@ -100,8 +103,10 @@ bool OutputFiles::Commit(std::string* error) {
     for (size_t k = 0; k < i; ++k) {
       Entry& done = m_entries[k];
       std::error_code undo;
-      if (done.existed) fs::rename(done.backup, done.target, undo);
-      else fs::remove(done.target, undo);
+      if (done.existed)
+        fs::rename(done.backup, done.target, undo);
+      else
+        fs::remove(done.target, undo);
       if (undo) unrestored += (unrestored.empty() ? "" : ", ") + done.target.string();
     }
     if (!unrestored.empty()) return fail(why + "; could not put back " + unrestored);

@@ -73,7 +73,8 @@ void Line(const Vector2& a, const Vector2& b, float width, const Color& color) {
   const float length = std::sqrt(d.x * d.x + d.y * d.y);
   if (length <= 0.0f) return;
   const Vector2 n{-d.y / length * width * 0.5f, d.x / length * width * 0.5f};
-  const Vector2 corners[4] = {{a.x - n.x, a.y - n.y}, {b.x - n.x, b.y - n.y}, {b.x + n.x, b.y + n.y}, {a.x + n.x, a.y + n.y}};
+  const Vector2 corners[4] = {
+      {a.x - n.x, a.y - n.y}, {b.x - n.x, b.y - n.y}, {b.x + n.x, b.y + n.y}, {a.x + n.x, a.y + n.y}};
   const Vector2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
   Renderer::DrawQuad2D(corners, uvs, color, nullptr);
 }
@@ -99,7 +100,9 @@ void Label(const std::string& text, Vector2 pen, int px) {
 // The footprint of a box shape, seen from above, as a closed outline.
 void Outline(const engine::Camera& camera, const Transform& t, const engine::BoxShape& box, const Color& color) {
   const Vector3 c = box.center(), h = box.size() * 0.5f;
-  const Vector3 local[4] = {{c.x - h.x, c.y, c.z - h.z}, {c.x + h.x, c.y, c.z - h.z}, {c.x + h.x, c.y, c.z + h.z},
+  const Vector3 local[4] = {{c.x - h.x, c.y, c.z - h.z},
+                            {c.x + h.x, c.y, c.z - h.z},
+                            {c.x + h.x, c.y, c.z + h.z},
                             {c.x - h.x, c.y, c.z + h.z}};
   Vector2 p[4];
   for (int i = 0; i < 4; ++i) {
@@ -200,7 +203,8 @@ bool RenderLevel(const Quorvel::Crestrun::TrackLevel& level,
   for (engine::Camera* c : engine::Camera::allCameras()) c->SetEnabled(false);
   if (auto* terrainRenderer = SceneObject::FindFirst<engine::TerrainRenderer>()) terrainRenderer->lodPixelError = 0.0f;
   const Vector3 size = level.size;
-  const Vector3 start = path->GetPointAtDistance(content::levels::kCarStartDistance, engine::EndOfPathInstruction::Stop);
+  const Vector3 start =
+      path->GetPointAtDistance(content::levels::kCarStartDistance, engine::EndOfPathInstruction::Stop);
   const Vector3 startDir =
       path->GetDirectionAtDistance(content::levels::kCarStartDistance, engine::EndOfPathInstruction::Stop);
   Vector3 finish = path->GetPointAtDistance(path->length(), engine::EndOfPathInstruction::Stop);
@@ -224,8 +228,9 @@ bool RenderLevel(const Quorvel::Crestrun::TrackLevel& level,
   } else {
     const Vector3 flat = Vector3{startDir.x, 0.0f, startDir.z}.normalized();
     const Vector3 from = start - flat * 8.0f + Vector3{0.0f, 3.5f, 0.0f};
-    const Vector3 at = path->GetPointAtDistance(content::levels::kCarStartDistance + 30.0f,
-                                                engine::EndOfPathInstruction::Stop) + Vector3{0.0f, 1.0f, 0.0f};
+    const Vector3 at =
+        path->GetPointAtDistance(content::levels::kCarStartDistance + 30.0f, engine::EndOfPathInstruction::Stop) +
+        Vector3{0.0f, 1.0f, 0.0f};
     eye->transform()->SetPositionAndRotation(from, engine::Quaternion::LookRotation(at - from, Vector3::up()));
     camera->fieldOfView = 60.0f;
     camera->farClipPlane = 2000.0f;
@@ -256,8 +261,10 @@ bool RenderLevel(const Quorvel::Crestrun::TrackLevel& level,
     for (Transform* t : Children(root, "Colliders")) {
       auto* box = t->sceneObject()->Get<engine::BoxShape>();
       const bool win = t->sceneObject()->HasTag("Finish");
-      if (box) Outline(*camera, *t, *box, win ? kWinColor : kLoseColor);
-      else Square(OnScreen(*camera, t->position()), 3.0f, win ? kWinColor : kLoseColor);
+      if (box)
+        Outline(*camera, *t, *box, win ? kWinColor : kLoseColor);
+      else
+        Square(OnScreen(*camera, t->position()), 3.0f, win ? kWinColor : kLoseColor);
     }
     for (Transform* t : Children(root, "Flags")) {
       const bool finishFlag = t->sceneObject()->name().find("Finish") != std::string::npos;

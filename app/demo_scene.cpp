@@ -16,8 +16,8 @@
 #include "engine/render/renderer.h"
 #include "engine/render/terrain_renderer.h"
 #include "engine/render/trail.h"
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/scene.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 
 namespace crestrun_app {
@@ -25,8 +25,8 @@ namespace {
 using namespace engine;
 
 constexpr int kResolution = 129;
-constexpr float kSize = 240.0f;     // metres across
-constexpr float kHeight = 18.0f;    // metres for a height of 1
+constexpr float kSize = 240.0f;   // metres across
+constexpr float kHeight = 18.0f;  // metres for a height of 1
 constexpr float kLoopRadius = 34.0f;
 
 float HillHeight(float x, float z) {
@@ -41,7 +41,7 @@ float HillHeight(float x, float z) {
 std::shared_ptr<Material> Lit(Color c) { return Material::Create(ShaderKind::Lit, c); }
 
 SceneObject* Part(PrimitiveType t, const std::shared_ptr<Material>& m, Transform* parent, Vector3 pos, Vector3 scale,
-                 Vector3 euler = {}) {
+                  Vector3 euler = {}) {
   SceneObject* go = CreatePrimitive(t, Color::white(), "", parent);
   go->Get<MeshDrawer>()->SetSharedMaterial(m);
   go->transform()->SetLocalPosition(pos);
@@ -96,7 +96,8 @@ void BuildDemo() {
   FloatGrid grid(kResolution, kResolution);
   float step = kSize / static_cast<float>(kResolution - 1);
   for (int r = 0; r < kResolution; ++r)
-    for (int c = 0; c < kResolution; ++c) grid(r, c) = HillHeight(static_cast<float>(c) * step, static_cast<float>(r) * step);
+    for (int c = 0; c < kResolution; ++c)
+      grid(r, c) = HillHeight(static_cast<float>(c) * step, static_cast<float>(r) * step);
   data->SetHeights(0, 0, grid);
   Vector3 origin{-kSize / 2, -6, -kSize / 2};
   SceneObject* terrain = SceneObject::Create("Terrain");
@@ -117,18 +118,21 @@ void BuildDemo() {
     tree->transform()->SetPosition({x, groundAt(x, z), z});
     float s = Random::Range(0.8f, 1.6f);
     Part(PrimitiveType::Cylinder, trunk, tree->transform(), {0, 0.8f * s, 0}, {0.35f * s, 0.8f * s, 0.35f * s});
-    Part(PrimitiveType::Cone, i % 2 ? leaves : leaves2, tree->transform(), {0, 2.6f * s, 0}, {2.0f * s, 2.8f * s, 2.0f * s});
+    Part(PrimitiveType::Cone, i % 2 ? leaves : leaves2, tree->transform(), {0, 2.6f * s, 0},
+         {2.0f * s, 2.8f * s, 2.0f * s});
   }
   for (int i = 0; i < 25; ++i) {
     float a = Random::Range(0.0f, 6.2831f), d = Random::Range(kLoopRadius + 6.0f, 90.0f);
     float x = std::cos(a) * d, z = std::sin(a) * d;
     float s = Random::Range(0.6f, 2.2f);
-    Part(PrimitiveType::Sphere, rock, nullptr, {x, groundAt(x, z), z}, {s * 1.4f, s * 0.8f, s}, {0, Random::Range(0.f, 360.f), 0});
+    Part(PrimitiveType::Sphere, rock, nullptr, {x, groundAt(x, z), z}, {s * 1.4f, s * 0.8f, s},
+         {0, Random::Range(0.f, 360.f), 0});
   }
   for (int i = 0; i < 16; ++i) {
     float a = 0.9f + static_cast<float>(i) * 0.18f;
     float x = std::cos(a) * kLoopRadius, z = std::sin(a) * kLoopRadius;
-    Part(PrimitiveType::Cylinder, coin, nullptr, {x, groundAt(x, z) + 1.0f, z}, {0.7f, 0.06f, 0.7f}, {90, a * 57.3f, 0});
+    Part(PrimitiveType::Cylinder, coin, nullptr, {x, groundAt(x, z) + 1.0f, z}, {0.7f, 0.06f, 0.7f},
+         {90, a * 57.3f, 0});
   }
 
   // Finish arch across the road.
@@ -167,7 +171,8 @@ void BuildDemo() {
   Part(PrimitiveType::Cube, body, car->transform(), {0, 0.45f, 0}, {1.8f, 0.5f, 3.6f});
   Part(PrimitiveType::Cube, glass, car->transform(), {0, 0.9f, -0.3f}, {1.5f, 0.45f, 1.8f});
   for (float x : {-0.95f, 0.95f})
-    for (float z : {-1.2f, 1.2f}) Part(PrimitiveType::Cylinder, tyre, car->transform(), {x, 0.35f, z}, {0.7f, 0.12f, 0.7f}, {0, 0, 90});
+    for (float z : {-1.2f, 1.2f})
+      Part(PrimitiveType::Cylinder, tyre, car->transform(), {x, 0.35f, z}, {0.7f, 0.12f, 0.7f}, {0, 0, 90});
   LoopDriver* driver = car->Add<LoopDriver>();
   driver->ground = data;
   driver->groundOrigin = origin;
@@ -190,6 +195,8 @@ void BuildDemo() {
 }
 }  // namespace
 
-void RegisterDemoScene() { Scenes::Register("DemoScene", [] { BuildDemo(); }); }
+void RegisterDemoScene() {
+  Scenes::Register("DemoScene", [] { BuildDemo(); });
+}
 
 }  // namespace crestrun_app

@@ -24,8 +24,8 @@
 
 namespace {
 
-constexpr float kFrame = 0.02f;              // seconds per frame, one physics step
-constexpr double kSpeedGoal = 500.0;         // simulated seconds per wall second
+constexpr float kFrame = 0.02f;       // seconds per frame, one physics step
+constexpr double kSpeedGoal = 500.0;  // simulated seconds per wall second
 constexpr double kFrameGoalMs = 1000.0 / 60.0;
 
 using Clock = std::chrono::steady_clock;
@@ -140,10 +140,11 @@ void RenderedDrive(benchmark::State& state, int width, int height, engine::Rende
   state.counters["p99_ms"] = f.p99;
   state.counters["cpu_ms"] = f.cpu;
   state.counters["ratio_to_goal"] = f.median / kFrameGoalMs;
-  std::printf("rendered drive %dx%d, %s quality: median frame %.2f ms, 99th percentile %.2f ms, %.2f CPU ms per frame on all "
-              "threads (goal %.1f ms): %.2f of the goal\n",
-              width, height, quality == engine::RenderQuality::High ? "high" : "low", f.median, f.p99, f.cpu, kFrameGoalMs,
-              f.median / kFrameGoalMs);
+  std::printf(
+      "rendered drive %dx%d, %s quality: median frame %.2f ms, 99th percentile %.2f ms, %.2f CPU ms per frame on all "
+      "threads (goal %.1f ms): %.2f of the goal\n",
+      width, height, quality == engine::RenderQuality::High ? "high" : "low", f.median, f.p99, f.cpu, kFrameGoalMs,
+      f.median / kFrameGoalMs);
   Finish();
   engine::Renderer::Shutdown();
   engine::Renderer::SetQuality(engine::RenderQuality::High);
@@ -159,9 +160,10 @@ void BM_RenderedDrive1280x720Low(benchmark::State& s) {
     const FrameFigures& high = g_figures[size][0];
     const FrameFigures& low = g_figures[size][1];
     if (high.median > 0 && low.median > 0)
-      std::printf("low quality at %s: %.0f %% of the high quality's median frame, %.0f %% of its CPU time (goal under 60 %%)\n",
-                  size == 0 ? "720x1280" : "1280x720", 100.0 * low.median / high.median,
-                  high.cpu > 0 ? 100.0 * low.cpu / high.cpu : 0.0);
+      std::printf(
+          "low quality at %s: %.0f %% of the high quality's median frame, %.0f %% of its CPU time (goal under 60 %%)\n",
+          size == 0 ? "720x1280" : "1280x720", 100.0 * low.median / high.median,
+          high.cpu > 0 ? 100.0 * low.cpu / high.cpu : 0.0);
   }
 }
 BENCHMARK(BM_RenderedDrive720x1280High)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);

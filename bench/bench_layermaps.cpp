@@ -18,8 +18,8 @@
 #include "engine/core/curve.h"
 #include "engine/core/log.h"
 #include "engine/path/path_component.h"
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
+#include "engine/runtime/scene_object.h"
 #include "game/terrain/node_noise_segment.h"
 #include "game/terrain/nodes_path_generator.h"
 #include "game/terrain/road_layer_map.h"
@@ -200,20 +200,22 @@ int main(int argc, char** argv) {
     auto it = f.find({layer, size});
     return it == f.end() ? 0.0 : it->second;
   };
-  std::printf("\nLayer maps, fastest build in ms (pathResolution 1000, two noise stretches; reference: a plain loop "
-              "over the same bytes)\n");
+  std::printf(
+      "\nLayer maps, fastest build in ms (pathResolution 1000, two noise stretches; reference: a plain loop "
+      "over the same bytes)\n");
   for (int n : kSizes) {
     double mask = get("mask", n), height = get("height", n), noise = get("noise", n), plain = get("plain", n);
-    std::printf("layermaps mapsResolution=%-5d mask %8.2f ms   height %8.2f ms   noise %8.2f ms   total %8.2f ms   "
-                "plain loop %6.2f ms: ratio %.1f\n", n, mask, height, noise, mask + height + noise, plain,
-                plain > 0 ? (mask + height + noise) / plain : 0.0);
+    std::printf(
+        "layermaps mapsResolution=%-5d mask %8.2f ms   height %8.2f ms   noise %8.2f ms   total %8.2f ms   "
+        "plain loop %6.2f ms: ratio %.1f\n",
+        n, mask, height, noise, mask + height + noise, plain, plain > 0 ? (mask + height + noise) / plain : 0.0);
   }
   const std::map<int, double> goals = {{1024, 40.0}, {2048, 160.0}};
   for (int n : kSizes) {
     const double apply = get("apply", n), plain = get("plain", n);
     auto goal = goals.find(n);
-    std::printf("apply-road-heights mapsResolution=%-5d whole command %8.2f ms, plain loop %6.2f ms: ratio %.1f", n, apply,
-                plain, plain > 0 ? apply / plain : 0.0);
+    std::printf("apply-road-heights mapsResolution=%-5d whole command %8.2f ms, plain loop %6.2f ms: ratio %.1f", n,
+                apply, plain, plain > 0 ? apply / plain : 0.0);
     if (goal != goals.end()) std::printf(" (goal %.0f ms: %.2f of the goal)", goal->second, apply / goal->second);
     std::printf("\n");
   }

@@ -8,8 +8,8 @@
 // next to each build as the reference of what the input alone costs.
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -100,10 +100,11 @@ int main() {
     const double plain = PlainLoopMs(level.file);
     worst = std::max({worst, firstMs, best});
     worstCpu = std::max({worstCpu, firstCpu, bestCpu});
-    std::printf("levels %s build %7.2f ms (%.2f ms CPU)%s, later builds %7.2f ms (%.2f ms CPU), plain loop %6.2f ms: "
-                "%.2f of the goal\n",
-                level.scene.c_str(), firstMs, firstCpu, first ? " (first in the process)" : "", best, bestCpu, plain,
-                firstMs / kGoalMs);
+    std::printf(
+        "levels %s build %7.2f ms (%.2f ms CPU)%s, later builds %7.2f ms (%.2f ms CPU), plain loop %6.2f ms: "
+        "%.2f of the goal\n",
+        level.scene.c_str(), firstMs, firstCpu, first ? " (first in the process)" : "", best, bestCpu, plain,
+        firstMs / kGoalMs);
     first = false;
   }
   std::printf("levels slowest build %.2f ms (%.2f ms CPU): %.2f of the goal\n", worst, worstCpu, worst / kGoalMs);

@@ -96,7 +96,10 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   auto& r = Results();
-  auto get = [&](const char* k) { auto it = r.find(k); return it == r.end() ? 0.0 : it->second; };
+  auto get = [&](const char* k) {
+    auto it = r.find(k);
+    return it == r.end() ? 0.0 : it->second;
+  };
   double noise = get("noise"), stb = get("stb"), simple = get("simple6");
   std::printf("\n3D noise, fastest ns per sample over batches of %d points (reference: stb_perlin_noise3)\n", kBatch);
   if (noise > 0 && stb > 0)

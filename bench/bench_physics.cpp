@@ -17,8 +17,8 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/terrain.h"
 #include "engine/physics/terrain_shape.h"
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 #include "engine/vehicle/vehicle_controller.h"
 #include "engine/vehicle/wheel.h"
@@ -58,7 +58,8 @@ VehicleController* BuildCar() {
   auto* body = car->Add<BoxShape>();
   body->SetSize({1.8f, 0.6f, 4.0f});
   body->SetCenter({0, 0.25f, 0});
-  for (Vector3 m : {Vector3{-0.8f, 0, 1.3f}, Vector3{0.8f, 0, 1.3f}, Vector3{-0.8f, 0, -1.3f}, Vector3{0.8f, 0, -1.3f}}) {
+  for (Vector3 m :
+       {Vector3{-0.8f, 0, 1.3f}, Vector3{0.8f, 0, 1.3f}, Vector3{-0.8f, 0, -1.3f}, Vector3{0.8f, 0, -1.3f}}) {
     auto* w = SceneObject::Create("Wheel", car->transform());
     w->transform()->SetLocalPosition(m);
     w->Add<Wheel>();
@@ -130,7 +131,13 @@ void BM_StepCarOnHeightfield(benchmark::State& state) {
   state.counters["ratio_to_budget"] = 100e-6 / perStep;
   Runtime::Reset();
 }
-BENCHMARK(BM_StepCarOnHeightfield)->ArgName("boxes")->Arg(0)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StepCarOnHeightfield)
+    ->ArgName("boxes")
+    ->Arg(0)
+    ->Arg(100)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Unit(benchmark::kMicrosecond);
 
 double& SixtySeconds() {
   static double x = 0;
@@ -171,8 +178,8 @@ int main(int argc, char** argv) {
   for (const auto& [boxes, f] : StepFigures()) {
     auto it = goals.find(boxes);
     const double goal = it == goals.end() ? 0.1 : it->second;
-    std::printf("physics step car + %d boxes: %.3f ms (%.3f ms CPU) (goal %.1f ms): %.2f of the goal\n", boxes, f.wallMs,
-                f.cpuMs, goal, f.wallMs / goal);
+    std::printf("physics step car + %d boxes: %.3f ms (%.3f ms CPU) (goal %.1f ms): %.2f of the goal\n", boxes,
+                f.wallMs, f.cpuMs, goal, f.wallMs / goal);
   }
   if (SixtySeconds() > 0)
     std::printf("physics 60 s drive with 100 boxes: %.0fx real time (goal 200x): %.2f of the goal\n", SixtySeconds(),

@@ -17,8 +17,8 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/renderer.h"
 #include "engine/render/terrain_renderer.h"
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
+#include "engine/runtime/scene_object.h"
 
 using namespace engine;
 
@@ -45,8 +45,8 @@ TerrainRenderer* BuildScene() {
   tr->SetTerrainData(data);
 
   SceneObject::Create("Sun")->Add<Light>()->transform()->SetEulerAngles({50, -30, 0});
-  const PrimitiveType kinds[] = {PrimitiveType::Cube, PrimitiveType::Sphere, PrimitiveType::Cylinder, PrimitiveType::Cone,
-                                 PrimitiveType::Capsule};
+  const PrimitiveType kinds[] = {PrimitiveType::Cube, PrimitiveType::Sphere, PrimitiveType::Cylinder,
+                                 PrimitiveType::Cone, PrimitiveType::Capsule};
   for (int i = 0; i < 300; ++i) {
     Color c = Color::FromBytes(Random::Range(40, 255), Random::Range(40, 255), Random::Range(40, 255));
     SceneObject* p = CreatePrimitive(kinds[i % 5], c);

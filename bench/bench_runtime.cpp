@@ -1,8 +1,8 @@
 // Cost of one frame over many updating objects, and of a type query over them.
 #include <benchmark/benchmark.h>
 
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 
 using namespace engine;
@@ -30,9 +30,8 @@ void Populate(int count) {
 void BM_FrameOverObjects(benchmark::State& state) {
   Populate(static_cast<int>(state.range(0)));
   for (auto _ : state) Runtime::Step(1 / 60.0f);
-  state.counters["ns_per_object"] =
-      benchmark::Counter(static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
-                                                                  benchmark::Counter::kInvert);
+  state.counters["ns_per_object"] = benchmark::Counter(
+      static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   Runtime::Reset();
 }
 BENCHMARK(BM_FrameOverObjects)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);

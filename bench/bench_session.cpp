@@ -32,8 +32,8 @@ constexpr double kMemoryGoal = 1.5;
 struct RunResult {
   bool ok = false;
   double gameSeconds = 0, wallSeconds = 0, cpuSeconds = 0;
-  double peakMiB = 0;        // resident, of the child
-  double textureMiB = 0;     // the most the device held in textures and targets
+  double peakMiB = 0;     // resident, of the child
+  double textureMiB = 0;  // the most the device held in textures and targets
   int levels = 0;
 };
 
@@ -91,10 +91,11 @@ int main() {
     std::printf("session ten levels: the run failed\n");
   } else {
     const double speed = ten.gameSeconds / ten.wallSeconds;
-    std::printf("session ten levels with menus and loads: %.0f s of game in %.2f s wall (%.2f s CPU): %.0fx real time, "
-                "%.0fx per CPU second (goal %.0fx): %.2f of the goal\n",
-                ten.gameSeconds, ten.wallSeconds, ten.cpuSeconds, speed, ten.gameSeconds / ten.cpuSeconds, kSpeedGoal,
-                speed / kSpeedGoal);
+    std::printf(
+        "session ten levels with menus and loads: %.0f s of game in %.2f s wall (%.2f s CPU): %.0fx real time, "
+        "%.0fx per CPU second (goal %.0fx): %.2f of the goal\n",
+        ten.gameSeconds, ten.wallSeconds, ten.cpuSeconds, speed, ten.gameSeconds / ten.cpuSeconds, kSpeedGoal,
+        speed / kSpeedGoal);
   }
 
   const fs::path shots = fs::temp_directory_path() / ("bench_session_shots_" + std::to_string(getpid()));
@@ -107,9 +108,10 @@ int main() {
     return 1;
   }
   const double reference = plain.peakMiB + rendered.textureMiB;
-  std::printf("session two levels rendered with screenshots: peak %.0f MiB; without screenshots %.0f MiB plus %.0f MiB "
-              "of device textures = %.0f MiB: ratio %.2f (goal at most %.1f): %.2f of the goal\n",
-              rendered.peakMiB, plain.peakMiB, rendered.textureMiB, reference, rendered.peakMiB / reference,
-              kMemoryGoal, rendered.peakMiB / reference / kMemoryGoal);
+  std::printf(
+      "session two levels rendered with screenshots: peak %.0f MiB; without screenshots %.0f MiB plus %.0f MiB "
+      "of device textures = %.0f MiB: ratio %.2f (goal at most %.1f): %.2f of the goal\n",
+      rendered.peakMiB, plain.peakMiB, rendered.textureMiB, reference, rendered.peakMiB / reference, kMemoryGoal,
+      rendered.peakMiB / reference / kMemoryGoal);
   return ten.ok ? 0 : 1;
 }

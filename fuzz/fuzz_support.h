@@ -11,8 +11,6 @@ namespace fuzz {
 
 inline void Quiet() { engine::Log::SetConsoleEnabled(false); }
 
-inline std::string_view Text(const uint8_t* data, size_t size) {
-  return {reinterpret_cast<const char*>(data), size};
-}
+inline std::string_view Text(const uint8_t* data, size_t size) { return {reinterpret_cast<const char*>(data), size}; }
 
 }  // namespace fuzz

@@ -68,9 +68,12 @@ std::string Found(const Json& j) {
 std::string Child(const std::string& pointer, const std::string& name) {
   std::string escaped;
   for (char c : name) {
-    if (c == '~') escaped += "~0";
-    else if (c == '/') escaped += "~1";
-    else escaped += c;
+    if (c == '~')
+      escaped += "~0";
+    else if (c == '/')
+      escaped += "~1";
+    else
+      escaped += c;
   }
   return pointer + "/" + escaped;
 }
@@ -120,17 +123,23 @@ Curve ReadCurve(const Reader& r, const Json& j, const std::string& pointer) {
     Keyframe f;
     for (auto m = k.begin(); m != k.end(); ++m) {
       const std::string mp = Child(kp, m.key());
-      if (m.key() == "time") f.time = ReadFloat(r, *m, mp);
-      else if (m.key() == "value") f.value = ReadFloat(r, *m, mp);
-      else if (m.key() == "inTangent") f.inTangent = ReadFloat(r, *m, mp);
-      else if (m.key() == "outTangent") f.outTangent = ReadFloat(r, *m, mp);
-      else r.Error(mp, "unknown key member (time, value, inTangent, outTangent)");
+      if (m.key() == "time")
+        f.time = ReadFloat(r, *m, mp);
+      else if (m.key() == "value")
+        f.value = ReadFloat(r, *m, mp);
+      else if (m.key() == "inTangent")
+        f.inTangent = ReadFloat(r, *m, mp);
+      else if (m.key() == "outTangent")
+        f.outTangent = ReadFloat(r, *m, mp);
+      else
+        r.Error(mp, "unknown key member (time, value, inTangent, outTangent)");
     }
     frames.push_back(f);
   }
   Curve curve(std::move(frames));
   if (j.is_object()) {
-    if (auto it = j.find("preWrapMode"); it != j.end()) curve.SetPreWrapMode(ReadWrap(r, *it, Child(pointer, "preWrapMode")));
+    if (auto it = j.find("preWrapMode"); it != j.end())
+      curve.SetPreWrapMode(ReadWrap(r, *it, Child(pointer, "preWrapMode")));
     if (auto it = j.find("postWrapMode"); it != j.end())
       curve.SetPostWrapMode(ReadWrap(r, *it, Child(pointer, "postWrapMode")));
   }
@@ -165,7 +174,8 @@ FieldValue ReadScalar(const Reader& r, const TypeInfo& type, const Json& j, cons
   switch (type.kind) {
     case FieldKind::Int: {
       if (j.is_number_integer()) {
-        const long long v = j.is_number_unsigned() && j.get<unsigned long long>() > LLONG_MAX ? LLONG_MAX : j.get<long long>();
+        const long long v =
+            j.is_number_unsigned() && j.get<unsigned long long>() > LLONG_MAX ? LLONG_MAX : j.get<long long>();
         if (v < INT_MIN || v > INT_MAX) r.Error(pointer, "int out of range: " + j.dump());
         return v;
       }
@@ -200,7 +210,8 @@ FieldValue ReadScalar(const Reader& r, const TypeInfo& type, const Json& j, cons
       if (j.is_number_integer()) {
         const long long v = j.get<long long>();
         if (info.Contains(v)) return v;
-        r.Error(pointer, "expected " + info.typeName() + " (one of " + names + "), found out-of-range value " + j.dump());
+        r.Error(pointer,
+                "expected " + info.typeName() + " (one of " + names + "), found out-of-range value " + j.dump());
       }
       r.Error(pointer, "expected " + info.typeName() + " (one of " + names + "), found " + Found(j));
     }
@@ -227,11 +238,9 @@ FieldValue ReadScalar(const Reader& r, const TypeInfo& type, const Json& j, cons
       ReadComponents(r, j, pointer, "Color {r, g, b, a}", {"r", "g", "b", "a"}, 3, out);
       return c;
     }
-    case FieldKind::Curve:
-      return ReadCurve(r, j, pointer);
+    case FieldKind::Curve: return ReadCurve(r, j, pointer);
     case FieldKind::Record:
-    case FieldKind::List:
-      break;
+    case FieldKind::List: break;
   }
   r.Error(pointer, expected());
 }
@@ -331,8 +340,10 @@ Json WriteScalar(const TypeInfo& type, const FieldValue& v) {
       const auto& c = std::get<Curve>(v);
       Json keys = Json::array();
       for (const Keyframe& k : c.keys())
-        keys.push_back(Json{{"time", k.time}, {"value", k.value}, {"inTangent", k.inTangent}, {"outTangent", k.outTangent}});
-      return Json{{"keys", keys}, {"preWrapMode", WrapName(c.preWrapMode())}, {"postWrapMode", WrapName(c.postWrapMode())}};
+        keys.push_back(
+            Json{{"time", k.time}, {"value", k.value}, {"inTangent", k.inTangent}, {"outTangent", k.outTangent}});
+      return Json{
+          {"keys", keys}, {"preWrapMode", WrapName(c.preWrapMode())}, {"postWrapMode", WrapName(c.postWrapMode())}};
     }
     default: return nullptr;
   }
@@ -343,7 +354,8 @@ Json WriteValue(const TypeInfo& type, const void* addr) {
   if (type.kind == FieldKind::List) {
     Json arr = Json::array();
     const TypeInfo& element = type.element();
-    for (size_t i = 0, n = type.size(addr); i < n; ++i) arr.push_back(WriteValue(element, type.at(const_cast<void*>(addr), i)));
+    for (size_t i = 0, n = type.size(addr); i < n; ++i)
+      arr.push_back(WriteValue(element, type.at(const_cast<void*>(addr), i)));
     return arr;
   }
   return WriteScalar(type, type.get(addr));
@@ -352,8 +364,10 @@ Json WriteValue(const TypeInfo& type, const void* addr) {
 Json WriteRecord(const RecordType& type, const void* record) {
   Json obj = Json::object();
   for (const FieldInfo& f : type.fields()) {
-    if (const void* addr = f.Address(record)) obj[f.name()] = WriteValue(f.type(), addr);
-    else obj[f.name()] = WriteScalar(f.type(), f.Get(record));
+    if (const void* addr = f.Address(record))
+      obj[f.name()] = WriteValue(f.type(), addr);
+    else
+      obj[f.name()] = WriteScalar(f.type(), f.Get(record));
   }
   return obj;
 }
@@ -415,7 +429,8 @@ fs::path Assets::Resolve(std::string_view path) {
 std::string Assets::ReadText(std::string_view path) {
   const fs::path full = Resolve(path);
   std::error_code ec;
-  if (!fs::exists(full, ec)) throw AssetError(std::string(path), "", "file not found (looked for " + full.string() + ")");
+  if (!fs::exists(full, ec))
+    throw AssetError(std::string(path), "", "file not found (looked for " + full.string() + ")");
   if (fs::is_directory(full, ec)) throw AssetError(std::string(path), "", "is a folder, not a file");
   std::ifstream in(full, std::ios::binary);
   if (!in) throw AssetError(std::string(path), "", std::string("cannot be read: ") + std::strerror(errno));

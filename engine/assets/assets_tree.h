@@ -13,7 +13,8 @@
 
 namespace engine {
 
-void FromJsonTreeInto(const RecordType& type, void* record, const nlohmann::ordered_json& tree, std::string_view source);
+void FromJsonTreeInto(const RecordType& type, void* record, const nlohmann::ordered_json& tree,
+                      std::string_view source);
 
 template <Reflectable T>
 T FromJsonTree(const nlohmann::ordered_json& tree, std::string_view source = "<json>") {

@@ -117,7 +117,8 @@ class Reader {
 
   std::shared_ptr<Texture> BaseTexture(int materialIndex) {
     if (materialIndex < 0 || materialIndex >= static_cast<int>(m_gltf.materials.size())) return nullptr;
-    const int texIndex = m_gltf.materials[static_cast<size_t>(materialIndex)].pbrMetallicRoughness.baseColorTexture.index;
+    const int texIndex =
+        m_gltf.materials[static_cast<size_t>(materialIndex)].pbrMetallicRoughness.baseColorTexture.index;
     if (texIndex < 0) return nullptr;
     if (auto it = m_textures.find(texIndex); it != m_textures.end()) return it->second;
     const std::string where = "/textures/" + std::to_string(texIndex);
@@ -126,7 +127,8 @@ class Reader {
     if (source < 0 || source >= static_cast<int>(m_gltf.images.size())) Fail(where, "the texture has no image");
     const tinygltf::Image& img = m_gltf.images[static_cast<size_t>(source)];
     if (img.width <= 0 || img.height <= 0 || img.bits != 8 || img.component < 3 ||
-        img.image.size() < static_cast<size_t>(img.width) * static_cast<size_t>(img.height) * static_cast<size_t>(img.component))
+        img.image.size() <
+            static_cast<size_t>(img.width) * static_cast<size_t>(img.height) * static_cast<size_t>(img.component))
       Fail(where, "the image is not 8-bit RGB or RGBA");
     auto tex = std::make_shared<Texture>(img.width, img.height);
     std::vector<Rgba8> px(static_cast<size_t>(img.width) * static_cast<size_t>(img.height));
@@ -134,7 +136,8 @@ class Reader {
     for (int y = 0; y < img.height; ++y)
       for (int x = 0; x < img.width; ++x) {
         const unsigned char* s = &img.image[(static_cast<size_t>(img.height - 1 - y) * static_cast<size_t>(img.width) +
-                                             static_cast<size_t>(x)) * static_cast<size_t>(img.component)];
+                                             static_cast<size_t>(x)) *
+                                            static_cast<size_t>(img.component)];
         px[static_cast<size_t>(y) * static_cast<size_t>(img.width) + static_cast<size_t>(x)] =
             Rgba8{s[0], s[1], s[2], img.component == 4 ? s[3] : uint8_t{255}};
       }
@@ -173,8 +176,7 @@ class Reader {
         col = Floats(c, width, pw + "/COLOR_0");
         if (width == 3) {
           std::vector<float> rgba(count * 4, 1.0f);
-          for (size_t i = 0; i < count && i * 3 + 2 < col.size(); ++i)
-            std::copy_n(&col[i * 3], 3, &rgba[i * 4]);
+          for (size_t i = 0; i < count && i * 3 + 2 < col.size(); ++i) std::copy_n(&col[i * 3], 3, &rgba[i * 4]);
           col = std::move(rgba);
         }
       }
@@ -197,7 +199,8 @@ class Reader {
         if (!nrm.empty()) mesh->normals.push_back(Vector3{-nrm[i * 3], nrm[i * 3 + 1], nrm[i * 3 + 2]}.normalized());
         float c[4] = {1, 1, 1, 1};
         if (!col.empty()) std::copy_n(&col[i * 4], 4, c);
-        mesh->colors.push_back({ToDisplay(c[0] * static_cast<float>(factor[0])), ToDisplay(c[1] * static_cast<float>(factor[1])),
+        mesh->colors.push_back({ToDisplay(c[0] * static_cast<float>(factor[0])),
+                                ToDisplay(c[1] * static_cast<float>(factor[1])),
                                 ToDisplay(c[2] * static_cast<float>(factor[2])),
                                 std::clamp(c[3] * static_cast<float>(factor[3]), 0.0f, 1.0f)});
         if (!uv.empty()) mesh->uv.push_back({uv[i * 2], 1.0f - uv[i * 2 + 1]});
@@ -212,8 +215,9 @@ class Reader {
       if (idx.size() % 3 != 0) Fail(pw, "the index count is not a multiple of three");
       for (size_t i = 0; i < idx.size(); i += 3) {
         for (size_t k = 0; k < 3; ++k)
-          if (idx[i + k] >= count) Fail(pw + "/indices", "index " + std::to_string(idx[i + k]) + " is past the " +
-                                                              std::to_string(count) + " vertices");
+          if (idx[i + k] >= count)
+            Fail(pw + "/indices",
+                 "index " + std::to_string(idx[i + k]) + " is past the " + std::to_string(count) + " vertices");
         // The mirror turns the winding round; swapping two corners turns it back.
         mesh->triangles.insert(mesh->triangles.end(), {first + idx[i], first + idx[i + 2], first + idx[i + 1]});
       }
@@ -235,7 +239,8 @@ class Reader {
   void Locate(const tinygltf::Accessor& a, const std::string& where, const unsigned char*& base, size_t& stride,
               size_t& elem) const {
     if (a.sparse.isSparse) Fail(where, "sparse accessors are not supported");
-    if (a.bufferView < 0 || a.bufferView >= static_cast<int>(m_gltf.bufferViews.size())) Fail(where, "has no buffer view");
+    if (a.bufferView < 0 || a.bufferView >= static_cast<int>(m_gltf.bufferViews.size()))
+      Fail(where, "has no buffer view");
     const tinygltf::BufferView& v = m_gltf.bufferViews[static_cast<size_t>(a.bufferView)];
     if (v.buffer < 0 || v.buffer >= static_cast<int>(m_gltf.buffers.size())) Fail(where, "names a missing buffer");
     const std::vector<unsigned char>& data = m_gltf.buffers[static_cast<size_t>(v.buffer)].data;
@@ -279,7 +284,8 @@ void SetPose(ModelNode& out, const tinygltf::Node& n) {
     return;
   }
   if (n.translation.size() == 3)
-    out.position = {-static_cast<float>(n.translation[0]), static_cast<float>(n.translation[1]), static_cast<float>(n.translation[2])};
+    out.position = {-static_cast<float>(n.translation[0]), static_cast<float>(n.translation[1]),
+                    static_cast<float>(n.translation[2])};
   if (n.rotation.size() == 4)
     out.rotation = Quaternion::Normalize({static_cast<float>(n.rotation[0]), -static_cast<float>(n.rotation[1]),
                                           -static_cast<float>(n.rotation[2]), static_cast<float>(n.rotation[3])});
@@ -335,7 +341,8 @@ Model Models::FromBytes(std::string_view bytes, std::string_view source) {
     stack.pop_back();
     const std::string where = "/nodes/" + std::to_string(index);
     if (index < 0 || index >= static_cast<int>(gltf.nodes.size())) reader.Fail(where, "no such node");
-    if (seen[static_cast<size_t>(index)]) reader.Fail(where, "is reached twice (the node tree has a cycle or a shared node)");
+    if (seen[static_cast<size_t>(index)])
+      reader.Fail(where, "is reached twice (the node tree has a cycle or a shared node)");
     seen[static_cast<size_t>(index)] = true;
     const tinygltf::Node& n = gltf.nodes[static_cast<size_t>(index)];
     ModelNode node;

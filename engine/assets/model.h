@@ -32,8 +32,8 @@ struct ModelNode {
   Vector3 position;
   Quaternion rotation = Quaternion::identity();
   Vector3 scale{1, 1, 1};
-  std::shared_ptr<Mesh> mesh;          // nullptr: a node without geometry
-  std::shared_ptr<Texture> texture;    // the base colour texture, or nullptr
+  std::shared_ptr<Mesh> mesh;        // nullptr: a node without geometry
+  std::shared_ptr<Texture> texture;  // the base colour texture, or nullptr
 };
 
 struct Model {

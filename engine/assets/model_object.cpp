@@ -33,7 +33,8 @@ SceneObject* SpawnModelNode(const Model& model, int index, Transform* parent, co
     // Parents precede their children in the list, so one pass reaches the whole subtree.
     for (size_t i = static_cast<size_t>(index) + 1; i < model.nodes.size(); ++i) {
       const int p = model.nodes[i].parent;
-      if (p >= 0 && made[static_cast<size_t>(p)]) made[i] = SpawnOne(model.nodes[i], made[static_cast<size_t>(p)]->transform(), tint);
+      if (p >= 0 && made[static_cast<size_t>(p)])
+        made[i] = SpawnOne(model.nodes[i], made[static_cast<size_t>(p)]->transform(), tint);
     }
   }
   return made[static_cast<size_t>(index)];

@@ -6,8 +6,8 @@
 
 #include "engine/core/log.h"
 #include "engine/runtime/component.h"
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 
 namespace engine {
@@ -96,18 +96,11 @@ bool Ready(RoutineRunner& r) {
   }
   if (Time::frameCount <= r.issuedFrame) return false;
   switch (w.kind) {
-    case WaitKind::NextFrame:
-      return true;
-    case WaitKind::Seconds:
-      w.remaining -= Time::deltaTime;
-      return w.remaining <= Time::kTimerTolerance;
-    case WaitKind::Realtime:
-      w.remaining -= Time::unscaledDeltaTime;
-      return w.remaining <= Time::kTimerTolerance;
-    case WaitKind::Until:
-      return !w.predicate || w.predicate();
-    default:
-      return false;
+    case WaitKind::NextFrame: return true;
+    case WaitKind::Seconds: w.remaining -= Time::deltaTime; return w.remaining <= Time::kTimerTolerance;
+    case WaitKind::Realtime: w.remaining -= Time::unscaledDeltaTime; return w.remaining <= Time::kTimerTolerance;
+    case WaitKind::Until: return !w.predicate || w.predicate();
+    default: return false;
   }
 }
 

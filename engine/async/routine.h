@@ -12,10 +12,10 @@
 // (its frames are destroyed, locals' destructors run) when the host is disabled, deactivated or
 // destroyed, or on StopRoutine/StopAllRoutines. An exception that leaves a routine is logged and
 // ends that routine.
-#include "engine/core/std_compat.h"
 #include <exception>
 #include <functional>
 #include <memory>
+#include "engine/core/std_compat.h"
 
 #include "engine/async/task.h"
 
@@ -137,9 +137,7 @@ class RoutinePromise {
 
   WaitAwaiter await_transform(NextFrame) { return {WaitRequest{WaitKind::NextFrame, 0.0, {}, {}}}; }
   WaitAwaiter await_transform(Wait w) { return {WaitRequest{WaitKind::Seconds, w.seconds, {}, {}}}; }
-  WaitAwaiter await_transform(WaitRealtime w) {
-    return {WaitRequest{WaitKind::Realtime, w.seconds, {}, {}}};
-  }
+  WaitAwaiter await_transform(WaitRealtime w) { return {WaitRequest{WaitKind::Realtime, w.seconds, {}, {}}}; }
   WaitAwaiter await_transform(NextPhysicsStep) { return {WaitRequest{WaitKind::Fixed, 0.0, {}, {}}}; }
   WaitAwaiter await_transform(Until w) { return {WaitRequest{WaitKind::Until, 0.0, std::move(w.predicate), {}}}; }
 

@@ -56,9 +56,8 @@ struct Scheduler {
   static void CancelOwnedBy(const ObjectHandle* owner) {
     Scheduler& s = Get();
     for (;;) {
-      auto it = std::find_if(s.owned.begin(), s.owned.end(), [owner](const FlowFrame* f) {
-        return f->m_owner.get() == owner && !f->m_cancelled;
-      });
+      auto it = std::find_if(s.owned.begin(), s.owned.end(),
+                             [owner](const FlowFrame* f) { return f->m_owner.get() == owner && !f->m_cancelled; });
       if (it == s.owned.end()) return;
       (*it)->Cancel();
     }
@@ -108,8 +107,7 @@ void FlowFrame::Cancel() {
   if (m_cancelled) return;
   m_cancelled = true;
   switch (m_where) {
-    case Where::Running:
-      return;  // ends at its next suspension
+    case Where::Running: return;  // ends at its next suspension
     case Where::Waiting:
       if (auto state = m_waitingOn.lock()) state->RemoveWaiter(this);
       break;
@@ -140,8 +138,9 @@ void StateBase::AddWaiter(Waiter waiter) {
 }
 
 void StateBase::RemoveWaiter(const FlowFrame* frame) {
-  m_waiters.erase(std::remove_if(m_waiters.begin(), m_waiters.end(), [frame](const Waiter& w) { return w.frame == frame; }),
-                  m_waiters.end());
+  m_waiters.erase(
+      std::remove_if(m_waiters.begin(), m_waiters.end(), [frame](const Waiter& w) { return w.frame == frame; }),
+      m_waiters.end());
 }
 
 void StateBase::MarkCompleted() {

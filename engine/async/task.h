@@ -20,7 +20,6 @@
 //    chain. A flow whose scene went away therefore frees itself.
 //  - Flows with no owner (lambdas, free coroutines) run until they finish or are abandoned;
 //    whatever they capture must outlive them or be held through a Ref.
-#include "engine/core/std_compat.h"
 #include <exception>
 #include <memory>
 #include <optional>
@@ -28,6 +27,7 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
+#include "engine/core/std_compat.h"
 
 #include "engine/runtime/component.h"
 
@@ -201,8 +201,7 @@ class TaskPromiseBase {
     return {task.m_state, &m_frame};
   }
   template <class A>
-    requires(!IsTask<std::remove_cvref_t<A>>::value)
-  A&& await_transform(A&& awaitable) {
+  requires(!IsTask<std::remove_cvref_t<A>>::value) A && await_transform(A&& awaitable) {
     return std::forward<A>(awaitable);
   }
 
@@ -274,16 +273,13 @@ class Task {
   async::detail::TaskAwaiter<T> operator co_await() const { return {m_state, nullptr}; }
 
   template <class U = T>
-    requires(!std::is_void_v<U>)
-  static Task FromResult(U value) {
+  requires(!std::is_void_v<U>) static Task FromResult(U value) {
     auto state = std::make_shared<async::detail::State<T>>();
     state->value.emplace(std::move(value));
     state->MarkCompleted();
     return Task(std::move(state));
   }
-  static Task CompletedTask()
-    requires std::is_void_v<T>
-  {
+  static Task CompletedTask() requires std::is_void_v<T> {
     auto state = std::make_shared<async::detail::State<void>>();
     state->MarkCompleted();
     return Task(std::move(state));

@@ -5,8 +5,8 @@
 
 #include "engine/audio/sound_emitter.h"
 #include "engine/core/log.h"
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 
 namespace engine {
@@ -20,7 +20,8 @@ class NullAudioBackend final : public AudioBackend {
   const char* name() const override { return "null"; }
   int FramesWanted(int framesDueByClock) override { return framesDueByClock; }
   void Submit(const float* samples, int frames) override {
-    if (capturing) captured.insert(captured.end(), samples, samples + static_cast<size_t>(frames) * AudioMixer::kChannels);
+    if (capturing)
+      captured.insert(captured.end(), samples, samples + static_cast<size_t>(frames) * AudioMixer::kChannels);
   }
   bool capturing = false;
   std::vector<float> captured;
@@ -51,7 +52,8 @@ MixerState& S() {
 
 void FrameHook() {
   MixerState& s = S();
-  const auto due = static_cast<long long>(std::llround(static_cast<double>(Time::unscaledTime) * AudioMixer::kSampleRate));
+  const auto due =
+      static_cast<long long>(std::llround(static_cast<double>(Time::unscaledTime) * AudioMixer::kSampleRate));
   const int byClock = static_cast<int>(std::clamp<long long>(due - s.mixedFrames, 0, AudioMixer::kSampleRate));
   s.mixedFrames = std::max(s.mixedFrames, due);
   const int frames = s.backend->FramesWanted(byClock);

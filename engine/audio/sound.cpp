@@ -28,7 +28,7 @@ float Sound::Sample(double frame, int channel, bool wrap) const {
   const float t = static_cast<float>(frame - static_cast<double>(i0));
   const float a = m_data[static_cast<size_t>(i0) * m_channels + c];
   const float b = i0 + 1 < m_frames ? m_data[static_cast<size_t>(i0 + 1) * m_channels + c]
-                : (wrap ? m_data[static_cast<size_t>(c)] : a);
+                                    : (wrap ? m_data[static_cast<size_t>(c)] : a);
   return a + (b - a) * t;
 }
 

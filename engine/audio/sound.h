@@ -12,8 +12,7 @@ class Sound {
   // samples are interleaved frames of `channels` values in [-1, 1].
   Sound(std::string name, int frequency, int channels, std::vector<float> samples);
 
-  static std::shared_ptr<Sound> Create(std::string name, int frequency, int channels,
-                                           std::vector<float> samples) {
+  static std::shared_ptr<Sound> Create(std::string name, int frequency, int channels, std::vector<float> samples) {
     return std::make_shared<Sound>(std::move(name), frequency, channels, std::move(samples));
   }
 

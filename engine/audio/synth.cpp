@@ -32,9 +32,12 @@ uint32_t XorShift(uint32_t& s) {
 float Envelope::GainAt(float t, float length) const {
   if (t < 0 || t > length) return 0.0f;
   float g;
-  if (attack > 0 && t < attack) g = t / attack;
-  else if (decay > 0 && t < attack + decay) g = 1.0f + (sustain - 1.0f) * ((t - attack) / decay);
-  else g = sustain;
+  if (attack > 0 && t < attack)
+    g = t / attack;
+  else if (decay > 0 && t < attack + decay)
+    g = 1.0f + (sustain - 1.0f) * ((t - attack) / decay);
+  else
+    g = sustain;
   const float untilEnd = length - t;
   if (release > 0 && untilEnd < release) g *= untilEnd / release;
   return g;

@@ -34,8 +34,8 @@ class SynthBuffer {
   SynthBuffer& Tone(float frequency, float amplitude, Waveform wave = Waveform::Sine, float start = 0.0f,
                     float duration = -1.0f, const Envelope& env = {}, float endFrequency = -1.0f);
   // Adds several tones at once, each at amplitude / count.
-  SynthBuffer& Chord(const std::vector<float>& frequencies, float amplitude, Waveform wave, float start,
-                     float duration, const Envelope& env = {});
+  SynthBuffer& Chord(const std::vector<float>& frequencies, float amplitude, Waveform wave, float start, float duration,
+                     const Envelope& env = {});
   // Adds white noise; with a cutoff (Hz) above 0 it is low-pass filtered (one-pole), which gives
   // the rumble of a crowd or a distant explosion.
   SynthBuffer& Noise(float amplitude, uint32_t seed, float start = 0.0f, float duration = -1.0f,

@@ -14,9 +14,9 @@
 namespace engine {
 
 enum class FollowSpace {
-  World,         // followOffset in world axes
-  TargetYaw,     // followOffset turned with the target's heading only (stays level)
-  TargetLocal,   // followOffset in the target's full rotation
+  World,        // followOffset in world axes
+  TargetYaw,    // followOffset turned with the target's heading only (stays level)
+  TargetLocal,  // followOffset in the target's full rotation
 };
 
 class VirtualCamera : public Script {

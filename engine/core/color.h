@@ -1,9 +1,9 @@
 #pragma once
 // Color: linear RGBA in 0..1 floats; Rgba8 is the 8-bit form used by textures.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <optional>
 
 namespace engine {
 

@@ -22,8 +22,7 @@ void SortAndDedupe(std::vector<Keyframe>& keys) {
 // Maps t into [first, last] by the wrap mode; span > 0.
 float Wrap(float t, float first, float span, WrapMode mode) {
   switch (mode) {
-    case WrapMode::Clamp:
-      return t < first ? first : first + span;
+    case WrapMode::Clamp: return t < first ? first : first + span;
     case WrapMode::Loop: {
       float u = std::fmod(t - first, span);
       if (u < 0) u += span;
@@ -76,20 +75,22 @@ float Curve::Evaluate(float time) const {
   if (m_keys.size() == 1 || std::isnan(time)) return m_keys.front().value;
   const float first = m_keys.front().time, last = m_keys.back().time;
   const float span = last - first;
-  if (time < first) time = Wrap(time, first, span, m_preWrap);
-  else if (time > last) time = Wrap(time, first, span, m_postWrap);
+  if (time < first)
+    time = Wrap(time, first, span, m_preWrap);
+  else if (time > last)
+    time = Wrap(time, first, span, m_postWrap);
   if (time <= first) return m_keys.front().value;
   if (time >= last) return m_keys.back().value;
-  auto upper = std::upper_bound(m_keys.begin(), m_keys.end(), time,
-                                [](float t, const Keyframe& k) { return t < k.time; });
+  auto upper =
+      std::upper_bound(m_keys.begin(), m_keys.end(), time, [](float t, const Keyframe& k) { return t < k.time; });
   return Hermite(*(upper - 1), *upper, time);
 }
 
 int Curve::AddKey(float time, float value) { return AddKey(Keyframe(time, value)); }
 
 int Curve::AddKey(const Keyframe& key) {
-  auto it = std::lower_bound(m_keys.begin(), m_keys.end(), key.time,
-                             [](const Keyframe& k, float t) { return k.time < t; });
+  auto it =
+      std::lower_bound(m_keys.begin(), m_keys.end(), key.time, [](const Keyframe& k, float t) { return k.time < t; });
   if (it != m_keys.end() && it->time == key.time) return -1;
   it = m_keys.insert(it, key);
   return static_cast<int>(it - m_keys.begin());
@@ -98,10 +99,12 @@ int Curve::AddKey(const Keyframe& key) {
 int Curve::MoveKey(int index, const Keyframe& key) {
   if (index < 0 || index >= length()) return -1;
   m_keys.erase(m_keys.begin() + index);
-  auto it = std::lower_bound(m_keys.begin(), m_keys.end(), key.time,
-                             [](const Keyframe& k, float t) { return k.time < t; });
-  if (it != m_keys.end() && it->time == key.time) *it = key;  // the moved key replaces the one there
-  else it = m_keys.insert(it, key);
+  auto it =
+      std::lower_bound(m_keys.begin(), m_keys.end(), key.time, [](const Keyframe& k, float t) { return k.time < t; });
+  if (it != m_keys.end() && it->time == key.time)
+    *it = key;  // the moved key replaces the one there
+  else
+    it = m_keys.insert(it, key);
   return static_cast<int>(it - m_keys.begin());
 }
 

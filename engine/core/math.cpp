@@ -3,7 +3,7 @@
 namespace engine {
 
 float math::SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime,
-                        float maxSpeed) {
+                       float maxSpeed) {
   smoothTime = Max(0.0001f, smoothTime);
   float omega = 2.0f / smoothTime;
   float x = omega * deltaTime;

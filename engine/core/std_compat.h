@@ -6,8 +6,8 @@
 // else stays inside what both libraries provide (no std::ranges, <format> or <stop_token>).
 #include <cerrno>
 #include <charconv>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>

@@ -71,7 +71,8 @@ void HapticsRecorder::Pulse(HapticKind kind, const HapticPulse& pulse) {
 }
 
 int HapticsRecorder::Count(HapticKind kind) const {
-  return static_cast<int>(std::count_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.kind == kind; }));
+  return static_cast<int>(
+      std::count_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.kind == kind; }));
 }
 
 const std::vector<HapticPulse>& Haptics::Pattern(HapticKind kind) {
@@ -92,8 +93,10 @@ void Haptics::Play(HapticKind kind) {
   EnsureHooked();
   HapticsState& s = S();
   for (const HapticPulse& p : Pattern(kind)) {
-    if (p.delay <= 0.0f) s.backend->Pulse(kind, p);
-    else s.pending.push_back({kind, p, Time::unscaledTime + p.delay});
+    if (p.delay <= 0.0f)
+      s.backend->Pulse(kind, p);
+    else
+      s.pending.push_back({kind, p, Time::unscaledTime + p.delay});
   }
 }
 

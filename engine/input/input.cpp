@@ -30,7 +30,8 @@ bool ValidButton(int b) { return b >= 0 && b < 3; }
 void Input::EnsureHooks() {
   if (InputData().hooked) return;
   InputData().hooked = true;
-  Runtime::AddHook(FramePhase::InputPoll, [] { Input::Poll(); }, 0);
+  Runtime::AddHook(
+      FramePhase::InputPoll, [] { Input::Poll(); }, 0);
   Runtime::AddResetHook([](bool before) {
     if (before) return;
     InputState& s = InputData();
@@ -96,7 +97,8 @@ bool Input::GetKeyUp(KeyCode k) {
 bool Input::anyKey() {
   const InputSample& c = InputData().current;
   return !c.keysHeld.empty() || c.mouseButtons[0] || c.mouseButtons[1] || c.mouseButtons[2] || !c.touches.empty() ||
-         std::any_of(std::begin(c.gamepad.buttons), std::end(c.gamepad.buttons), [&](bool b) { return b && c.gamepad.connected; });
+         std::any_of(std::begin(c.gamepad.buttons), std::end(c.gamepad.buttons),
+                     [&](bool b) { return b && c.gamepad.connected; });
 }
 const GamepadState& Input::gamepad() { return InputData().current.gamepad; }
 bool Input::GetGamepadButton(GamepadButton b) { return InputData().current.gamepad.Button(b); }

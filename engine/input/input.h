@@ -24,7 +24,19 @@ struct Touch {
 };
 
 enum class GamepadButton {
-  A, B, X, Y, Back, Menu, LeftShoulder, RightShoulder, DPadUp, DPadDown, DPadLeft, DPadRight, Count
+  A,
+  B,
+  X,
+  Y,
+  Back,
+  Menu,
+  LeftShoulder,
+  RightShoulder,
+  DPadUp,
+  DPadDown,
+  DPadLeft,
+  DPadRight,
+  Count
 };
 
 // The gamepad as sampled this frame. Sticks are -1..1 (x right, y up), triggers 0..1, both zero

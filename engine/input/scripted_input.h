@@ -21,7 +21,8 @@ struct ScriptedTouchEvent {
 
 struct ScriptedFrame {
   ScriptedFrame() = default;
-  ScriptedFrame(std::vector<ScriptedTouchEvent> touches_, std::vector<KeyCode> keysHeld_ = {}, GamepadState gamepad_ = {})
+  ScriptedFrame(std::vector<ScriptedTouchEvent> touches_, std::vector<KeyCode> keysHeld_ = {},
+                GamepadState gamepad_ = {})
       : touches(std::move(touches_)), keysHeld(std::move(keysHeld_)), gamepad(gamepad_) {}
 
   std::vector<ScriptedTouchEvent> touches;

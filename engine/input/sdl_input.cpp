@@ -79,16 +79,24 @@ struct SdlInput::Impl {
     if (!pad || !SDL_GameControllerGetAttached(pad)) return;
     g.connected = true;
     g.leftX = GamepadState::StickAxis(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX));
-    g.leftY = -GamepadState::StickAxis(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY));  // SDL's y points down
+    g.leftY =
+        -GamepadState::StickAxis(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY));  // SDL's y points down
     g.rightX = GamepadState::StickAxis(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_RIGHTX));
     g.rightY = -GamepadState::StickAxis(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_RIGHTY));
     g.leftTrigger = GamepadState::TriggerAxis(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT));
     g.rightTrigger = GamepadState::TriggerAxis(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT));
-    static constexpr SDL_GameControllerButton kButtons[] = {
-        SDL_CONTROLLER_BUTTON_A,         SDL_CONTROLLER_BUTTON_B,          SDL_CONTROLLER_BUTTON_X,
-        SDL_CONTROLLER_BUTTON_Y,         SDL_CONTROLLER_BUTTON_BACK,       SDL_CONTROLLER_BUTTON_START,
-        SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, SDL_CONTROLLER_BUTTON_DPAD_UP,
-        SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_BUTTON_DPAD_LEFT,  SDL_CONTROLLER_BUTTON_DPAD_RIGHT};
+    static constexpr SDL_GameControllerButton kButtons[] = {SDL_CONTROLLER_BUTTON_A,
+                                                            SDL_CONTROLLER_BUTTON_B,
+                                                            SDL_CONTROLLER_BUTTON_X,
+                                                            SDL_CONTROLLER_BUTTON_Y,
+                                                            SDL_CONTROLLER_BUTTON_BACK,
+                                                            SDL_CONTROLLER_BUTTON_START,
+                                                            SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
+                                                            SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
+                                                            SDL_CONTROLLER_BUTTON_DPAD_UP,
+                                                            SDL_CONTROLLER_BUTTON_DPAD_DOWN,
+                                                            SDL_CONTROLLER_BUTTON_DPAD_LEFT,
+                                                            SDL_CONTROLLER_BUTTON_DPAD_RIGHT};
     static_assert(std::size(kButtons) == static_cast<size_t>(GamepadButton::Count));
     for (size_t i = 0; i < std::size(kButtons); ++i) g.buttons[i] = SDL_GameControllerGetButton(pad, kButtons[i]) != 0;
   }
@@ -134,8 +142,9 @@ SdlInput::~SdlInput() {
 void SdlInput::Poll(InputSample& sample) {
   Impl& s = *m_impl;
   // Fingers that ended last frame are gone; the rest start the frame unchanged.
-  s.fingers.erase(std::remove_if(s.fingers.begin(), s.fingers.end(), [](const Impl::Finger& f) { return f.ended || f.canceled; }),
-                  s.fingers.end());
+  s.fingers.erase(
+      std::remove_if(s.fingers.begin(), s.fingers.end(), [](const Impl::Finger& f) { return f.ended || f.canceled; }),
+      s.fingers.end());
   for (auto& f : s.fingers) {
     f.last = f.position;
     f.began = false;
@@ -150,8 +159,10 @@ void SdlInput::Poll(InputSample& sample) {
     s.buttonUpNextFrame[i] = s.buttonDownThisFrame[i] = false;
   }
   auto lift = [](Impl::Finger& f) {
-    if (f.began) f.endNextFrame = true;
-    else f.ended = true;
+    if (f.began)
+      f.endNextFrame = true;
+    else
+      f.ended = true;
   };
   auto press = [&](int id, Vector2 p) {
     if (Impl::Finger* f = s.Find(id)) {
@@ -180,7 +191,8 @@ void SdlInput::Poll(InputSample& sample) {
         }
         break;
       case SDL_KEYDOWN:
-        if (KeyCode k = MapKey(e.key.keysym.sym); k != KeyCode::None && std::find(s.keys.begin(), s.keys.end(), k) == s.keys.end()) {
+        if (KeyCode k = MapKey(e.key.keysym.sym);
+            k != KeyCode::None && std::find(s.keys.begin(), s.keys.end(), k) == s.keys.end()) {
           s.keys.push_back(k);
           s.keysDownThisFrame.push_back(k);
         }
@@ -203,7 +215,10 @@ void SdlInput::Poll(InputSample& sample) {
         if (e.button.which == SDL_TOUCH_MOUSEID) break;
         bool down = e.type == SDL_MOUSEBUTTONDOWN;
         s.mouse = Impl::FromWindow(e.button.x, e.button.y);
-        int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : e.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
+        int b = e.button.button == SDL_BUTTON_LEFT     ? 0
+                : e.button.button == SDL_BUTTON_RIGHT  ? 1
+                : e.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                       : -1;
         if (b >= 0) {
           if (down) {
             s.buttonDownThisFrame[b] = !s.buttons[b];
@@ -216,7 +231,8 @@ void SdlInput::Poll(InputSample& sample) {
           }
         }
         if (b == 0) {
-          if (down) press(kMouseFinger, s.mouse);
+          if (down)
+            press(kMouseFinger, s.mouse);
           else if (Impl::Finger* f = s.Find(kMouseFinger)) {
             f->position = s.mouse;
             lift(*f);
@@ -229,14 +245,17 @@ void SdlInput::Poll(InputSample& sample) {
       case SDL_FINGERUP: {
         int id = s.IdFor(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
         if (id < 0) break;
-        Vector2 p{e.tfinger.x * static_cast<float>(Screen::width()), (1.0f - e.tfinger.y) * static_cast<float>(Screen::height())};
-        if (e.type == SDL_FINGERDOWN) press(id, p);
+        Vector2 p{e.tfinger.x * static_cast<float>(Screen::width()),
+                  (1.0f - e.tfinger.y) * static_cast<float>(Screen::height())};
+        if (e.type == SDL_FINGERDOWN)
+          press(id, p);
         else if (Impl::Finger* f = s.Find(id)) {
           f->position = p;
           if (e.type == SDL_FINGERUP) {
             lift(*f);
-            s.fingerIds.erase(std::remove_if(s.fingerIds.begin(), s.fingerIds.end(), [&](auto& m) { return m.second == id; }),
-                              s.fingerIds.end());
+            s.fingerIds.erase(
+                std::remove_if(s.fingerIds.begin(), s.fingerIds.end(), [&](auto& m) { return m.second == id; }),
+                s.fingerIds.end());
           }
         }
         break;
@@ -245,9 +264,9 @@ void SdlInput::Poll(InputSample& sample) {
     }
   }
   for (const auto& f : s.fingers) {
-    TouchPhase phase = f.began ? TouchPhase::Began
+    TouchPhase phase = f.began   ? TouchPhase::Began
                        : f.ended ? TouchPhase::Ended
-                       : (f.position == f.last ? TouchPhase::Stationary : TouchPhase::Moved);
+                                 : (f.position == f.last ? TouchPhase::Stationary : TouchPhase::Moved);
     sample.touches.push_back({f.id, f.position, f.began ? Vector2{} : f.position - f.last, phase});
   }
   sample.mousePosition = s.mouse;

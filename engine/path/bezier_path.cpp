@@ -84,8 +84,8 @@ std::array<Vector3, 4> BezierPath::GetPointsInSegment(int segment) const {
     return {};
   }
   int i = segment * 3;
-  return {m_points[static_cast<size_t>(i)], m_points[static_cast<size_t>(i + 1)],
-          m_points[static_cast<size_t>(i + 2)], m_points[static_cast<size_t>(LoopIndex(i + 3))]};
+  return {m_points[static_cast<size_t>(i)], m_points[static_cast<size_t>(i + 1)], m_points[static_cast<size_t>(i + 2)],
+          m_points[static_cast<size_t>(LoopIndex(i + 3))]};
 }
 
 void BezierPath::MovePoint(int index, const Vector3& position, bool suppressNotification) {

@@ -138,7 +138,8 @@ VertexPath::VertexPath(const BezierPath& bezier, float maxAngleError, float minV
     if (angles[i] != 0.0f) m_normals[i] = (Quaternion::AngleAxis(angles[i], m_tangents[i]) * m_normals[i]).normalized();
 
   m_cumulative.assign(n, 0.0f);
-  for (size_t i = 1; i < n; ++i) m_cumulative[i] = m_cumulative[i - 1] + Vector3::Distance(m_points[i - 1], m_points[i]);
+  for (size_t i = 1; i < n; ++i)
+    m_cumulative[i] = m_cumulative[i - 1] + Vector3::Distance(m_points[i - 1], m_points[i]);
   m_length = m_cumulative.back();
   m_times.assign(n, 0.0f);
   if (m_length > 0.0f)
@@ -147,15 +148,9 @@ VertexPath::VertexPath(const BezierPath& bezier, float maxAngleError, float minV
 
 VertexPath::Span VertexPath::SpanAtTime(float t, EndOfPathInstruction end) const {
   switch (end) {
-    case EndOfPathInstruction::Loop:
-      t -= std::floor(t);
-      break;
-    case EndOfPathInstruction::Reverse:
-      t = math::PingPong(t, 1.0f);
-      break;
-    case EndOfPathInstruction::Stop:
-      t = math::Clamp01(t);
-      break;
+    case EndOfPathInstruction::Loop: t -= std::floor(t); break;
+    case EndOfPathInstruction::Reverse: t = math::PingPong(t, 1.0f); break;
+    case EndOfPathInstruction::Stop: t = math::Clamp01(t); break;
   }
   Span span;
   const int n = NumPoints();
@@ -200,11 +195,15 @@ float VertexPath::GetScaleAtTime(float t, EndOfPathInstruction end) const {
   if (m_points.empty()) return 1.0f;
   Span s = SpanAtTime(t, end);
   return math::LerpUnclamped(m_scales[static_cast<size_t>(s.previous)], m_scales[static_cast<size_t>(s.next)],
-                              s.percent);
+                             s.percent);
 }
 
-Vector3 VertexPath::GetPointAtDistance(float d, EndOfPathInstruction end) const { return GetPointAtTime(ToTime(d), end); }
-Vector3 VertexPath::GetDirectionAtDistance(float d, EndOfPathInstruction end) const { return GetDirection(ToTime(d), end); }
+Vector3 VertexPath::GetPointAtDistance(float d, EndOfPathInstruction end) const {
+  return GetPointAtTime(ToTime(d), end);
+}
+Vector3 VertexPath::GetDirectionAtDistance(float d, EndOfPathInstruction end) const {
+  return GetDirection(ToTime(d), end);
+}
 Vector3 VertexPath::GetNormalAtDistance(float d, EndOfPathInstruction end) const { return GetNormal(ToTime(d), end); }
 float VertexPath::GetScaleAtDistance(float d, EndOfPathInstruction end) const { return GetScaleAtTime(ToTime(d), end); }
 

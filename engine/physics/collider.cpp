@@ -5,21 +5,17 @@
 #include "engine/physics/bullet_world.inc"
 #include "engine/physics/mesh_shape.h"
 #include "engine/physics/primitive_shapes.h"
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
+#include "engine/runtime/scene_object.h"
 
 namespace engine {
 
 float SurfaceMaterial::Combine(float a, SurfaceMaterialCombine modeA, float b, SurfaceMaterialCombine modeB) {
   switch (std::max(modeA, modeB)) {
-    case SurfaceMaterialCombine::Maximum:
-      return std::max(a, b);
-    case SurfaceMaterialCombine::Multiply:
-      return a * b;
-    case SurfaceMaterialCombine::Minimum:
-      return std::min(a, b);
-    case SurfaceMaterialCombine::Average:
-      break;
+    case SurfaceMaterialCombine::Maximum: return std::max(a, b);
+    case SurfaceMaterialCombine::Multiply: return a * b;
+    case SurfaceMaterialCombine::Minimum: return std::min(a, b);
+    case SurfaceMaterialCombine::Average: break;
   }
   return (a + b) * 0.5f;
 }

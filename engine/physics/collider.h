@@ -30,11 +30,11 @@ struct CollisionMesh {
 struct ShapeDesc {
   enum class Kind { Box, Sphere, Capsule, ConvexMesh, TriangleMesh, Heightfield };
   Kind kind = Kind::Box;
-  Vector3 center;          // metres
-  Vector3 size{1, 1, 1};   // box edge lengths, metres
-  float radius = 0.5f;     // sphere and capsule, metres
-  float height = 2.0f;     // capsule end to end, metres
-  int direction = 1;       // capsule axis: 0 x, 1 y, 2 z
+  Vector3 center;         // metres
+  Vector3 size{1, 1, 1};  // box edge lengths, metres
+  float radius = 0.5f;    // sphere and capsule, metres
+  float height = 2.0f;    // capsule end to end, metres
+  int direction = 1;      // capsule axis: 0 x, 1 y, 2 z
   std::shared_ptr<const CollisionMesh> mesh;
   std::shared_ptr<TerrainData> terrain;
 };
@@ -96,8 +96,8 @@ struct Collision {
   SceneObject* sceneObject = nullptr;
   Transform* transform = nullptr;
   std::vector<ContactPoint> contacts;
-  Vector3 relativeVelocity;        // metres per second, other minus this
-  Vector3 impulse;                 // newton-seconds, total this step
+  Vector3 relativeVelocity;  // metres per second, other minus this
+  Vector3 impulse;           // newton-seconds, total this step
   int contactCount() const { return static_cast<int>(contacts.size()); }
   const ContactPoint& GetContact(int i) const { return contacts.at(static_cast<size_t>(i)); }
 };

@@ -58,9 +58,9 @@ struct Collision2D {
   Collider2D* collider = nullptr;       // the other collider
   Collider2D* otherCollider = nullptr;  // the receiving side's collider
   RigidBody2D* rigidBody = nullptr;     // the other collider's body (null when static)
-  SceneObject* sceneObject = nullptr;     // the other collider's object
+  SceneObject* sceneObject = nullptr;   // the other collider's object
   Transform* transform = nullptr;
-  Vector2 relativeVelocity;             // metres per second, other minus this
+  Vector2 relativeVelocity;  // metres per second, other minus this
 };
 
 }  // namespace engine

@@ -11,9 +11,15 @@ namespace engine {
 class MeshShape : public Collider {
  public:
   const std::shared_ptr<const CollisionMesh>& sharedMesh() const { return m_mesh; }
-  void SetSharedMesh(std::shared_ptr<const CollisionMesh> mesh) { m_mesh = std::move(mesh); RebuildShape(); }
+  void SetSharedMesh(std::shared_ptr<const CollisionMesh> mesh) {
+    m_mesh = std::move(mesh);
+    RebuildShape();
+  }
   bool convex() const { return m_convex; }
-  void SetConvex(bool value) { m_convex = value; RebuildShape(); }
+  void SetConvex(bool value) {
+    m_convex = value;
+    RebuildShape();
+  }
   ShapeDesc Describe() const override;
 
  private:

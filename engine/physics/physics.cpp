@@ -5,8 +5,8 @@
 
 #include "engine/physics/bullet_world.inc"
 #include "engine/physics/mesh_shape.h"
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/layer_set.h"
+#include "engine/runtime/scene_object.h"
 
 namespace engine {
 
@@ -47,7 +47,7 @@ struct RayHits : btCollisionWorld::RayResultCallback {
 };
 
 std::vector<RayHit> Cast(const Vector3& origin, const Vector3& direction, float maxDistance, int32_t layers,
-                             TriggerQuery triggers, const RigidBody* ignore, bool firstOnly) {
+                         TriggerQuery triggers, const RigidBody* ignore, bool firstOnly) {
   World& w = World::Get();
   std::vector<RayHit> out;
   Vector3 dir = direction.normalized();
@@ -58,8 +58,8 @@ std::vector<RayHit> Cast(const Vector3& origin, const Vector3& direction, float 
   RayHits cb;
   cb.world = &w;
   cb.mask = layers;
-  cb.hitTriggers = triggers == TriggerQuery::Collide ||
-                   (triggers == TriggerQuery::UseGlobal && w.queriesHitTriggers && !ignore);
+  cb.hitTriggers =
+      triggers == TriggerQuery::Collide || (triggers == TriggerQuery::UseGlobal && w.queriesHitTriggers && !ignore);
   cb.ignore = ignore;
   w.world()->rayTest(from, to, cb);
   std::sort(cb.hits.begin(), cb.hits.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -79,8 +79,8 @@ void Physics::SetGravity(const Vector3& g) { World::Get().gravity = g; }
 bool Physics::queriesHitTriggers() { return World::Get().queriesHitTriggers; }
 void Physics::SetQueriesHitTriggers(bool value) { World::Get().queriesHitTriggers = value; }
 
-bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RayHit& hit, float maxDistance,
-                      int32_t layers, TriggerQuery triggers) {
+bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RayHit& hit, float maxDistance, int32_t layers,
+                      TriggerQuery triggers) {
   auto hits = Cast(origin, direction, maxDistance, layers, triggers, nullptr, true);
   if (hits.empty()) return false;
   hit = hits.front();
@@ -94,7 +94,7 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float max
 }
 
 std::vector<RayHit> Physics::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
-                                            int32_t layers, TriggerQuery triggers) {
+                                        int32_t layers, TriggerQuery triggers) {
   return Cast(origin, direction, maxDistance, layers, triggers, nullptr, false);
 }
 
@@ -116,8 +116,7 @@ std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radiu
   btCollisionObject probe;
   probe.setCollisionShape(&sphere);
   probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
-  bool hitTriggers = triggers == TriggerQuery::Collide ||
-                     (triggers == TriggerQuery::UseGlobal && w.queriesHitTriggers);
+  bool hitTriggers = triggers == TriggerQuery::Collide || (triggers == TriggerQuery::UseGlobal && w.queriesHitTriggers);
   struct Cb : btCollisionWorld::ContactResultCallback {
     World* w;
     std::vector<Collider*>* out;

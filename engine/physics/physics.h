@@ -46,20 +46,16 @@ class Physics {
   static void SetQueriesHitTriggers(bool value);
 
   // First hit along the ray within maxDistance on layers in layers; false when nothing is hit.
-  static bool Raycast(const Vector3& origin, const Vector3& direction, RayHit& hit,
-                      float maxDistance = Infinity, int32_t layers = DefaultRaycastLayers,
-                      TriggerQuery triggers = TriggerQuery::UseGlobal);
+  static bool Raycast(const Vector3& origin, const Vector3& direction, RayHit& hit, float maxDistance = Infinity,
+                      int32_t layers = DefaultRaycastLayers, TriggerQuery triggers = TriggerQuery::UseGlobal);
   static bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance = Infinity,
-                      int32_t layers = DefaultRaycastLayers,
-                      TriggerQuery triggers = TriggerQuery::UseGlobal);
+                      int32_t layers = DefaultRaycastLayers, TriggerQuery triggers = TriggerQuery::UseGlobal);
   // Every hit along the ray, nearest first.
-  static std::vector<RayHit> RaycastAll(const Vector3& origin, const Vector3& direction,
-                                            float maxDistance = Infinity,
-                                            int32_t layers = DefaultRaycastLayers,
-                                            TriggerQuery triggers = TriggerQuery::UseGlobal);
+  static std::vector<RayHit> RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance = Infinity,
+                                        int32_t layers = DefaultRaycastLayers,
+                                        TriggerQuery triggers = TriggerQuery::UseGlobal);
   // Colliders whose shapes overlap the sphere.
-  static std::vector<Collider*> OverlapSphere(const Vector3& center, float radius,
-                                              int32_t layers = AllLayers,
+  static std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, int32_t layers = AllLayers,
                                               TriggerQuery triggers = TriggerQuery::UseGlobal);
 
   // The layer collision matrix: colliders on layers a and b neither collide nor trigger each
@@ -78,8 +74,8 @@ class Physics {
   static int bodyCount();
 
   // Like Raycast, but skips every collider of `ignore` (a vehicle's own body) and all triggers.
-  static bool RaycastIgnoring(const Vector3& origin, const Vector3& direction, RayHit& hit,
-                              float maxDistance, int32_t layers, const RigidBody* ignore);
+  static bool RaycastIgnoring(const Vector3& origin, const Vector3& direction, RayHit& hit, float maxDistance,
+                              int32_t layers, const RigidBody* ignore);
   // Runs fn(dt) inside every step, after the world took the transforms' changes and before it
   // integrates: the place for modules (vehicles) that apply forces from their own queries.
   // Hooks survive Runtime::Reset.

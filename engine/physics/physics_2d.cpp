@@ -11,8 +11,8 @@
 #include "engine/core/vector3.h"
 #include "engine/physics/collider_2d.h"
 #include "engine/physics/rigid_body_2d.h"
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 
 namespace engine {
@@ -43,7 +43,8 @@ void EnsureHooks() {
   if (w.hooked) return;
   w.hooked = true;
   // After the 3D world, which steps at order 0.
-  Runtime::AddHook(FramePhase::FixedSimulate, [] { Physics2D::Simulate(Time::fixedDeltaTime); }, 10);
+  Runtime::AddHook(
+      FramePhase::FixedSimulate, [] { Physics2D::Simulate(Time::fixedDeltaTime); }, 10);
   Runtime::AddResetHook([](bool before) {
     if (!before) return;
     World2D& world = World2DState();
@@ -128,7 +129,8 @@ void DeliverTo(Collider2D* self, Collider2D* other, bool trigger, Phase phase) {
   collision.rigidBody = otherBody;
   collision.sceneObject = other->sceneObject();
   collision.transform = other->transform();
-  collision.relativeVelocity = (otherBody ? otherBody->velocity() : Vector2{}) - (ownBody ? ownBody->velocity() : Vector2{});
+  collision.relativeVelocity =
+      (otherBody ? otherBody->velocity() : Vector2{}) - (ownBody ? ownBody->velocity() : Vector2{});
   Ref<Collider2D> otherRef = other;
   for (SceneObject* go : targets) {
     if (!go || go->isDestroying() || !go->shownInTree()) continue;
@@ -139,9 +141,12 @@ void DeliverTo(Collider2D* self, Collider2D* other, bool trigger, Phase phase) {
       if (!c || c->isDestroying() || !c->isRunning() || !c->HooksAllowed()) continue;
       if (!otherRef) return;  // a receiver destroyed the other collider at once
       if (trigger) {
-        if (phase == Phase::Enter) c->OnTriggerEnter2D(*other);
-        else if (phase == Phase::Stay) c->OnTriggerStay2D(*other);
-        else c->OnTriggerExit2D(*other);
+        if (phase == Phase::Enter)
+          c->OnTriggerEnter2D(*other);
+        else if (phase == Phase::Stay)
+          c->OnTriggerStay2D(*other);
+        else
+          c->OnTriggerExit2D(*other);
       } else if (phase == Phase::Enter) {
         c->OnCollisionEnter2D(collision);
       } else if (phase == Phase::Exit) {
@@ -256,7 +261,9 @@ void Physics2D::Simulate(float dt) {
   for (PairState& p : exits) Deliver(p, Phase::Exit);
 }
 
-bool Physics2D::Overlaps(const Collider2D& a, const Collider2D& b) { return ShapesOverlap(WorldShape(a), WorldShape(b)); }
+bool Physics2D::Overlaps(const Collider2D& a, const Collider2D& b) {
+  return ShapesOverlap(WorldShape(a), WorldShape(b));
+}
 
 std::vector<Collider2D*> Physics2D::OverlapPointAll(const Vector2& point) {
   std::vector<Collider2D*> out;

@@ -60,13 +60,19 @@ void Deliver(const Event& e) {
       if (!c || c->isDestroying() || !c->isRunning() || !c->HooksAllowed()) continue;
       if (!e.other) return;  // a receiver destroyed the other collider at once
       if (e.trigger) {
-        if (e.phase == Phase::Enter) c->OnTriggerBegin(*other);
-        else if (e.phase == Phase::Stay) c->OnTriggerHold(*other);
-        else c->OnTriggerEnd(*other);
+        if (e.phase == Phase::Enter)
+          c->OnTriggerBegin(*other);
+        else if (e.phase == Phase::Stay)
+          c->OnTriggerHold(*other);
+        else
+          c->OnTriggerEnd(*other);
       } else {
-        if (e.phase == Phase::Enter) c->OnContactBegin(collision);
-        else if (e.phase == Phase::Stay) c->OnContactHold(collision);
-        else c->OnContactEnd(collision);
+        if (e.phase == Phase::Enter)
+          c->OnContactBegin(collision);
+        else if (e.phase == Phase::Stay)
+          c->OnContactHold(collision);
+        else
+          c->OnContactEnd(collision);
       }
     }
   }

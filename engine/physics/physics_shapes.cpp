@@ -25,7 +25,8 @@ btTransform World::ShapeWorldTransform(ColliderState* c) const {
   Vector3 pos;
   Quaternion rot;
   ColliderWorldPose(c, pos, rot);
-  if (c->shape && c->shape->getShapeType() == TERRAIN_SHAPE_PROXYTYPE) return ToBt(pos + c->shapeOffset, Quaternion::identity());
+  if (c->shape && c->shape->getShapeType() == TERRAIN_SHAPE_PROXYTYPE)
+    return ToBt(pos + c->shapeOffset, Quaternion::identity());
   return ToBt(pos + rot * c->shapeOffset, rot);
 }
 
@@ -96,7 +97,8 @@ void World::BuildShape(ColliderState* c) {
         c->meshIndices.insert(c->meshIndices.end(), {tri[i], tri[i + 1], tri[i + 2]});
       }
       if (dropped)
-        Log::Warning("MeshShape '" + c->owner->sceneObject()->name() + "': triangles with vertex indices out of range were left out");
+        Log::Warning("MeshShape '" + c->owner->sceneObject()->name() +
+                     "': triangles with vertex indices out of range were left out");
       if (c->meshIndices.empty()) return;
       c->meshArray = std::make_unique<btTriangleIndexVertexArray>(
           static_cast<int>(c->meshIndices.size() / 3), c->meshIndices.data(), 3 * static_cast<int>(sizeof(int)), nv,

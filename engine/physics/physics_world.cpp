@@ -9,8 +9,8 @@
 
 #include "engine/core/math.h"
 #include "engine/physics/bullet_world.inc"
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 
 namespace engine {
@@ -35,10 +35,9 @@ const SurfaceMaterial& MaterialOf(const Collider* c) {
 void CombineMaterials(btManifoldPoint& cp, const Collider* c0, const Collider* c1) {
   const SurfaceMaterial& m0 = MaterialOf(c0);
   const SurfaceMaterial& m1 = MaterialOf(c1);
-  cp.m_combinedFriction = SurfaceMaterial::Combine(m0.dynamicFriction, m0.frictionCombine, m1.dynamicFriction,
-                                                  m1.frictionCombine);
-  cp.m_combinedRestitution =
-      SurfaceMaterial::Combine(m0.bounciness, m0.bounceCombine, m1.bounciness, m1.bounceCombine);
+  cp.m_combinedFriction =
+      SurfaceMaterial::Combine(m0.dynamicFriction, m0.frictionCombine, m1.dynamicFriction, m1.frictionCombine);
+  cp.m_combinedRestitution = SurfaceMaterial::Combine(m0.bounciness, m0.bounceCombine, m1.bounciness, m1.bounceCombine);
 }
 
 bool ContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
@@ -100,8 +99,8 @@ void World::Create() {
   m_dispatcher = std::make_unique<btCollisionDispatcher>(m_config.get());
   m_broadphase = std::make_unique<btDbvtBroadphase>();
   m_solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-  m_world = std::make_unique<btDiscreteDynamicsWorld>(m_dispatcher.get(), m_broadphase.get(), m_solver.get(),
-                                                      m_config.get());
+  m_world =
+      std::make_unique<btDiscreteDynamicsWorld>(m_dispatcher.get(), m_broadphase.get(), m_solver.get(), m_config.get());
   if (!m_filter) m_filter = std::make_unique<LayerFilter>();
   m_world->getPairCache()->setOverlapFilterCallback(m_filter.get());
   m_world->setGravity(ToBt(gravity));
@@ -181,8 +180,10 @@ bool World::PairAllowed(const btCollisionObject* a, const btCollisionObject* b) 
   }
   if (!LayersCollide(LayerOf(a), LayerOf(b))) return false;
   if (!ignoredPairs.empty()) {
-    Collider* ca = ta->collider ? ta->collider->owner : (ta->body->members.size() == 1 ? ta->body->members[0]->owner : nullptr);
-    Collider* cb = tb->collider ? tb->collider->owner : (tb->body->members.size() == 1 ? tb->body->members[0]->owner : nullptr);
+    Collider* ca =
+        ta->collider ? ta->collider->owner : (ta->body->members.size() == 1 ? ta->body->members[0]->owner : nullptr);
+    Collider* cb =
+        tb->collider ? tb->collider->owner : (tb->body->members.size() == 1 ? tb->body->members[0]->owner : nullptr);
     if (ca && cb) {
       uint64_t ia = ca->GetInstanceID(), ib = cb->GetInstanceID();
       std::pair<uint64_t, uint64_t> key{std::min(ia, ib), std::max(ia, ib)};
@@ -452,7 +453,8 @@ void World::BuildJoint(JointState* j) {
   Transform* ta = rbA->transform();
   Quaternion rotA = ta->rotation();
   Vector3 anchorWorld = ta->TransformPoint(joint->anchor());
-  btTransform frameA = ToBt(Quaternion::Inverse(rotA) * (anchorWorld - ta->position()) - a->com, Quaternion::identity());
+  btTransform frameA =
+      ToBt(Quaternion::Inverse(rotA) * (anchorWorld - ta->position()) - a->com, Quaternion::identity());
   btTransform frameB;
   btRigidBody* bodyB;
   if (b) {
@@ -460,7 +462,8 @@ void World::BuildJoint(JointState* j) {
     if (joint->autoConfigureConnectedAnchor) joint->SetConnectedAnchor(tb->InverseTransformPoint(anchorWorld));
     Quaternion rotB = tb->rotation();
     Vector3 connectedWorld = tb->TransformPoint(joint->connectedAnchor());
-    frameB = ToBt(Quaternion::Inverse(rotB) * (connectedWorld - tb->position()) - b->com, Quaternion::Inverse(rotB) * rotA);
+    frameB =
+        ToBt(Quaternion::Inverse(rotB) * (connectedWorld - tb->position()) - b->com, Quaternion::Inverse(rotB) * rotA);
     bodyB = b->body.get();
   } else {
     if (joint->autoConfigureConnectedAnchor) joint->SetConnectedAnchor(anchorWorld);
@@ -490,7 +493,8 @@ void World::BuildJoint(JointState* j) {
   angular(joint->angularXMotion, 3, joint->lowAngularXLimit, joint->highAngularXLimit);
   angular(joint->angularYMotion, 4, -std::fabs(joint->angularYLimit), std::fabs(joint->angularYLimit));
   angular(joint->angularZMotion, 5, -std::fabs(joint->angularZLimit), std::fabs(joint->angularZLimit));
-  if (joint->breakForce < 1e29f) c->setBreakingImpulseThreshold(std::max(joint->breakForce, 0.0f) * Time::fixedDeltaTime);
+  if (joint->breakForce < 1e29f)
+    c->setBreakingImpulseThreshold(std::max(joint->breakForce, 0.0f) * Time::fixedDeltaTime);
   m_world->addConstraint(c.get(), !joint->enableCollision);
   a->body->activate(true);
   if (b) b->body->activate(true);
@@ -534,8 +538,8 @@ void World::Prepare(float dt) {
 }
 
 void World::RefreshFiltering() {
-  const bool matrixChanged = m_filterDirty || !std::equal(std::begin(ignoreMatrix), std::end(ignoreMatrix),
-                                                          std::begin(m_filteredMatrix));
+  const bool matrixChanged =
+      m_filterDirty || !std::equal(std::begin(ignoreMatrix), std::end(ignoreMatrix), std::begin(m_filteredMatrix));
   const bool layersChanged = m_layerVersion != SceneObject::layerVersion();
   if (!matrixChanged && !layersChanged) return;
   m_filterDirty = false;
@@ -598,7 +602,8 @@ void World::SyncFromTransforms(float dt) {
       // A body put somewhere else starts there afresh: the impulses its old contacts carried
       // over to warm-start the solver would push it from where it was.
       if (!kinematic && b->poseKnown && body->getBroadphaseHandle())
-        m_world->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(body->getBroadphaseHandle(), m_dispatcher.get());
+        m_world->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(body->getBroadphaseHandle(),
+                                                                                 m_dispatcher.get());
       b->writtenPos = pos;
       b->writtenRot = rot;
       b->prevPos = b->curPos = pos;

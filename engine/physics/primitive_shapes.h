@@ -8,9 +8,15 @@ namespace engine {
 class BoxShape : public Collider {
  public:
   const Vector3& center() const { return m_center; }
-  void SetCenter(const Vector3& c) { m_center = c; RebuildShape(); }
+  void SetCenter(const Vector3& c) {
+    m_center = c;
+    RebuildShape();
+  }
   const Vector3& size() const { return m_size; }  // edge lengths, metres
-  void SetSize(const Vector3& s) { m_size = s; RebuildShape(); }
+  void SetSize(const Vector3& s) {
+    m_size = s;
+    RebuildShape();
+  }
   ShapeDesc Describe() const override;
 
  private:
@@ -21,9 +27,15 @@ class BoxShape : public Collider {
 class SphereShape : public Collider {
  public:
   const Vector3& center() const { return m_center; }
-  void SetCenter(const Vector3& c) { m_center = c; RebuildShape(); }
+  void SetCenter(const Vector3& c) {
+    m_center = c;
+    RebuildShape();
+  }
   float radius() const { return m_radius; }  // metres
-  void SetRadius(float r) { m_radius = r; RebuildShape(); }
+  void SetRadius(float r) {
+    m_radius = r;
+    RebuildShape();
+  }
   ShapeDesc Describe() const override;
 
  private:
@@ -34,13 +46,25 @@ class SphereShape : public Collider {
 class CapsuleShape : public Collider {
  public:
   const Vector3& center() const { return m_center; }
-  void SetCenter(const Vector3& c) { m_center = c; RebuildShape(); }
+  void SetCenter(const Vector3& c) {
+    m_center = c;
+    RebuildShape();
+  }
   float radius() const { return m_radius; }  // metres
-  void SetRadius(float r) { m_radius = r; RebuildShape(); }
+  void SetRadius(float r) {
+    m_radius = r;
+    RebuildShape();
+  }
   float height() const { return m_height; }  // metres, end to end including the caps
-  void SetHeight(float h) { m_height = h; RebuildShape(); }
+  void SetHeight(float h) {
+    m_height = h;
+    RebuildShape();
+  }
   int direction() const { return m_direction; }  // 0 x, 1 y, 2 z
-  void SetDirection(int d) { m_direction = d; RebuildShape(); }
+  void SetDirection(int d) {
+    m_direction = d;
+    RebuildShape();
+  }
   ShapeDesc Describe() const override;
 
  private:

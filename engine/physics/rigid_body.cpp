@@ -73,9 +73,7 @@ Vector3 RigidBody::worldCenterOfMass() const {
   return transform()->position() + transform()->rotation() * centerOfMass();
 }
 
-Vector3 RigidBody::velocity() const {
-  return m_state->body ? FromBt(m_state->body->getLinearVelocity()) : Vector3{};
-}
+Vector3 RigidBody::velocity() const { return m_state->body ? FromBt(m_state->body->getLinearVelocity()) : Vector3{}; }
 
 void RigidBody::SetVelocity(const Vector3& v) {
   if (!Finite(v)) return;

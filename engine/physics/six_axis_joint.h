@@ -38,13 +38,13 @@ class SixAxisJoint : public Component {
   AxisMotion angularXMotion = AxisMotion::Free;
   AxisMotion angularYMotion = AxisMotion::Free;
   AxisMotion angularZMotion = AxisMotion::Free;
-  float linearLimit = 0.0f;           // metres, for Limited linear axes
-  float lowAngularXLimit = -45.0f;    // degrees
-  float highAngularXLimit = 45.0f;    // degrees
-  float angularYLimit = 45.0f;        // degrees, symmetric
-  float angularZLimit = 45.0f;        // degrees, symmetric
-  float breakForce = 1e30f;           // newtons; the joint breaks (is destroyed) above it
-  bool enableCollision = false;       // whether the two linked bodies collide with each other
+  float linearLimit = 0.0f;         // metres, for Limited linear axes
+  float lowAngularXLimit = -45.0f;  // degrees
+  float highAngularXLimit = 45.0f;  // degrees
+  float angularYLimit = 45.0f;      // degrees, symmetric
+  float angularZLimit = 45.0f;      // degrees, symmetric
+  float breakForce = 1e30f;         // newtons; the joint breaks (is destroyed) above it
+  bool enableCollision = false;     // whether the two linked bodies collide with each other
 
   // Rebuilds the constraint after changing the motions or limits.
   void Apply();

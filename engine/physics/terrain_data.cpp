@@ -9,9 +9,7 @@
 namespace engine {
 
 FloatGrid::FloatGrid(int rows, int cols, float fill)
-    : m_rows(std::max(rows, 0)),
-      m_cols(std::max(cols, 0)),
-      m_values(static_cast<size_t>(m_rows) * m_cols, fill) {}
+    : m_rows(std::max(rows, 0)), m_cols(std::max(cols, 0)), m_values(static_cast<size_t>(m_rows) * m_cols, fill) {}
 
 TerrainData::TerrainData() : m_heights(m_resolution, m_resolution) {}
 
@@ -30,9 +28,7 @@ void TerrainData::SetHeightmapResolution(int samples) {
   NotifyChanged(0, 0, m_resolution, m_resolution);
 }
 
-void TerrainData::SetAlphamapResolution(int samples) {
-  m_alphamapResolution = std::max(samples, 1);
-}
+void TerrainData::SetAlphamapResolution(int samples) { m_alphamapResolution = std::max(samples, 1); }
 
 void TerrainData::SetSize(const Vector3& size) {
   auto sane = [](float v) { return std::isfinite(v) && v > 0.0f ? v : 1.0f; };

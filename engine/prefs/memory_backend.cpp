@@ -6,8 +6,10 @@ bool MemoryPrefsBackend::Commit(bool clearFirst, const std::vector<PrefChange>& 
   if (m_failCommits) return false;
   if (clearFirst) m_values.clear();
   for (const PrefChange& c : changes) {
-    if (c.value) m_values[c.key] = *c.value;
-    else m_values.erase(c.key);
+    if (c.value)
+      m_values[c.key] = *c.value;
+    else
+      m_values.erase(c.key);
   }
   ++m_commits;
   return true;

@@ -27,7 +27,7 @@ struct State {
   std::unordered_map<std::string, PrefValue, KeyHash, std::equal_to<>> values;
   // Keys changed since the last successful Save; a key absent from `values` was deleted.
   std::unordered_map<std::string, bool, KeyHash, std::equal_to<>> dirty;
-  bool cleared = false;  // DeleteAll since the last successful Save
+  bool cleared = false;      // DeleteAll since the last successful Save
   bool saveFailing = false;  // the last commit failed; said once until one works again
 
   // The open PrefsTransaction scopes: saves wait for the outermost one to end.
@@ -205,8 +205,10 @@ bool PrefsTransaction::Open() { return S().batchDepth > 0; }
 
 void PrefsTransaction::AfterCommit(std::function<void()> followUp) {
   State& s = S();
-  if (s.batchDepth > 0) s.afterCommit.push_back(std::move(followUp));
-  else followUp();
+  if (s.batchDepth > 0)
+    s.afterCommit.push_back(std::move(followUp));
+  else
+    followUp();
 }
 
 void Preferences::UseFile(const std::string& path) { Attach(OpenSqlitePrefs(path)); }

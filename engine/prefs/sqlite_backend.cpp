@@ -82,7 +82,8 @@ std::string NoticeFor(Trouble t, bool progressLoaded) {
              "will not be kept.";
     case Trouble::SecondCopy:
       return "Another copy of Crestrun is already running with this save, so progress made in this copy will not "
-             "be kept." + earlier;
+             "be kept." +
+             earlier;
   }
   return "";
 }
@@ -291,9 +292,9 @@ class SqlitePrefsBackend final : public PrefsBackend {
       return OpenFailure{"not a preference store (application id " + appId + ")", Trouble::Damaged};
     if (version != std::to_string(kSchemaVersion))
       return OpenFailure{"preference store version " + version + " is newer than this game's", Trouble::Newer};
-    if ((rc = QueryText(m_db,
-                        "SELECT group_concat(name, ',') FROM (SELECT name FROM pragma_table_info('prefs') ORDER BY cid)",
-                        table)) != SQLITE_OK)
+    if ((rc = QueryText(
+             m_db, "SELECT group_concat(name, ',') FROM (SELECT name FROM pragma_table_info('prefs') ORDER BY cid)",
+             table)) != SQLITE_OK)
       return Fail(rc);
     if (table != "key,kind,value")
       return OpenFailure{"preference table has the wrong columns (" + table + ")", Trouble::Damaged};
@@ -301,11 +302,16 @@ class SqlitePrefsBackend final : public PrefsBackend {
   }
 
   std::optional<OpenFailure> CreateSchema() {
-    const std::string sql = "BEGIN IMMEDIATE;"
-                            "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID;"
-                            "PRAGMA application_id=" + std::to_string(kApplicationId) + ";"
-                            "PRAGMA user_version=" + std::to_string(kSchemaVersion) + ";"
-                            "COMMIT;";
+    const std::string sql =
+        "BEGIN IMMEDIATE;"
+        "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID;"
+        "PRAGMA application_id=" +
+        std::to_string(kApplicationId) +
+        ";"
+        "PRAGMA user_version=" +
+        std::to_string(kSchemaVersion) +
+        ";"
+        "COMMIT;";
     int rc = sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
       auto failure = Fail(rc);
@@ -323,7 +329,8 @@ class SqlitePrefsBackend final : public PrefsBackend {
     int rc;
     while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
       sqlite3_stmt* s = st.get();
-      std::string key(reinterpret_cast<const char*>(sqlite3_column_blob(s, 0)), static_cast<size_t>(sqlite3_column_bytes(s, 0)));
+      std::string key(reinterpret_cast<const char*>(sqlite3_column_blob(s, 0)),
+                      static_cast<size_t>(sqlite3_column_bytes(s, 0)));
       const int kind = sqlite3_column_int(s, 1);
       const int type = sqlite3_column_type(s, 2);
       if (kind == kInt && type == SQLITE_INTEGER) {
@@ -449,7 +456,8 @@ std::string MoveAside(const std::string& path) {
   const std::string base = path + ".corrupt-" + UtcStamp();
   std::string target = base;
   std::error_code ec;
-  for (int n = 1; fs::exists(target, ec) || fs::exists(target + "-wal", ec); ++n) target = base + "-" + std::to_string(n);
+  for (int n = 1; fs::exists(target, ec) || fs::exists(target + "-wal", ec); ++n)
+    target = base + "-" + std::to_string(n);
   fs::rename(path, target, ec);
   if (ec) return "";
   for (const char* suffix : {"-wal", "-shm", "-journal"}) {
@@ -463,13 +471,15 @@ std::string MoveAside(const std::string& path) {
 std::unique_ptr<PrefsBackend> KeepAsItIs(const std::string& path, Trouble trouble, const std::string& reason,
                                          std::unique_ptr<CopyLock> lock, bool retry) {
   auto backend = std::make_unique<SqlitePrefsBackend>(path);
-  const auto readFailure = trouble == Trouble::Newer ? std::optional<OpenFailure>(OpenFailure{reason, trouble})
-                                                     : backend->OpenReadOnly();
+  const auto readFailure =
+      trouble == Trouble::Newer ? std::optional<OpenFailure>(OpenFailure{reason, trouble}) : backend->OpenReadOnly();
   const bool loaded = !readFailure;
   backend->SetTrouble(trouble, loaded, retry);
   backend->TakeLock(std::move(lock));
   Log::Error("Preferences: " + path + " cannot be written (" + reason + ")" +
-             (loaded ? "; its progress is loaded" : readFailure->reason.empty() ? "" : "; nor read (" + readFailure->reason + ")") +
+             (loaded                        ? "; its progress is loaded"
+              : readFailure->reason.empty() ? ""
+                                            : "; nor read (" + readFailure->reason + ")") +
              " and changes are kept in memory. " + backend->Notice());
   return backend;
 }
@@ -482,20 +492,23 @@ std::unique_ptr<PrefsBackend> OpenSqlitePrefs(const std::string& path) {
   if (!parent.empty()) fs::create_directories(parent, ec);
 
   auto lock = std::make_unique<CopyLock>();
-  if (!lock->Take(path)) return KeepAsItIs(path, Trouble::SecondCopy, "another copy of the game has it open", nullptr, false);
+  if (!lock->Take(path))
+    return KeepAsItIs(path, Trouble::SecondCopy, "another copy of the game has it open", nullptr, false);
 
   auto backend = std::make_unique<SqlitePrefsBackend>(path);
   auto failure = backend->Open();
   if (!failure) {
     // A store created just now had no file to lock before.
-    if (!lock->held() && !lock->Take(path)) return KeepAsItIs(path, Trouble::SecondCopy, "another copy of the game has it open", nullptr, false);
+    if (!lock->held() && !lock->Take(path))
+      return KeepAsItIs(path, Trouble::SecondCopy, "another copy of the game has it open", nullptr, false);
     backend->TakeLock(std::move(lock));
     return backend;
   }
   backend->Close();
   if (failure->trouble != Trouble::Damaged) {
     if (fs::is_directory(path, ec)) {
-      Log::Error("Preferences: " + path + " is a folder, not a store; it is left as it is and progress is kept in "
+      Log::Error("Preferences: " + path +
+                 " is a folder, not a store; it is left as it is and progress is kept in "
                  "memory for this run");
       return std::make_unique<UnavailableFileBackend>(path, Trouble::Unwritable);
     }

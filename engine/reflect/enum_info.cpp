@@ -1,8 +1,8 @@
 #include "engine/reflect/enum_info.h"
 
 #include <cassert>
-#include <charconv>
 #include <cctype>
+#include <charconv>
 
 namespace engine {
 

@@ -70,21 +70,21 @@ std::optional<E> EnumFromString(std::string_view name) {
 
 }  // namespace engine
 
-#define ENGINE_ENUM(Name, ...)                                                               \
-  enum class Name { __VA_ARGS__ };                                                           \
-  inline const ::engine::EnumInfo& ReflectEnum(Name*) {                                      \
-    static const ::engine::EnumInfo info = ::engine::EnumInfo::Parse(#Name, #__VA_ARGS__);   \
-    return info;                                                                             \
+#define ENGINE_ENUM(Name, ...)                                                             \
+  enum class Name { __VA_ARGS__ };                                                         \
+  inline const ::engine::EnumInfo& ReflectEnum(Name*) {                                    \
+    static const ::engine::EnumInfo info = ::engine::EnumInfo::Parse(#Name, #__VA_ARGS__); \
+    return info;                                                                           \
   }
 
-#define ENGINE_ENUM_NAMES(Name, ...)                                                         \
-  inline const ::engine::EnumInfo& ReflectEnum(Name*) {                                      \
+#define ENGINE_ENUM_NAMES(Name, ...)                                                            \
+  inline const ::engine::EnumInfo& ReflectEnum(Name*) {                                         \
     static const ::engine::EnumInfo info = ::engine::EnumInfo::FromNames(#Name, {__VA_ARGS__}); \
-    return info;                                                                             \
+    return info;                                                                                \
   }
 
-#define ENGINE_MEMBER_ENUM_NAMES(Name, ...)                                                  \
-  friend const ::engine::EnumInfo& ReflectEnum(Name*) {                                      \
+#define ENGINE_MEMBER_ENUM_NAMES(Name, ...)                                                     \
+  friend const ::engine::EnumInfo& ReflectEnum(Name*) {                                         \
     static const ::engine::EnumInfo info = ::engine::EnumInfo::FromNames(#Name, {__VA_ARGS__}); \
-    return info;                                                                             \
+    return info;                                                                                \
   }

@@ -45,7 +45,7 @@ namespace reflect_detail {
 std::string ShortTypeName(const std::type_info& type) {
   int status = 0;
   std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                                     std::free);
+                                                   std::free);
   std::string name = status == 0 && demangled ? demangled.get() : type.name();
   // Drop namespaces but keep template arguments whole: "a::B<c::D>" -> "B<c::D>".
   const size_t angle = name.find('<');
@@ -71,8 +71,10 @@ const FieldInfo* RecordType::Find(std::string_view fieldName) const {
 void RecordType::CopyFrom(void* dst, const void* src) const {
   if (dst == src) return;
   for (const FieldInfo& f : m_fields) {
-    if (void* d = f.Address(dst)) f.type().copy(d, f.Address(src));
-    else f.Set(dst, f.Get(src));
+    if (void* d = f.Address(dst))
+      f.type().copy(d, f.Address(src));
+    else
+      f.Set(dst, f.Get(src));
   }
 }
 
@@ -150,15 +152,16 @@ bool ParseValue(const TypeInfo& type, std::string_view text, FieldValue& out, st
     }
     case FieldKind::Bool: {
       const std::string_view t = TrimText(text);
-      if (EqualsNoCase(t, "true") || t == "1") out = true;
-      else if (EqualsNoCase(t, "false") || t == "0") out = false;
-      else return Fail(error, expected);
+      if (EqualsNoCase(t, "true") || t == "1")
+        out = true;
+      else if (EqualsNoCase(t, "false") || t == "0")
+        out = false;
+      else
+        return Fail(error, expected);
       return true;
     }
     case FieldKind::String:
-    case FieldKind::Reference:
-      out = std::string(text);
-      return true;
+    case FieldKind::Reference: out = std::string(text); return true;
     case FieldKind::Enum: {
       const std::string_view t = TrimText(text);
       if (auto v = type.enumInfo->ValueOf(t)) {
@@ -177,8 +180,10 @@ bool ParseValue(const TypeInfo& type, std::string_view text, FieldValue& out, st
       std::vector<float> f;
       const size_t n = type.kind == FieldKind::Vector2 ? 2 : 3;
       if (!ParseFloats(text, n, n, f)) return Fail(error, expected);
-      if (n == 2) out = Vector2(f[0], f[1]);
-      else out = Vector3(f[0], f[1], f[2]);
+      if (n == 2)
+        out = Vector2(f[0], f[1]);
+      else
+        out = Vector3(f[0], f[1], f[2]);
       return true;
     }
     case FieldKind::Color: {
@@ -196,8 +201,7 @@ bool ParseValue(const TypeInfo& type, std::string_view text, FieldValue& out, st
     }
     case FieldKind::Curve:
     case FieldKind::Record:
-    case FieldKind::List:
-      return Fail(error, TypeName(type) + " cannot be set from text");
+    case FieldKind::List: return Fail(error, TypeName(type) + " cannot be set from text");
   }
   return Fail(error, expected);
 }
@@ -290,11 +294,14 @@ bool Resolve(const RecordType& root, void* record, std::string_view path, bool g
       if (type->kind != FieldKind::List) return Fail(error, "\"" + f->name() + "\" is not a list");
       if (addr) {
         const size_t size = type->size(addr);
-        if (idx > size) return Fail(error, "index " + std::to_string(idx) + " is past the end of \"" + f->name() +
-                                                "\" (" + std::to_string(size) + " items)");
+        if (idx > size)
+          return Fail(error, "index " + std::to_string(idx) + " is past the end of \"" + f->name() + "\" (" +
+                                 std::to_string(size) + " items)");
         if (idx == size) {
-          if (grow) type->resize(addr, size + 1);
-          else addr = nullptr;
+          if (grow)
+            type->resize(addr, size + 1);
+          else
+            addr = nullptr;
         }
         if (addr) addr = type->at(addr, idx);
       }

@@ -26,8 +26,8 @@
 #include <variant>
 #include <vector>
 
-#include "engine/core/curve.h"
 #include "engine/core/color.h"
+#include "engine/core/curve.h"
 #include "engine/core/vector2.h"
 #include "engine/core/vector3.h"
 #include "engine/reflect/enum_info.h"
@@ -43,8 +43,7 @@ const char* FieldKindName(FieldKind kind);
 
 // A scalar field's value: ints and enums as long long, floats as double, strings and reference
 // names as std::string.
-using FieldValue =
-    std::variant<std::monostate, long long, double, bool, std::string, Vector2, Vector3, Color, Curve>;
+using FieldValue = std::variant<std::monostate, long long, double, bool, std::string, Vector2, Vector3, Color, Curve>;
 
 class RecordType;
 
@@ -52,10 +51,10 @@ class RecordType;
 struct TypeInfo {
   FieldKind kind = FieldKind::Int;
   const std::type_info* cppType = nullptr;
-  const EnumInfo* enumInfo = nullptr;               // Enum
-  const RecordType& (*record)() = nullptr;          // Record (looked up lazily: records may nest)
-  const TypeInfo& (*element)() = nullptr;           // List
-  const char* referenceKind = nullptr;              // Reference: "Template", "Asset"
+  const EnumInfo* enumInfo = nullptr;       // Enum
+  const RecordType& (*record)() = nullptr;  // Record (looked up lazily: records may nest)
+  const TypeInfo& (*element)() = nullptr;   // List
+  const char* referenceKind = nullptr;      // Reference: "Template", "Asset"
   // Scalar kinds (all but Record and List). `set` returns false when the value has the wrong
   // alternative or does not fit (an int out of range, an enum value without a name).
   FieldValue (*get)(const void* p) = nullptr;
@@ -94,9 +93,7 @@ class FieldInfo {
 
   // Where the value lives inside `record`; nullptr for a getter/setter property.
   void* Address(void* record) const { return m_address ? m_address(record) : nullptr; }
-  const void* Address(const void* record) const {
-    return m_address ? m_address(const_cast<void*>(record)) : nullptr;
-  }
+  const void* Address(const void* record) const { return m_address ? m_address(const_cast<void*>(record)) : nullptr; }
   // Scalar kinds only (monostate / false otherwise).
   FieldValue Get(const void* record) const;
   bool Set(void* record, const FieldValue& value) const;
@@ -119,8 +116,8 @@ class FieldInfo {
   const TypeInfo* m_type = nullptr;
   FieldAttributes m_attributes;
   std::function<void*(void*)> m_address;
-  std::function<FieldValue(const void*)> m_get;              // properties
-  std::function<bool(void*, const FieldValue&)> m_set;       // properties
+  std::function<FieldValue(const void*)> m_get;         // properties
+  std::function<bool(void*, const FieldValue&)> m_set;  // properties
 };
 
 class RecordType {
@@ -162,9 +159,18 @@ class RecordFields {
 
   class FieldBuilder {
    public:
-    FieldBuilder& Header(std::string text) { attrs().header = std::move(text); return *this; }
-    FieldBuilder& Label(std::string text) { attrs().label = std::move(text); return *this; }
-    FieldBuilder& Hint(std::string text) { attrs().hint = std::move(text); return *this; }
+    FieldBuilder& Header(std::string text) {
+      attrs().header = std::move(text);
+      return *this;
+    }
+    FieldBuilder& Label(std::string text) {
+      attrs().label = std::move(text);
+      return *this;
+    }
+    FieldBuilder& Hint(std::string text) {
+      attrs().hint = std::move(text);
+      return *this;
+    }
     FieldBuilder& Range(float min, float max) {
       attrs().hasRange = true;
       attrs().rangeMin = min;
@@ -233,8 +239,8 @@ class RecordFields {
 };
 
 template <class T>
-concept Reflectable = std::is_default_constructible_v<T> && std::is_copy_assignable_v<T> &&
-                      (requires(RecordFields<T>& f) { T::Reflect(f); } || requires(RecordFields<T>& f) { Reflect(f); });
+concept Reflectable = std::is_default_constructible_v<T> && std::is_copy_assignable_v<T> &&(
+    requires(RecordFields<T>& f) { T::Reflect(f); } || requires(RecordFields<T> & f) { Reflect(f); });
 
 // Copies the table's fields of src into dst.
 template <Reflectable T>
@@ -280,7 +286,10 @@ TypeInfo MakeType() {
     t.kind = FieldKind::Bool;
     t.get = [](const void* p) { return FieldValue{*static_cast<const bool*>(p)}; };
     t.set = [](void* p, const FieldValue& v) {
-      if (auto* b = std::get_if<bool>(&v)) { *static_cast<bool*>(p) = *b; return true; }
+      if (auto* b = std::get_if<bool>(&v)) {
+        *static_cast<bool*>(p) = *b;
+        return true;
+      }
       return false;
     };
   } else if constexpr (std::is_same_v<V, int>) {
@@ -296,7 +305,10 @@ TypeInfo MakeType() {
     t.kind = FieldKind::Float;
     t.get = [](const void* p) { return FieldValue{static_cast<double>(*static_cast<const V*>(p))}; };
     t.set = [](void* p, const FieldValue& v) {
-      if (auto* i = std::get_if<long long>(&v)) { *static_cast<V*>(p) = static_cast<V>(*i); return true; }
+      if (auto* i = std::get_if<long long>(&v)) {
+        *static_cast<V*>(p) = static_cast<V>(*i);
+        return true;
+      }
       auto* d = std::get_if<double>(&v);
       if (!d || !FitsFloat<V>(*d)) return false;
       *static_cast<V*>(p) = static_cast<V>(*d);
@@ -306,7 +318,10 @@ TypeInfo MakeType() {
     t.kind = FieldKind::String;
     t.get = [](const void* p) { return FieldValue{*static_cast<const std::string*>(p)}; };
     t.set = [](void* p, const FieldValue& v) {
-      if (auto* s = std::get_if<std::string>(&v)) { *static_cast<std::string*>(p) = *s; return true; }
+      if (auto* s = std::get_if<std::string>(&v)) {
+        *static_cast<std::string*>(p) = *s;
+        return true;
+      }
       return false;
     };
   } else if constexpr (std::is_enum_v<V>) {
@@ -328,7 +343,10 @@ TypeInfo MakeType() {
     if constexpr (std::is_same_v<V, Curve>) t.kind = FieldKind::Curve;
     t.get = [](const void* p) { return FieldValue{*static_cast<const V*>(p)}; };
     t.set = [](void* p, const FieldValue& v) {
-      if (auto* x = std::get_if<V>(&v)) { *static_cast<V*>(p) = *x; return true; }
+      if (auto* x = std::get_if<V>(&v)) {
+        *static_cast<V*>(p) = *x;
+        return true;
+      }
       return false;
     };
   } else if constexpr (std::is_base_of_v<NamedReference, V>) {
@@ -336,21 +354,24 @@ TypeInfo MakeType() {
     t.referenceKind = V::kReferenceKind;
     t.get = [](const void* p) { return FieldValue{static_cast<const V*>(p)->name}; };
     t.set = [](void* p, const FieldValue& v) {
-      if (auto* s = std::get_if<std::string>(&v)) { static_cast<V*>(p)->name = *s; return true; }
+      if (auto* s = std::get_if<std::string>(&v)) {
+        static_cast<V*>(p)->name = *s;
+        return true;
+      }
       return false;
     };
   } else if constexpr (ListTraits<V>::value) {
     using E = typename ListTraits<V>::Element;
     static_assert(!std::is_same_v<E, bool>, "use std::vector<int> for a list of flags");
     t.kind = FieldKind::List;
-    t.element = [] () -> const TypeInfo& { return TypeOf<E>(); };
+    t.element = []() -> const TypeInfo& { return TypeOf<E>(); };
     t.size = [](const void* p) { return static_cast<const V*>(p)->size(); };
     t.resize = [](void* p, size_t n) { static_cast<V*>(p)->resize(n); };
     t.at = [](void* p, size_t i) -> void* { return &(*static_cast<V*>(p))[i]; };
   } else {
     static_assert(Reflectable<V>, "field type has no field table: give it a Reflect function");
     t.kind = FieldKind::Record;
-    t.record = [] () -> const RecordType& { return RecordType::Of<V>(); };
+    t.record = []() -> const RecordType& { return RecordType::Of<V>(); };
   }
   return t;
 }
@@ -373,7 +394,7 @@ const RecordType& RecordType::Of() {
     rt.create = []() -> void* { return new T(); };
     rt.destroy = [](void* p) { delete static_cast<T*>(p); };
     RecordFields<T> fields(rt);
-    if constexpr (requires(RecordFields<T>& f) { T::Reflect(f); }) {
+    if constexpr (requires(RecordFields<T> & f) { T::Reflect(f); }) {
       T::Reflect(fields);
     } else {
       Reflect(fields);
@@ -386,5 +407,4 @@ const RecordType& RecordType::Of() {
 }  // namespace engine
 
 // One field of the record being declared: ENGINE_FIELD(f, Speed).Range(0, 10);
-#define ENGINE_FIELD(f, member) \
-  (f).Field(#member, &std::remove_reference_t<decltype(f)>::Record::member)
+#define ENGINE_FIELD(f, member) (f).Field(#member, &std::remove_reference_t<decltype(f)>::Record::member)

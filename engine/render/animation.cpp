@@ -37,7 +37,8 @@ float AnimationClip::length() const {
 }
 
 Vector3 AnimationClip::Evaluate(const std::vector<AnimationKey<Vector3>>& keys, float t) {
-  return EvaluateKeys(keys, t, [](const Vector3& a, const Vector3& b, float f) { return Vector3::LerpUnclamped(a, b, f); });
+  return EvaluateKeys(keys, t,
+                      [](const Vector3& a, const Vector3& b, float f) { return Vector3::LerpUnclamped(a, b, f); });
 }
 Color AnimationClip::Evaluate(const std::vector<AnimationKey<Color>>& keys, float t) {
   return EvaluateKeys(keys, t, [](const Color& a, const Color& b, float f) { return Color::LerpUnclamped(a, b, f); });

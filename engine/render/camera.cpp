@@ -7,8 +7,8 @@
 #include "engine/input/screen.h"
 #include "engine/render/registry.h"
 #include "engine/render/renderer.h"
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
+#include "engine/runtime/scene_object.h"
 
 namespace engine {
 namespace {

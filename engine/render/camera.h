@@ -38,7 +38,7 @@ class Camera : public Script {
   float depth = 0.0f;
   CameraClearFlags clearFlags = CameraClearFlags::Skybox;
   Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
-  int cullingMask = -1;  // layers drawn
+  int cullingMask = -1;                         // layers drawn
   std::shared_ptr<RenderTarget> targetTexture;  // nullptr: the screen
 
   // Size of what the camera draws into, in pixels.

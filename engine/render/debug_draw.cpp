@@ -37,10 +37,14 @@ void EnsureSource() {
   static DebugSource source;
   Renderer::EnsureHooks();
   // After the frame is drawn, one-frame shapes go and timed ones that ran out follow.
-  Runtime::AddHook(FramePhase::Render, [] {
-    auto& v = Lines();
-    v.erase(std::remove_if(v.begin(), v.end(), [](const DebugDraw::Line& l) { return l.expires < Time::time; }), v.end());
-  }, Renderer::kRenderHookOrder + 1);
+  Runtime::AddHook(
+      FramePhase::Render,
+      [] {
+        auto& v = Lines();
+        v.erase(std::remove_if(v.begin(), v.end(), [](const DebugDraw::Line& l) { return l.expires < Time::time; }),
+                v.end());
+      },
+      Renderer::kRenderHookOrder + 1);
   Runtime::AddResetHook([](bool before) {
     if (!before) Lines().clear();
   });

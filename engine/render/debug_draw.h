@@ -18,11 +18,13 @@ class DebugDraw {
   };
 
   static void DrawLine(const Vector3& from, const Vector3& to, const Color& color = Color::white(), float duration = 0);
-  static void DrawRay(const Vector3& origin, const Vector3& direction, const Color& color = Color::white(), float duration = 0);
+  static void DrawRay(const Vector3& origin, const Vector3& direction, const Color& color = Color::white(),
+                      float duration = 0);
   // Three great circles of `segments` lines each.
   static void DrawWireSphere(const Vector3& centre, float radius, const Color& color = Color::white(),
                              float duration = 0, int segments = 16);
-  static void DrawWireCube(const Vector3& centre, const Vector3& size, const Color& color = Color::white(), float duration = 0);
+  static void DrawWireCube(const Vector3& centre, const Vector3& size, const Color& color = Color::white(),
+                           float duration = 0);
 
   // Shown in authoring mode always; in play mode only when `showInGame` is set.
   static inline bool showInGame = false;

@@ -9,8 +9,8 @@
 #include "engine/render/registry.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/world_bounds.h"
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
+#include "engine/runtime/scene_object.h"
 
 namespace engine {
 
@@ -101,17 +101,19 @@ void BuildCameraPasses(FrameData& frame, RenderStats& stats, bool culled) {
     for (ImmediateSource* src : RenderRegistry<ImmediateSource>::all())
       if (src->drawsNow() && InMask(cam->cullingMask, src->layerOfSource())) src->AppendGeometry(*cam, pass, stats);
     // Blended geometry: by sorting order, then back to front; lines last.
-    std::stable_sort(pass.immediate.begin(), pass.immediate.end(), [](const ImmediateBatch& a, const ImmediateBatch& b) {
-      if (a.lines != b.lines) return b.lines;
-      if (a.order != b.order) return a.order < b.order;
-      return a.depth > b.depth;
-    });
+    std::stable_sort(pass.immediate.begin(), pass.immediate.end(),
+                     [](const ImmediateBatch& a, const ImmediateBatch& b) {
+                       if (a.lines != b.lines) return b.lines;
+                       if (a.order != b.order) return a.order < b.order;
+                       return a.depth > b.depth;
+                     });
     frame.passes.push_back(std::move(pass));
     ++stats.cameras;
   }
   // Cameras that draw into textures go first, so the screen's cameras and the 2D layer can show
   // what they drew in this same frame.
-  std::stable_partition(frame.passes.begin(), frame.passes.end(), [](const CameraPass& p) { return p.target != nullptr; });
+  std::stable_partition(frame.passes.begin(), frame.passes.end(),
+                        [](const CameraPass& p) { return p.target != nullptr; });
 }
 
 }  // namespace engine

@@ -5,7 +5,6 @@
 // the same opaque geometry, fitted to the stretch of world in front of that camera.
 #include <SDL.h>
 
-
 #include <algorithm>
 #include <cmath>
 #include <deque>
@@ -15,9 +14,9 @@
 
 #include "engine/core/log.h"
 #include "engine/input/screen.h"
-#include "engine/render/mesh.h"
 #include "engine/render/gl_api.h"
 #include "engine/render/gl_shaders.h"
+#include "engine/render/mesh.h"
 #include "engine/render/render_device.h"
 
 namespace engine {
@@ -232,7 +231,8 @@ class GlDevice final : public RenderDevice {
     if (m_drawFbo != m_screen.fbo) {
       glBindFramebuffer(GL_READ_FRAMEBUFFER, m_drawFbo);
       glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_screen.fbo);
-      glBlitFramebuffer(0, 0, frame.width, frame.height, 0, 0, frame.width, frame.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+      glBlitFramebuffer(0, 0, frame.width, frame.height, 0, 0, frame.width, frame.height, GL_COLOR_BUFFER_BIT,
+                        GL_NEAREST);
       glBindFramebuffer(GL_FRAMEBUFFER, m_screen.fbo);
     }
     m_haveFrame = true;
@@ -526,8 +526,8 @@ class GlDevice final : public RenderDevice {
         std::copy(item.model.data(), item.model.data() + 16, m_instances[k].model);
       }
       glBindBuffer(GL_ARRAY_BUFFER, m_instanceVbo);
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_instances.size() * sizeof(MeshInstance)), m_instances.data(),
-                   GL_STREAM_DRAW);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_instances.size() * sizeof(MeshInstance)),
+                   m_instances.data(), GL_STREAM_DRAW);
       EnableInstanceAttributes(true);
       glUniform1i(U(m_shadowProgram, "uInstanced"), 1);
       glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(group.size()));
@@ -736,7 +736,8 @@ class GlDevice final : public RenderDevice {
       glUniform3f(U(m_skyProgram, "uHorizon"), pass.skyHorizon.r, pass.skyHorizon.g, pass.skyHorizon.b);
       glUniform3f(U(m_skyProgram, "uBottom"), pass.skyBottom.r, pass.skyBottom.g, pass.skyBottom.b);
       glUniform3f(U(m_skyProgram, "uSunDir"), -l.x, -l.y, -l.z);
-      glUniform3f(U(m_skyProgram, "uSunColor"), pass.lightColor.r, pass.lightColor.g * 0.97f, pass.lightColor.b * 0.85f);
+      glUniform3f(U(m_skyProgram, "uSunColor"), pass.lightColor.r, pass.lightColor.g * 0.97f,
+                  pass.lightColor.b * 0.85f);
       glBindVertexArray(m_emptyVao);
       glDrawArrays(GL_TRIANGLES, 0, 3);
     }
@@ -751,19 +752,25 @@ class GlDevice final : public RenderDevice {
     std::vector<MeshVertex> verts;
     for (const ImmediateBatch& b : pass.immediate) {
       if (b.vertices.empty()) continue;
-      if (b.additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-      else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      if (b.additive)
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+      else
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
       verts.resize(b.vertices.size());
       for (size_t i = 0; i < verts.size(); ++i) {
         const ImmediateVertex& s = b.vertices[i];
-        verts[i] = {{s.position.x, s.position.y, s.position.z}, {s.color.r, s.color.g, s.color.b, s.color.a}, {s.uv.x, s.uv.y}, {0, 0, 0}};
+        verts[i] = {{s.position.x, s.position.y, s.position.z},
+                    {s.color.r, s.color.g, s.color.b, s.color.a},
+                    {s.uv.x, s.uv.y},
+                    {0, 0, 0}};
       }
       const GLuint program = UseMeshProgram((m_passFeatures & kMeshFog) | (b.texture ? kMeshTextured : 0u));
       if (!program) continue;
       glUniformMatrix4fv(U(program, "uModel"), 1, GL_FALSE, identity.data());
       glUniform4f(U(program, "uColor"), 1, 1, 1, 1);
       if (b.texture) glBindTexture(GL_TEXTURE_2D, TextureFor(b.texture));
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(MeshVertex)), verts.data(), GL_STREAM_DRAW);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(MeshVertex)), verts.data(),
+                   GL_STREAM_DRAW);
       glDrawArrays(b.lines ? GL_LINES : GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size()));
     }
     glDepthMask(GL_TRUE);
@@ -821,8 +828,8 @@ class GlDevice final : public RenderDevice {
       if (first.texture) glBindTexture(GL_TEXTURE_2D, TextureFor(first.texture));
       glBindVertexArray(g.vao);
       glBindBuffer(GL_ARRAY_BUFFER, m_instanceVbo);
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_instances.size() * sizeof(MeshInstance)), m_instances.data(),
-                   GL_STREAM_DRAW);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_instances.size() * sizeof(MeshInstance)),
+                   m_instances.data(), GL_STREAM_DRAW);
       EnableInstanceAttributes(true);
       glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(group.size()));
       EnableInstanceAttributes(false);
@@ -964,8 +971,8 @@ class GlDevice final : public RenderDevice {
   };
   struct GroupKeyHash {
     size_t operator()(const GroupKey& k) const {
-      return std::hash<uint64_t>()(k.mesh) ^ (std::hash<const void*>()(k.texture) << 1) ^ (k.lit ? 0x9e3779b9u : 0u) ^ (k.cull ? 0x7f4a7c15u : 0u) ^
-             (k.mirrored ? 0x1b873593u : 0u);
+      return std::hash<uint64_t>()(k.mesh) ^ (std::hash<const void*>()(k.texture) << 1) ^ (k.lit ? 0x9e3779b9u : 0u) ^
+             (k.cull ? 0x7f4a7c15u : 0u) ^ (k.mirrored ? 0x1b873593u : 0u);
     }
   };
 
@@ -1001,7 +1008,7 @@ class GlDevice final : public RenderDevice {
   GpuMultisample m_msaa;
   bool m_msaaFailed = false;
   GpuShadowMap m_shadow;
-  GLuint m_drawFbo = 0;   // where this frame's screen passes and 2D layer draw
+  GLuint m_drawFbo = 0;  // where this frame's screen passes and 2D layer draw
   bool m_shadowsOn = false, m_detail = false;
   GLuint m_emptyVao = 0, m_streamVao = 0, m_streamVbo = 0, m_2dVao = 0, m_2dVbo = 0, m_white = 0;
   GLuint m_instanceVbo = 0, m_noShadow = 0, m_groundNoise = 0;
@@ -1060,8 +1067,9 @@ std::unique_ptr<RenderDevice> CreateOffscreen() {
     eglTerminate(dpy);
     return nullptr;
   }
-  const EGLint ctxAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
-                               EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
+  const EGLint ctxAttribs[] = {
+      EGL_CONTEXT_MAJOR_VERSION,           3,       EGL_CONTEXT_MINOR_VERSION, 3, EGL_CONTEXT_OPENGL_PROFILE_MASK,
+      EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
   EGLContext ctx = eglCreateContext(dpy, noConfig ? EGL_NO_CONFIG_KHR : config, EGL_NO_CONTEXT, ctxAttribs);
   if (ctx == EGL_NO_CONTEXT) {
     Log::Error("Renderer: cannot create an OpenGL 3.3 core context");

@@ -37,7 +37,8 @@ void Graphics::Blit(const TextureBase& source, RenderTarget& dest, const Materia
   const bool program = material && material->blit;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
-      Vector2 uv{(static_cast<float>(x) + 0.5f) / static_cast<float>(w), (static_cast<float>(y) + 0.5f) / static_cast<float>(h)};
+      Vector2 uv{(static_cast<float>(x) + 0.5f) / static_cast<float>(w),
+                 (static_cast<float>(y) + 0.5f) / static_cast<float>(h)};
       Color c = program ? material->blit(uv, source, *material) : source.Sample(uv);
       out[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] = c.ToRgba8();
     }

@@ -70,8 +70,10 @@ void Cap(Mesh& m, float y, float radius, int sides, bool up) {
   }
   for (int s = 0; s < sides; ++s) {
     uint32_t a = first + static_cast<uint32_t>(s);
-    if (up) AddTri(m, centre, a + 1, a);
-    else AddTri(m, centre, a, a + 1);
+    if (up)
+      AddTri(m, centre, a + 1, a);
+    else
+      AddTri(m, centre, a, a + 1);
   }
 }
 

@@ -30,7 +30,10 @@ class MeshDrawer : public Script {
 
   // The material as shared with other renderers.
   const std::shared_ptr<Material>& sharedMaterial() const { return m_material; }
-  void SetSharedMaterial(std::shared_ptr<Material> m) { m_material = std::move(m); m_ownsMaterial = false; }
+  void SetSharedMaterial(std::shared_ptr<Material> m) {
+    m_material = std::move(m);
+    m_ownsMaterial = false;
+  }
   // This renderer's own material: the first call copies the shared one, so changes stay local.
   Material& material();
 
@@ -45,6 +48,6 @@ class MeshDrawer : public Script {
 
 // Creates an object with a primitive mesh and a lit material of the given colour.
 SceneObject* CreatePrimitive(PrimitiveType type, const Color& color = Color::white(), const std::string& name = "",
-                            class Transform* parent = nullptr);
+                             class Transform* parent = nullptr);
 
 }  // namespace engine

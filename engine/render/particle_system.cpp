@@ -120,9 +120,9 @@ void ParticleSystem::Simulate(float dt) {
     p.velocity += gravity * dt;
     p.position += p.velocity * dt;
   }
-  m_particles.erase(std::remove_if(m_particles.begin(), m_particles.end(),
-                                   [](const Particle& p) { return p.age >= p.lifetime; }),
-                    m_particles.end());
+  m_particles.erase(
+      std::remove_if(m_particles.begin(), m_particles.end(), [](const Particle& p) { return p.age >= p.lifetime; }),
+      m_particles.end());
   if (!m_playing) return;
 
   // Walk the cycle in pieces that end at a cycle boundary; a burst fires in the piece whose
@@ -168,7 +168,10 @@ void ParticleSystem::AppendGeometry(const Camera& camera, CameraPass& pass, Rend
     float size = p.size * (overLifetime.sizeEnabled ? 1.0f + (overLifetime.endSizeMultiplier - 1.0f) * t : 1.0f);
     Vector3 centre = local ? toWorld.MultiplyPoint3x4(p.position) : p.position;
     Vector3 r = right * (size * 0.5f), u = up * (size * 0.5f);
-    ImmediateVertex q[4] = {{centre - r - u, {0, 0}, c}, {centre + r - u, {1, 0}, c}, {centre + r + u, {1, 1}, c}, {centre - r + u, {0, 1}, c}};
+    ImmediateVertex q[4] = {{centre - r - u, {0, 0}, c},
+                            {centre + r - u, {1, 0}, c},
+                            {centre + r + u, {1, 1}, c},
+                            {centre - r + u, {0, 1}, c}};
     for (int i : {0, 1, 2, 0, 2, 3}) batch.vertices.push_back(q[i]);
   }
   stats.particles += static_cast<int>(m_particles.size());

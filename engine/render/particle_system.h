@@ -34,7 +34,7 @@ class ParticleSystem : public Script, public ImmediateSource {
   struct MainModule {
     float duration = 5.0f;  // seconds per cycle
     bool loop = true;
-    bool playOnAwake = true;  // plays on the first frame unless played or stopped before
+    bool playOnAwake = true;                // plays on the first frame unless played or stopped before
     MinMaxFloat startLifetime{1.0f, 1.5f};  // seconds
     MinMaxFloat startSpeed{2.0f, 4.0f};     // units per second
     MinMaxFloat startSize{0.2f, 0.4f};      // world units

@@ -41,15 +41,15 @@ struct ImmediateVertex {
 };
 struct ImmediateBatch {
   const TextureBase* texture = nullptr;
-  bool lines = false;      // line list instead of triangles
+  bool lines = false;  // line list instead of triangles
   bool additive = false;
-  int order = 0;        // sorting order: lower draws first
-  float depth = 0;      // view depth; among equal orders the farther draws first
+  int order = 0;    // sorting order: lower draws first
+  float depth = 0;  // view depth; among equal orders the farther draws first
   std::vector<ImmediateVertex> vertices;
 };
 
 struct CameraPass {
-  RenderTarget* target = nullptr;  // nullptr: the screen
+  RenderTarget* target = nullptr;                                  // nullptr: the screen
   int viewportX = 0, viewportY = 0, viewportW = 0, viewportH = 0;  // pixels of the target
   bool clearColor = true, clearDepth = true, drawSky = true;
   Color background;

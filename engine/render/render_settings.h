@@ -12,7 +12,7 @@ struct RenderSettings {
   Color ambientGroundLight{0.30f, 0.28f, 0.24f, 1.0f};  // what faces turned to the ground receive
   bool fog = true;
   Color fogColor{0.78f, 0.86f, 0.93f, 1.0f};
-  float fogStartDistance = 60.0f;   // world units from the camera
+  float fogStartDistance = 60.0f;  // world units from the camera
   float fogEndDistance = 400.0f;
   Color skyTopColor{0.33f, 0.58f, 0.90f, 1.0f};
   Color skyHorizonColor{0.78f, 0.86f, 0.93f, 1.0f};

@@ -10,8 +10,8 @@
 #include "engine/input/input.h"
 #include "engine/input/screen.h"
 #include "engine/render/frame_builder.h"
-#include "engine/render/render_settings.h"
 #include "engine/render/render_device.h"
+#include "engine/render/render_settings.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/scene.h"
 #include "engine/runtime/time.h"
@@ -93,7 +93,8 @@ void Renderer::EnsureHooks() {
   // Input's reset hook puts Screen back to its defaults; it must be installed before ours, which
   // gives a live device its own size back.
   Input::EnsureHooks();
-  Runtime::AddHook(FramePhase::Render, [] { Renderer::RenderFrame(); }, kRenderHookOrder);
+  Runtime::AddHook(
+      FramePhase::Render, [] { Renderer::RenderFrame(); }, kRenderHookOrder);
   s.sceneLoaded = Scenes::sceneLoaded().Connect([](Scene&) { Renderer::PrepareNextFrame(); });
   Runtime::AddResetHook([](bool before) {
     RendererState& st = S();
@@ -193,7 +194,8 @@ void Renderer::DrawQuad2D(const Rect& r, const Color& color, const TextureBase* 
   DrawQuad2D(corners, uvs, color, texture);
 }
 
-void Renderer::DrawQuad2D(const Vector2 (&c)[4], const Vector2 (&uv)[4], const Color& color, const TextureBase* texture) {
+void Renderer::DrawQuad2D(const Vector2 (&c)[4], const Vector2 (&uv)[4], const Color& color,
+                          const TextureBase* texture) {
   EnsureHooks();
   Batch2D& b = BatchFor(texture);
   static constexpr int kOrder[6] = {0, 1, 2, 0, 2, 3};

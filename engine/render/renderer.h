@@ -42,8 +42,8 @@ struct UIVertex {
 struct Batch2D {
   const TextureBase* texture = nullptr;  // nullptr: plain colour
   bool clipped = false;
-  Rect clip;                         // screen pixels, when clipped
-  std::vector<UIVertex> vertices;    // triangles, three per triangle
+  Rect clip;                       // screen pixels, when clipped
+  std::vector<UIVertex> vertices;  // triangles, three per triangle
 };
 
 struct RenderStats {

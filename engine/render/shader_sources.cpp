@@ -14,8 +14,7 @@ const char* ShaderPrefix(ShaderDialect dialect) {
              "precision highp sampler2D;\n"
              "precision highp sampler2DShadow;\n";
     case ShaderDialect::Core330:
-    default:
-      return "#version 330 core\n";
+    default: return "#version 330 core\n";
   }
 }
 

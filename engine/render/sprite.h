@@ -11,9 +11,9 @@ namespace engine {
 
 struct Sprite {
   std::shared_ptr<Texture> texture;
-  Rect rect;                       // pixels of the texture
-  Vector2 pivot{0.5f, 0.5f};       // 0..1 of the rect
-  float pixelsPerUnit = 100.0f;    // pixels per world unit for sprite renderers
+  Rect rect;                     // pixels of the texture
+  Vector2 pivot{0.5f, 0.5f};     // 0..1 of the rect
+  float pixelsPerUnit = 100.0f;  // pixels per world unit for sprite renderers
   std::string name;
 
   static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture> tex, Rect r, Vector2 pivot = {0.5f, 0.5f},

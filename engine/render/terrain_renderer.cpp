@@ -135,8 +135,10 @@ void TerrainRenderer::BuildChunk(Chunk& c, const TerrainData& data) {
       float dz = data.GetHeight(gx, gz + 1) - data.GetHeight(gx, gz - 1);
       float slope = std::sqrt(dx * dx / (4 * scale.x * scale.x) + dz * dz / (4 * scale.z * scale.z));
       m_heights[static_cast<size_t>(r * cols + col)] = h;
-      m_normals[static_cast<size_t>(r * cols + col)] = Vector3{-dx / (2 * scale.x), 1.0f, -dz / (2 * scale.z)}.normalized();
-      m_colors[static_cast<size_t>(r * cols + col)] = Color::Lerp(band, steepColor, std::clamp((slope - 0.6f) / 0.6f, 0.0f, 1.0f));
+      m_normals[static_cast<size_t>(r * cols + col)] =
+          Vector3{-dx / (2 * scale.x), 1.0f, -dz / (2 * scale.z)}.normalized();
+      m_colors[static_cast<size_t>(r * cols + col)] =
+          Color::Lerp(band, steepColor, std::clamp((slope - 0.6f) / 0.6f, 0.0f, 1.0f));
     }
   if (c.levels.size() != levelCount) c.levels.resize(levelCount);
   for (size_t i = 0; i < levelCount; ++i) {
@@ -166,7 +168,8 @@ void TerrainRenderer::BuildLevel(Chunk& c, Level& level, const TerrainData& data
     if (slot == UINT32_MAX) {
       slot = static_cast<uint32_t>(m.vertices.size());
       int gx = c.col0 + p.col, gz = c.row0 + p.row;
-      m.vertices.push_back({static_cast<float>(gx) * scale.x, heightAt(p.col, p.row), static_cast<float>(gz) * scale.z});
+      m.vertices.push_back(
+          {static_cast<float>(gx) * scale.x, heightAt(p.col, p.row), static_cast<float>(gz) * scale.z});
       m.colors.push_back(colorAt(p.col, p.row));
       m.normals.push_back(m_normals[static_cast<size_t>(p.row * cols + p.col)]);
     }
@@ -289,7 +292,7 @@ void AppendTerrain(const Camera& camera, const Frustum& frustum, CameraPass& pas
     }
     // Near chunks first, so the depth test spares the shading of what they hide.
     std::stable_sort(pass.opaque.begin() + static_cast<std::ptrdiff_t>(first), pass.opaque.end(),
-              [](const DrawItem& a, const DrawItem& b) { return a.sortDepth < b.sortDepth; });
+                     [](const DrawItem& a, const DrawItem& b) { return a.sortDepth < b.sortDepth; });
   }
 }
 

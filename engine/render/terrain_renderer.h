@@ -54,8 +54,8 @@ class TerrainRenderer : public Script {
 
   struct Level {
     std::shared_ptr<Mesh> mesh;
-    int step = 1;       // samples between the vertices inside the chunk
-    float error = 0;    // world units: largest height gap to the full surface (colour gaps count too)
+    int step = 1;     // samples between the vertices inside the chunk
+    float error = 0;  // world units: largest height gap to the full surface (colour gaps count too)
   };
   struct Chunk {
     std::vector<Level> levels;  // finest first

@@ -63,7 +63,8 @@ Color TextureBase::Sample(Vector2 uv) const {
   };
   float fx = uv.x * static_cast<float>(m_width) - 0.5f;
   float fy = uv.y * static_cast<float>(m_height) - 0.5f;
-  if (m_filter == FilterMode::Point) return at(static_cast<int>(std::floor(fx + 0.5f)), static_cast<int>(std::floor(fy + 0.5f)));
+  if (m_filter == FilterMode::Point)
+    return at(static_cast<int>(std::floor(fx + 0.5f)), static_cast<int>(std::floor(fy + 0.5f)));
   int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(std::floor(fy));
   float tx = fx - static_cast<float>(x0), ty = fy - static_cast<float>(y0);
   Color bottom = Color::LerpUnclamped(at(x0, y0), at(x0 + 1, y0), tx);
@@ -116,8 +117,8 @@ bool Texture::SetPixels(const std::vector<Color>& colors) {
 
 bool Texture::SetPixels32(const std::vector<Rgba8>& colors) {
   if (colors.size() != m_pixels.size()) {
-    Log::Error("Texture::SetPixels32: " + std::to_string(colors.size()) + " colours for a " +
-               std::to_string(m_width) + "x" + std::to_string(m_height) + " texture");
+    Log::Error("Texture::SetPixels32: " + std::to_string(colors.size()) + " colours for a " + std::to_string(m_width) +
+               "x" + std::to_string(m_height) + " texture");
     return false;
   }
   m_pixels = colors;

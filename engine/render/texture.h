@@ -26,9 +26,15 @@ class TextureBase {
   int width() const { return m_width; }
   int height() const { return m_height; }
   FilterMode filterMode() const { return m_filter; }
-  void SetFilterMode(FilterMode f) { m_filter = f; ++m_samplerVersion; }
+  void SetFilterMode(FilterMode f) {
+    m_filter = f;
+    ++m_samplerVersion;
+  }
   TextureWrapMode wrapMode() const { return m_wrap; }
-  void SetWrapMode(TextureWrapMode w) { m_wrap = w; ++m_samplerVersion; }
+  void SetWrapMode(TextureWrapMode w) {
+    m_wrap = w;
+    ++m_samplerVersion;
+  }
   const std::string& name() const { return m_name; }
   void SetName(std::string n) { m_name = std::move(n); }
 

@@ -24,8 +24,9 @@ void Trail::OnEnabled() { m_points.clear(); }
 
 void Trail::OnLateFrame() {
   m_clock += Time::deltaTime;
-  m_points.erase(std::remove_if(m_points.begin(), m_points.end(), [&](const Point& p) { return m_clock - p.born > time; }),
-                 m_points.end());
+  m_points.erase(
+      std::remove_if(m_points.begin(), m_points.end(), [&](const Point& p) { return m_clock - p.born > time; }),
+      m_points.end());
   if (!emitting) return;
   Vector3 here = transform()->position();
   if (m_points.empty() || Vector3::Distance(m_points.back().position, here) >= minVertexDistance) {

@@ -16,11 +16,11 @@ class Trail : public Script, public ImmediateSource {
   Trail();
   bool executeAlways() const override { return true; }
 
-  float time = 0.5f;              // seconds a point lives
-  float startWidth = 0.3f;        // world units at the head
-  float endWidth = 0.0f;          // at the tail
+  float time = 0.5f;        // seconds a point lives
+  float startWidth = 0.3f;  // world units at the head
+  float endWidth = 0.0f;    // at the tail
   float widthMultiplier = 1.0f;
-  float minVertexDistance = 0.1f; // world units between points
+  float minVertexDistance = 0.1f;  // world units between points
   bool emitting = true;
   Color startColor{1, 1, 1, 0.8f};
   Color endColor{1, 1, 1, 0};

@@ -1,7 +1,7 @@
 #include "engine/runtime/component.h"
 
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 
 namespace engine {

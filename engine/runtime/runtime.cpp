@@ -6,9 +6,9 @@
 #include <unordered_map>
 
 #include "engine/core/log.h"
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/layer_set.h"
 #include "engine/runtime/scene.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 
 namespace engine {
@@ -58,7 +58,6 @@ State& S() {
   static State state;
   return state;
 }
-
 
 void RunHooks(FramePhase phase) {
   auto it = S().hooks.find(phase);

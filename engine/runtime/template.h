@@ -26,8 +26,7 @@ struct Template {
 // Builds a copy of `t` under `parent` with the template's root values.
 SceneObject* Spawn(const Template& t, Transform* parent = nullptr);
 // Builds a copy at a world position and rotation.
-SceneObject* Spawn(const Template& t, const Vector3& position, const Quaternion& rotation,
-                        Transform* parent = nullptr);
+SceneObject* Spawn(const Template& t, const Vector3& position, const Quaternion& rotation, Transform* parent = nullptr);
 
 // Templates registered by name, so that authored data can refer to them.
 class TemplateRegistry {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
+#include "engine/runtime/scene_object.h"
 
 namespace engine {
 
@@ -65,9 +65,7 @@ Vector3 Transform::worldScale() const {
   return m_worldScale;
 }
 
-void Transform::SetPosition(const Vector3& p) {
-  SetLocalPosition(m_parent ? m_parent->InverseTransformPoint(p) : p);
-}
+void Transform::SetPosition(const Vector3& p) { SetLocalPosition(m_parent ? m_parent->InverseTransformPoint(p) : p); }
 
 void Transform::SetRotation(const Quaternion& r) {
   SetLocalRotation(m_parent ? Quaternion::Inverse(m_parent->rotation()) * r : r);

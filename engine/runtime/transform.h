@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/core/matrix4.h"
-#include "engine/core/rect.h"
 #include "engine/core/quaternion.h"
+#include "engine/core/rect.h"
 #include "engine/core/vector3.h"
 #include "engine/runtime/component.h"
 
@@ -131,7 +131,10 @@ class RectTransform : public Transform {
   // The parent's rectangle size, or the override set on a root (canvas) transform.
   Vector2 parentSize() const;
   // Root rects (canvases) take their size from here instead of a parent.
-  void SetRootSize(Vector2 size) { m_rootSize = size; m_hasRootSize = true; }
+  void SetRootSize(Vector2 size) {
+    m_rootSize = size;
+    m_hasRootSize = true;
+  }
   void SetSizeWithCurrentAnchors(int axis, float size);
   // Places anchoredPosition's pivot at the anchor reference point and writes localPosition.
   void ApplyLayout();

@@ -6,8 +6,8 @@ namespace engine {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kBackOvershoot = 1.70158;      // the classic 10 % overshoot
-constexpr double kElasticPeriod = 0.3;          // fraction of the duration per oscillation
+constexpr double kBackOvershoot = 1.70158;  // the classic 10 % overshoot
+constexpr double kElasticPeriod = 0.3;      // fraction of the duration per oscillation
 
 double OutBounce(double t) {
   constexpr double n = 7.5625;
@@ -32,9 +32,13 @@ double OutElastic(double t) {
 
 // Builds In/Out/InOut from one "in" curve.
 template <class F>
-double Out(F in, double t) { return 1.0 - in(1.0 - t); }
+double Out(F in, double t) {
+  return 1.0 - in(1.0 - t);
+}
 template <class F>
-double InOut(F in, double t) { return t < 0.5 ? in(2.0 * t) * 0.5 : 1.0 - in(2.0 - 2.0 * t) * 0.5; }
+double InOut(F in, double t) {
+  return t < 0.5 ? in(2.0 * t) * 0.5 : 1.0 - in(2.0 - 2.0 * t) * 0.5;
+}
 
 double InSine(double t) { return 1.0 - std::cos(t * kPi / 2.0); }
 double InQuad(double t) { return t * t; }

@@ -19,6 +19,6 @@ std::vector<TextToken> TokenizeText(std::string_view text, bool richText);
 // tags among them), then scrambled characters for the rest, or without scrambling the characters
 // of `start` from the same position on. e >= 1 gives `end` exactly.
 std::string RevealedText(const std::string& start, const std::string& end, double e, bool richText,
-                       ScrambleMode scramble, const std::string& scrambleChars);
+                         ScrambleMode scramble, const std::string& scrambleChars);
 
 }  // namespace engine::tween_detail

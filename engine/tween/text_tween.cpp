@@ -74,7 +74,8 @@ std::vector<TextToken> TokenizeText(std::string_view text, bool richText) {
     if (richText && text[i] == '<') {
       size_t close = text.find('>', i + 1);
       size_t nextOpen = text.find('<', i + 1);
-      if (close != std::string_view::npos && close > i + 1 && (nextOpen == std::string_view::npos || nextOpen > close)) {
+      if (close != std::string_view::npos && close > i + 1 &&
+          (nextOpen == std::string_view::npos || nextOpen > close)) {
         tokens.push_back({std::string(text.substr(i, close - i + 1)), true});
         i = close + 1;
         continue;
@@ -87,8 +88,8 @@ std::vector<TextToken> TokenizeText(std::string_view text, bool richText) {
   return tokens;
 }
 
-std::string RevealedText(const std::string& start, const std::string& end, double e, bool richText, ScrambleMode scramble,
-                       const std::string& scrambleChars) {
+std::string RevealedText(const std::string& start, const std::string& end, double e, bool richText,
+                         ScrambleMode scramble, const std::string& scrambleChars) {
   if (e >= 1.0) return end;
   std::vector<TextToken> tokens = TokenizeText(end, richText);
   int visible = 0;

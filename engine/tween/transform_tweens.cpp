@@ -17,8 +17,8 @@ namespace {
 // `elasticity` of the swing, out again smaller, ..., and finally exactly back to the start.
 class PunchTween : public TweenCore {
  public:
-  PunchTween(std::function<Vector3()> getter, std::function<void(Vector3)> setter, const Vector3& punch,
-             double seconds, int vibrato, float elasticity)
+  PunchTween(std::function<Vector3()> getter, std::function<void(Vector3)> setter, const Vector3& punch, double seconds,
+             int vibrato, float elasticity)
       : m_getter(std::move(getter)), m_setter(std::move(setter)) {
     duration = seconds;
     int legs = std::max(2, static_cast<int>(std::lround(std::max(0, vibrato) * seconds)));
@@ -113,8 +113,7 @@ Tween Rotate(Transform* t, const Vector3& euler, float duration, RotateMode mode
     case RotateMode::LocalAxisAdd:
       return Launch(t, std::make_shared<RotateAddTween>(t, euler, duration, local, mode == RotateMode::LocalAxisAdd));
     case RotateMode::Fast:
-    default:
-      break;
+    default: break;
   }
   if (local)
     return Value<Quaternion>(
@@ -195,13 +194,15 @@ Tween ScaleTo(Transform* t, const Vector3& to, float duration) {
       t, [t] { return t->localScale(); }, [t](Vector3 v) { t->SetLocalScale(v); }, to, duration, false);
 }
 
-Tween ScaleTo(Transform* t, float uniform, float duration) { return ScaleTo(t, Vector3{uniform, uniform, uniform}, duration); }
+Tween ScaleTo(Transform* t, float uniform, float duration) {
+  return ScaleTo(t, Vector3{uniform, uniform, uniform}, duration);
+}
 
 Tween PunchScale(Transform* t, const Vector3& punch, float duration, int vibrato, float elasticity) {
   if (!t) return {};
   return tween_detail::Punch(
-      t, [t] { return t->localScale(); }, [t](Vector3 v) { t->SetLocalScale(v); }, punch, duration, vibrato,
-      elasticity, false);
+      t, [t] { return t->localScale(); }, [t](Vector3 v) { t->SetLocalScale(v); }, punch, duration, vibrato, elasticity,
+      false);
 }
 
 Tween DoPunchPosition(Transform* t, const Vector3& punch, float duration, int vibrato, float elasticity,
@@ -217,13 +218,13 @@ Tween DoPunchRotation(Transform* t, const Vector3& punch, float duration, int vi
   // Tweened as Euler angles so that the start orientation comes back exactly.
   auto start = std::make_shared<Quaternion>();
   return tween_detail::Punch(
-             t,
-             [t, start] {
-               *start = t->localRotation();
-               return Vector3::zero();
-             },
-             [t, start](Vector3 v) { t->SetLocalRotation(*start * Quaternion::Euler(v)); }, punch, duration, vibrato,
-             elasticity, false);
+      t,
+      [t, start] {
+        *start = t->localRotation();
+        return Vector3::zero();
+      },
+      [t, start](Vector3 v) { t->SetLocalRotation(*start * Quaternion::Euler(v)); }, punch, duration, vibrato,
+      elasticity, false);
 }
 
 Tween DoAnchorPos(RectTransform* t, const Vector2& to, float duration, bool snapping) {
@@ -252,13 +253,12 @@ Tween DoSizeDelta(RectTransform* t, const Vector2& to, float duration, bool snap
 
 Tween Tweens::Animate(float from, float to, float duration, std::function<void(float)> onValue) {
   auto value = std::make_shared<float>(from);
-  auto core = std::make_shared<tween_detail::ValueTween<float>>(
-      [value] { return *value; },
-      [value, onValue = std::move(onValue)](float v) {
-        *value = v;
-        if (onValue) onValue(v);
-      },
-      to, duration);
+  auto core = std::make_shared<tween_detail::ValueTween<float>>([value] { return *value; },
+                                                                [value, onValue = std::move(onValue)](float v) {
+                                                                  *value = v;
+                                                                  if (onValue) onValue(v);
+                                                                },
+                                                                to, duration);
   tween_detail::Register(core);
   return Tween(core);
 }

@@ -75,16 +75,46 @@ class Sequence : public Tween {
   Sequence& AppendCallback(std::function<void()> fn);
   Sequence& InsertCallback(float seconds, std::function<void()> fn);
 
-  Sequence& SetDelay(float seconds) { Tween::SetDelay(seconds); return *this; }
-  Sequence& SetEase(Ease ease) { Tween::SetEase(ease); return *this; }
-  Sequence& SetUpdate(bool ignoreTimeScale) { Tween::SetUpdate(ignoreTimeScale); return *this; }
-  Sequence& SetLoops(int loops, LoopType type = LoopType::Restart) { Tween::SetLoops(loops, type); return *this; }
-  Sequence& SetAutoKill(bool autoKill) { Tween::SetAutoKill(autoKill); return *this; }
-  Sequence& SetTarget(Object* target) { Tween::SetTarget(target); return *this; }
-  Sequence& OnStart(std::function<void()> fn) { Tween::OnStart(std::move(fn)); return *this; }
-  Sequence& OnUpdate(std::function<void()> fn) { Tween::OnUpdate(std::move(fn)); return *this; }
-  Sequence& OnComplete(std::function<void()> fn) { Tween::OnComplete(std::move(fn)); return *this; }
-  Sequence& OnKill(std::function<void()> fn) { Tween::OnKill(std::move(fn)); return *this; }
+  Sequence& SetDelay(float seconds) {
+    Tween::SetDelay(seconds);
+    return *this;
+  }
+  Sequence& SetEase(Ease ease) {
+    Tween::SetEase(ease);
+    return *this;
+  }
+  Sequence& SetUpdate(bool ignoreTimeScale) {
+    Tween::SetUpdate(ignoreTimeScale);
+    return *this;
+  }
+  Sequence& SetLoops(int loops, LoopType type = LoopType::Restart) {
+    Tween::SetLoops(loops, type);
+    return *this;
+  }
+  Sequence& SetAutoKill(bool autoKill) {
+    Tween::SetAutoKill(autoKill);
+    return *this;
+  }
+  Sequence& SetTarget(Object* target) {
+    Tween::SetTarget(target);
+    return *this;
+  }
+  Sequence& OnStart(std::function<void()> fn) {
+    Tween::OnStart(std::move(fn));
+    return *this;
+  }
+  Sequence& OnUpdate(std::function<void()> fn) {
+    Tween::OnUpdate(std::move(fn));
+    return *this;
+  }
+  Sequence& OnComplete(std::function<void()> fn) {
+    Tween::OnComplete(std::move(fn));
+    return *this;
+  }
+  Sequence& OnKill(std::function<void()> fn) {
+    Tween::OnKill(std::move(fn));
+    return *this;
+  }
 
  private:
   explicit Sequence(std::shared_ptr<tween_detail::TweenCore> core) : Tween(std::move(core)) {}

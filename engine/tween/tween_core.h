@@ -50,9 +50,9 @@ class TweenCore {
   bool completed = false;
   bool killed = false;
   bool paused = false;
-  bool nested = false;  // owned by a sequence, which advances it
+  bool nested = false;    // owned by a sequence, which advances it
   bool inUpdate = false;  // its OnUpdate is running
-  int bornFrame = -1;   // frame it was created in, -1 outside a frame
+  int bornFrame = -1;     // frame it was created in, -1 outside a frame
 
   bool infinite() const { return loops < 0; }
   // Delay plus every loop; infinity for endless loops.

@@ -34,9 +34,8 @@ struct Tweens {
                   std::type_identity_t<std::decay_t<std::invoke_result_t<Getter&>>> endValue, float duration) {
     using V = std::decay_t<std::invoke_result_t<Getter&>>;
     static_assert(tween_detail::Tweenable<V>, "no tween for this value type");
-    auto core = std::make_shared<tween_detail::ValueTween<V>>(std::function<V()>(std::move(getter)),
-                                                              std::function<void(V)>(std::move(setter)),
-                                                              endValue, duration);
+    auto core = std::make_shared<tween_detail::ValueTween<V>>(
+        std::function<V()>(std::move(getter)), std::function<void(V)>(std::move(setter)), endValue, duration);
     tween_detail::Register(core);
     return Tween(core);
   }

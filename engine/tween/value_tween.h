@@ -110,7 +110,9 @@ struct ValueTraits<Quaternion> {
 };
 
 template <class V>
-concept Tweenable = requires { ValueTraits<V>::Lerp; };
+concept Tweenable = requires {
+  ValueTraits<V>::Lerp;
+};
 
 template <class V>
 class ValueTween : public TweenCore {

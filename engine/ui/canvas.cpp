@@ -17,7 +17,8 @@ void Canvas::OnCreate() {
   m_order = ++s_nextCanvasOrder;
   UI::EnsureHooks();
   if (!rectTransform())
-    Log::Warning("Canvas '" + sceneObject()->name() + "' has no RectTransform (create it with SceneObject::CreateUI); it draws nothing");
+    Log::Warning("Canvas '" + sceneObject()->name() +
+                 "' has no RectTransform (create it with SceneObject::CreateUI); it draws nothing");
 }
 
 RectTransform* Canvas::rectTransform() const { return sceneObject()->rectTransform(); }

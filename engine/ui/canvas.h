@@ -43,13 +43,13 @@ enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
 class CanvasScale : public Script {
  public:
   ScaleMode uiScaleMode = ScaleMode::ConstantPixelSize;
-  float scaleFactor = 1.0f;                 // ConstantPixelSize
-  Vector2 referenceResolution{800, 600};    // canvas units, ScaleWithScreenSize
+  float scaleFactor = 1.0f;               // ConstantPixelSize
+  Vector2 referenceResolution{800, 600};  // canvas units, ScaleWithScreenSize
   // Canvas units a screen wider than tall is matched against instead (a layout of its own for
   // landscape); zero: referenceResolution serves both.
   Vector2 landscapeReferenceResolution{0, 0};
   ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
-  float matchWidthOrHeight = 0.0f;          // 0 = match width, 1 = match height
+  float matchWidthOrHeight = 0.0f;  // 0 = match width, 1 = match height
 
   bool executeAlways() const override { return true; }
 

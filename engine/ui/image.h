@@ -22,7 +22,7 @@ class Image : public Graphic {
   std::shared_ptr<Sprite> sprite;
   ImageType type = ImageType::Simple;
   FillMethod fillMethod = FillMethod::Radial360;
-  int fillOrigin = 0;        // one of the origin enums above, as an int
+  int fillOrigin = 0;  // one of the origin enums above, as an int
   bool fillClockwise = true;
   bool preserveAspect = false;
   // Sliced: the sprite's border (left, bottom, right, top) in sprite pixels, drawn at

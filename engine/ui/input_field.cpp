@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "engine/input/input.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 #include "engine/ui/canvas.h"
-#include "engine/ui/image.h"
-#include "engine/runtime/scene_object.h"
 #include "engine/ui/font.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 
 namespace engine {
@@ -73,7 +73,8 @@ std::string InputField::Filter(std::string_view in) const {
       case ContentType::Standard: break;
       case ContentType::IntegerNumber: ok = (cp >= '0' && cp <= '9') || (cp == '-' && out.empty()); break;
       case ContentType::DecimalNumber:
-        ok = (cp >= '0' && cp <= '9') || (cp == '-' && out.empty()) || (cp == '.' && out.find('.') == std::string::npos);
+        ok =
+            (cp >= '0' && cp <= '9') || (cp == '-' && out.empty()) || (cp == '.' && out.find('.') == std::string::npos);
         break;
       case ContentType::Alphanumeric:
         ok = (cp >= '0' && cp <= '9') || (cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z');
@@ -117,10 +118,22 @@ void InputField::ProcessKey(KeyCode key, bool shift) {
         Changed();
       }
       return;
-    case KeyCode::LeftArrow: m_caret = PrevBoundary(m_text, m_caret); MovedCaret(); return;
-    case KeyCode::RightArrow: m_caret = NextBoundary(m_text, m_caret); MovedCaret(); return;
-    case KeyCode::UpArrow: m_caret = 0; MovedCaret(); return;
-    case KeyCode::DownArrow: m_caret = m_text.size(); MovedCaret(); return;
+    case KeyCode::LeftArrow:
+      m_caret = PrevBoundary(m_text, m_caret);
+      MovedCaret();
+      return;
+    case KeyCode::RightArrow:
+      m_caret = NextBoundary(m_text, m_caret);
+      MovedCaret();
+      return;
+    case KeyCode::UpArrow:
+      m_caret = 0;
+      MovedCaret();
+      return;
+    case KeyCode::DownArrow:
+      m_caret = m_text.size();
+      MovedCaret();
+      return;
     case KeyCode::Return:
     case KeyCode::Escape: DeactivateInputField(); return;
     default: break;
@@ -160,8 +173,8 @@ void InputField::OnFrame() {
     return;
   }
   const bool shift = Input::GetKey(KeyCode::LeftShift) || Input::GetKey(KeyCode::RightShift);
-  static constexpr KeyCode kKeys[] = {KeyCode::Backspace, KeyCode::Delete,  KeyCode::LeftArrow, KeyCode::RightArrow,
-                                      KeyCode::UpArrow,   KeyCode::DownArrow, KeyCode::Return,  KeyCode::Escape};
+  static constexpr KeyCode kKeys[] = {KeyCode::Backspace, KeyCode::Delete,    KeyCode::LeftArrow, KeyCode::RightArrow,
+                                      KeyCode::UpArrow,   KeyCode::DownArrow, KeyCode::Return,    KeyCode::Escape};
   for (KeyCode k : kKeys)
     if (Input::GetKeyDown(k)) ProcessKey(k, shift);
   for (int v = static_cast<int>(KeyCode::A); v <= static_cast<int>(KeyCode::Space) && m_focused; ++v)

@@ -3,9 +3,9 @@
 // pressing it, and tints its target graphic for the state: normal, highlighted, pressed or
 // disabled. It is interactable only when its own flag and every canvas group above allow it.
 #include "engine/core/color.h"
+#include "engine/runtime/component.h"
 #include "engine/runtime/object.h"
 #include "engine/ui/pointer_router.h"
-#include "engine/runtime/component.h"
 
 namespace engine {
 

@@ -101,9 +101,7 @@ float LineLayout::ContentSize(int axis, float (*childSize)(const RectTransform&,
   return total + static_cast<float>(axis == 0 ? padding.horizontal() : padding.vertical());
 }
 
-float LineLayout::PreferredSize(int axis) const {
-  return ContentSize(axis, &LayoutUtility::GetPreferredSize);
-}
+float LineLayout::PreferredSize(int axis) const { return ContentSize(axis, &LayoutUtility::GetPreferredSize); }
 
 float LineLayout::MinSize(int axis) const { return ContentSize(axis, &LayoutUtility::GetMinSize); }
 
@@ -121,7 +119,8 @@ void LineLayout::LayoutAxis(int axis) {
   const bool control = axis == 0 ? childControlWidth : childControlHeight;
   const bool expand = axis == 0 ? childForceExpandWidth : childForceExpandHeight;
   const float start = static_cast<float>(axis == 0 ? padding.left : padding.top);
-  const float available = rt->rect().size()[axis] - static_cast<float>(axis == 0 ? padding.horizontal() : padding.vertical());
+  const float available =
+      rt->rect().size()[axis] - static_cast<float>(axis == 0 ? padding.horizontal() : padding.vertical());
   const float align = AlignFactor(childAlignment, axis);
 
   if (!along) {

@@ -4,8 +4,8 @@
 #include <map>
 
 #include "engine/input/input.h"
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/fade_group.h"
@@ -178,8 +178,7 @@ void PointerRouter::PointerMove(Vector2 position, int pointerId) {
     e.eligibleForClick = false;
     if (e.pointerPress.get() != drag) e.pointerPress = nullptr;
   }
-  if (e.dragging && (drag = e.pointerDrag.get()))
-    Execute(drag, kDrag, [&](PointerHandler& h) { h.OnDrag(e); });
+  if (e.dragging && (drag = e.pointerDrag.get())) Execute(drag, kDrag, [&](PointerHandler& h) { h.OnDrag(e); });
 }
 
 void PointerRouter::PointerUp(Vector2 position, int pointerId) {
@@ -223,8 +222,10 @@ void PointerRouter::ProcessInput() {
       case TouchPhase::Began: PointerDown(t.position, t.fingerId); break;
       case TouchPhase::Moved:
       case TouchPhase::Stationary:
-        if (!s.pointers.count(t.fingerId)) PointerDown(t.position, t.fingerId);
-        else if (!(s.pointers[t.fingerId].position == t.position)) PointerMove(t.position, t.fingerId);
+        if (!s.pointers.count(t.fingerId))
+          PointerDown(t.position, t.fingerId);
+        else if (!(s.pointers[t.fingerId].position == t.position))
+          PointerMove(t.position, t.fingerId);
         break;
       case TouchPhase::Ended:
       case TouchPhase::Canceled:
@@ -247,7 +248,8 @@ void PointerRouter::EnsureHooks() {
   if (s.hooked) return;
   s.hooked = true;
   Input::EnsureHooks();
-  Runtime::AddHook(FramePhase::InputPoll, [] { PointerRouter::ProcessInput(); }, 100);
+  Runtime::AddHook(
+      FramePhase::InputPoll, [] { PointerRouter::ProcessInput(); }, 100);
   Runtime::AddResetHook([](bool before) {
     if (before) return;
     S().pointers.clear();

@@ -18,13 +18,13 @@ class Graphic;
 
 struct PointerEvent {
   int pointerId = 0;
-  Vector2 position;        // screen pixels
-  Vector2 delta;           // since the previous event of this pointer
-  Vector2 pressPosition;   // where the press began
-  Ref<SceneObject> pointerEnter;    // object the pointer is over
-  Ref<SceneObject> pointerPress;    // object that received the down event
-  Ref<SceneObject> pointerDrag;     // object that receives drag events
-  Ref<SceneObject> rawPointerPress; // topmost hit at press time, handler or not
+  Vector2 position;                  // screen pixels
+  Vector2 delta;                     // since the previous event of this pointer
+  Vector2 pressPosition;             // where the press began
+  Ref<SceneObject> pointerEnter;     // object the pointer is over
+  Ref<SceneObject> pointerPress;     // object that received the down event
+  Ref<SceneObject> pointerDrag;      // object that receives drag events
+  Ref<SceneObject> rawPointerPress;  // topmost hit at press time, handler or not
   bool dragging = false;
   bool eligibleForClick = false;
   float pressTime = 0;  // unscaled seconds

@@ -67,8 +67,10 @@ Vector2 ScrollView::CalculateOffset(Vector2 delta) const {
   for (int axis = 0; axis < 2; ++axis) {
     if (!axes[axis]) continue;
     const float lo = cmin[axis] + delta[axis], hi = cmax[axis] + delta[axis];
-    if (lo > vmin[axis]) offset[axis] = vmin[axis] - lo;
-    else if (hi < vmax[axis]) offset[axis] = vmax[axis] - hi;
+    if (lo > vmin[axis])
+      offset[axis] = vmin[axis] - lo;
+    else if (hi < vmax[axis])
+      offset[axis] = vmax[axis] - hi;
   }
   return offset;
 }

@@ -23,7 +23,7 @@ class ScrollView : public Script, public PointerHandler {
   bool horizontal = true;
   bool vertical = true;
   MovementType movementType = MovementType::Elastic;
-  float elasticity = 0.1f;         // seconds the spring takes to settle, roughly
+  float elasticity = 0.1f;  // seconds the spring takes to settle, roughly
   bool inertia = true;
   float decelerationRate = 0.135f;  // fraction of the speed left after one second
   UIEvent<Vector2> onValueChanged;  // content's anchored position

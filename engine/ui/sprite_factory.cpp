@@ -92,32 +92,37 @@ float PolySdf(float px, float py, const Vector2* pts, size_t n) {
   return d;
 }
 
-float PolySdf(float px, float py, std::initializer_list<Vector2> pts) { return PolySdf(px, py, pts.begin(), pts.size()); }
+float PolySdf(float px, float py, std::initializer_list<Vector2> pts) {
+  return PolySdf(px, py, pts.begin(), pts.size());
+}
 
 }  // namespace
 
 std::shared_ptr<Sprite> SpriteFactory::RoundedRect(int w, int h, int radius) {
   const float r = static_cast<float>(std::clamp(radius, 0, std::min(w, h) / 2));
-  return FromSdf("rounded " + std::to_string(w) + "x" + std::to_string(h) + " r" + std::to_string(radius), w, h,
-                 [=](float x, float y) { return BoxSdf(x, y, w * 0.5f, h * 0.5f, w * 0.5f, h * 0.5f, r); },
-                 Mirror::BothAxes);
+  return FromSdf(
+      "rounded " + std::to_string(w) + "x" + std::to_string(h) + " r" + std::to_string(radius), w, h,
+      [=](float x, float y) { return BoxSdf(x, y, w * 0.5f, h * 0.5f, w * 0.5f, h * 0.5f, r); }, Mirror::BothAxes);
 }
 
 std::shared_ptr<Sprite> SpriteFactory::Circle(int d) {
   const float r = d * 0.5f;
-  return FromSdf("circle " + std::to_string(d), d, d,
-                 [=](float x, float y) { return std::hypot(x - r, y - r) - r; }, Mirror::BothAxes);
+  return FromSdf(
+      "circle " + std::to_string(d), d, d, [=](float x, float y) { return std::hypot(x - r, y - r) - r; },
+      Mirror::BothAxes);
 }
 
 std::shared_ptr<Sprite> SpriteFactory::Ring(int d, int thickness) {
   const float r = d * 0.5f, t = static_cast<float>(thickness);
-  return FromSdf("ring " + std::to_string(d) + " " + std::to_string(thickness), d, d,
-                 [=](float x, float y) { return std::fabs(std::hypot(x - r, y - r) - (r - t * 0.5f)) - t * 0.5f; },
-                 Mirror::BothAxes);
+  return FromSdf(
+      "ring " + std::to_string(d) + " " + std::to_string(thickness), d, d,
+      [=](float x, float y) { return std::fabs(std::hypot(x - r, y - r) - (r - t * 0.5f)) - t * 0.5f; },
+      Mirror::BothAxes);
 }
 
 std::shared_ptr<Sprite> SpriteFactory::VerticalGradient(int w, int h, const Color& bottom, const Color& top) {
-  const std::string key = "gradient " + std::to_string(w) + "x" + std::to_string(h) + " " + bottom.ToHex() + top.ToHex();
+  const std::string key =
+      "gradient " + std::to_string(w) + "x" + std::to_string(h) + " " + bottom.ToHex() + top.ToHex();
   auto& cache = Cache();
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   w = std::max(1, w);
@@ -159,11 +164,15 @@ std::shared_ptr<Sprite> SpriteFactory::MakeIcon(Icon icon, int size) {
       };
       break;
     case Icon::ArrowLeft:
-      f = [=](float x, float y) { return PolySdf(x, y, {{s * 0.7f, s * 0.15f}, {s * 0.7f, s * 0.85f}, {s * 0.25f, s * 0.5f}}); };
+      f = [=](float x, float y) {
+        return PolySdf(x, y, {{s * 0.7f, s * 0.15f}, {s * 0.7f, s * 0.85f}, {s * 0.25f, s * 0.5f}});
+      };
       break;
     case Icon::ArrowRight:
     case Icon::Play:
-      f = [=](float x, float y) { return PolySdf(x, y, {{s * 0.3f, s * 0.15f}, {s * 0.75f, s * 0.5f}, {s * 0.3f, s * 0.85f}}); };
+      f = [=](float x, float y) {
+        return PolySdf(x, y, {{s * 0.3f, s * 0.15f}, {s * 0.75f, s * 0.5f}, {s * 0.3f, s * 0.85f}});
+      };
       break;
     case Icon::Pause:
       f = [=](float x, float y) {
@@ -171,27 +180,25 @@ std::shared_ptr<Sprite> SpriteFactory::MakeIcon(Icon icon, int size) {
                         BoxSdf(x, y, s * 0.65f, s * 0.5f, s * 0.09f, s * 0.32f, 0));
       };
       break;
-    case Icon::Star:
-      {
-        // A five-pointed star as the union of five thin quadrilaterals from the centre, their
-        // corners worked out once rather than for every pixel.
-        std::array<std::array<Vector2, 4>, 5> arms;
-        for (int k = 0; k < 5; ++k) {
-          const float a = math::PI * 0.5f + k * 2.0f * math::PI / 5.0f;
-          const float l = a - math::PI / 5.0f, rr = a + math::PI / 5.0f;
-          const float ro = s * 0.45f, ri = s * 0.18f;
-          arms[static_cast<size_t>(k)] = {{{s * 0.5f + ri * std::cos(l), s * 0.5f + ri * std::sin(l)},
-                                           {s * 0.5f + ro * std::cos(a), s * 0.5f + ro * std::sin(a)},
-                                           {s * 0.5f + ri * std::cos(rr), s * 0.5f + ri * std::sin(rr)},
-                                           {s * 0.5f, s * 0.5f}}};
-        }
-        f = [arms](float x, float y) {
-          float d = math::Infinity;
-          for (const auto& arm : arms) d = std::min(d, PolySdf(x, y, arm.data(), arm.size()));
-          return d;
-        };
+    case Icon::Star: {
+      // A five-pointed star as the union of five thin quadrilaterals from the centre, their
+      // corners worked out once rather than for every pixel.
+      std::array<std::array<Vector2, 4>, 5> arms;
+      for (int k = 0; k < 5; ++k) {
+        const float a = math::PI * 0.5f + k * 2.0f * math::PI / 5.0f;
+        const float l = a - math::PI / 5.0f, rr = a + math::PI / 5.0f;
+        const float ro = s * 0.45f, ri = s * 0.18f;
+        arms[static_cast<size_t>(k)] = {{{s * 0.5f + ri * std::cos(l), s * 0.5f + ri * std::sin(l)},
+                                         {s * 0.5f + ro * std::cos(a), s * 0.5f + ro * std::sin(a)},
+                                         {s * 0.5f + ri * std::cos(rr), s * 0.5f + ri * std::sin(rr)},
+                                         {s * 0.5f, s * 0.5f}}};
       }
-      break;
+      f = [arms](float x, float y) {
+        float d = math::Infinity;
+        for (const auto& arm : arms) d = std::min(d, PolySdf(x, y, arm.data(), arm.size()));
+        return d;
+      };
+    } break;
     case Icon::Coin:
       f = [=](float x, float y) {
         const float d = std::hypot(x - s * 0.5f, y - s * 0.5f);
@@ -202,8 +209,10 @@ std::shared_ptr<Sprite> SpriteFactory::MakeIcon(Icon icon, int size) {
     case Icon::Speaker:
     case Icon::SpeakerOff:
       f = [=](float x, float y) {
-        float d = std::min(BoxSdf(x, y, s * 0.22f, s * 0.5f, s * 0.08f, s * 0.12f, 0),
-                           PolySdf(x, y, {{s * 0.28f, s * 0.38f}, {s * 0.5f, s * 0.18f}, {s * 0.5f, s * 0.82f}, {s * 0.28f, s * 0.62f}}));
+        float d = std::min(
+            BoxSdf(x, y, s * 0.22f, s * 0.5f, s * 0.08f, s * 0.12f, 0),
+            PolySdf(x, y,
+                    {{s * 0.28f, s * 0.38f}, {s * 0.5f, s * 0.18f}, {s * 0.5f, s * 0.82f}, {s * 0.28f, s * 0.62f}}));
         if (icon == Icon::Speaker) {
           const float r = std::hypot(x - s * 0.5f, y - s * 0.5f);
           const float wave = std::max(std::fabs(r - s * 0.25f) - line * 0.6f, s * 0.56f - x);

@@ -10,7 +10,20 @@
 namespace engine {
 
 enum class Icon {
-  Check, Cross, ArrowLeft, ArrowRight, Play, Pause, Star, Coin, Speaker, SpeakerOff, Vibrate, Gear, SteeringWheel, Retry
+  Check,
+  Cross,
+  ArrowLeft,
+  ArrowRight,
+  Play,
+  Pause,
+  Star,
+  Coin,
+  Speaker,
+  SpeakerOff,
+  Vibrate,
+  Gear,
+  SteeringWheel,
+  Retry
 };
 
 class SpriteFactory {

@@ -24,16 +24,24 @@ struct Item {
 
 float AlignX(TextAnchor a) {
   switch (a) {
-    case TextAnchor::UpperCenter: case TextAnchor::MiddleCenter: case TextAnchor::LowerCenter: return 0.5f;
-    case TextAnchor::UpperRight: case TextAnchor::MiddleRight: case TextAnchor::LowerRight: return 1.0f;
+    case TextAnchor::UpperCenter:
+    case TextAnchor::MiddleCenter:
+    case TextAnchor::LowerCenter: return 0.5f;
+    case TextAnchor::UpperRight:
+    case TextAnchor::MiddleRight:
+    case TextAnchor::LowerRight: return 1.0f;
     default: return 0.0f;
   }
 }
 
 float AlignY(TextAnchor a) {  // 0 = top
   switch (a) {
-    case TextAnchor::MiddleLeft: case TextAnchor::MiddleCenter: case TextAnchor::MiddleRight: return 0.5f;
-    case TextAnchor::LowerLeft: case TextAnchor::LowerCenter: case TextAnchor::LowerRight: return 1.0f;
+    case TextAnchor::MiddleLeft:
+    case TextAnchor::MiddleCenter:
+    case TextAnchor::MiddleRight: return 0.5f;
+    case TextAnchor::LowerLeft:
+    case TextAnchor::LowerCenter:
+    case TextAnchor::LowerRight: return 1.0f;
     default: return 0.0f;
   }
 }
@@ -172,7 +180,8 @@ void PlaceLines(const std::vector<Item>& items, const std::vector<Line>& lines, 
       if (it.cp != ' ' && g.x1 > g.x0) {
         PlacedGlyph pg;
         pg.codepoint = it.cp;
-        pg.quad = Rect::MinMaxRect(pen + g.x0 / scale, baseline + g.y0 / scale, pen + g.x1 / scale, baseline + g.y1 / scale);
+        pg.quad =
+            Rect::MinMaxRect(pen + g.x0 / scale, baseline + g.y0 / scale, pen + g.x1 / scale, baseline + g.y1 / scale);
         pg.uv = Rect::MinMaxRect(g.u0, g.v0, g.u1, g.v1);
         pg.color = it.color;
         pg.pixelSize = it.px;
@@ -247,7 +256,8 @@ float Text::preferredWidth() const { return LayoutIn(CanvasScaleFactor(), 0.0f, 
 float Text::preferredHeight() const {
   const RectTransform* rt = rectTransform();
   const Rect r = rt ? rt->rect() : Rect{};
-  return LayoutIn(CanvasScaleFactor(), horizontalOverflow == HorizontalWrapMode::Wrap ? r.width : 0.0f, r, false).height;
+  return LayoutIn(CanvasScaleFactor(), horizontalOverflow == HorizontalWrapMode::Wrap ? r.width : 0.0f, r, false)
+      .height;
 }
 
 }  // namespace engine

@@ -10,9 +10,15 @@
 namespace engine {
 
 enum class TextAnchor {
-  UpperLeft, UpperCenter, UpperRight,
-  MiddleLeft, MiddleCenter, MiddleRight,
-  LowerLeft, LowerCenter, LowerRight,
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight,
 };
 enum class HorizontalWrapMode { Wrap, Overflow };
 enum class VerticalWrapMode { Truncate, Overflow };
@@ -35,8 +41,8 @@ struct TextLayout {
   // Where a caret before codepoint i stands (x, line bottom, 0, line height), one per codepoint
   // of the shown text plus one after the last.
   std::vector<Rect> caretStops;
-  float width = 0;                // widest line
-  float height = 0;               // all lines
+  float width = 0;   // widest line
+  float height = 0;  // all lines
 };
 
 class Text : public Graphic {

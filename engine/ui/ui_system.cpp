@@ -170,7 +170,8 @@ void UI::EnsureHooks() {
   if (s_hooked) return;
   s_hooked = true;
   Renderer::EnsureHooks();
-  Runtime::AddHook(FramePhase::Render, [] { UI::Draw(); }, Renderer::kRenderHookOrder - 10);
+  Runtime::AddHook(
+      FramePhase::Render, [] { UI::Draw(); }, Renderer::kRenderHookOrder - 10);
   PointerRouter::EnsureHooks();
 }
 

@@ -55,7 +55,7 @@ Tween FillTo(Image* image, float to, float duration) {
 }
 
 Tween RevealText(Text* label, std::string to, float duration, bool richText, ScrambleMode scramble,
-             std::string scrambleChars) {
+                 std::string scrambleChars) {
   if (!label) return {};
   Ref<Text> ref(label);
   return Tweens::ToText([ref] { return ref ? ref->text : std::string(); },

@@ -21,6 +21,6 @@ Tween DoColor(Graphic* g, const Color& to, float duration);
 Tween FillTo(Image* image, float to, float duration);
 // Reveals `to` over the label's current text (see Tweens::ToText).
 Tween RevealText(Text* label, std::string to, float duration, bool richText = true,
-             ScrambleMode scramble = ScrambleMode::None, std::string scrambleChars = {});
+                 ScrambleMode scramble = ScrambleMode::None, std::string scrambleChars = {});
 
 }  // namespace engine

@@ -8,8 +8,8 @@
 #include "engine/core/math.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigid_body.h"
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/vehicle/wheel.h"
 
 namespace engine {
@@ -17,9 +17,9 @@ namespace engine {
 namespace {
 
 constexpr float kTwoPi = 6.28318531f;
-constexpr float kGearStep = 1.3f;         // ratio between neighbouring gears
-constexpr float kDownShiftFraction = 0.8f;  // of gearShiftUpRPM, seen from the lower gear
-constexpr float kShiftPause = 0.25f;      // seconds between shifts
+constexpr float kGearStep = 1.3f;             // ratio between neighbouring gears
+constexpr float kDownShiftFraction = 0.8f;    // of gearShiftUpRPM, seen from the lower gear
+constexpr float kShiftPause = 0.25f;          // seconds between shifts
 constexpr float kRollingResistance = 0.015f;  // fraction of the load
 
 // Authored values reach here from tuning files; a non-finite one counts as its fallback.
@@ -111,7 +111,8 @@ void VehicleController::RecalculateGears() {
   float final = std::max(Sane(finalRatio, 3.0f), 0.01f);
   int n = std::clamp(totalGears, 1, static_cast<int>(m_ratios.size()));
   float topRatio = shift / (wheelRpmAtTop * final);
-  for (int g = 0; g < n; ++g) m_ratios[static_cast<size_t>(g)] = topRatio * std::pow(kGearStep, static_cast<float>(n - 1 - g));
+  for (int g = 0; g < n; ++g)
+    m_ratios[static_cast<size_t>(g)] = topRatio * std::pow(kGearStep, static_cast<float>(n - 1 - g));
   m_reverseRatio = m_ratios[0];
   m_gear = std::clamp(m_gear, -1, n - 1);
   m_ratiosForSpeed = maxSpeed;

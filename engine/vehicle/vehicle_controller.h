@@ -50,28 +50,28 @@ class VehicleController : public Script {
   float steerInput = 0.0f;  // positive to the right
   bool canControl = true;
 
-  float brakeTorque = 3000.0f;       // newton-metres per wheel at full brake
-  float handbrakeTorque = 6000.0f;   // newton-metres per rear wheel at full handbrake
-  float maxSteerAngle = 35.0f;       // degrees at the front wheels
-  float steerAtTopSpeed = 0.45f;     // fraction of maxSteerAngle left at maxSpeed
+  float brakeTorque = 3000.0f;      // newton-metres per wheel at full brake
+  float handbrakeTorque = 6000.0f;  // newton-metres per rear wheel at full handbrake
+  float maxSteerAngle = 35.0f;      // degrees at the front wheels
+  float steerAtTopSpeed = 0.45f;    // fraction of maxSteerAngle left at maxSpeed
 
   // Engine and gearbox.
-  float maxEngineTorque = 300.0f;       // newton-metres
+  float maxEngineTorque = 300.0f;        // newton-metres
   float maxEngineTorqueAtRPM = 4500.0f;  // revolutions per minute
-  float minEngineRPM = 1000.0f;         // revolutions per minute
-  float maxEngineRPM = 7800.0f;         // revolutions per minute
-  float gearShiftUpRPM = 6750.0f;       // revolutions per minute
-  float finalRatio = 3.23f;             // final drive ratio
-  float maxSpeed = 110.0f;              // kilometres per hour
-  int totalGears = 5;                   // forward gears, 1..8
+  float minEngineRPM = 1000.0f;          // revolutions per minute
+  float maxEngineRPM = 7800.0f;          // revolutions per minute
+  float gearShiftUpRPM = 6750.0f;        // revolutions per minute
+  float finalRatio = 3.23f;              // final drive ratio
+  float maxSpeed = 110.0f;               // kilometres per hour
+  int totalGears = 5;                    // forward gears, 1..8
   bool frontWheelDrive = false;
   bool rearWheelDrive = true;
 
   // Handling aids.
-  float tyreForceHeight = 0.0f;     // 0 = tyre forces act at the centre of mass height, 1 = at the contact
-  float airStability = 3.0f;        // per second, damping of roll and pitch spin while airborne
-  float airUpright = 6.0f;          // per second², how hard an airborne car turns back upright
-  float downforce = 2.0f;           // newtons per (metre per second)² pressing a grounded car down
+  float tyreForceHeight = 0.0f;  // 0 = tyre forces act at the centre of mass height, 1 = at the contact
+  float airStability = 3.0f;     // per second, damping of roll and pitch spin while airborne
+  float airUpright = 6.0f;       // per second², how hard an airborne car turns back upright
+  float downforce = 2.0f;        // newtons per (metre per second)² pressing a grounded car down
 
   // Wheels; when none is set they are found among the children by position (front/rear by z,
   // left/right by x) on first use.
@@ -89,7 +89,7 @@ class VehicleController : public Script {
   float engineRPM() const { return m_engineRPM; }  // revolutions per minute
   int currentGear() const { return m_gear; }       // 0 = first gear, -1 = reverse
   float gearRatio(int gear) const;
-  float speed() const;                             // kilometres per hour along the car's forward axis
+  float speed() const;  // kilometres per hour along the car's forward axis
   bool allWheelsGrounded() const { return m_allGrounded; }
   bool anyWheelGrounded() const { return m_anyGrounded; }
   // Engine torque (newton-metres) at an engine speed on full throttle.

@@ -31,7 +31,7 @@ void Wheel::GetWorldPose(Vector3& position, Quaternion& rotation) const {
 }
 
 void Wheel::SetState(bool grounded, const WheelContact& hit, float travel, float spin, float spinAngle,
-                             const Quaternion& carRotation) {
+                     const Quaternion& carRotation) {
   m_carRotation = carRotation;
   m_grounded = grounded;
   m_hit = hit;

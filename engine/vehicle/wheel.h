@@ -26,21 +26,21 @@ struct SpringSettings {
 // Tyre grip in one direction. stiffness scales the grip the tyre can transmit (1 = the road's
 // full friction); the slip values shape how the grip builds up with slip speed.
 struct TyreFrictionCurve {
-  float stiffness = 1.0f;     // multiplier, >= 0
-  float extremumSlip = 0.4f;  // metres per second of slip at which grip peaks
-  float extremumValue = 1.0f;  // grip (fraction of the normal load) at the peak
-  float asymptoteSlip = 0.8f;  // metres per second beyond which grip stays at the asymptote
+  float stiffness = 1.0f;       // multiplier, >= 0
+  float extremumSlip = 0.4f;    // metres per second of slip at which grip peaks
+  float extremumValue = 1.0f;   // grip (fraction of the normal load) at the peak
+  float asymptoteSlip = 0.8f;   // metres per second beyond which grip stays at the asymptote
   float asymptoteValue = 0.8f;  // grip while sliding
   // Grip fraction at a slip speed (metres per second), before stiffness.
   float Evaluate(float slip) const;
 };
 
 struct WheelContact {
-  Vector3 point;    // world contact point, metres
-  Vector3 normal;   // ground normal
+  Vector3 point;   // world contact point, metres
+  Vector3 normal;  // ground normal
   Vector3 forwardDir;
   Vector3 sidewaysDir;
-  float force = 0;  // suspension force, newtons
+  float force = 0;         // suspension force, newtons
   float forwardSlip = 0;   // metres per second
   float sidewaysSlip = 0;  // metres per second
   Collider* collider = nullptr;
@@ -50,10 +50,10 @@ class Wheel : public Script {
  public:
   bool executeAlways() const override { return true; }
 
-  float radius = 0.35f;              // metres
-  float mass = 20.0f;                // kilograms, for the wheel's spin
-  float suspensionDistance = 0.3f;   // metres of travel
-  float wheelDampingRate = 0.25f;    // newton-metres per radian per second of spin
+  float radius = 0.35f;             // metres
+  float mass = 20.0f;               // kilograms, for the wheel's spin
+  float suspensionDistance = 0.3f;  // metres of travel
+  float wheelDampingRate = 0.25f;   // newton-metres per radian per second of spin
   SpringSettings suspensionSpring;
   TyreFrictionCurve forwardFriction;
   TyreFrictionCurve sidewaysFriction{1.0f, 0.3f, 1.0f, 0.6f, 0.85f};
@@ -69,9 +69,9 @@ class Wheel : public Script {
   // State from the last physics step.
   bool isGrounded() const { return m_grounded; }
   bool GetGroundHit(WheelContact& hit) const;
-  float rpm() const;                       // revolutions per minute
+  float rpm() const;                                // revolutions per minute
   float angularVelocity() const { return m_spin; }  // radians per second
-  float compression() const { return m_travel; }   // metres from full extension
+  float compression() const { return m_travel; }    // metres from full extension
   // World pose of the wheel centre and its rotation (steer and spin included).
   void GetWorldPose(Vector3& position, Quaternion& rotation) const;
 

@@ -10,8 +10,8 @@
 #include "game/audio/game_clips.h"
 #include "game/framework/pref_store.h"
 
-using engine::SoundEmitter;
 using engine::Log;
+using engine::SoundEmitter;
 
 namespace {
 constexpr const char* kMuteKey = "ismute";

@@ -7,9 +7,9 @@
 #include "engine/audio/synth.h"
 #include "engine/core/log.h"
 
-using engine::SoundPtr;
 using engine::Envelope;
 using engine::NoteFrequency;
+using engine::SoundPtr;
 using engine::SynthBuffer;
 using engine::Waveform;
 
@@ -104,9 +104,10 @@ SoundPtr UpgradeCar() {
 
 const std::map<std::string, std::function<SoundPtr()>, std::less<>>& Generators() {
   static const std::map<std::string, std::function<SoundPtr()>, std::less<>> generators = {
-      {"finish_line", FinishLine},       {"crowd_start", CrowdStart},   {"crowd_loop", CrowdLoop},
-      {"fireworks", FireWorks},          {"background_game", BackgroundGame},
-      {"collect_cash", CollectCash},     {"purchased_car", PurchasedCar}, {"swap_car", SwapCar},
+      {"finish_line", FinishLine},         {"crowd_start", CrowdStart},
+      {"crowd_loop", CrowdLoop},           {"fireworks", FireWorks},
+      {"background_game", BackgroundGame}, {"collect_cash", CollectCash},
+      {"purchased_car", PurchasedCar},     {"swap_car", SwapCar},
       {"upgrade_car", UpgradeCar},
   };
   return generators;

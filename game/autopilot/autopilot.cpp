@@ -36,14 +36,15 @@ using engine::Vector3;
 namespace autopilot {
 namespace {
 
-constexpr int kTapHoldFrames = 2;        // frames a tap stays down
-constexpr float kRetapSeconds = 1.0f;    // a tap that changed nothing is repeated after this
+constexpr int kTapHoldFrames = 2;           // frames a tap stays down
+constexpr float kRetapSeconds = 1.0f;       // a tap that changed nothing is repeated after this
 constexpr float kRecentreFraction = 0.15f;  // of the screen width off the middle
-constexpr int kMinPressFrames = 25;          // frames a press lasts before a recentring lift
-constexpr float kEdgeMargin = 0.06f;     // fraction of the screen width kept clear at either side
-constexpr float kDriveFingerY = 0.25f;   // fraction of the screen height from the bottom
+constexpr int kMinPressFrames = 25;         // frames a press lasts before a recentring lift
+constexpr float kEdgeMargin = 0.06f;        // fraction of the screen width kept clear at either side
+constexpr float kDriveFingerY = 0.25f;      // fraction of the screen height from the bottom
 constexpr float kStuckSpeed = 0.5f;
-constexpr float kSlideMinSpeed = 3.0f;   // metres per second: slower cars do not slide      // metres per second: below this a car is not getting anywhere
+constexpr float kSlideMinSpeed = 3.0f;  // metres per second: slower cars do not slide      // metres per second: below
+                                        // this a car is not getting anywhere
 
 bool Shown(const engine::Script* b) { return b && b->isRunning(); }
 
@@ -286,13 +287,15 @@ void Autopilot::Drive(PlayerControls& car) {
     static constexpr float kRetryLines[] = {0.0f, 1.2f, -1.2f, 2.0f, -2.0f};  // metres
     const float line = m_options.aimOffsetMetres + kRetryLines[m_lossesInARow % 5];
     const Vector3 aheadAcross =
-        Vector3::Cross(Vector3::up(), path.GetDirectionAtDistance(ahead, engine::EndOfPathInstruction::Stop)).normalized();
+        Vector3::Cross(Vector3::up(), path.GetDirectionAtDistance(ahead, engine::EndOfPathInstruction::Stop))
+            .normalized();
     const Vector3 target = path.GetPointAtDistance(ahead, engine::EndOfPathInstruction::Stop) + aheadAcross * line;
     const Vector3 local = t->InverseTransformPoint(target);
     const float angle = std::atan2(local.x, std::max(local.z, 0.1f)) * math::Rad2Deg;
     // Off the middle of the road the aim moves back toward it.
     const Vector3 closest = path.GetPointAtDistance(along, engine::EndOfPathInstruction::Stop);
-    const Vector3 across = Vector3::Cross(Vector3::up(), path.GetDirectionAtDistance(along, engine::EndOfPathInstruction::Stop));
+    const Vector3 across =
+        Vector3::Cross(Vector3::up(), path.GetDirectionAtDistance(along, engine::EndOfPathInstruction::Stop));
     const float offset = Vector3::Dot(t->position() - closest, across.normalized()) - line;
     desired = math::Clamp(angle / m_options.fullLockAngle - offset * m_options.centreGain, -1.0f, 1.0f);
     // The faster the car, the gentler the hands: full lock at speed spins the car. (Lifting to
@@ -300,7 +303,8 @@ void Autopilot::Drive(PlayerControls& car) {
     // already sliding, its nose well off its direction of travel (a landing after a crest at
     // top speed), needs more counter-steer than the gentle hands give.
     if (carSpeed > m_options.gentleSteeringSpeed)
-      desired *= std::min(1.0f, m_options.gentleSteeringSpeed / carSpeed * (Sliding(car) ? m_options.slideSteerBoost : 1.0f));
+      desired *=
+          std::min(1.0f, m_options.gentleSteeringSpeed / carSpeed * (Sliding(car) ? m_options.slideSteerBoost : 1.0f));
   }
 
   // Steering follows the finger's movement per physics step, in canvas units; a still finger

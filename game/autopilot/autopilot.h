@@ -96,13 +96,13 @@ class Autopilot {
   engine::ScriptedInput* m_input;
   AutopilotOptions m_options;
   Phase m_phase = Phase::Waiting;
-  float m_phaseTime = 0.0f;     // seconds of game time in the current phase
-  float m_lastTap = -100.0f;    // phase time of the last tap
+  float m_phaseTime = 0.0f;   // seconds of game time in the current phase
+  float m_lastTap = -100.0f;  // phase time of the last tap
   bool m_fingerDown = false;
-  bool m_holdingPlay = false;    // the finger that pressed the play area is still down
-  engine::Vector2 m_finger;      // pixels
+  bool m_holdingPlay = false;  // the finger that pressed the play area is still down
+  engine::Vector2 m_finger;    // pixels
   bool m_boughtThisMenu = false;
-  bool m_shopVisited = false;     // in this level's menu
+  bool m_shopVisited = false;  // in this level's menu
   int m_upgradesBought = 0;
   int m_taps = 0;
   int m_lossesInARow = 0;

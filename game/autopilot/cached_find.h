@@ -2,8 +2,8 @@
 // CachedFind: the one component of a type in the loaded scenes, found once and kept until it is
 // destroyed (a scene load) or, for activeOnly, switched off. Looking the scene over every frame
 // would cost the driver more than the game it plays; a miss is looked for again a few frames on.
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 
 namespace autopilot {

@@ -2,16 +2,16 @@
 
 #include <fmt/format.h>
 
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/scene.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
+#include "engine/ui/text.h"
 #include "game/driving/player_controls.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/level_service.h"
 #include "game/progression/upgrades_manager.h"
 #include "game/screens/lose_view.h"
 #include "game/screens/win_view.h"
-#include "engine/ui/text.h"
 
 using engine::Object;
 

@@ -29,8 +29,8 @@ struct LevelRecord {
   int levelNumber = 0;
   std::string scene;
   PlayerResult result = PlayerResult::Crash;
-  int coins = 0;      // pickups collected in the drive
-  int wallet = 0;     // after the result screen
+  int coins = 0;   // pickups collected in the drive
+  int wallet = 0;  // after the result screen
   float driveSeconds = 0.0f;
 };
 

@@ -10,7 +10,9 @@ void ColliderTriggerReporter3D::OnContactBegin(const engine::Collision& collisio
 void ColliderTriggerReporter3D::OnContactEnd(const engine::Collision& collision) {
   CollisionExitEvent.Raise(sceneObject(), collision);
 }
-void ColliderTriggerReporter3D::OnTriggerBegin(engine::Collider& other) { TriggerEnterEvent.Raise(sceneObject(), other); }
+void ColliderTriggerReporter3D::OnTriggerBegin(engine::Collider& other) {
+  TriggerEnterEvent.Raise(sceneObject(), other);
+}
 void ColliderTriggerReporter3D::OnTriggerEnd(engine::Collider& other) { TriggerExitEvent.Raise(sceneObject(), other); }
 void ColliderTriggerReporter3D::OnTriggerHold(engine::Collider& other) { TriggerStayEvent.Raise(sceneObject(), other); }
 

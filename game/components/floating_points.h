@@ -12,13 +12,13 @@ class Text;
 
 class FloatingPoints : public engine::Script {
  public:
-  engine::Vector3 speed;              // world units per second
-  engine::Vector3 offset{0, 2, 0};    // where spawners put the label above the scorer, world units
-  float lifeTime = 1.0f;              // seconds
+  engine::Vector3 speed;            // world units per second
+  engine::Vector3 offset{0, 2, 0};  // where spawners put the label above the scorer, world units
+  float lifeTime = 1.0f;            // seconds
   int points = 0;
   float alpha = 0.0f;
-  engine::Ref<engine::Text> text;     // the child label, found on creation
-  float showPointTime = 0.0f;         // game time of the last ShowPoints, seconds
+  engine::Ref<engine::Text> text;  // the child label, found on creation
+  float showPointTime = 0.0f;      // game time of the last ShowPoints, seconds
   engine::Color color = engine::Color::white();
 
   void OnCreate() override;

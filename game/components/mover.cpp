@@ -19,7 +19,8 @@ void Positioner::Reset() {
   basePos = origPos + Utils::RandomModVector(PosRange);
 }
 void Positioner::UpdatePos(float ratio) {
-  transform()->SetLocalPosition(Between(basePos + StartPos, basePos + EndPos, curve, ReverseCurveY ? 1.0f - ratio : ratio));
+  transform()->SetLocalPosition(
+      Between(basePos + StartPos, basePos + EndPos, curve, ReverseCurveY ? 1.0f - ratio : ratio));
 }
 
 void Rotator::Reset() {

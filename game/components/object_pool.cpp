@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
+#include "engine/runtime/scene_object.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ PoolState& S() {
 }  // namespace
 
 engine::SceneObject* ObjectPool::Spawn(const engine::Template& t, const engine::Vector3& position,
-                                      const engine::Quaternion& rotation) {
+                                       const engine::Quaternion& rotation) {
   PoolState& s = S();
   auto& idle = s.idle[t.name];
   while (!idle.empty()) {
@@ -68,9 +68,8 @@ int ObjectPool::IdleCount(const std::string& templateName) {
   PoolState& s = S();
   auto it = s.idle.find(templateName);
   if (it == s.idle.end()) return 0;
-  return static_cast<int>(std::count_if(it->second.begin(), it->second.end(), [](const auto& r) {
-    return r.get() != nullptr && !r->isDestroying();
-  }));
+  return static_cast<int>(std::count_if(it->second.begin(), it->second.end(),
+                                        [](const auto& r) { return r.get() != nullptr && !r->isDestroying(); }));
 }
 
 void ObjectPool::Clear() {

@@ -19,7 +19,7 @@ class ObjectPool {
  public:
   // An idle object of the template, activated and placed, or a new one.
   static engine::SceneObject* Spawn(const engine::Template& t, const engine::Vector3& position,
-                                   const engine::Quaternion& rotation);
+                                    const engine::Quaternion& rotation);
   // Deactivates the object and keeps it for the next spawn of its template. Objects that did not
   // come from the pool are destroyed instead.
   static void Despawn(engine::SceneObject* go);

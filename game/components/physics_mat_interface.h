@@ -17,7 +17,7 @@ class PhysicsMatInterface : public engine::Script {
  public:
   std::vector<engine::Ref<engine::Collider>> ColliderList;
   float Friction = 0.0f;
-  float Bounce = 0.0f;                   // 0..1
+  float Bounce = 0.0f;  // 0..1
   float NoMoveFriction = 1000000.0f;
   engine::SurfaceMaterialCombine FrictionCombine = engine::SurfaceMaterialCombine::Maximum;
   engine::SurfaceMaterialCombine BounceCombine = engine::SurfaceMaterialCombine::Minimum;

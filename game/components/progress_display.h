@@ -31,7 +31,7 @@ class ProgressDisplay : public engine::Script {
   float shownPercent = 0.0f;  // 0..1
   float tarPercent = 0.0f;    // 0..1
   float MinDif = 0.01f;
-  float Score = 0.0f;         // shown percentage, one decimal
+  float Score = 0.0f;  // shown percentage, one decimal
 
   static inline engine::Ref<ProgressDisplay> Inst;
 

@@ -3,8 +3,8 @@
 // runs from 0 to 1 over a cycle; TimerComplete is raised at the end of each cycle.
 #include <string>
 
-#include "engine/runtime/component.h"
 #include "engine/core/channel.h"
+#include "engine/runtime/component.h"
 
 class Timer : public engine::Script {
  public:

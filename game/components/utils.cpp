@@ -21,7 +21,7 @@ Vector3 Utils::RandomModVector(const Vector3& vector) {
 
 engine::SceneObject* Utils::SpawnObject(const engine::Template& original, engine::Transform* parent, bool _pool) {
   engine::SceneObject* go = _pool ? ObjectPool::Spawn(original, Vector3::zero(), engine::Quaternion::identity())
-                                 : engine::Spawn(original, Vector3::zero(), engine::Quaternion::identity());
+                                  : engine::Spawn(original, Vector3::zero(), engine::Quaternion::identity());
   if (!go) {
     engine::Log::Error("Utils::SpawnObject::" + original.name + "::template could not be built");
     return nullptr;

@@ -34,8 +34,7 @@ class Utils {
                                             const engine::Vector3& point);
   // newPosCount points evenly spaced in index from the first to the last input point; empty for
   // newPosCount <= 0 or an empty input; a count of 1 gives the first point.
-  static std::vector<engine::Vector3> DistributeAlongPath(const std::vector<engine::Vector3>& orgList,
-                                                          int newPosCount);
+  static std::vector<engine::Vector3> DistributeAlongPath(const std::vector<engine::Vector3>& orgList, int newPosCount);
 
   // setSize distinct integers of 0 .. groupSize-1 in draw order; setSize is capped at groupSize.
   static std::vector<int> GetRandomIntSetFromIntGroup(int setSize, int groupSize);

@@ -40,7 +40,7 @@ void Utils::SetMatOffline(engine::SceneObject* _object, const std::shared_ptr<Ma
 }
 
 void Utils::SetMatLerp(engine::SceneObject* _object, const std::shared_ptr<Material>& _mat1,
-                             const std::shared_ptr<Material>& _mat2, float r) {
+                       const std::shared_ptr<Material>& _mat2, float r) {
   if (!_mat1 || !_mat2) {
     engine::Log::Error("Utils::SetMatLerp::missing material");
     return;

@@ -29,12 +29,18 @@ constexpr float kRestSpeed = 4.0f;           // below this a released car rolls 
 void Collect(Transform* t, Vehicle& v) {
   for (Transform* child : t->children()) {
     const std::string& n = child->sceneObject()->name();
-    if (n == "wheelFrontLeft") v.wheelFrontLeft = child;
-    else if (n == "wheelFrontRight") v.wheelFrontRight = child;
-    else if (n == "body") v.body = child;
-    else if (n == "smoke") v.smoke = child->sceneObject()->Get<engine::ParticleSystem>();
-    else if (n == "trailLeft") v.trailLeft = child->sceneObject()->Get<engine::Trail>();
-    else if (n == "trailRight") v.trailRight = child->sceneObject()->Get<engine::Trail>();
+    if (n == "wheelFrontLeft")
+      v.wheelFrontLeft = child;
+    else if (n == "wheelFrontRight")
+      v.wheelFrontRight = child;
+    else if (n == "body")
+      v.body = child;
+    else if (n == "smoke")
+      v.smoke = child->sceneObject()->Get<engine::ParticleSystem>();
+    else if (n == "trailLeft")
+      v.trailLeft = child->sceneObject()->Get<engine::Trail>();
+    else if (n == "trailRight")
+      v.trailRight = child->sceneObject()->Get<engine::Trail>();
     Collect(child, v);
   }
 }
@@ -121,7 +127,8 @@ void Vehicle::OnFrame() {
   if (engine::Trail* tr = trailLeft.get()) tr->emitting = m_smoking;
   if (engine::Trail* tr = trailRight.get()) tr->emitting = m_smoking;
 
-  if (s && speed == 0.0f && sphereSpeed < kRestSpeed) s->SetVelocity(Vector3::Lerp(velocity, Vector3::zero(), t * 2.0f));
+  if (s && speed == 0.0f && sphereSpeed < kRestSpeed)
+    s->SetVelocity(Vector3::Lerp(velocity, Vector3::zero(), t * 2.0f));
 }
 
 void Vehicle::OnPhysicsStep() {
@@ -140,8 +147,10 @@ void Vehicle::OnPhysicsStep() {
 
   if (Transform* model = vehicleModel.get()) {
     // With no ground below the model keeps its tilt.
-    if (nearGround) model->SetUp(Vector3::Lerp(model->up(), hitNear.normal, t * 8.0f));
-    else model->SetUp(model->up());
+    if (nearGround)
+      model->SetUp(Vector3::Lerp(model->up(), hitNear.normal, t * 8.0f));
+    else
+      model->SetUp(model->up());
     model->Rotate(Vector3(0, Yaw(*self), 0));
   }
 

@@ -50,8 +50,8 @@ class Vehicle : public engine::Script {
 
   float speed = 0.0f, speedTarget = 0.0f;    // requested and smoothed
   float rotate = 0.0f, rotateTarget = 0.0f;  // requested and smoothed, degrees per second
-  bool nearGround = false;  // ground within 2 units below
-  bool onGround = false;    // ground within 1.1 units below
+  bool nearGround = false;                   // ground within 2 units below
+  bool onGround = false;                     // ground within 1.1 units below
 
   void OnCreate() override;
   void OnFrame() override;

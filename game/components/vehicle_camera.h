@@ -30,8 +30,8 @@ class VehicleCamera : public engine::Script {
   float followSpeed = 16.0f;    // per second
   float rotationSpeed = 12.0f;  // per second
   bool followRotation = true;
-  engine::Vector3 cameraPositionOffset;  // the rig's local position at start
-  engine::Vector3 cameraRotationOffset;  // the rig's local Euler angles at start, degrees
+  engine::Vector3 cameraPositionOffset;       // the rig's local position at start
+  engine::Vector3 cameraRotationOffset;       // the rig's local Euler angles at start, degrees
   engine::Ref<engine::Camera> vehicleCamera;  // on the rig's first child
 
   // The viewport of a view, as fractions of the screen (x, y, width, height).

@@ -25,6 +25,7 @@ class DataHolder : public engine::Script {
 
   // The authored records under the assets folder; a missing or malformed file is logged and the
   // constructor's defaults are used instead.
-  static std::shared_ptr<ScriptableGeneralData> LoadGeneralData(const std::string& path = "data/ScriptableGeneralData.json");
+  static std::shared_ptr<ScriptableGeneralData> LoadGeneralData(
+      const std::string& path = "data/ScriptableGeneralData.json");
   static std::shared_ptr<GameData> LoadGameData(const std::string& path = "data/GameData.json");
 };

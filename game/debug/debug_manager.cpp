@@ -1,15 +1,16 @@
 #include "game/debug/debug_manager.h"
 
+#include <fmt/format.h>
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <fmt/format.h>
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/core/std_compat.h"
 #include "engine/reflect/record.h"
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
@@ -17,10 +18,9 @@
 #include "game/debug/debug_panel_templates.h"
 #include "game/debug/panel_controllers.h"
 #include "game/framework/pref_store.h"
-#include "engine/core/std_compat.h"
 
-using engine::SceneObject;
 using engine::Log;
+using engine::SceneObject;
 using engine::Transform;
 
 namespace {
@@ -176,9 +176,7 @@ void DebugManager::Param::Reset() {
   ShowInWidget(GetValue());
 }
 
-std::string DebugManager::Param::ToString() const {
-  return id + " [" + TypeName(type) + "] = " + GetValue();
-}
+std::string DebugManager::Param::ToString() const { return id + " [" + TypeName(type) + "] = " + GetValue(); }
 
 void DebugManager::Param::ShowInWidget(const std::string& text) {
   // Without notify: the widget's listener is what called us.
@@ -244,8 +242,8 @@ void DebugManager::InitDebugPanel() {
         break;
       default:
         // Composite fields have no one-line form to edit.
-        Log::Warning("DebugManager::InitDebugPanel::" + field.name() + "::" +
-                     engine::FieldKindName(field.kind()) + " fields are not shown");
+        Log::Warning("DebugManager::InitDebugPanel::" + field.name() + "::" + engine::FieldKindName(field.kind()) +
+                     " fields are not shown");
         continue;
     }
 

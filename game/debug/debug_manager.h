@@ -9,10 +9,10 @@
 // the row's "Error" label, when the row has one, shows why until the next good value.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <map>
 #include <vector>
 
 #include "engine/core/channel.h"
@@ -69,9 +69,9 @@ class DebugManager : public DebugPanelTarget {
     void ShowInWidget(const std::string& text);
   };
 
-  engine::Template headerTemplate;      // built when empty: DebugPanelTemplates::Header()
-  engine::Template paramFreeTemplate;   // built when empty: DebugPanelTemplates::FreeParam()
-  engine::Template paramToggleTemplate; // built when empty: DebugPanelTemplates::ToggleParam()
+  engine::Template headerTemplate;       // built when empty: DebugPanelTemplates::Header()
+  engine::Template paramFreeTemplate;    // built when empty: DebugPanelTemplates::FreeParam()
+  engine::Template paramToggleTemplate;  // built when empty: DebugPanelTemplates::ToggleParam()
   engine::Ref<DataHolder> data;
 
   // Restores the record's defaults once per run (until Runtime::Reset).

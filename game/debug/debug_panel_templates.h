@@ -26,8 +26,8 @@ struct DebugPanelTemplates {
 
 namespace DebugPanelParts {
 
-constexpr float kRowWidth = 520.0f;   // canvas units
-constexpr float kRowHeight = 34.0f;   // canvas units
+constexpr float kRowWidth = 520.0f;  // canvas units
+constexpr float kRowHeight = 34.0f;  // canvas units
 
 // A rect anchored at its parent's left edge, middle height.
 engine::SceneObject* Rect(const std::string& name, engine::Transform* parent, float x, float w, float h);

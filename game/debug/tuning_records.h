@@ -51,9 +51,9 @@ class GameData {
   float MagnetConnectedForce = 50.0f;
   float MagnetJoySpeed = 1.0f;
   float MagnetJoyForce = 1.0f;
-  float MaxVel = 10.0f;           // metres per second
-  float DisconnectDist = 0.1f;    // metres
-  float ConnectDist = 0.01f;      // metres
+  float MaxVel = 10.0f;         // metres per second
+  float DisconnectDist = 0.1f;  // metres
+  float ConnectDist = 0.01f;    // metres
   engine::Curve AttractivenessCurve;
   engine::Curve JoystickForceCurve;
   MaterialRef ConnectedMat, DisconnectedMat, PlayerMat, CubeMaxMat, CubeMinMat;

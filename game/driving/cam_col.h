@@ -13,7 +13,6 @@ class Transform;
 
 class CamCol : public engine::Script {
  public:
-
   // Per instance; the camera rig adds itself.
   engine::Channel<engine::Transform*> HitCamArea;
 

@@ -15,8 +15,8 @@ class CamCol;
 
 class CamCon : public engine::Script {
  public:
-  float Lerp = 2.0f;          // per second, position smoothing
-  float LookaAtLerp = 0.5f;   // per second, rotation smoothing
+  float Lerp = 2.0f;             // per second, position smoothing
+  float LookaAtLerp = 0.5f;      // per second, rotation smoothing
   engine::Vector3 LookatOffset;  // world units added to the camera target's position
   engine::Ref<engine::Camera> m_cam;
   engine::Ref<CamCol> m_camCol;

@@ -48,9 +48,9 @@ void CarSelector::ActivateSelectedCar() {
   if (!m_spawnedCars[idx]) {
     CarData* info = manager->GetCarInfo(i);
     const engine::Template* t = info ? info->CarTemplate() : nullptr;
-    engine::SceneObject* go = t && t->valid() ? engine::Spawn(*t, placeholder->transform()->position(),
-                                                                   placeholder->transform()->rotation())
-                                             : nullptr;
+    engine::SceneObject* go =
+        t && t->valid() ? engine::Spawn(*t, placeholder->transform()->position(), placeholder->transform()->rotation())
+                        : nullptr;
     PlayerControls* car = go ? go->Get<PlayerControls>() : nullptr;
     if (!car) {
       // A roster entry without a drivable template: keep the placeholder on the road.

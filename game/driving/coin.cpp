@@ -40,7 +40,11 @@ void Coin::OnTriggerBegin(engine::Collider& other) {
   if (auto action = CoinCollectAction) action();
 
   engine::Ref<engine::SceneObject> self = sceneObject();
-  engine::Tweens::After(kDeactivateDelay, [self] {
-    if (self) self->SetShown(false);
-  }, true).SetTarget(this);
+  engine::Tweens::After(
+      kDeactivateDelay,
+      [self] {
+        if (self) self->SetShown(false);
+      },
+      true)
+      .SetTarget(this);
 }

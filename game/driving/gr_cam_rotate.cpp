@@ -2,6 +2,4 @@
 
 #include "engine/runtime/scene_object.h"
 
-void GRCamRotate::OnFrame() {
-  transform()->Rotate(engine::Vector3::up(), kDegreesPerFrame, engine::Space::Self);
-}
+void GRCamRotate::OnFrame() { transform()->Rotate(engine::Vector3::up(), kDegreesPerFrame, engine::Space::Self); }

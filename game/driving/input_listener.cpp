@@ -7,8 +7,8 @@
 #include "engine/input/input.h"
 #include "engine/input/screen.h"
 #include "engine/render/camera.h"
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 #include "engine/ui/pointer_router.h"
 
@@ -61,8 +61,10 @@ void InputListener::OnFrame() {
       (Input::GetGamepadButtonDown(engine::GamepadButton::A) || Input::GetGamepadButtonUp(engine::GamepadButton::A))) {
     const engine::Vector2 centre{static_cast<float>(engine::Screen::width()) * 0.5f,
                                  static_cast<float>(engine::Screen::height()) * 0.5f};
-    if (Input::GetGamepadButton(engine::GamepadButton::A)) engine::PointerRouter::PointerDown(centre, kPadPointer);
-    else engine::PointerRouter::PointerUp(centre, kPadPointer);
+    if (Input::GetGamepadButton(engine::GamepadButton::A))
+      engine::PointerRouter::PointerDown(centre, kPadPointer);
+    else
+      engine::PointerRouter::PointerUp(centre, kPadPointer);
   }
   if (m_padPressSpent && !Input::GetGamepadButton(engine::GamepadButton::A)) m_padPressSpent = false;
   // Nothing below the pause panel takes input (the pad's A still presses the panel's buttons): a
@@ -133,8 +135,7 @@ void InputListener::Raise(TouchPhase phase) {
       ReleaseScreen.Raise(TouchPosition);
       mouseDown = false;
       break;
-    case TouchPhase::Canceled:
-      break;
+    case TouchPhase::Canceled: break;
   }
 }
 

@@ -19,7 +19,7 @@
 namespace engine {
 class Camera;
 enum class TouchPhase;
-}
+}  // namespace engine
 
 class InputListener : public engine::Script {
  public:
@@ -78,6 +78,6 @@ class InputListener : public engine::Script {
   bool PadThrottle() const;
 
   bool m_padDown = false;
-  bool m_padPressSpent = false;  // A pressed a main button and is still held
+  bool m_padPressSpent = false;   // A pressed a main button and is still held
   engine::Vector3 m_padPosition;  // screen pixels
 };

@@ -7,8 +7,8 @@
 // and hides the whole joystick through the canvas group on its object.
 //
 // Canvas units: a viewport position (0..1 across the screen) times the enclosing canvas's size.
-#include "engine/core/vector2.h"
 #include "engine/core/channel.h"
+#include "engine/core/vector2.h"
 #include "engine/core/vector3.h"
 #include "engine/runtime/component.h"
 #include "engine/runtime/object.h"
@@ -22,25 +22,25 @@ class SceneObject;
 
 class Joystick : public engine::Script {
  public:
-  static constexpr float kIndicatorLerp = 10.0f;   // per second, the centre ball's smoothing
-  static constexpr float kFadeOutTime = 0.5f;      // seconds
+  static constexpr float kIndicatorLerp = 10.0f;  // per second, the centre ball's smoothing
+  static constexpr float kFadeOutTime = 0.5f;     // seconds
 
-  engine::Ref<engine::RectTransform> ball1;   // the base, at startPos
-  engine::Ref<engine::RectTransform> ball2;   // the knob, under the finger
+  engine::Ref<engine::RectTransform> ball1;  // the base, at startPos
+  engine::Ref<engine::RectTransform> ball2;  // the knob, under the finger
   engine::Ref<engine::RectTransform> CenterBall;
   engine::Ref<engine::RectTransform> Slider;
   engine::Ref<engine::RectTransform> LeftMostAnchor;
   engine::Ref<engine::RectTransform> RightMostAnchor;
 
-  engine::Vector2 startPos;                 // canvas units
-  float MaxMoveChangeMag = 100.0f;          // canvas units per physics step
-  engine::Vector2 MoveVecNormal;            // length at most 1; zero while no finger is down
+  engine::Vector2 startPos;         // canvas units
+  float MaxMoveChangeMag = 100.0f;  // canvas units per physics step
+  engine::Vector2 MoveVecNormal;    // length at most 1; zero while no finger is down
   static inline engine::Ref<Joystick> Inst;
-  float centerBaseX = 0.0f;                 // the indicator's rest x, world units
+  float centerBaseX = 0.0f;  // the indicator's rest x, world units
   engine::Ref<engine::Canvas> canvas;
-  engine::Vector2 vec;                      // knob displacement from the base, canvas units
-  engine::Vector2 MoveChange;               // canvas units since the previous physics step
-  engine::Vector2 prevPoint;                // canvas units
+  engine::Vector2 vec;         // knob displacement from the base, canvas units
+  engine::Vector2 MoveChange;  // canvas units since the previous physics step
+  engine::Vector2 prevPoint;   // canvas units
 
   void OnCreate() override;
   void OnDestroyed() override;

@@ -69,9 +69,7 @@ void PlayerControls::OnEnabled() {
   m_upgradeState = UpgradesManager::AnnounceCurrentUpgradeState.Add(this, &PlayerControls::SetCarProperties);
 }
 
-void PlayerControls::OnDisabled() {
-  m_upgradeState.End();
-}
+void PlayerControls::OnDisabled() { m_upgradeState.End(); }
 
 void PlayerControls::OnFirstFrame() {
   ProgressionRequests::Target().AnnounceCurrentTiers();
@@ -260,9 +258,7 @@ void PlayerControls::OnContactBegin(const engine::Collision& collision) {
     body->SetIsKinematic(false);
     return;
   }
-  if (go->Get<engine::Wheel>() || go->Get<engine::Terrain>() ||
-      go->Get<engine::TerrainShape>())
-    return;
+  if (go->Get<engine::Wheel>() || go->Get<engine::Terrain>() || go->Get<engine::TerrainShape>()) return;
   if (IsScenery(*go)) {
     HapticFailure();
     Complete(PlayerResult::Crash);
@@ -328,7 +324,8 @@ void PlayerControls::SetCarProperties(const EngineUpgrade& engineData, const Sus
     if (!w) continue;
     const bool front = i < 2;
     w->suspensionSpring.spring = front ? suspensionData.FrontSuspensionSpring() : suspensionData.BackSuspensionSpring();
-    w->suspensionSpring.damper = front ? suspensionData.FrontSuspensionDamping() : suspensionData.BackSuspensionDamping();
+    w->suspensionSpring.damper =
+        front ? suspensionData.FrontSuspensionDamping() : suspensionData.BackSuspensionDamping();
     w->forwardFriction.stiffness = suspensionData.ForwardStiffness();
     w->sidewaysFriction.stiffness = suspensionData.SidewaysStiffness();
   }

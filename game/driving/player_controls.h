@@ -53,37 +53,37 @@ class PlayerControls : public engine::Script {
   engine::Ref<engine::VehicleController> m_vehicle;
   engine::Ref<TriggerHelper> _triggerHelper;      // finish, off-course and zoom contacts
   engine::Ref<TriggerHelper> _triggerHelperLose;  // crash contacts
-  engine::Ref<engine::SceneObject> FinishCam;      // inactive while driving
+  engine::Ref<engine::SceneObject> FinishCam;     // inactive while driving
   engine::Ref<engine::ParticleSystem> _powerUpgradeFX;
   engine::Ref<engine::ParticleSystem> _steerUpgradeFX;
   engine::Ref<engine::ParticleSystem> _suspUpgradeFX;
   std::vector<engine::Ref<engine::ParticleSystem>> _finishParticles;
   engine::Ref<engine::Transform> _rotateFinishCamera;
-  float _rangeRotateFinishCamera = 60.0f;   // degrees
-  float _timeToRotateFinishCamera = 3.0f;   // seconds per swing
+  float _rangeRotateFinishCamera = 60.0f;  // degrees
+  float _timeToRotateFinishCamera = 3.0f;  // seconds per swing
 
   // --- control law ---
-  float Steering = 100.0f;     // gain from finger movement (canvas units per step) to steering target
-  float tarSteer = 0.0f;       // -1..1 after clamping
-  float SteerLerp = 10.0f;     // per second
+  float Steering = 100.0f;  // gain from finger movement (canvas units per step) to steering target
+  float tarSteer = 0.0f;    // -1..1 after clamping
+  float SteerLerp = 10.0f;  // per second
   float curSteer = 0.0f;
   float ThrottleInput = 1000.0f;
-  float _timer = 0.0f;         // seconds to the next haptic pulse
-  float JoyDeadZone = 0.1f;    // canvas units; taken from the tuning record every step
+  float _timer = 0.0f;       // seconds to the next haptic pulse
+  float JoyDeadZone = 0.1f;  // canvas units; taken from the tuning record every step
   float curThrot = 0.0f;
   float curBreak = 0.0f;
   float curHandbreak = 0.0f;
-  bool _isStart = false;       // set when the drive starts; never cleared
+  bool _isStart = false;  // set when the drive starts; never cleared
   bool _isRightRotateFinishCamera = false;
   VibrationType vibrationType = VibrationType::Speed;
-  float MaxAngle = 45.0f;      // degrees either side of the world's forward axis
+  float MaxAngle = 45.0f;  // degrees either side of the world's forward axis
 
   // Pulses need the engine at least this fast (revolutions per minute).
   static constexpr float kMinPulseEngineSpeed = 5.0f;
-  static constexpr float kStopDrag = 3.0f;              // per second
-  static constexpr float kStopDragTime = 1.5f;          // seconds
+  static constexpr float kStopDrag = 3.0f;               // per second
+  static constexpr float kStopDragTime = 1.5f;           // seconds
   static constexpr float kStopBrakeTorque = 1000000.0f;  // newton-metres
-  static constexpr float kSwingPause = 0.5f;            // seconds before each finish-camera leg
+  static constexpr float kSwingPause = 0.5f;             // seconds before each finish-camera leg
 
   // Starts one drive; the task completes once, with its result, and DriveEnded is raised. A drive
   // given a HUD raises SteerHintDone when the player really steers.
@@ -126,5 +126,5 @@ class PlayerControls : public engine::Script {
   engine::CompletionSource<PlayerResult> _taskPlayer;
   bool _hasHud = false;                           // the running drive was given a HUD
   engine::Subscription m_touchBegin, m_touchEnd;  // from creation to destruction
-  engine::Subscription m_upgradeState;           // while enabled
+  engine::Subscription m_upgradeState;            // while enabled
 };

@@ -25,9 +25,9 @@ constexpr const char* kIndexLevelKey = "indexLevel";
 constexpr const char* kLevelNumberKey = "levelNumber";
 constexpr const char* kRestartLevelKey = "restartLevel";
 constexpr const char* kLevelUpFirstKey = "levelUpFirst";
-constexpr int kTargetFrameRate = 60;        // frames per second
-constexpr int kAnalyticsTargetSet = 4;      // the publisher's target set for game events
-constexpr float kSaveRetrySeconds = 5.0f;   // how often a save that failed is tried again
+constexpr int kTargetFrameRate = 60;       // frames per second
+constexpr int kAnalyticsTargetSet = 4;     // the publisher's target set for game events
+constexpr float kSaveRetrySeconds = 5.0f;  // how often a save that failed is tried again
 
 std::string RestartKey(int levelNumber) { return kRestartLevelKey + std::to_string(levelNumber); }
 

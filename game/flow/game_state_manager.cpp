@@ -14,7 +14,7 @@
 #include "game/screens/in_game_view.h"
 
 namespace {
-constexpr float kResetDelay = 0.01f;  // seconds of game time between play and the reset
+constexpr float kResetDelay = 0.01f;                    // seconds of game time between play and the reset
 const engine::Vector2 kPortraitReference{1440, 2960};   // canvas units
 const engine::Vector2 kLandscapeReference{2048, 2732};  // canvas units
 

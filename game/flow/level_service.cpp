@@ -33,8 +33,8 @@ using engine::Ref;
 
 namespace {
 
-constexpr float kAfterDriveDelay = 0.5f;   // seconds from the end of the drive to the next step
-constexpr float kFinishCameraDelay = 0.5f; // seconds on the finish camera before the win screen
+constexpr float kAfterDriveDelay = 0.5f;    // seconds from the end of the drive to the next step
+constexpr float kFinishCameraDelay = 0.5f;  // seconds on the finish camera before the win screen
 constexpr const char* kFinishTag = "Finish";
 
 template <class T>
@@ -48,8 +48,9 @@ T* Require(T* found, const char* what) {
 void LevelService::OnFirstFrame() {
   if (!GameManager::Instance) {
     if (!_gameManagerTemplate.valid()) {
-      Log::Error("LevelService: no game manager is running and no game manager template is set; the level "
-                 "does not start");
+      Log::Error(
+          "LevelService: no game manager is running and no game manager template is set; the level "
+          "does not start");
       return;
     }
     engine::SceneObject* made = engine::Spawn(_gameManagerTemplate);

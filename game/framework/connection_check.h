@@ -18,9 +18,9 @@ namespace Zestkit {
 
 class InternetConnectionCheck : public engine::Script {
  public:
-  float TestFrequency = 5.0f;   // seconds of real time between the end of a probe and the next
-  std::string TargetURL;        // base address of the probe, from settings; empty probes fail
-  float RequestTimeout = 10.0f; // seconds before a probe counts as failed
+  float TestFrequency = 5.0f;    // seconds of real time between the end of a probe and the next
+  std::string TargetURL;         // base address of the probe, from settings; empty probes fail
+  float RequestTimeout = 10.0f;  // seconds before a probe counts as failed
   bool InitializeSelf = false;
   bool Connected = false;
   engine::Channel<> ConnectionMade;

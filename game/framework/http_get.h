@@ -10,10 +10,10 @@
 namespace Zestkit::Net {
 
 struct HttpResult {
-  bool finished = false;   // the transfer completed (any status code)
+  bool finished = false;  // the transfer completed (any status code)
   size_t bytesReceived = 0;
   long statusCode = 0;
-  std::string error;       // why it did not finish, for logs
+  std::string error;  // why it did not finish, for logs
 };
 
 class HttpGet {

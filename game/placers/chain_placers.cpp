@@ -2,8 +2,8 @@
 
 #include "engine/core/log.h"
 #include "engine/core/math.h"
-#include "engine/physics/six_axis_joint.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/physics/six_axis_joint.h"
 #include "engine/runtime/scene_object.h"
 #include "game/components/utils.h"
 #include "game/components/utils_render.h"
@@ -11,8 +11,8 @@
 #include "game/placers/snake_placer.h"
 #include "game/placers/snake_section.h"
 
-using engine::SixAxisJoint;
 using engine::SceneObject;
+using engine::SixAxisJoint;
 namespace math = engine::math;
 using engine::Quaternion;
 using engine::RigidBody;
@@ -126,7 +126,8 @@ void RopePlacer::PlaceObjects() {
   const Vector3 dn = d.normalized();
   RigidBody* prev = startBody;
   if (LinkCount > 0) {
-    const float length = (d.magnitude() - LinkSpacing * static_cast<float>(LinkCount - 1)) / static_cast<float>(LinkCount);
+    const float length =
+        (d.magnitude() - LinkSpacing * static_cast<float>(LinkCount - 1)) / static_cast<float>(LinkCount);
     LinkScale.y = length;
     for (int i = 0; i < LinkCount; ++i) {
       SceneObject* go = Utils::SpawnObject(GetTemplate(), transform(), false);

@@ -11,14 +11,14 @@
 
 class LinePlacer : public ObjectPlacerBase {
  public:
-  engine::Vector3 MarginsMod;             // metres of random jitter per axis
-  FloatRange PlaceRange{0.0f, 1.0f};      // part of the segment that is filled, 0..1
+  engine::Vector3 MarginsMod;         // metres of random jitter per axis
+  FloatRange PlaceRange{0.0f, 1.0f};  // part of the segment that is filled, 0..1
   std::vector<engine::Vector3> OffSetList;
   engine::Ref<engine::Transform> startPoint;
   engine::Ref<engine::Transform> endPoint;
-  float spaceBetweenObj = 5.0f;           // metres
-  float RotOffsetAng = 0.0f;              // degrees of winding per prop
-  float RotOffsetRad = 10.0f;             // metres off the line
+  float spaceBetweenObj = 5.0f;  // metres
+  float RotOffsetAng = 0.0f;     // degrees of winding per prop
+  float RotOffsetRad = 10.0f;    // metres off the line
 
   void PlaceObjects() override;
 };

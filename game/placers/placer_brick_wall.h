@@ -7,7 +7,7 @@
 
 class PlacerBrickWall : public ObjectPlacerBase {
  public:
-  engine::Vector3 Size;                // metres
+  engine::Vector3 Size;  // metres
   Vector3Int BrickCount{0, 0, 0};
   engine::Vector3 Offset{0, 0.5f, 0};  // fraction of the wall plus one brick
 

@@ -8,12 +8,12 @@
 class PlacerCube : public ObjectPlacerBase {
  public:
   Vector3Int Size{0, 0, 0};
-  engine::Vector3 Margins{3, 3, 0};      // metres between neighbours
-  engine::Vector3 MarginsMod;            // metres of random jitter per axis
-  engine::Vector3 Offset{0, 0.5f, 0};    // fraction of span plus one template size
+  engine::Vector3 Margins{3, 3, 0};    // metres between neighbours
+  engine::Vector3 MarginsMod;          // metres of random jitter per axis
+  engine::Vector3 Offset{0, 0.5f, 0};  // fraction of span plus one template size
   engine::Vector3 ObjScale{1, 1, 1};
-  engine::Vector3 AlternatingOffset;     // metres, added on odd z layers
-  engine::Vector3 ConstantOffset;        // metres, times the prop's running number
+  engine::Vector3 AlternatingOffset;  // metres, added on odd z layers
+  engine::Vector3 ConstantOffset;     // metres, times the prop's running number
 
   void PlaceObjects() override;
 };

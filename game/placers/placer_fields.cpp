@@ -45,7 +45,9 @@ void CountsField(RecordFields<T>& f, const char* name, Vector3Int T::*member) {
         const Vector3Int& v = p.*member;
         return Vector3{static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)};
       },
-      [member](T& p, const Vector3& v) { p.*member = {ToCount(v.x), ToCount(v.y), ToCount(v.z)}; });
+      [member](T& p, const Vector3& v) {
+        p.*member = {ToCount(v.x), ToCount(v.y), ToCount(v.z)};
+      });
 }
 
 template <class T>
@@ -111,7 +113,10 @@ void Reflect(RecordFields<PlacerCircular>& f) {
 void Reflect(RecordFields<LinePlacer>& f) {
   f.Field("MarginsMod", &LinePlacer::MarginsMod);
   f.Property<engine::Vector2>(
-      "PlaceRange", [](const LinePlacer& p) { return engine::Vector2{p.PlaceRange.min, p.PlaceRange.max}; },
+      "PlaceRange",
+      [](const LinePlacer& p) {
+        return engine::Vector2{p.PlaceRange.min, p.PlaceRange.max};
+      },
       [](LinePlacer& p, const engine::Vector2& v) { p.PlaceRange = FloatRange(v.x, v.y); });
   f.Field("OffSetList", &LinePlacer::OffSetList);
   f.Field("spaceBetweenObj", &LinePlacer::spaceBetweenObj);
@@ -177,10 +182,8 @@ struct Kind {
 
 template <class T>
 Kind MakeKind(std::string name, std::vector<Anchor> anchors = {}) {
-  Kind k{std::move(name), std::type_index(typeid(T)), [](engine::SceneObject& go) -> ObjectPlacerBase* {
-           return go.Add<T>();
-         },
-         RecordType{}, std::move(anchors)};
+  Kind k{std::move(name), std::type_index(typeid(T)),
+         [](engine::SceneObject& go) -> ObjectPlacerBase* { return go.Add<T>(); }, RecordType{}, std::move(anchors)};
   RecordFields<T> f(k.fields);
   f.Name(k.name);
   BaseFields(f);
@@ -197,11 +200,11 @@ const std::vector<Kind>& Kinds() {
     k.push_back(MakeKind<PlacerBrickWall>("PlacerBrickWall"));
     k.push_back(MakeKind<PlacerRoom>("PlacerRoom"));
     k.push_back(MakeKind<PlacerCircular>("PlacerCircular"));
-    k.push_back(MakeKind<LinePlacer>(
-        "LinePlacer", {PointAnchor("startPoint", &LinePlacer::startPoint), PointAnchor("endPoint", &LinePlacer::endPoint)}));
+    k.push_back(MakeKind<LinePlacer>("LinePlacer", {PointAnchor("startPoint", &LinePlacer::startPoint),
+                                                    PointAnchor("endPoint", &LinePlacer::endPoint)}));
     k.push_back(MakeKind<SpherePlacer>("SpherePlacer"));
-    k.push_back(MakeKind<SnakePlacer>("SnakePlacer",
-                                      {BodyAnchor("Head", &SnakePlacer::Head), BodyAnchor("Tail", &SnakePlacer::Tail)}));
+    k.push_back(MakeKind<SnakePlacer>(
+        "SnakePlacer", {BodyAnchor("Head", &SnakePlacer::Head), BodyAnchor("Tail", &SnakePlacer::Tail)}));
     k.push_back(MakeKind<RopePlacer>(
         "RopePlacer", {BodyAnchor("StartBody", &RopePlacer::StartBody), BodyAnchor("EndBody", &RopePlacer::EndBody)}));
     return k;

@@ -5,8 +5,8 @@
 
 class PlacerRoom : public ObjectPlacerBase {
  public:
-  engine::Vector3 Size;          // inner size, metres
-  float WallsThickness = 5.0f;   // metres
+  engine::Vector3 Size;         // inner size, metres
+  float WallsThickness = 5.0f;  // metres
   bool showWalls = true;
   bool showCeil = true;
   bool showFloor = true;

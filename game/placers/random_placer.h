@@ -6,9 +6,9 @@
 
 class RandomPlacer : public engine::Script {
  public:
-  float PosRange = 0.0f;          // metres, radius of a random spherical offset
-  engine::Vector3 RandomVector;   // metres, per-axis range of a random offset
-  engine::Vector3 RandomRotate;   // degrees, per-axis range of a random turn
+  float PosRange = 0.0f;         // metres, radius of a random spherical offset
+  engine::Vector3 RandomVector;  // metres, per-axis range of a random offset
+  engine::Vector3 RandomRotate;  // degrees, per-axis range of a random turn
 
   void OnCreate() override;
   void Randomize();

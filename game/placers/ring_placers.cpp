@@ -95,7 +95,8 @@ void LinePlacer::PlaceObjects() {
     SceneObject* go = Utils::SpawnObject(PickTemplate(i), transform(), false);
     if (!go) continue;
     engine::Transform* tr = go->transform();
-    tr->SetPosition(Vector3::Lerp(start, end, delta / static_cast<float>(count) * static_cast<float>(i) + PlaceRange.min));
+    tr->SetPosition(
+        Vector3::Lerp(start, end, delta / static_cast<float>(count) * static_cast<float>(i) + PlaceRange.min));
     const Quaternion q = Quaternion::Euler(look.eulerAngles() + Vector3{0, 0, winding});
     Vector3 v = (q * Vector3::up()) * RotOffsetRad;
     if (!OffSetList.empty()) v += OffSetList[static_cast<size_t>(i + 1) % OffSetList.size()];

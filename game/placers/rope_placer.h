@@ -14,8 +14,8 @@ class RopePlacer : public ObjectPlacerBase {
   engine::Ref<engine::RigidBody> StartBody;
   engine::Ref<engine::RigidBody> EndBody;
   int LinkCount = 0;
-  engine::Vector3 LinkScale;   // local scale of each link; y is set to the link length, metres
-  float LinkSpacing = 0.1f;    // metres between links
+  engine::Vector3 LinkScale;  // local scale of each link; y is set to the link length, metres
+  float LinkSpacing = 0.1f;   // metres between links
 
   void PlaceObjects() override;
 };

@@ -10,8 +10,8 @@
 #include "game/placers/random_placer.h"
 #include "game/placers/segment_holder.h"
 
-using engine::SceneObject;
 using engine::Random;
+using engine::SceneObject;
 using engine::Vector3;
 using Zestkit::Extensions::ListOrderExtensions;
 

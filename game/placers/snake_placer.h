@@ -20,15 +20,15 @@ class RigidBody;
 
 class SnakePlacer : public ObjectPlacerBase {
  public:
-  float SectionSize = 1.0f;        // factor on each section's local scale
-  float SectionInterval = 1.0f;    // metres between sections
+  float SectionSize = 1.0f;      // factor on each section's local scale
+  float SectionInterval = 1.0f;  // metres between sections
   engine::Ref<engine::RigidBody> Head;
   engine::Ref<engine::RigidBody> Tail;
   engine::Vector3 ConnectionVector{0, 0, 1};  // chain direction in the placer's frame
   int SectionCount = 0;
-  float SectionMaxAngle = 60.0f;   // degrees; kept for authored data
-  float HeadInterval = 0.0f;       // metres between head and first section
-  float TailInterval = 0.0f;       // metres between last section and tail
+  float SectionMaxAngle = 60.0f;  // degrees; kept for authored data
+  float HeadInterval = 0.0f;      // metres between head and first section
+  float TailInterval = 0.0f;      // metres between last section and tail
   std::vector<engine::Ref<engine::SceneObject>> sectionList;
   std::shared_ptr<engine::Material> SectionMat;
   std::shared_ptr<engine::Material> TailMat;

@@ -6,10 +6,10 @@
 #include "game/placers/object_placer_base.h"
 
 struct SpherePlacerData {
-  float Rad = 0.0f;        // metres
+  float Rad = 0.0f;  // metres
   int Count = 1000;
-  float SizeMod = 10.0f;   // factor on each prop's local scale
-  bool RotToCenter = true; // props face away from the centre
+  float SizeMod = 10.0f;    // factor on each prop's local scale
+  bool RotToCenter = true;  // props face away from the centre
 
   static void Reflect(engine::RecordFields<SpherePlacerData>& f) {
     ENGINE_FIELD(f, Rad);

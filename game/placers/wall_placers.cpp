@@ -4,8 +4,8 @@
 #include "game/placers/placer_brick_wall.h"
 #include "game/placers/placer_room.h"
 
-using engine::SceneObject;
 using engine::Quaternion;
+using engine::SceneObject;
 using engine::Vector3;
 
 void PlacerBrickWall::PlaceObjects() {
@@ -21,7 +21,8 @@ void PlacerBrickWall::PlaceObjects() {
       for (int z = 0; z < BrickCount.z; ++z) {
         const engine::Template& t = GetTemplate();
         const Vector3 p = Vector3{b.x * static_cast<float>(x) - Size.x / 2, b.y * static_cast<float>(y) - Size.y / 2,
-                                  b.z * static_cast<float>(z) - Size.z / 2} + o;
+                                  b.z * static_cast<float>(z) - Size.z / 2} +
+                          o;
         const int e = (z + y) % 2;
         SceneObject* brick = Utils::SpawnObject(t, transform(), false);
         if (!brick) continue;
@@ -56,12 +57,9 @@ void PlacerRoom::PlaceObjects() {
     Vector3 scale;
   };
   const Slab slabs[6] = {
-      {{0, 0, h + Size.z / 2}, {Size.x + 2 * t, Size.y, t}},
-      {{h + Size.x / 2, 0, 0}, {t, Size.y, 2 * t + Size.z}},
-      {{0, 0, -Size.z / 2 - h}, {Size.x + 2 * t, Size.y, t}},
-      {{-Size.x / 2 - h, 0, 0}, {t, Size.y, 2 * t + Size.z}},
-      {{0, -Size.y / 2 - t / 2, 0}, {Size.x, t, Size.z}},
-      {{0, Size.y / 2 + t / 2, 0}, {Size.x, t, Size.z}},
+      {{0, 0, h + Size.z / 2}, {Size.x + 2 * t, Size.y, t}},  {{h + Size.x / 2, 0, 0}, {t, Size.y, 2 * t + Size.z}},
+      {{0, 0, -Size.z / 2 - h}, {Size.x + 2 * t, Size.y, t}}, {{-Size.x / 2 - h, 0, 0}, {t, Size.y, 2 * t + Size.z}},
+      {{0, -Size.y / 2 - t / 2, 0}, {Size.x, t, Size.z}},     {{0, Size.y / 2 + t / 2, 0}, {Size.x, t, Size.z}},
   };
   for (int i = 0; i < 6; ++i) {
     SceneObject* wall = Utils::SpawnObject(GetTemplate(), transform(), false);

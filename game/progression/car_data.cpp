@@ -23,8 +23,6 @@ void CarData::UpdateCarData() {
   m_current_upgrade_engine = MGPrefStore::GetInt(car_keys::UpgradeEngine(m_tier), m_min_upgrade_engine);
   // Suspension and steering fall back on the present value, not the minimum: a car that was never
   // upgraded keeps its authored starting tiers.
-  m_current_upgrade_suspension =
-      MGPrefStore::GetInt(car_keys::UpgradeSuspension(m_tier), m_current_upgrade_suspension);
-  m_current_upgrade_steering =
-      MGPrefStore::GetInt(car_keys::UpgradeSteering(m_tier), m_current_upgrade_steering);
+  m_current_upgrade_suspension = MGPrefStore::GetInt(car_keys::UpgradeSuspension(m_tier), m_current_upgrade_suspension);
+  m_current_upgrade_steering = MGPrefStore::GetInt(car_keys::UpgradeSteering(m_tier), m_current_upgrade_steering);
 }

@@ -46,7 +46,6 @@ class CarData {
   static void Reflect(engine::RecordFields<CarData>& f);
 
  private:
-
   std::string m_name;
   int m_tier = 0;
   engine::TemplateRef m_carTemplate;

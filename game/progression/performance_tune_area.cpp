@@ -1,8 +1,8 @@
 #include "game/progression/performance_tune_area.h"
 
 #include "engine/physics/collider.h"
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/layer_set.h"
+#include "engine/runtime/scene_object.h"
 #include "game/progression/upgrades_manager.h"
 
 namespace {

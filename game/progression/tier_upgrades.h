@@ -23,19 +23,17 @@ class EngineUpgrade {
 
   void UpdateTierAndName(int i);
   void SetValuesByFormula(int upgradeCost, float gearShitUpRPM, float finalDriveRatio, float maxEngineTorque,
-                          float maxEngineTorqueAtRpm, float maxSpeed, float lowestEngineRPM,
-                          float highestEngineRPM);
+                          float maxEngineTorqueAtRpm, float maxSpeed, float lowestEngineRPM, float highestEngineRPM);
   void SetTorque(float torque);
   void SetSpeed(float speed);
 
   static void Reflect(engine::RecordFields<EngineUpgrade>& f);
 
  private:
-
   std::string m_tierName;
   int m_tier = 0;
   int m_upgradeCost = 0;
-  float m_gearShiftUpRPM = 0;        // revolutions per minute
+  float m_gearShiftUpRPM = 0;  // revolutions per minute
   float m_finalDriveRatio = 0;
   float m_maxEngineTorque = 0;       // newton-metres
   float m_maxEngineTorqueAtRPM = 0;  // revolutions per minute (filled with the torque by formula)
@@ -65,7 +63,6 @@ class SuspensionUpgrade {
   static void Reflect(engine::RecordFields<SuspensionUpgrade>& f);
 
  private:
-
   std::string m_tierName;
   int m_tier = 0;
   int m_upgradeCost = 0;
@@ -91,7 +88,6 @@ class SteeringUpgrade {
   static void Reflect(engine::RecordFields<SteeringUpgrade>& f);
 
  private:
-
   std::string m_tierName;
   int m_tier = 0;
   int m_upgradeCost = 0;
@@ -112,7 +108,6 @@ class LevelCashData {
   static void Reflect(engine::RecordFields<LevelCashData>& f);
 
  private:
-
   int m_cashOnPickup = 0;
   int m_minRangePickup = 0;  // inclusive
   int m_maxRangePickup = 0;  // exclusive

@@ -6,8 +6,7 @@ void UpgradeData::UpdateUpgradeTiersAndNames() {
   for (size_t i = 0; i < m_EngineUpgrades.size(); ++i) m_EngineUpgrades[i].UpdateTierAndName(static_cast<int>(i));
   for (size_t i = 0; i < m_SuspensionUpgrades.size(); ++i)
     m_SuspensionUpgrades[i].UpdateTierAndName(static_cast<int>(i));
-  for (size_t i = 0; i < m_SteeringUpgrades.size(); ++i)
-    m_SteeringUpgrades[i].UpdateTierAndName(static_cast<int>(i));
+  for (size_t i = 0; i < m_SteeringUpgrades.size(); ++i) m_SteeringUpgrades[i].UpdateTierAndName(static_cast<int>(i));
   for (size_t i = 0; i < m_carsData.size(); ++i) m_carsData[i].UpdateTier(static_cast<int>(i));
 }
 
@@ -32,12 +31,12 @@ std::vector<std::string> UpgradeData::Validate() const {
     for (const Range& r : ranges) {
       const int last = static_cast<int>(r.tableSize) - 1;
       if (r.min < 0 || r.max > last || r.min > r.max)
-        problems.push_back(fmt::format("car {} ({}): {} tiers {}..{} do not fit the table of {} tiers", i,
-                                       car.Name(), r.type, r.min, r.max, r.tableSize));
+        problems.push_back(fmt::format("car {} ({}): {} tiers {}..{} do not fit the table of {} tiers", i, car.Name(),
+                                       r.type, r.min, r.max, r.tableSize));
     }
     if (car.Tier() != static_cast<int>(i))
-      problems.push_back(fmt::format("car {} ({}): authored number {} differs from its position", i, car.Name(),
-                                     car.Tier()));
+      problems.push_back(
+          fmt::format("car {} ({}): authored number {} differs from its position", i, car.Name(), car.Tier()));
   }
   return problems;
 }

@@ -31,8 +31,7 @@ class UpgradeData {
 
   // Reads the asset from JSON text. On malformed input returns nothing and sets `error` to a
   // message naming the source, the place in the document and what was expected.
-  static std::optional<UpgradeData> Parse(std::string_view json, const std::string& sourceName,
-                                          std::string& error);
+  static std::optional<UpgradeData> Parse(std::string_view json, const std::string& sourceName, std::string& error);
   // Reads a file (relative paths under the assets folder); a missing or malformed file, or one
   // outside the limits of CheckPlayable, is a logged error and returns nothing. Other broken
   // authored rules (Validate) are logged as warnings.

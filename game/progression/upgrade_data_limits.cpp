@@ -9,7 +9,8 @@ namespace {
 
 template <class Tier>
 void CheckTiers(const std::vector<Tier>& tiers, const char* table, std::vector<std::string>& problems) {
-  if (tiers.empty()) problems.push_back(fmt::format("/{}: the table is empty; every car needs at least one tier", table));
+  if (tiers.empty())
+    problems.push_back(fmt::format("/{}: the table is empty; every car needs at least one tier", table));
   if (tiers.size() > static_cast<size_t>(UpgradeData::kMaxTiers))
     problems.push_back(fmt::format("/{}: {} tiers, more than the {} the upgrade menu can show", table, tiers.size(),
                                    UpgradeData::kMaxTiers));
@@ -27,7 +28,8 @@ std::vector<std::string> UpgradeData::CheckPlayable() const {
   CheckTiers(m_SteeringUpgrades, "SteeringUpgrades", problems);
   if (m_carsData.empty()) problems.push_back("/CarsData: no cars; the game needs at least one");
   if (m_carsData.size() > static_cast<size_t>(kMaxCars))
-    problems.push_back(fmt::format("/CarsData: {} cars, more than the {} the shop can show", m_carsData.size(), kMaxCars));
+    problems.push_back(
+        fmt::format("/CarsData: {} cars, more than the {} the shop can show", m_carsData.size(), kMaxCars));
   for (size_t i = 0; i < m_carsData.size(); ++i) {
     const CarData& car = m_carsData[i];
     struct Range {
@@ -43,13 +45,15 @@ std::vector<std::string> UpgradeData::CheckPlayable() const {
     for (const Range& r : ranges) {
       const int last = static_cast<int>(r.tableSize) - 1;
       if (r.min < 0 || r.min > last)
-        problems.push_back(fmt::format("/CarsData/{}/Min_Upgrade_{}: {} is outside the {} tiers of its table", i, r.type,
-                                       r.min, r.tableSize));
+        problems.push_back(fmt::format("/CarsData/{}/Min_Upgrade_{}: {} is outside the {} tiers of its table", i,
+                                       r.type, r.min, r.tableSize));
       else if (r.max < r.min || r.max > last)
-        problems.push_back(fmt::format("/CarsData/{}/Max_Upgrade_{}: {} must lie from the minimum {} to the last tier {}",
-                                       i, r.type, r.max, r.min, last));
+        problems.push_back(
+            fmt::format("/CarsData/{}/Max_Upgrade_{}: {} must lie from the minimum {} to the last tier {}", i, r.type,
+                        r.max, r.min, last));
     }
-    if (car.UnlockCost() < 0) problems.push_back(fmt::format("/CarsData/{}/UnlockCost: {} is below 0", i, car.UnlockCost()));
+    if (car.UnlockCost() < 0)
+      problems.push_back(fmt::format("/CarsData/{}/UnlockCost: {} is below 0", i, car.UnlockCost()));
     if (car.OpensOnLevel() < 0)
       problems.push_back(fmt::format("/CarsData/{}/OpensOnLevel: {} is below 0", i, car.OpensOnLevel()));
   }

@@ -11,7 +11,7 @@ namespace upgrade_formulas {
 
 namespace {
 // Vehicle values every engine tier shares.
-constexpr float kGearShiftUpRPM = 6750.0f;   // revolutions per minute
+constexpr float kGearShiftUpRPM = 6750.0f;  // revolutions per minute
 constexpr float kFinalDriveRatio = 3.23f;
 constexpr float kLowestEngineRPM = 5000.0f;   // revolutions per minute
 constexpr float kHighestEngineRPM = 7800.0f;  // revolutions per minute
@@ -23,8 +23,8 @@ float Evaluate(const UpgradeCurve& curve, float t) { return curve ? curve(t) : t
 
 bool LongEnough(size_t n, size_t needed, const char* table) {
   if (n >= needed) return true;
-  engine::Log::Error(fmt::format("The {} table has {} tiers; its formula needs at least {}; left as authored",
-                                 table, n, needed));
+  engine::Log::Error(
+      fmt::format("The {} table has {} tiers; its formula needs at least {}; left as authored", table, n, needed));
   return false;
 }
 }  // namespace
@@ -80,8 +80,8 @@ bool AssignSuspension(std::vector<SuspensionUpgrade>& tiers, const UpgradeCurve&
     cost = CalculateUpgradeCost(i, cost);
     const float forward = math::Lerp(stiffnessFrontValues.x, stiffnessFrontValues.y, Evaluate(stiffnessCurveFront, t));
     const float sideways = math::Lerp(stiffnessSideValues.x, stiffnessSideValues.y, Evaluate(stiffnessCurveSide, t));
-    tiers[static_cast<size_t>(i)].UpdateValuesViaFormula(cost, kSuspensionSpring, kSuspensionDamper,
-                                                         kSuspensionSpring, kSuspensionDamper, forward, sideways);
+    tiers[static_cast<size_t>(i)].UpdateValuesViaFormula(cost, kSuspensionSpring, kSuspensionDamper, kSuspensionSpring,
+                                                         kSuspensionDamper, forward, sideways);
   }
   return true;
 }

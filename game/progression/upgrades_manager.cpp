@@ -21,8 +21,7 @@ using namespace progression_keys;
 int ClampStoredIndex(int value, int count, std::string_view what) {
   if (count <= 0) return 0;
   const int clamped = math::Clamp(value, 0, count - 1);
-  if (clamped != value)
-    Log::Warning(fmt::format("{} {} is outside 0..{}; using {}", what, value, count - 1, clamped));
+  if (clamped != value) Log::Warning(fmt::format("{} {} is outside 0..{}; using {}", what, value, count - 1, clamped));
   return clamped;
 }
 
@@ -111,13 +110,12 @@ void UpgradesManager::GetCurrencyAndUpgrades() {
     m_upgrade_engine = m_upgrade_suspension = m_upgrade_steering = 0;
     return;
   }
-  m_upgrade_engine = StoredTier(UpgradeType::Engine,
-                                Prefs::GetInt(car_keys::UpgradeEngine(m_currentCar), car->Min_Upgrade_Engine()),
-                                "Stored engine tier");
-  m_upgrade_suspension =
-      StoredTier(UpgradeType::Suspension,
-                 Prefs::GetInt(car_keys::UpgradeSuspension(m_currentCar), car->Min_Upgrade_Suspension()),
-                 "Stored suspension tier");
+  m_upgrade_engine =
+      StoredTier(UpgradeType::Engine, Prefs::GetInt(car_keys::UpgradeEngine(m_currentCar), car->Min_Upgrade_Engine()),
+                 "Stored engine tier");
+  m_upgrade_suspension = StoredTier(
+      UpgradeType::Suspension, Prefs::GetInt(car_keys::UpgradeSuspension(m_currentCar), car->Min_Upgrade_Suspension()),
+      "Stored suspension tier");
   m_upgrade_steering = StoredTier(UpgradeType::Steering,
                                   Prefs::GetInt(car_keys::UpgradeSteering(m_currentCar), car->Min_Upgrade_Steering()),
                                   "Stored steering tier");
@@ -133,8 +131,7 @@ int UpgradesManager::OwnedCarOr(int stored) const {
   int owned = 0;
   while (owned < count && !cars[static_cast<size_t>(owned)].Purchased()) ++owned;
   if (owned == count) owned = 0;
-  if (count > 0)
-    Log::Warning(fmt::format("Stored car {} is not a car the player owns; using car {}", stored, owned));
+  if (count > 0) Log::Warning(fmt::format("Stored car {} is not a car the player owns; using car {}", stored, owned));
   return owned;
 }
 
@@ -142,7 +139,8 @@ int UpgradesManager::StoredTier(UpgradeType type, int stored, std::string_view w
   const int lo = math::Max(0, MinTierOf(type)), hi = MaxTierOf(type);
   if (hi < lo) return ClampStoredIndex(stored, TableSize(type), what);
   const int tier = math::Clamp(stored, lo, hi);
-  if (tier != stored) Log::Warning(fmt::format("{} {} is outside the car's tiers {}..{}; using {}", what, stored, lo, hi, tier));
+  if (tier != stored)
+    Log::Warning(fmt::format("{} {} is outside the car's tiers {}..{}; using {}", what, stored, lo, hi, tier));
   return tier;
 }
 

@@ -4,8 +4,8 @@
 
 #include "engine/core/log.h"
 #include "engine/prefs/prefs_transaction.h"
-#include "game/progression/progression_keys.h"
 #include "game/framework/pref_store.h"
+#include "game/progression/progression_keys.h"
 #include "game/progression/upgrades_manager.h"
 
 using engine::Log;
@@ -22,9 +22,7 @@ CarData* UpgradesManager::SelectedCar() {
   return &cars[static_cast<size_t>(m_currentCar)];
 }
 
-const CarData* UpgradesManager::SelectedCar() const {
-  return const_cast<UpgradesManager*>(this)->SelectedCar();
-}
+const CarData* UpgradesManager::SelectedCar() const { return const_cast<UpgradesManager*>(this)->SelectedCar(); }
 
 bool UpgradesManager::ValidCar(int i, const char* operation) const {
   const int cars = static_cast<int>(m_upgradeData->CarsData().size());

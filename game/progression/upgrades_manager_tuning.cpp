@@ -39,9 +39,7 @@ void UpgradesManager::AssignUpgradeDataValuesByFormula(UpgradeType type) {
   switch (type) {
     case UpgradeType::Engine: upgrade_formulas::AssignEngineLinear(m_upgradeData->EngineUpgrades()); break;
     case UpgradeType::Steering: upgrade_formulas::AssignSteeringLinear(m_upgradeData->SteeringUpgrades()); break;
-    case UpgradeType::Suspension:
-      upgrade_formulas::AssignSuspensionLinear(m_upgradeData->SuspensionUpgrades());
-      break;
+    case UpgradeType::Suspension: upgrade_formulas::AssignSuspensionLinear(m_upgradeData->SuspensionUpgrades()); break;
   }
 }
 

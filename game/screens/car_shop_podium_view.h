@@ -2,9 +2,9 @@
 // CarShopPodiumView: one large car picture of the shop. It slides towards its target at a
 // constant horizontal speed of maxDistance * speed units per second and lands on it exactly.
 #include "engine/core/vector3.h"
+#include "engine/render/sprite.h"
 #include "engine/runtime/component.h"
 #include "engine/runtime/object.h"
-#include "engine/render/sprite.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #include "game/screens/color_upgrade_progress.h"
 
-engine::Color ColorUpgradeProgress::ColorInProgress(const std::vector<ColorUpgradeProgress>& bands,
-                                                    int currentLevel, int minLevel, int maxLevel) {
+engine::Color ColorUpgradeProgress::ColorInProgress(const std::vector<ColorUpgradeProgress>& bands, int currentLevel,
+                                                    int minLevel, int maxLevel) {
   if (bands.empty()) return engine::Color::white();
   // A car without a tier range divides by zero: above its minimum every band is reached, at it
   // the progress is undefined and no band is (NaN compares false).

@@ -12,6 +12,6 @@ struct ColorUpgradeProgress {
   // The colour for a tier: the last band in list order whose threshold the progress
   // (currentLevel - minLevel) / (maxLevel - minLevel) reaches, else the first band's. Despite
   // the field's name the thresholds act as lower bounds. An empty list gives white.
-  static engine::Color ColorInProgress(const std::vector<ColorUpgradeProgress>& bands, int currentLevel,
-                                       int minLevel, int maxLevel);
+  static engine::Color ColorInProgress(const std::vector<ColorUpgradeProgress>& bands, int currentLevel, int minLevel,
+                                       int maxLevel);
 };

@@ -17,9 +17,9 @@ class LoseView : public CanvasView {
  public:
   // --- authored ---
   engine::Ref<engine::Button> _continueButton;  // the retry: the level's scene loads again
-  engine::Ref<engine::Text> _loseText;  // rich text
-  engine::Ref<engine::Text> _progressText;  // optional: the share of the track reached, "62%"
-  engine::Ref<engine::Text> _coinsText;     // optional: the coins picked up, which the wallet keeps
+  engine::Ref<engine::Text> _loseText;          // rich text
+  engine::Ref<engine::Text> _progressText;      // optional: the share of the track reached, "62%"
+  engine::Ref<engine::Text> _coinsText;         // optional: the coins picked up, which the wallet keeps
 
   // Completes once, when the player presses continue. Virtual so that tests of the level
   // service can stand in for the screen.

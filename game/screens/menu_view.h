@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "engine/async/task.h"
-#include "engine/core/color.h"
 #include "engine/core/channel.h"
-#include "engine/runtime/object.h"
+#include "engine/core/color.h"
 #include "engine/render/sprite.h"
+#include "engine/runtime/object.h"
 #include "engine/runtime/template.h"
 #include "game/screens/canvas_view.h"
 #include "game/screens/color_upgrade_progress.h"

@@ -21,6 +21,5 @@ class ShopUpgradeView : public engine::Script {
   static constexpr float kSegmentShare = 0.9f;
 
   // `fillTemplate` builds one segment: a radially filled image on its root.
-  void SetView(const engine::Template& fillTemplate, int level, int minLevel, int maxLevel,
-               const engine::Color& color);
+  void SetView(const engine::Template& fillTemplate, int level, int minLevel, int maxLevel, const engine::Color& color);
 };

@@ -92,13 +92,11 @@ void ShopView::SetCars() {
     g->SetView(_templateFillUpgrade, c.Current_Upgrade_Engine(), c.Min_Upgrade_Engine(), c.Max_Upgrade_Engine(),
                GetColorInProgress(c.Current_Upgrade_Engine(), c.Min_Upgrade_Engine(), c.Max_Upgrade_Engine()));
   if (ShopUpgradeView* g = _upgrade2.get())
-    g->SetView(_templateFillUpgrade, c.Current_Upgrade_Suspension(), c.Min_Upgrade_Suspension(),
-               c.Max_Upgrade_Suspension(),
-               GetColorInProgress(c.Current_Upgrade_Suspension(), c.Min_Upgrade_Suspension(),
-                                  c.Max_Upgrade_Suspension()));
+    g->SetView(
+        _templateFillUpgrade, c.Current_Upgrade_Suspension(), c.Min_Upgrade_Suspension(), c.Max_Upgrade_Suspension(),
+        GetColorInProgress(c.Current_Upgrade_Suspension(), c.Min_Upgrade_Suspension(), c.Max_Upgrade_Suspension()));
   if (ShopUpgradeView* g = _upgrade3.get())
-    g->SetView(_templateFillUpgrade, c.Current_Upgrade_Steering(), c.Min_Upgrade_Steering(),
-               c.Max_Upgrade_Steering(),
+    g->SetView(_templateFillUpgrade, c.Current_Upgrade_Steering(), c.Min_Upgrade_Steering(), c.Max_Upgrade_Steering(),
                GetColorInProgress(c.Current_Upgrade_Steering(), c.Min_Upgrade_Steering(), c.Max_Upgrade_Steering()));
 
   if (c.Unlocked()) {
@@ -267,8 +265,8 @@ void ShopView::OnFrame() {
   // A swipe under the pause panel must not browse the cars.
   if (PlayState::IsPaused()) return;
   if (engine::Input::GetMouseButtonDown(0)) {
-    _xStartTouchPosition = engine::Input::touchCount() > 0 ? engine::Input::GetTouch(0).position.x
-                                                           : engine::Input::mousePosition().x;
+    _xStartTouchPosition =
+        engine::Input::touchCount() > 0 ? engine::Input::GetTouch(0).position.x : engine::Input::mousePosition().x;
     return;
   }
   if (!engine::Input::GetMouseButtonUp(0)) return;

@@ -7,8 +7,8 @@
 // ProgressionRequests and reads the cars back from the manager.
 #include <functional>
 
-#include "engine/core/color.h"
 #include <vector>
+#include "engine/core/color.h"
 
 #include "engine/core/channel.h"
 #include "engine/core/vector2.h"

@@ -98,7 +98,7 @@ void SnapScrolling::OnFrame() {
 
   // The fixed step rather than the frame time keeps the pull per frame the same at any rate.
   const float eased = engine::math::SmoothStep(x, m_pansPos[static_cast<size_t>(m_selectedPanID)].x,
-                                                snapSpeed * engine::Time::fixedDeltaTime);
+                                               snapSpeed * engine::Time::fixedDeltaTime);
   m_contentVector.x = eased;
   content->anchoredPosition = Vector2{m_contentVector.x, m_contentVector.y};
 }

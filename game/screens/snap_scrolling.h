@@ -30,7 +30,7 @@ class SnapScrolling : public engine::Script {
   // Other Objects
   engine::Ref<engine::ScrollView> scrollRect;
 
-  bool isScrolling = false;     // the user drags the view
+  bool isScrolling = false;      // the user drags the view
   bool _isManualSelect = false;  // a MoveToPan tween runs
 
   // Velocity (canvas units per second) below which a released fling stops and snaps.

@@ -3,8 +3,8 @@
 // destroyed object: each does nothing then.
 #include <string>
 
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/object.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"

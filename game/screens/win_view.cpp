@@ -31,17 +31,13 @@ constexpr float kContinueDelay = 1.5f;
 constexpr float kLoseItDelay = 1.0f;
 constexpr float kIconSpread = 170.0f;  // pixels either way of the first burst
 
-engine::Transform* ButtonTransform(const engine::Ref<engine::Button>& b) {
-  return b ? b->transform() : nullptr;
-}
+engine::Transform* ButtonTransform(const engine::Ref<engine::Button>& b) { return b ? b->transform() : nullptr; }
 void StopLoop() {
   if (AudioManager* audio = AudioManager::Instance.get()) audio->StopLoopAudio();
 }
 }  // namespace
 
-std::string WinView::PercentText(float progress) {
-  return std::to_string(static_cast<int>(progress * 100.0f)) + "%";
-}
+std::string WinView::PercentText(float progress) { return std::to_string(static_cast<int>(progress * 100.0f)) + "%"; }
 
 void WinView::ResetCarProgressItems() {
   SetAlpha(_levelCleared.get(), 0.0f);
@@ -108,7 +104,8 @@ engine::Task<> WinView::ShowView(float progressCar, float progressNextCar, CarDa
   _nextCar = nextCar;
   if (engine::Text* progress = _progressToNextCarText.get()) progress->SetText(PercentText(progressCar));
   if (engine::Image* bar = _carIcon.get()) bar->SetFillAmount(progressCar);
-  if (engine::Image* image = _newCarImage.get()) image->sprite = nextCar ? ScreenSprites::Get(nextCar->Icon_Colored()) : nullptr;
+  if (engine::Image* image = _newCarImage.get())
+    image->sprite = nextCar ? ScreenSprites::Get(nextCar->Icon_Colored()) : nullptr;
   if (nextCar) {
     if (engine::Image* back = _backCarIcon.get()) back->sprite = ScreenSprites::Get(nextCar->Icon_Empty_Bar());
     if (engine::Image* bar = _carIcon.get()) bar->sprite = ScreenSprites::Get(nextCar->Icon_Filled_Bar());
@@ -124,7 +121,8 @@ void WinView::RewardStep(int levelMoney) {
     engine::FadeTo(group, 1.0f, kStepSeconds);
   }
   engine::FadeTo(_moneyLevel.get(), 1.0f, kStepSeconds);
-  engine::RevealText(_moneyLevel.get(), "+" + std::to_string(levelMoney), kStepSeconds, true, engine::ScrambleMode::None);
+  engine::RevealText(_moneyLevel.get(), "+" + std::to_string(levelMoney), kStepSeconds, true,
+                     engine::ScrambleMode::None);
   engine::Ref<WinView> self = this;
   engine::ScaleTo(ButtonTransform(_claimX3Button), Vector3::one(), kStepSeconds).OnComplete([self] {
     WinView* view = self.get();
@@ -144,30 +142,32 @@ void WinView::AnimationWithoutCarPanel(int levelMoney) {
 
 void WinView::AnimationProgressPanel(float progress, int levelMoney) {
   engine::Ref<WinView> self = this;
-  engine::FadeTo(_levelCleared.get(), 1.0f, kStepSeconds).SetDelay(kBannerDelay).OnComplete([self, progress, levelMoney] {
-    WinView* view = self.get();
-    if (!view) return;
-    engine::FadeTo(view->_backCarIcon.get(), 1.0f, kStepSeconds);
-    if (engine::Text* text = view->_progressToNextCarText.get()) {
-      text->sceneObject()->SetShown(true);
-      engine::FadeTo(text, 1.0f, kStepSeconds);
-    }
-    engine::FadeTo(view->_carIcon.get(), 1.0f, kStepSeconds).OnComplete([self, progress, levelMoney] {
-      WinView* v = self.get();
-      if (!v) return;
-      engine::RevealText(v->_progressToNextCarText.get(), PercentText(progress), kStepSeconds, true,
-                     engine::ScrambleMode::Numerals);
-      engine::FillTo(v->_carIcon.get(), progress, kStepSeconds).OnComplete([self, progress, levelMoney] {
-        WinView* w = self.get();
-        if (!w) return;
-        if (progress >= 1.0f && w->_nextCar) {
-          if (engine::Image* bar = w->_carIcon.get()) bar->sprite = ScreenSprites::Get(w->_nextCar->Icon_Colored());
-          ProgressionRequests::Target().UnlockCar(w->_nextCar->Tier());
+  engine::FadeTo(_levelCleared.get(), 1.0f, kStepSeconds)
+      .SetDelay(kBannerDelay)
+      .OnComplete([self, progress, levelMoney] {
+        WinView* view = self.get();
+        if (!view) return;
+        engine::FadeTo(view->_backCarIcon.get(), 1.0f, kStepSeconds);
+        if (engine::Text* text = view->_progressToNextCarText.get()) {
+          text->sceneObject()->SetShown(true);
+          engine::FadeTo(text, 1.0f, kStepSeconds);
         }
-        w->RewardStep(levelMoney);
+        engine::FadeTo(view->_carIcon.get(), 1.0f, kStepSeconds).OnComplete([self, progress, levelMoney] {
+          WinView* v = self.get();
+          if (!v) return;
+          engine::RevealText(v->_progressToNextCarText.get(), PercentText(progress), kStepSeconds, true,
+                             engine::ScrambleMode::Numerals);
+          engine::FillTo(v->_carIcon.get(), progress, kStepSeconds).OnComplete([self, progress, levelMoney] {
+            WinView* w = self.get();
+            if (!w) return;
+            if (progress >= 1.0f && w->_nextCar) {
+              if (engine::Image* bar = w->_carIcon.get()) bar->sprite = ScreenSprites::Get(w->_nextCar->Icon_Colored());
+              ProgressionRequests::Target().UnlockCar(w->_nextCar->Tier());
+            }
+            w->RewardStep(levelMoney);
+          });
+        });
       });
-    });
-  });
 }
 
 void WinView::DisableClaimButtons() {
@@ -219,7 +219,7 @@ void WinView::MoneyAnimation(bool isClaimX3) {
     seq.Insert(2.05f, engine::ScaleTo(icon, 0.6f, 0.3f));
     if (i == 0 && _countMoney)
       seq.Insert(1.0f, engine::RevealText(_countMoney.get(), std::to_string(wallet), 0.65f, true,
-                                      engine::ScrambleMode::Numerals));
+                                          engine::ScrambleMode::Numerals));
     seq.AppendInterval(0.5f);
     seq.OnComplete([self] {
       if (WinView* view = self.get()) view->CheckingNewCar();
@@ -260,7 +260,8 @@ void WinView::SetNewCarPanel() {
   }
   ShowPrice();
   engine::Ref<WinView> self = this;
-  if (engine::Button* use = _useButton.get()) use->onClick.AddListener([self] {
+  if (engine::Button* use = _useButton.get())
+    use->onClick.AddListener([self] {
       if (WinView* view = self.get()) view->OnUseItClick();
     });
   if (engine::Button* lose = _loseButton.get()) {

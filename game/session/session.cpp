@@ -39,13 +39,11 @@
 #include "game/content/screens/screen_templates.h"
 #include "game/driving/player_controls.h"
 #include "game/flow/game_state_manager.h"
+#include "game/progression/progression_keys.h"
 #include "game/progression/upgrade_data.h"
 #include "game/screens/lose_view.h"
 #include "game/screens/menu_view.h"
 #include "game/screens/shop_view.h"
-#include "engine/ui/text.h"
-#include "game/progression/progression_keys.h"
-#include "game/progression/upgrade_data.h"
 #include "sdk/publisher/mgp.h"
 
 // The screen tour's notice of a store that cannot be written.

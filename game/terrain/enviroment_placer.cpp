@@ -11,17 +11,17 @@
 #include "engine/runtime/template.h"
 #include "engine/runtime/transform.h"
 
-using engine::SceneObject;
 using engine::Log;
 using engine::Random;
+using engine::SceneObject;
 using engine::Transform;
 using engine::Vector3;
 
 namespace {
 
-constexpr float kRayLift = 10.0f;         // metres above the object where the ground ray starts
-constexpr float kRayLength = 10000.0f;    // metres
-constexpr float kSinkIntoGround = 0.175f; // metres below the hit point
+constexpr float kRayLift = 10.0f;          // metres above the object where the ground ray starts
+constexpr float kRayLength = 10000.0f;     // metres
+constexpr float kSinkIntoGround = 0.175f;  // metres below the hit point
 
 bool IsWithin(const Transform* t, const Transform& root) {
   for (; t; t = t->parent())

@@ -11,7 +11,8 @@ class FloatGrid {
  public:
   FloatGrid() = default;
   FloatGrid(int rows, int cols, float value = 0.0f)
-      : m_rows(rows > 0 ? rows : 0), m_cols(cols > 0 ? cols : 0),
+      : m_rows(rows > 0 ? rows : 0),
+        m_cols(cols > 0 ? cols : 0),
         m_values(static_cast<size_t>(m_rows) * static_cast<size_t>(m_cols), value) {}
 
   int rows() const { return m_rows; }

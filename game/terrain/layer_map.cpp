@@ -47,8 +47,10 @@ const RoadSettings* LayerMap::AsRoadSettings(const LayerMapSettings& settings, c
 std::shared_ptr<FloatGrid> LayerMap::GenerateMap() {
   m_generating = true;
   std::vector<PaintPoint> points;
-  if (m_graph) points = CreatePaintPoints(*m_graph);
-  else Log::Error("LayerMap: no path to paint along");
+  if (m_graph)
+    points = CreatePaintPoints(*m_graph);
+  else
+    Log::Error("LayerMap: no path to paint along");
   if (m_settings) {
     m_map = GenerateMap(m_mapSize, points, *m_settings, m_rotationMaterial);
   } else {
@@ -140,10 +142,11 @@ std::vector<float> LayerMap::StampWeights(int radius, const engine::Curve& fallo
   return weights;
 }
 
-void LayerMap::PaintMask(FloatGrid& grid, const std::vector<PaintPoint>& points,
-                         const engine::Curve& falloff, bool clampCells) const {
+void LayerMap::PaintMask(FloatGrid& grid, const std::vector<PaintPoint>& points, const engine::Curve& falloff,
+                         bool clampCells) const {
   if (clampCells)
-    StampAll(grid, points, falloff, [](float& cell, float w, const PaintPoint&) { cell = math::Clamp01(Lerp(1.0f, cell, w)); });
+    StampAll(grid, points, falloff,
+             [](float& cell, float w, const PaintPoint&) { cell = math::Clamp01(Lerp(1.0f, cell, w)); });
   else
     StampAll(grid, points, falloff, [](float& cell, float w, const PaintPoint&) { cell = Lerp(1.0f, cell, w); });
 }

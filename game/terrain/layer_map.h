@@ -63,8 +63,8 @@ class LayerMap {
   static FloatGrid SampleBrush(const engine::Texture& brushTexture, int brushSize);
   // A copy of the brush drawn through `material`, whose blit program turns it by the float
   // parameter "_Angle" (degrees). The active render target is restored afterwards.
-  static std::shared_ptr<engine::Texture> RotateBrush(const engine::Texture& brushTexture,
-                                                        engine::Material& material, float angle);
+  static std::shared_ptr<engine::Texture> RotateBrush(const engine::Texture& brushTexture, engine::Material& material,
+                                                      float angle);
   // Replaces the map by a new grid of 1 − cell.
   std::shared_ptr<FloatGrid> InvertMap();
 
@@ -145,8 +145,7 @@ class LayerMap {
 };
 
 template <class CellRule>
-void LayerMap::Stamp(FloatGrid& grid, const PaintPoint& p, const engine::Curve& falloff,
-                     CellRule cell) const {
+void LayerMap::Stamp(FloatGrid& grid, const PaintPoint& p, const engine::Curve& falloff, CellRule cell) const {
   std::vector<PaintPoint> one{p};
   StampAll(grid, one, falloff, cell);
 }
@@ -194,7 +193,8 @@ void LayerMap::StampAll(FloatGrid& grid, const std::vector<PaintPoint>& points, 
         const int dr = row - f.cr;
         for (int col = colFrom; col < colTo; ++col) {
           const int dc = col - f.cc;
-          const float d = std::sqrt(static_cast<float>(dr) * static_cast<float>(dr) + static_cast<float>(dc) * static_cast<float>(dc));
+          const float d = std::sqrt(static_cast<float>(dr) * static_cast<float>(dr) +
+                                    static_cast<float>(dc) * static_cast<float>(dc));
           cell(cells[col], falloff.Evaluate(1.0f - d / radius), *f.point);
         }
       }

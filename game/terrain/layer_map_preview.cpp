@@ -75,8 +75,8 @@ FloatGrid LayerMap::SampleBrush(const engine::Texture& brushTexture, int brushSi
   return brush;
 }
 
-std::shared_ptr<engine::Texture> LayerMap::RotateBrush(const engine::Texture& brushTexture,
-                                                     engine::Material& material, float angle) {
+std::shared_ptr<engine::Texture> LayerMap::RotateBrush(const engine::Texture& brushTexture, engine::Material& material,
+                                                       float angle) {
   const int w = brushTexture.width(), h = brushTexture.height();
   engine::RenderTarget* target = engine::RenderTarget::GetTemporary(w, h, 0);
   material.SetFloat("_Angle", angle);

@@ -32,9 +32,12 @@ std::string Num(double v) {
 std::string Child(const std::string& pointer, const std::string& key) {
   std::string escaped;
   for (char c : key) {
-    if (c == '~') escaped += "~0";
-    else if (c == '/') escaped += "~1";
-    else escaped += c;
+    if (c == '~')
+      escaped += "~0";
+    else if (c == '/')
+      escaped += "~1";
+    else
+      escaped += c;
   }
   return pointer + "/" + escaped;
 }
@@ -152,8 +155,8 @@ size_t EditDistance(std::string_view a, std::string_view b) {
     row[0] = i;
     for (size_t j = 1; j <= b.size(); ++j) {
       const size_t above = row[j];
-      const bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) ==
-                        std::tolower(static_cast<unsigned char>(b[j - 1]));
+      const bool same =
+          std::tolower(static_cast<unsigned char>(a[i - 1])) == std::tolower(static_cast<unsigned char>(b[j - 1]));
       row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
       diagonal = above;
     }
@@ -169,7 +172,8 @@ void FindUnknownKeysIn(const engine::TypeInfo& type, const Json& j, const std::s
   if (type.kind == engine::FieldKind::Record && j.is_object()) {
     FindUnknownKeys(type.record(), j, pointer, lines, options, out);
   } else if (type.kind == engine::FieldKind::List && j.is_array()) {
-    for (size_t i = 0; i < j.size(); ++i) FindUnknownKeysIn(type.element(), j[i], Child(pointer, i), lines, options, out);
+    for (size_t i = 0; i < j.size(); ++i)
+      FindUnknownKeysIn(type.element(), j[i], Child(pointer, i), lines, options, out);
   }
 }
 
@@ -234,9 +238,12 @@ void CheckRanges(const engine::RecordType& type, const void* record, const std::
     if (type.cppType == &typeid(NoiseSettings) && f.name() == "ridgidSharpness" && !ridged) continue;
     const engine::FieldValue v = f.Get(record);
     double value = 0.0;
-    if (const double* d = std::get_if<double>(&v)) value = *d;
-    else if (const long long* i = std::get_if<long long>(&v)) value = static_cast<double>(*i);
-    else continue;
+    if (const double* d = std::get_if<double>(&v))
+      value = *d;
+    else if (const long long* i = std::get_if<long long>(&v))
+      value = static_cast<double>(*i);
+    else
+      continue;
     if (!(value >= a.rangeMin && value <= a.rangeMax))
       out.push_back({Severity::Error, at,
                      f.name() + " " + Num(value) + " is outside the allowed range " + Num(a.rangeMin) + " to " +
@@ -271,7 +278,9 @@ std::string NearestKey(std::string_view key, const std::vector<std::string>& kno
 
 std::vector<LevelProblem> CheckTrackLevel(const TrackLevel& level, const LevelCheckOptions& options) {
   std::vector<LevelProblem> out;
-  auto error = [&](std::string pointer, std::string message) { out.push_back({Severity::Error, std::move(pointer), std::move(message)}); };
+  auto error = [&](std::string pointer, std::string message) {
+    out.push_back({Severity::Error, std::move(pointer), std::move(message)});
+  };
   auto warning = [&](std::string pointer, std::string message) {
     out.push_back({Severity::Warning, std::move(pointer), std::move(message)});
   };
@@ -294,8 +303,8 @@ std::vector<LevelProblem> CheckTrackLevel(const TrackLevel& level, const LevelCh
       error(at, "node " + std::to_string(i) + " has a non-finite position or scale");
       continue;
     }
-    if (sized && (p.x < 0.0f || p.x > level.size.x || p.y < 0.0f || p.y > level.size.y || p.z < 0.0f ||
-                  p.z > level.size.z))
+    if (sized &&
+        (p.x < 0.0f || p.x > level.size.x || p.y < 0.0f || p.y > level.size.y || p.z < 0.0f || p.z > level.size.z))
       error(at + "/position", "node " + std::to_string(i) + " at (" + Num(p.x) + ", " + Num(p.y) + ", " + Num(p.z) +
                                   ") lies outside the terrain: x must be within 0 to " + Num(level.size.x) +
                                   ", y within 0 to " + Num(level.size.y) + " and z within 0 to " + Num(level.size.z));
@@ -342,8 +351,10 @@ std::vector<LevelProblem> CheckTrackLevel(const TrackLevel& level, const LevelCh
     bool finite = true;
     for (float v : {p.roadPct, p.sideOffset, p.yaw, p.lift, p.position.x, p.position.y, p.position.z})
       finite = finite && std::isfinite(v);
-    if (!finite) error(at, which + " has a non-finite number");
-    else if (p.roadPct > 1.0f) error(at + "/roadPct", which + " has roadPct above 1");
+    if (!finite)
+      error(at, which + " has a non-finite number");
+    else if (p.roadPct > 1.0f)
+      error(at + "/roadPct", which + " has roadPct above 1");
   }
   for (size_t i = 0; i < level.tuneAreas.size(); ++i) {
     const TrackLevelTuneArea& a = level.tuneAreas[i];
@@ -403,7 +414,8 @@ LevelCheck CheckLevelText(std::string_view text, const std::string& file, const 
     if (auto q = what.find("parsing '"); q != std::string::npos) {
       const std::string number = what.substr(q + 9, what.find('\'', q + 9) - (q + 9));
       message = "the number " + number + " is too large";
-      if (auto at = text.find(number); at != std::string_view::npos) message = engine::LineColumn(text, at + 1) + ": " + message;
+      if (auto at = text.find(number); at != std::string_view::npos)
+        message = engine::LineColumn(text, at + 1) + ": " + message;
     }
     out.problems.push_back({Severity::Error, "", message});
     return out;

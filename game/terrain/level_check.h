@@ -26,7 +26,7 @@ struct LevelProblem {
 struct UnknownMember {
   std::string parent;  // JSON pointer of the object that holds it
   std::string key;
-  std::string json;    // its value, as compact JSON
+  std::string json;  // its value, as compact JSON
 };
 
 struct LevelCheckOptions {

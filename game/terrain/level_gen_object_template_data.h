@@ -8,14 +8,14 @@
 struct LevelGen_ObjectTemplateData {
   engine::TemplateRef Template;
   // "General"
-  float PctPathStart = 0.0f;  // 0 … 1 of the path length
-  float PctPathEnd = 0.0f;    // 0 … 1 of the path length
-  float DistanceBetweenMin = 0.0f;   // metres to the next try
+  float PctPathStart = 0.0f;        // 0 … 1 of the path length
+  float PctPathEnd = 0.0f;          // 0 … 1 of the path length
+  float DistanceBetweenMin = 0.0f;  // metres to the next try
   float DistanceBetweenMax = 0.0f;
   float OffsetFromCenterMin = 0.0f;  // metres to the side of the path
   float OffsetFromCenterMax = 0.0f;
-  float BaselineSuccessPct = 0.0f;   // 0 … 1, chance at the start and after each placement
-  float AddedPctOnFail = 0.0f;       // 0 … 1, added after each failed try
+  float BaselineSuccessPct = 0.0f;  // 0 … 1, chance at the start and after each placement
+  float AddedPctOnFail = 0.0f;      // 0 … 1, added after each failed try
   // "Scale"
   bool FixedScaleMod = true;
   float ScaleModFixed = 0.0f;

@@ -23,7 +23,8 @@ namespace Quorvel::Crestrun {
 MapsGenerator::MapsGenerator() = default;
 MapsGenerator::~MapsGenerator() = default;
 
-void MapsGenerator::GenerateMaps(std::shared_ptr<FloatGrid> existingMap, const std::vector<engine::Ref<PathNode>>& nodes) {
+void MapsGenerator::GenerateMaps(std::shared_ptr<FloatGrid> existingMap,
+                                 const std::vector<engine::Ref<PathNode>>& nodes) {
   if (!pathComponent) {
     Log::Error("MapsGenerator: no path component; no maps generated");
     return;

@@ -26,9 +26,12 @@ RoadMaskByNodesLayerMap::RoadMaskByNodesLayerMap(engine::Vector3 regionSize, int
 std::shared_ptr<FloatGrid> RoadMaskByNodesLayerMap::GenerateMap(const std::vector<int>& nodeIndices,
                                                                 const std::vector<engine::Ref<PathNode>>& pathNodes) {
   std::vector<PaintPoint> points;
-  if (m_graph) points = CreatePaintPoints(*m_graph, nodeIndices, pathNodes);
-  else Log::Error("RoadMaskByNodesLayerMap: no path to paint along");
-  m_map = m_settings ? GenerateMap(m_mapSize, points, *m_settings, m_rotationMaterial) : std::make_shared<FloatGrid>(m_mapSize, m_mapSize);
+  if (m_graph)
+    points = CreatePaintPoints(*m_graph, nodeIndices, pathNodes);
+  else
+    Log::Error("RoadMaskByNodesLayerMap: no path to paint along");
+  m_map = m_settings ? GenerateMap(m_mapSize, points, *m_settings, m_rotationMaterial)
+                     : std::make_shared<FloatGrid>(m_mapSize, m_mapSize);
   MapReplaced();
   return m_map;
 }
@@ -46,7 +49,7 @@ std::vector<LayerMap::PaintPoint> RoadMaskByNodesLayerMap::CreatePaintPoints(
 
 std::shared_ptr<FloatGrid> RoadMaskByNodesLayerMap::GenerateMap(int mapSize, const std::vector<PaintPoint>& points,
                                                                 const LayerMapSettings& settings,
-                                                 const std::shared_ptr<engine::Material>&) {
+                                                                const std::shared_ptr<engine::Material>&) {
   auto grid = std::make_shared<FloatGrid>(mapSize, mapSize);
   if (const RoadSettings* road = AsRoadSettings(settings, "RoadMaskByNodesLayerMap"))
     PaintMask(*grid, points, road->falloffCurve, false);
@@ -128,7 +131,8 @@ std::shared_ptr<FloatGrid> RoadNoiseLayerMap::GenerateMap(int mapSize, const std
           // Cell units: frequencies in the noise record are per cell. A zero mask gives 0, which
           // never raises a cell that only takes maxima from 0.
           if (!(maskRow[col] != 0.0f)) continue;
-          float v = maskRow[col] * noise.Evaluate(engine::Vector3(static_cast<float>(row), 0.0f, static_cast<float>(col)));
+          float v =
+              maskRow[col] * noise.Evaluate(engine::Vector3(static_cast<float>(row), 0.0f, static_cast<float>(col)));
           cells[col] = std::max(v, cells[col]);
         }
         done = std::max(done, to);

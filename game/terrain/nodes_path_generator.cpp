@@ -60,9 +60,7 @@ void NodesPathGenerator::SetNodes() {
 }
 
 // Nodes that outlive this generator must not call back into it.
-void NodesPathGenerator::Unsubscribe() {
-  _nodeSubscriptions.clear();
-}
+void NodesPathGenerator::Unsubscribe() { _nodeSubscriptions.clear(); }
 
 void NodesPathGenerator::ReconnectNodes() {
   SetNodes();

@@ -33,8 +33,8 @@ const std::array<std::array<int, 3>, 12> Noise::Grad3 = {{{1, 1, 0},
                                                           {0, -1, -1}}};
 
 Noise::Noise() {
-  std::mt19937 generator(static_cast<std::mt19937::result_type>(
-      std::chrono::high_resolution_clock::now().time_since_epoch().count()));
+  std::mt19937 generator(
+      static_cast<std::mt19937::result_type>(std::chrono::high_resolution_clock::now().time_since_epoch().count()));
   std::uniform_int_distribution<int> draw(0, std::numeric_limits<int>::max());
   Randomize(draw(generator));
 }

@@ -17,8 +17,7 @@ std::shared_ptr<const NoiseSettings> OrDefaults(std::shared_ptr<const NoiseSetti
 
 }  // namespace
 
-SimpleNoise::SimpleNoise(std::shared_ptr<const NoiseSettings> settings)
-    : _settings(OrDefaults(std::move(settings))) {
+SimpleNoise::SimpleNoise(std::shared_ptr<const NoiseSettings> settings) : _settings(OrDefaults(std::move(settings))) {
   _noise = MakeSource(*_settings);
 }
 
@@ -36,8 +35,7 @@ float SimpleNoise::Evaluate(const engine::Vector3& point) const {
   return std::max(0.0f, sum - s.minValue) * s.strength + s.valueOffset;
 }
 
-RidgidNoise::RidgidNoise(std::shared_ptr<const NoiseSettings> settings)
-    : _settings(OrDefaults(std::move(settings))) {
+RidgidNoise::RidgidNoise(std::shared_ptr<const NoiseSettings> settings) : _settings(OrDefaults(std::move(settings))) {
   _noise = MakeSource(*_settings);
 }
 

@@ -10,8 +10,8 @@
 using engine::Vector3;
 
 namespace {
-constexpr float kLift = 50.0f;         // metres
-constexpr float kSettleDelay = 0.1f;   // seconds, unscaled
+constexpr float kLift = 50.0f;        // metres
+constexpr float kSettleDelay = 0.1f;  // seconds, unscaled
 constexpr float kRayStartBelow = 10.0f;
 constexpr float kNormalRayLength = 1000.0f;  // metres
 }  // namespace
@@ -19,9 +19,12 @@ constexpr float kNormalRayLength = 1000.0f;  // metres
 void OrientViaRaycastNormal::OnCreate() {
   transform()->SetPosition(transform()->position() + Vector3(0.0f, kLift, 0.0f));
   engine::Ref<OrientViaRaycastNormal> self(this);
-  engine::Tweens::After(kSettleDelay, [self] {
-    if (OrientViaRaycastNormal* me = self.get()) me->Settle();
-  }, true);
+  engine::Tweens::After(
+      kSettleDelay,
+      [self] {
+        if (OrientViaRaycastNormal* me = self.get()) me->Settle();
+      },
+      true);
 }
 
 void OrientViaRaycastNormal::Settle() {

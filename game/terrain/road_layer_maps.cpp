@@ -14,7 +14,7 @@ RoadLayerMap::RoadLayerMap(engine::Vector3 regionSize, int mapSize, std::shared_
 
 std::shared_ptr<FloatGrid> RoadLayerMap::GenerateMap(int mapSize, const std::vector<PaintPoint>& points,
                                                      const LayerMapSettings& settings,
-                                                 const std::shared_ptr<engine::Material>&) {
+                                                     const std::shared_ptr<engine::Material>&) {
   if (!m_existingMap) {
     engine::Log::Error("RoadLayerMap: no height grid to paint onto");
     return std::make_shared<FloatGrid>(mapSize, mapSize);
@@ -42,9 +42,10 @@ RoadMaskLayerMap::RoadMaskLayerMap(engine::Vector3 regionSize, int mapSize,
 
 std::shared_ptr<FloatGrid> RoadMaskLayerMap::GenerateMap(int mapSize, const std::vector<PaintPoint>& points,
                                                          const LayerMapSettings& settings,
-                                                 const std::shared_ptr<engine::Material>&) {
+                                                         const std::shared_ptr<engine::Material>&) {
   auto grid = std::make_shared<FloatGrid>(mapSize, mapSize);
-  if (const RoadSettings* road = AsRoadSettings(settings, "RoadMaskLayerMap")) PaintMask(*grid, points, road->falloffCurve, false);
+  if (const RoadSettings* road = AsRoadSettings(settings, "RoadMaskLayerMap"))
+    PaintMask(*grid, points, road->falloffCurve, false);
   return grid;
 }
 

@@ -7,8 +7,8 @@
 
 #include "engine/core/log.h"
 #include "engine/physics/terrain.h"
-#include "engine/physics/terrain_shape.h"
 #include "engine/physics/terrain_data.h"
+#include "engine/physics/terrain_shape.h"
 #include "engine/runtime/scene_object.h"
 #include "game/terrain/enviroment_placer.h"
 #include "game/terrain/maps_generator.h"
@@ -183,19 +183,25 @@ void TerrainController::ResetHeights() {
 }
 
 void TerrainController::ReconnectPathNodes() {
-  if (NodesPathGenerator* path = pathGenerator()) path->ReconnectNodes();
-  else Log::Error("TerrainController: no NodesPathGenerator below the controller");
+  if (NodesPathGenerator* path = pathGenerator())
+    path->ReconnectNodes();
+  else
+    Log::Error("TerrainController: no NodesPathGenerator below the controller");
 }
 
 void TerrainController::ResetPath() {
-  if (NodesPathGenerator* path = pathGenerator()) path->Init();
-  else Log::Error("TerrainController: no NodesPathGenerator below the controller");
+  if (NodesPathGenerator* path = pathGenerator())
+    path->Init();
+  else
+    Log::Error("TerrainController: no NodesPathGenerator below the controller");
 }
 
-#define FORWARD_TO_PLACER(Command, PlacerCall)                                         \
-  void TerrainController::Command() {                                                  \
-    if (EnviromentPlacer* placer = enviromentPlacer()) placer->PlacerCall();           \
-    else Log::Error("TerrainController: no EnviromentPlacer below the controller");    \
+#define FORWARD_TO_PLACER(Command, PlacerCall)                                   \
+  void TerrainController::Command() {                                            \
+    if (EnviromentPlacer* placer = enviromentPlacer())                           \
+      placer->PlacerCall();                                                      \
+    else                                                                         \
+      Log::Error("TerrainController: no EnviromentPlacer below the controller"); \
   }
 FORWARD_TO_PLACER(PlaceFlags, SetFlagsOnPath)
 FORWARD_TO_PLACER(PlaceRoadColliders, SetCollidersOnPath)

@@ -23,8 +23,8 @@
 #include "game/terrain/path_node.h"
 #include "game/terrain/terrain_controller.h"
 
-using engine::SceneObject;
 using engine::Log;
+using engine::SceneObject;
 using engine::Transform;
 using engine::Vector3;
 
@@ -57,8 +57,9 @@ void TrackLevelPlacer::Reflect(engine::RecordFields<TrackLevelPlacer>& f) {
 
 void TrackLevelProp::Reflect(engine::RecordFields<TrackLevelProp>& f) {
   ENGINE_FIELD(f, name);
-  ENGINE_FIELD(f, type).Hint("PlacerCube, PlacerPyramid, PlacerStacks, PlacerBrickWall, PlacerRoom, PlacerCircular, "
-                             "LinePlacer, SpherePlacer, SnakePlacer or RopePlacer");
+  ENGINE_FIELD(f, type).Hint(
+      "PlacerCube, PlacerPyramid, PlacerStacks, PlacerBrickWall, PlacerRoom, PlacerCircular, "
+      "LinePlacer, SpherePlacer, SnakePlacer or RopePlacer");
   ENGINE_FIELD(f, roadPct).Header("Along the road").Hint("negative: the prop stands at position");
   ENGINE_FIELD(f, sideOffset);
   ENGINE_FIELD(f, yaw);
@@ -267,7 +268,8 @@ TrackScene BuildTrack(const TrackLevel& level, const std::shared_ptr<TerrainHeig
     if (!go) continue;
     go->transform()->SetPositionAndRotation(o.position, engine::Quaternion::Euler(o.rotation));
     go->transform()->SetLocalScale(o.scale);
-    scene.baked.push_back({go, o, go->transform()->position(), go->transform()->rotation(), go->transform()->localScale()});
+    scene.baked.push_back(
+        {go, o, go->transform()->position(), go->transform()->rotation(), go->transform()->localScale()});
   }
   BuildProps(scene, level);
   return scene;
@@ -303,7 +305,8 @@ std::vector<PlacedObject> CollectPlacedObjects(const TrackScene& scene) {
   for (const char* holderName : kTrackHolders) {
     Transform* holder = scene.root->transform()->Find(holderName);
     if (!holder) continue;
-    for (int i = 0; i < holder->childCount(); ++i) objects.push_back(Describe(scene.baked, holder->GetChild(i), holderName));
+    for (int i = 0; i < holder->childCount(); ++i)
+      objects.push_back(Describe(scene.baked, holder->GetChild(i), holderName));
   }
   return objects;
 }

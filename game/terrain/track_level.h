@@ -38,7 +38,7 @@ struct TrackLevelNode {
   engine::Vector3 position;  // world metres
   float normalAngle = 0.0f;  // degrees
   float scale = 1.0f;
-  bool noise = false;        // the stretch from this node to the next is rough
+  bool noise = false;  // the stretch from this node to the next is rough
   NoiseSettings noiseSettings;
 
   static void Reflect(engine::RecordFields<TrackLevelNode>& f) {
@@ -81,7 +81,7 @@ struct PlacedObject {
   engine::Vector3 position;  // world metres
   engine::Vector3 rotation;  // world Euler angles, degrees
   engine::Vector3 scale{1, 1, 1};
-  std::string holder;        // "Flags", "Colliders", "MinorObstacles" or "OuterObstacles"
+  std::string holder;  // "Flags", "Colliders", "MinorObstacles" or "OuterObstacles"
 
   static void Reflect(engine::RecordFields<PlacedObject>& f) {
     ENGINE_FIELD(f, templateName);
@@ -95,7 +95,7 @@ struct PlacedObject {
 // An object a chain or line placer hangs between (the rope's posts, the snake's head and tail),
 // built beside the placer. Without a template it is an empty marker.
 struct TrackLevelPropAnchor {
-  std::string role;          // "StartBody", "EndBody", "Head", "Tail", "startPoint", "endPoint"
+  std::string role;  // "StartBody", "EndBody", "Head", "Tail", "startPoint", "endPoint"
   std::string templateName;
   engine::Vector3 position;  // metres, in the prop's frame
   engine::Vector3 rotation;  // Euler angles in the prop's frame, degrees
@@ -116,12 +116,12 @@ struct TrackLevelPropAnchor {
 struct TrackLevelProp {
   std::string name;
   std::string type;
-  float roadPct = -1.0f;       // 0..1 of the road; negative: the prop stands at `position`
-  float sideOffset = 0.0f;     // metres to the road's right (negative: left)
-  float yaw = 0.0f;            // degrees added to the road's heading
-  float lift = 0.0f;           // metres above the ground
-  engine::Vector3 position;    // world metres
-  engine::Vector3 rotation;    // world Euler angles, degrees
+  float roadPct = -1.0f;     // 0..1 of the road; negative: the prop stands at `position`
+  float sideOffset = 0.0f;   // metres to the road's right (negative: left)
+  float yaw = 0.0f;          // degrees added to the road's heading
+  float lift = 0.0f;         // metres above the ground
+  engine::Vector3 position;  // world metres
+  engine::Vector3 rotation;  // world Euler angles, degrees
   std::vector<engine::TemplateRef> templates;
   std::vector<std::string> settings;
   std::vector<TrackLevelPropAnchor> anchors;
@@ -135,9 +135,9 @@ struct TrackLevelProp {
 // level scenes as a tune area; see PerformanceTuneArea for the meaning of the values, where a
 // negative value keeps the car's own).
 struct TrackLevelTuneArea {
-  float roadPct = 0.5f;    // 0..1 of the road, the area's middle
-  float length = 14.0f;    // metres along the road
-  float width = 12.0f;     // metres across it
+  float roadPct = 0.5f;  // 0..1 of the road, the area's middle
+  float length = 14.0f;  // metres along the road
+  float width = 12.0f;   // metres across it
   bool isPositive = true;
   float torque = -999.0f;     // newton-metres
   float speed = -999.0f;      // km/h

@@ -28,8 +28,10 @@ std::string CheckTrackLimits(const TrackLevel& level) {
     const engine::Vector3& p = level.nodes[i].position;
     const std::string at = "/nodes/" + std::to_string(i) + "/position";
     // The road is stamped into the terrain's grid; a node off the terrain has no ground under it.
-    if (!Within(p.x, 0.0f, size.x)) return at + "/x: " + Number(p.x) + " is off the terrain (0 to " + Number(size.x) + ")";
-    if (!Within(p.z, 0.0f, size.z)) return at + "/z: " + Number(p.z) + " is off the terrain (0 to " + Number(size.z) + ")";
+    if (!Within(p.x, 0.0f, size.x))
+      return at + "/x: " + Number(p.x) + " is off the terrain (0 to " + Number(size.x) + ")";
+    if (!Within(p.z, 0.0f, size.z))
+      return at + "/z: " + Number(p.z) + " is off the terrain (0 to " + Number(size.z) + ")";
     if (!Within(p.y, -size.y, 2.0f * size.y))
       return at + "/y: " + Number(p.y) + " is far outside the terrain's height of " + Number(size.y);
     if (!Within(level.nodes[i].scale, 0.0f, 100.0f))

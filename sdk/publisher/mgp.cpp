@@ -13,8 +13,7 @@ namespace MGP {
 
 std::string ParamsToJson(const Params& params) {
   nlohmann::ordered_json j = nlohmann::ordered_json::object();
-  for (const auto& [key, value] : params)
-    std::visit([&, &k = key](const auto& v) { j[k] = v; }, value);
+  for (const auto& [key, value] : params) std::visit([&, &k = key](const auto& v) { j[k] = v; }, value);
   return j.dump();
 }
 

@@ -15,14 +15,14 @@ using Value = std::variant<int, double, bool, std::string>;
 using Params = std::map<std::string, Value>;
 
 struct Event {
-  double time = 0;              // seconds since the Unix epoch
-  std::string kind;             // "progression" or "analytics"
-  std::string name;             // "levelUp", "missionStarted", ..., or the analytics event name
-  std::optional<int> value;     // the level or mission id where the call takes one
+  double time = 0;           // seconds since the Unix epoch
+  std::string kind;          // "progression" or "analytics"
+  std::string name;          // "levelUp", "missionStarted", ..., or the analytics event name
+  std::optional<int> value;  // the level or mission id where the call takes one
   Params params;
-  int targetSet = 0;            // analytics only
-  bool timed = false;           // analytics only
-  bool internal = false;        // analytics only
+  int targetSet = 0;      // analytics only
+  bool timed = false;     // analytics only
+  bool internal = false;  // analytics only
 };
 
 // Parameters as compact JSON with keys in order ({"carIndex":2}).

@@ -64,17 +64,20 @@ void Add(std::vector<std::string>& breaks, const char* kind) {
 }  // namespace
 
 std::vector<std::string> AllKinds() {
-  return {kStoreDoesNotOpen, kLevelOutOfStep,  kLevelWentBack, kRewardWithoutAdvance, kAdvanceWithoutReward,
-          kPaidForNothing,   kFreePurchase,    kUnownedCar,    kTornSave};
+  return {kStoreDoesNotOpen,     kLevelOutOfStep,       kLevelWentBack,
+          kRewardWithoutAdvance, kAdvanceWithoutReward, kPaidForNothing,
+          kFreePurchase,         kUnownedCar,           kTornSave};
 }
 
 int Economy::FinishReward(int levelNumber) const {
-  if (levelNumber >= 0 && levelNumber < static_cast<int>(finish.size())) return finish[static_cast<size_t>(levelNumber)];
+  if (levelNumber >= 0 && levelNumber < static_cast<int>(finish.size()))
+    return finish[static_cast<size_t>(levelNumber)];
   return baseReward + levelNumber * rewardStep;
 }
 
 std::optional<int> Economy::PickupPay(int levelNumber) const {
-  if (levelNumber >= 0 && levelNumber < static_cast<int>(pickup.size())) return pickup[static_cast<size_t>(levelNumber)];
+  if (levelNumber >= 0 && levelNumber < static_cast<int>(pickup.size()))
+    return pickup[static_cast<size_t>(levelNumber)];
   return std::nullopt;
 }
 
@@ -125,7 +128,8 @@ std::vector<std::string> CheckState(const Snapshot& s, const Economy& economy) {
     return breaks;
   }
   const int number = s.Int("levelNumber", 1), index = s.Int("indexLevel", 0);
-  if (economy.levelCount > 0 && (number < 1 || index != (number - 1) % economy.levelCount)) Add(breaks, kLevelOutOfStep);
+  if (economy.levelCount > 0 && (number < 1 || index != (number - 1) % economy.levelCount))
+    Add(breaks, kLevelOutOfStep);
   if (s.Int("Upgrades_FirstRunDone", 0) != 0) {
     const int car = s.Int("Current_Car", 0);
     if (s.Int("Car_" + std::to_string(car) + "_Purchased", 0) == 0) Add(breaks, kUnownedCar);
@@ -186,8 +190,10 @@ std::vector<std::string> CheckStep(const Snapshot& before, const Snapshot& after
   }
   const std::optional<int> coin = economy.PickupPay(levelBefore);
   if (bought) {
-    if (wallet == 0) Add(breaks, kFreePurchase);
-    else if (gain != 0) Add(breaks, kTornSave);
+    if (wallet == 0)
+      Add(breaks, kFreePurchase);
+    else if (gain != 0)
+      Add(breaks, kTornSave);
   } else if (wallet < 0) {
     Add(breaks, kPaidForNothing);
   } else if (wallet > 0 && rewardPaid && (!coin || *coin != wallet)) {
@@ -214,8 +220,10 @@ RunResult RunGame(const RunOptions& options) {
   if (child == 0) {
     setenv("CRESTRUN_ASSETS", assets.c_str(), 1);
     setenv("CRESTRUN_LOG_QUIET", "1", 1);
-    if (options.killAfterCommit > 0) setenv("CRESTRUN_FAULT_KILL_AFTER_COMMIT", fault.c_str(), 1);
-    else unsetenv("CRESTRUN_FAULT_KILL_AFTER_COMMIT");
+    if (options.killAfterCommit > 0)
+      setenv("CRESTRUN_FAULT_KILL_AFTER_COMMIT", fault.c_str(), 1);
+    else
+      unsetenv("CRESTRUN_FAULT_KILL_AFTER_COMMIT");
     if (FILE* null = std::fopen("/dev/null", "w")) {
       dup2(fileno(null), STDOUT_FILENO);
       dup2(fileno(null), STDERR_FILENO);

@@ -31,11 +31,11 @@ std::vector<std::string> AllKinds();
 
 // The prices and payouts the checks compare the wallet against, from the shipped tables.
 struct Economy {
-  int levelCount = 0;             // entries of the level list
-  std::vector<int> pickup;        // by level number: what one coin pays
-  std::vector<int> finish;        // by level number: the finish reward before the triple claim
-  std::vector<int> tierCost[3];   // engine, suspension, steering: price of leaving each tier
-  std::vector<int> carPrice;      // by car index
+  int levelCount = 0;                          // entries of the level list
+  std::vector<int> pickup;                     // by level number: what one coin pays
+  std::vector<int> finish;                     // by level number: the finish reward before the triple claim
+  std::vector<int> tierCost[3];                // engine, suspension, steering: price of leaving each tier
+  std::vector<int> carPrice;                   // by car index
   std::vector<std::array<int, 3>> carMinTier;  // by car index: the tier a car starts with, by type
   // Levels past the cash table: base + level x step.
   int baseReward = 88, rewardStep = 8;

@@ -98,8 +98,10 @@ TEST_F(CrestrunAuthorTest, BakingTwiceWithOneSeedGivesByteIdenticalOutputs) {
   EXPECT_GT(perHolder["Colliders"], 1);
   EXPECT_GT(perHolder["MinorObstacles"] + perHolder["OuterObstacles"], 0);
   const size_t side = static_cast<size_t>(baked.mapsResolution + 1);
-  EXPECT_EQ(engine::Assets::Load<Quorvel::Crestrun::TerrainHeightSaveFile>(
-                (a.parent_path() / "track.heights.json").string()).heights.size(), side * side);
+  EXPECT_EQ(
+      engine::Assets::Load<Quorvel::Crestrun::TerrainHeightSaveFile>((a.parent_path() / "track.heights.json").string())
+          .heights.size(),
+      side * side);
 }
 
 TEST_F(CrestrunAuthorTest, ABakedLevelIsRebuiltFromItsOutputsWithoutRegenerating) {
@@ -149,7 +151,8 @@ TEST_F(CrestrunAuthorTest, TheBakeBuildsTheLevelsPropPlacersAndWritesTheirPieces
   EXPECT_NE(r.out.find(", 2 props (19 pieces)"), std::string::npos) << r.out;
   const TrackLevel baked = engine::Assets::Load<TrackLevel>(level.string());
   ASSERT_EQ(baked.props.size(), 2u);
-  EXPECT_EQ(baked.props[0].placedObjects.size(), 13u);  // a row of six bricks, and one of five with a half brick at each end
+  EXPECT_EQ(baked.props[0].placedObjects.size(),
+            13u);  // a row of six bricks, and one of five with a half brick at each end
   EXPECT_EQ(baked.props[1].placedObjects.size(), 6u);
   for (const auto& o : baked.props[0].placedObjects) EXPECT_EQ(o.templateName, "Brick");
   // The bake stood the wall on the ground beside the road, which is no longer where it was.
@@ -166,7 +169,8 @@ TEST_F(CrestrunAuthorTest, TheBakeBuildsTheLevelsPropPlacersAndWritesTheirPieces
 TEST_F(CrestrunAuthorTest, ThePreviewOfTheRoadMaskShowsTheRoad) {
   fs::path level = CopySample("preview");
   fs::path png = dir / "mask.png";
-  Result r = Run({level.string(), "set-terrain", "reset-path", "apply-road-heights", "--preview", "RoadMask", png.string()});
+  Result r =
+      Run({level.string(), "set-terrain", "reset-path", "apply-road-heights", "--preview", "RoadMask", png.string()});
   ASSERT_EQ(r.code, 0) << r.err;
   int w = 0, h = 0, channels = 0;
   unsigned char* pixels = stbi_load(png.string().c_str(), &w, &h, &channels, 4);
@@ -185,8 +189,8 @@ TEST_F(CrestrunAuthorTest, ThePreviewOfTheRoadMaskShowsTheRoad) {
   EXPECT_EQ(at({track.size.x - 5, 0, track.size.z * 0.5f}), 0);
   int road = 0;
   for (int i = 0; i < w * h; ++i) road += pixels[static_cast<size_t>(i) * 4] > 128;
-  EXPECT_GT(road, w);            // a band along the whole track
-  EXPECT_LT(road, w * h / 4);    // and not the whole terrain
+  EXPECT_GT(road, w);          // a band along the whole track
+  EXPECT_LT(road, w * h / 4);  // and not the whole terrain
   stbi_image_free(pixels);
 }
 
@@ -201,24 +205,31 @@ TEST_F(CrestrunAuthorTest, FailuresNameTheFileOrCommandExitNonZeroAndWriteNothin
       {"unknown command", nullptr, {"bake", "paint-sky"}, "unknown command 'paint-sky'"},
       {"malformed json", R"({"size": [1, 2, 3], "nodes": [)", {"bake"}, "track.json"},
       {"wrong field type", R"({"mapsResolution": "big"})", {"bake"}, "track.json"},
-      {"unusable resolution", R"({"mapsResolution": 0, "nodes": [{"position": [1,1,1]}, {"position": [5,1,5]}]})",
-       {"bake"}, "mapsResolution"},
+      {"unusable resolution",
+       R"({"mapsResolution": 0, "nodes": [{"position": [1,1,1]}, {"position": [5,1,5]}]})",
+       {"bake"},
+       "mapsResolution"},
       {"too few nodes", R"({"nodes": [{"position": [1,1,1]}]})", {"bake"}, "at least 2 path nodes"},
       {"heights file outside the folder",
-       R"({"heightsFile": "../elsewhere.json", "nodes": [{"position": [1,1,1]}, {"position": [5,1,5]}]})", {"bake"},
+       R"({"heightsFile": "../elsewhere.json", "nodes": [{"position": [1,1,1]}, {"position": [5,1,5]}]})",
+       {"bake"},
        "plain file name"},
       {"unknown preview layer", nullptr, {"bake", "--preview", "Sky", "PNG"}, "unknown preview layer 'Sky'"},
       {"preview before any maps", nullptr, {"place-flags", "--preview", "RoadMask", "PNG"}, "has no map"},
-      {"unknown prop type", R"({"nodes": [{"position": [1,1,1]}, {"position": [5,1,5]}], "props": [{"type": "Hedge"}]})",
-       {"bake"}, "unknown type 'Hedge'"},
+      {"unknown prop type",
+       R"({"nodes": [{"position": [1,1,1]}, {"position": [5,1,5]}], "props": [{"type": "Hedge"}]})",
+       {"bake"},
+       "unknown type 'Hedge'"},
       {"a prop setting that does not parse",
        R"({"nodes": [{"position": [50,2,10]}, {"position": [50,2,90]}], "size": [100, 20, 100], "mapsResolution": 16,
            "props": [{"name": "Stack", "type": "PlacerStacks", "settings": ["Size=tall"]}]})",
-       {"bake"}, "loading the level failed"},
+       {"bake"},
+       "loading the level failed"},
       {"a command that logs an error",
        R"({"nodes": [{"position": [50,2,10]}, {"position": [50,2,90]}], "size": [100, 20, 100], "mapsResolution": 16,
            "placer": {"MObstacles_TemplatesToUse": [{"Template": "Cone", "PctPathEnd": 1}]}})",
-       {"set-terrain", "place-minor-obstacles"}, "command 'place-minor-obstacles' failed"},
+       {"set-terrain", "place-minor-obstacles"},
+       "command 'place-minor-obstacles' failed"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

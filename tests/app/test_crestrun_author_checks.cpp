@@ -70,7 +70,9 @@ int Occurrences(const std::string& text, const std::string& part) {
 
 int LineOf(const std::string& text, const std::string& part) {
   const size_t at = text.find(part);
-  return at == std::string::npos ? 0 : 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'));
+  return at == std::string::npos
+             ? 0
+             : 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'));
 }
 
 std::string EditJson(const std::string& text, const std::function<void(Json&)>& edit) {
@@ -142,7 +144,9 @@ TEST_F(AuthorChecks, MistakesInALevelStopTheBakeWithTheirPlaceAndLeaveEveryFileA
        {"/mapResolution: unknown key 'mapResolution' at line @LINE(\"mapResolution\") in TrackLevel; "
         "did you mean 'mapsResolution'?"}},
       {"an unknown key in a node",
-       [](const std::string& t) { return Replace(t, "\"normalAngle\":", "\"designerNote\": \"steep\",\n      \"normalAngle\":"); },
+       [](const std::string& t) {
+         return Replace(t, "\"normalAngle\":", "\"designerNote\": \"steep\",\n      \"normalAngle\":");
+       },
        {"bake"},
        {"/nodes/0/designerNote: unknown key 'designerNote' at line @LINE(\"designerNote\") in TrackLevelNode"}},
       {"a negative road width",
@@ -160,7 +164,9 @@ TEST_F(AuthorChecks, MistakesInALevelStopTheBakeWithTheirPlaceAndLeaveEveryFileA
        {"bake"},
        {"/placer/MObstacles_TemplatesToUse/0/PctPathEnd: PctPathEnd 1.5 is outside the allowed range 0 to 1"}},
       {"a noise strength above 1",
-       [](const std::string& t) { return EditJson(t, [](Json& j) { j["nodes"][1]["noiseSettings"]["strength"] = 2; }); },
+       [](const std::string& t) {
+         return EditJson(t, [](Json& j) { j["nodes"][1]["noiseSettings"]["strength"] = 2; });
+       },
        {"bake"},
        {"/nodes/1/noiseSettings/strength: strength 2 is outside the allowed range 0 to 1"}},
       {"a node beside the terrain",
@@ -172,35 +178,47 @@ TEST_F(AuthorChecks, MistakesInALevelStopTheBakeWithTheirPlaceAndLeaveEveryFileA
        {"bake"},
        {"/nodes/3/position: node 3 at (", ", 200, ", "y within 0 to 35.5556"}},
       {"a number too large for any value",
-       [](const std::string& t) { return Replace(t, "\"noiseMixStrength\": [-0-9.e]+", "\"noiseMixStrength\": 1e999"); },
+       [](const std::string& t) {
+         return Replace(t, "\"noiseMixStrength\": [-0-9.e]+", "\"noiseMixStrength\": 1e999");
+       },
        {"bake"},
        {"line @LINE(1e999), column ", "the number 1e999 is too large"}},
       {"an unknown flag template, named once",
-       [](const std::string& t) { return Replace(t, "\"RegularFlagTemplate\": \"Regular_flag\"", "\"RegularFlagTemplate\": \"Regular_flg\""); },
+       [](const std::string& t) {
+         return Replace(t, "\"RegularFlagTemplate\": \"Regular_flag\"", "\"RegularFlagTemplate\": \"Regular_flg\"");
+       },
        {"bake"},
        {"/placer/RegularFlagTemplate: RegularFlagTemplate names an unknown template 'Regular_flg'"}},
       {"baked objects of an unknown template, summarised",
-       [](const std::string& t) { return std::regex_replace(t, std::regex("\"templateName\": \"Regular_flag\""), "\"templateName\": \"Regular_flg\""); },
+       [](const std::string& t) {
+         return std::regex_replace(t, std::regex("\"templateName\": \"Regular_flag\""),
+                                   "\"templateName\": \"Regular_flg\"");
+       },
        {"destroy-outer-obstacles"},
        {"loading the level failed", "placed object 'Regular_flg' under 'Flags' names an unknown template; left out (" +
                                         std::to_string(regularFlags) + " times)"}},
       {"heights of another map size",
        [](const std::string& t) { return Replace(t, "\"mapsResolution\": 160", "\"mapsResolution\": 200"); },
        {"place-flags"},
-       {"level_03.heights.json holds 25921 heights, the terrain of a 160 map, but mapsResolution is 200 (40401 heights); "
-        "run 'crestrun-author ", " bake' to bake the terrain again at the new resolution"},
-       1, false},
+       {"level_03.heights.json holds 25921 heights, the terrain of a 160 map, but mapsResolution is 200 (40401 "
+        "heights); "
+        "run 'crestrun-author ",
+        " bake' to bake the terrain again at the new resolution"},
+       1,
+       false},
       {"objects placed on heights that are not saved",
        nullptr,
        {"reset-heights", "place-flags"},
        {"'place-flags' placed objects on the heights 'reset-heights' made, but those heights are not saved: add "
         "'save-heights' after 'reset-heights'"},
-       1, false},
+       1,
+       false},
       {"a preview of the layer no bake builds",
        nullptr,
        {"bake", "--preview", "NodesNoiseMask", "out.png"},
        {"layer 'NodesNoiseMask' is never built"},
-       2, false},
+       2,
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -222,8 +240,9 @@ TEST_F(AuthorChecks, MistakesInALevelStopTheBakeWithTheirPlaceAndLeaveEveryFileA
           std::regex_search(m, s, std::regex("@LINE\\((.*?)\\)"));
           return s;
         }();
-        if (!at.empty()) m = m.substr(0, static_cast<size_t>(at.position(0))) + std::to_string(LineOf(text, at[1].str())) +
-                             m.substr(static_cast<size_t>(at.position(0) + at.length(0)));
+        if (!at.empty())
+          m = m.substr(0, static_cast<size_t>(at.position(0))) + std::to_string(LineOf(text, at[1].str())) +
+              m.substr(static_cast<size_t>(at.position(0) + at.length(0)));
         EXPECT_NE(r.err.find(m), std::string::npos) << "expected: " << m << "\nstderr: " << r.err;
       }
       if (c.code == 1) {
@@ -260,7 +279,8 @@ TEST_F(AuthorChecks, LenientTurnsUnknownKeysIntoWarningsAndKeepsThemInTheFile) {
   const Result lenient = Author({level.string(), "bake", "--lenient"});
   ASSERT_EQ(lenient.code, 0) << lenient.err;
   EXPECT_NE(lenient.err.find("warning: " + level.string() + ": /designerNote: unknown key 'designerNote'"),
-            std::string::npos) << lenient.err;
+            std::string::npos)
+      << lenient.err;
   // The baked list is made again, so its old entry's key cannot be kept: said, not dropped quietly.
   EXPECT_NE(lenient.err.find("/placedObjects/0/painted: unknown key not kept"), std::string::npos) << lenient.err;
   const Json baked = Json::parse(ReadBytes(level));
@@ -289,7 +309,8 @@ TEST_F(AuthorChecks, ANoiseNodeSeededFromTheClockIsAWarningNamingTheNode) {
   });
   const Result r = Author({level.string(), "bake"});
   EXPECT_EQ(r.code, 0) << r.err;
-  EXPECT_NE(r.err.find("warning: " + level.string() + ": /nodes/4/noiseSettings/randomSeed: node 4 seeds its road "
+  EXPECT_NE(r.err.find("warning: " + level.string() +
+                       ": /nodes/4/noiseSettings/randomSeed: node 4 seeds its road "
                        "noise from the clock, so every bake of this level differs"),
             std::string::npos)
       << r.err;
@@ -325,22 +346,29 @@ TEST_F(AuthorChecks, CheckListsEveryProblemAndWritesNothing) {
   const auto before = Snapshot(dir / "level");
   const Result r = Author({level.string(), "check"});
   EXPECT_EQ(r.code, 1);
-  for (const char* m : {"/placer/Colliders_PctEnd: Colliders_PctEnd -1 is outside", "/nodes/0/position: node 0 at",
-                        "/mapResolutoin: unknown key 'mapResolutoin'", "did you mean 'mapsResolution'?", ": 3 errors\n"})
+  for (const char* m :
+       {"/placer/Colliders_PctEnd: Colliders_PctEnd -1 is outside", "/nodes/0/position: node 0 at",
+        "/mapResolutoin: unknown key 'mapResolutoin'", "did you mean 'mapsResolution'?", ": 3 errors\n"})
     EXPECT_NE(r.err.find(m), std::string::npos) << m << "\n" << r.err;
   EXPECT_EQ(Snapshot(dir / "level"), before);
 }
 
 TEST(AuthorKeySuggestions, TheNearestKnownKeyIsSuggestedOnlyWhenItIsClose) {
-  const std::vector<std::string> keys = {"mapsResolution", "roadWidthMin", "roadWidthMax", "Flags_PctEnd", "seed", "size"};
+  const std::vector<std::string> keys = {"mapsResolution", "roadWidthMin", "roadWidthMax",
+                                         "Flags_PctEnd",   "seed",         "size"};
   struct Case {
     const char* typed;
     const char* suggested;
   };
   const Case cases[] = {
-      {"mapResolution", "mapsResolution"}, {"mapsresolution", "mapsResolution"}, {"roadWidthMn", "roadWidthMin"},
-      {"Flags_PctEnds", "Flags_PctEnd"},   {"sede", "seed"},                     {"colour", ""},
-      {"heightsFile", ""},                 {"x", ""},
+      {"mapResolution", "mapsResolution"},
+      {"mapsresolution", "mapsResolution"},
+      {"roadWidthMn", "roadWidthMin"},
+      {"Flags_PctEnds", "Flags_PctEnd"},
+      {"sede", "seed"},
+      {"colour", ""},
+      {"heightsFile", ""},
+      {"x", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(Quorvel::Crestrun::NearestKey(c.typed, keys), c.suggested) << c.typed;
 }
@@ -356,16 +384,19 @@ TEST(AuthorOutputFiles, AFailureWithTheSecondFileLeavesTheFirstUntouched) {
   const std::vector<Case> cases = {
       {"the second cannot be written (its folder is missing)",
        [&](crestrun_author::OutputFiles& files, const fs::path&) { files.Add(dir / "missing" / "b.json", "new b"); }},
-      {"the second is a folder", [&](crestrun_author::OutputFiles& files, const fs::path& second) {
+      {"the second is a folder",
+       [&](crestrun_author::OutputFiles& files, const fs::path& second) {
          fs::create_directories(second);
          files.Add(second, "new b");
        }},
-      {"the second cannot be moved into place", [&](crestrun_author::OutputFiles& files, const fs::path& second) {
+      {"the second cannot be moved into place",
+       [&](crestrun_author::OutputFiles& files, const fs::path& second) {
          WriteBytes(second, "old b");
          files.Add(second, "new b");
          files.failMoveForTesting = 1;
        }},
-      {"the second writer fails", [&](crestrun_author::OutputFiles& files, const fs::path& second) {
+      {"the second writer fails",
+       [&](crestrun_author::OutputFiles& files, const fs::path& second) {
          files.Add(second, [](const fs::path&) { return false; });
        }},
   };
@@ -483,7 +514,8 @@ TEST_F(AuthorChecks, TheStartViewIsTheDriversViewAndLeavesTheLevelAlone) {
   EXPECT_EQ(h, 720);
   // Sky above, ground below: the top and bottom rows differ.
   const unsigned char* top = pixels + static_cast<size_t>(w / 2) * 3;
-  const unsigned char* bottom = pixels + (static_cast<size_t>(h - 1) * static_cast<size_t>(w) + static_cast<size_t>(w / 2)) * 3;
+  const unsigned char* bottom =
+      pixels + (static_cast<size_t>(h - 1) * static_cast<size_t>(w) + static_cast<size_t>(w / 2)) * 3;
   EXPECT_GT(std::abs(top[0] - bottom[0]) + std::abs(top[1] - bottom[1]) + std::abs(top[2] - bottom[2]), 30);
   stbi_image_free(pixels);
 }
@@ -512,7 +544,8 @@ TEST_F(AuthorChecks, WatchBakesAndDrawsOnEverySaveAndPrintsTheProblemsItMeets) {
   EXPECT_EQ(Occurrences(printed, "--- "), 2) << printed;
   EXPECT_NE(printed.find("baked; top view in " + png.string()), std::string::npos) << printed;
   EXPECT_NE(printed.find("not baked; the files are as they were"), std::string::npos) << printed;
-  EXPECT_NE(err.str().find("/placer/Flags_PctEnd: Flags_PctEnd 3 is outside the allowed range 0 to 1"), std::string::npos)
+  EXPECT_NE(err.str().find("/placer/Flags_PctEnd: Flags_PctEnd 3 is outside the allowed range 0 to 1"),
+            std::string::npos)
       << err.str();
   EXPECT_EQ(ReadBytes(level), spoiled);
   EXPECT_EQ(ReadBytes(png), picture);

@@ -112,14 +112,14 @@ TEST_F(GameSessionTest, AFreshInstallPlaysTheFirstThreeLevels) {
   std::vector<std::string> flow;
   for (const std::string& n : names)
     if (n == "levelUp" || n == "missionStarted" || n == "missionComplete" || n == "missionFailed") flow.push_back(n);
-  const std::vector<std::string> expected = {"levelUp", "missionStarted", "missionComplete", "levelUp",
-                                             "missionStarted", "missionComplete", "levelUp", "missionStarted",
+  const std::vector<std::string> expected = {"levelUp",         "missionStarted",  "missionComplete", "levelUp",
+                                             "missionStarted",  "missionComplete", "levelUp",         "missionStarted",
                                              "missionComplete", "levelUp"};
   EXPECT_EQ(flow, expected);
   const auto firstPowerUp = std::find(names.begin(), names.end(), "powerUpClick");
   ASSERT_NE(firstPowerUp, names.end());
-  const auto secondMission = std::find(std::find(names.begin(), names.end(), "missionComplete"), names.end(),
-                                       "missionStarted");
+  const auto secondMission =
+      std::find(std::find(names.begin(), names.end(), "missionComplete"), names.end(), "missionStarted");
   EXPECT_LT(firstPowerUp, secondMission) << "the upgrade is bought in the menu before the second drive";
 }
 

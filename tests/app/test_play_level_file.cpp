@@ -66,7 +66,8 @@ TEST(PlayLevelFile, AnyLevelFileIsPlayedAndItsResultPrinted) {
   const Case cases[] = {
       {"a copy under another name and folder", (folder / "hills.json").string(), 0, "hills.json: finished | drive "},
       {"a missing file", (folder / "nowhere.json").string(), 1, "no level file"},
-      {"a level that cannot be played", (folder / "beside.json").string(), 1, "beside.json: not finished | no drive ended"},
+      {"a level that cannot be played", (folder / "beside.json").string(), 1,
+       "beside.json: not finished | no drive ended"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -75,9 +75,12 @@ TEST(ProgressCrashTest, AKillAfterAnyCommitOfALevelBreaksNoInvariant) {
     EXPECT_EQ(Describe(CheckState(after, economy)), "");
     EXPECT_EQ(Describe(CheckStep(before, after, economy)), "");
     const int wallet = after.Int("Currency", 0) - before.Int("Currency", 0);
-    if (after.Int("levelNumber", 0) > before.Int("levelNumber", 0)) ++finishes;
-    else if (wallet < 0) ++purchases;
-    else if (wallet > 0) ++coins;
+    if (after.Int("levelNumber", 0) > before.Int("levelNumber", 0))
+      ++finishes;
+    else if (wallet < 0)
+      ++purchases;
+    else if (wallet > 0)
+      ++coins;
   }
   // The walk saw the whole level: the menu's purchases, coins, one finish; and a run that is not
   // stopped ends in the state of its last commit.

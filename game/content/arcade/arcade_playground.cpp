@@ -12,19 +12,19 @@
 #include "engine/render/mesh_drawer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/trail.h"
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/scene.h"
+#include "engine/runtime/scene_object.h"
 #include "game/components/physics_object.h"
 #include "game/components/vehicle.h"
 #include "game/components/vehicle_camera.h"
 #include "game/components/vehicle_surface.h"
 
 using engine::Color;
-using engine::SceneObject;
 using engine::KeyCode;
 using engine::Material;
 using engine::PrimitiveType;
 using engine::Quaternion;
+using engine::SceneObject;
 using engine::Transform;
 using engine::Vector3;
 
@@ -32,9 +32,9 @@ namespace content::arcade {
 
 namespace {
 
-constexpr float kFieldHalf = 80.0f;   // metres from the centre to the field's edge
-constexpr float kDirtHalf = 12.0f;    // metres
-constexpr float kDirtLift = 0.02f;    // the patch lies this far above the field, metres
+constexpr float kFieldHalf = 80.0f;  // metres from the centre to the field's edge
+constexpr float kDirtHalf = 12.0f;   // metres
+constexpr float kDirtLift = 0.02f;   // the patch lies this far above the field, metres
 
 std::shared_ptr<Material> Lit(const char* name, Color c) {
   auto m = Material::Create(engine::ShaderKind::Lit, c);
@@ -61,7 +61,7 @@ SceneObject* Ground(const char* name, Vector3 centre, float half, const std::sha
 }
 
 SceneObject* Part(PrimitiveType type, const std::shared_ptr<Material>& m, Transform* parent, Vector3 pos, Vector3 scale,
-                 const char* name) {
+                  const char* name) {
   SceneObject* go = engine::CreatePrimitive(type, Color::white(), name, parent);
   go->Get<engine::MeshDrawer>()->SetSharedMaterial(m);
   go->transform()->SetLocalPosition(pos);
@@ -97,13 +97,17 @@ Vehicle* Car(const char* name, Vector3 at, Color paint, Keys keys, VehicleCamera
   Part(PrimitiveType::Cube, bodyPaint, body->transform(), {0, 0.35f, 0}, {1.1f, 0.4f, 2.0f}, "Chassis");
   Part(PrimitiveType::Cube, bodyPaint, body->transform(), {0, 0.7f, -0.2f}, {0.9f, 0.35f, 1.0f}, "Cabin");
   Part(PrimitiveType::Cylinder, tyre, container->transform(), {-0.6f, 0.2f, 0.7f}, {0.4f, 0.1f, 0.4f}, "wheelFrontLeft")
-      ->transform()->SetLocalEulerAngles({0, 0, 90});
+      ->transform()
+      ->SetLocalEulerAngles({0, 0, 90});
   Part(PrimitiveType::Cylinder, tyre, container->transform(), {0.6f, 0.2f, 0.7f}, {0.4f, 0.1f, 0.4f}, "wheelFrontRight")
-      ->transform()->SetLocalEulerAngles({0, 0, 90});
+      ->transform()
+      ->SetLocalEulerAngles({0, 0, 90});
   Part(PrimitiveType::Cylinder, tyre, body->transform(), {-0.6f, 0.2f, -0.7f}, {0.4f, 0.1f, 0.4f}, "WheelRearLeft")
-      ->transform()->SetLocalEulerAngles({0, 0, 90});
+      ->transform()
+      ->SetLocalEulerAngles({0, 0, 90});
   Part(PrimitiveType::Cylinder, tyre, body->transform(), {0.6f, 0.2f, -0.7f}, {0.4f, 0.1f, 0.4f}, "WheelRearRight")
-      ->transform()->SetLocalEulerAngles({0, 0, 90});
+      ->transform()
+      ->SetLocalEulerAngles({0, 0, 90});
 
   SceneObject* smokeGo = SceneObject::Create("smoke", container->transform());
   smokeGo->transform()->SetLocalPosition({0, 0.1f, -1.0f});
@@ -177,6 +181,8 @@ void BuildArcadePlayground() {
       VehicleCamera::View::HalfRight);
 }
 
-void RegisterArcadeScene() { engine::Scenes::Register(kSceneName, [] { BuildArcadePlayground(); }); }
+void RegisterArcadeScene() {
+  engine::Scenes::Register(kSceneName, [] { BuildArcadePlayground(); });
+}
 
 }  // namespace content::arcade

@@ -24,8 +24,8 @@
 #include "game/progression/performance_tune_area.h"
 
 using engine::Color;
-using engine::SceneObject;
 using engine::PrimitiveType;
+using engine::SceneObject;
 using engine::Transform;
 using engine::Vector3;
 
@@ -43,7 +43,8 @@ constexpr Vector3 kCenterOfMass{0, -0.1f, 0};
 constexpr float kWheelX = 0.8f;
 constexpr float kWheelZ = 1.3f;
 
-engine::ParticleSystem* MakeBurst(const char* name, Transform* parent, const Vector3& at, const Color& color, int count) {
+engine::ParticleSystem* MakeBurst(const char* name, Transform* parent, const Vector3& at, const Color& color,
+                                  int count) {
   SceneObject* go = SceneObject::Create(name, parent);
   go->transform()->SetLocalPosition(at);
   go->transform()->SetLocalRotation(engine::Quaternion::Euler(-90, 0, 0));  // emit upwards
@@ -69,7 +70,8 @@ engine::Wheel* AddWheel(SceneObject* car, const Vector3& mount, const engine::Mo
   SceneObject* visual = node >= 0 ? engine::SpawnModelNode(*model, node, car->transform()) : nullptr;
   if (!visual) {
     visual = SceneObject::Create("WheelModel", car->transform());
-    SceneObject* tyre = engine::CreatePrimitive(PrimitiveType::Cylinder, Color{0.12f, 0.12f, 0.12f, 1}, "Tyre", visual->transform());
+    SceneObject* tyre =
+        engine::CreatePrimitive(PrimitiveType::Cylinder, Color{0.12f, 0.12f, 0.12f, 1}, "Tyre", visual->transform());
     tyre->transform()->SetLocalRotation(engine::Quaternion::Euler(0, 0, 90));  // the axle along x
     tyre->transform()->SetLocalScale({2 * wheel->radius, 0.25f, 2 * wheel->radius});
   }
@@ -82,7 +84,7 @@ engine::Wheel* AddWheel(SceneObject* car, const Vector3& mount, const engine::Mo
 class BodyOnSprings : public engine::Script {
  public:
   std::vector<engine::Ref<engine::Wheel>> wheels;  // FL, FR, RL, RR
-  Vector3 rest;  // the body's local position at rest
+  Vector3 rest;                                    // the body's local position at rest
 
   void OnLateFrame() override {
     if (wheels.size() != 4) return;
@@ -96,7 +98,8 @@ class BodyOnSprings : public engine::Script {
     const float roll = ((c[0] + c[2]) - (c[1] + c[3])) * 0.5f;   // metres, left lower when positive
     Transform* t = transform();
     t->SetLocalPosition(rest + Vector3{0, (mean - kRestCompression) * 0.5f, 0});
-    t->SetLocalRotation(engine::Quaternion::Euler(std::clamp(pitch * 12.0f, -4.0f, 4.0f), 0, std::clamp(-roll * 14.0f, -4.0f, 4.0f)));
+    t->SetLocalRotation(
+        engine::Quaternion::Euler(std::clamp(pitch * 12.0f, -4.0f, 4.0f), 0, std::clamp(-roll * 14.0f, -4.0f, 4.0f)));
   }
 
  private:
@@ -232,12 +235,12 @@ SceneObject* BuildCar(const CarLook& look) {
   effects->wheels = wheels;
   effects->body = body;
   const Color dust{0.79f, 0.70f, 0.54f, 0.45f};
-  effects->dustLeft = MakeTrail("DustLeft", car->transform(), {-kWheelX, -0.55f, -kWheelZ - 0.2f}, dust, {0.2f, 0.35f},
-                                {0.5f, 0.9f});
-  effects->dustRight = MakeTrail("DustRight", car->transform(), {kWheelX, -0.55f, -kWheelZ - 0.2f}, dust, {0.2f, 0.35f},
-                                 {0.5f, 0.9f});
-  effects->exhaust = MakeTrail("Exhaust", car->transform(), {0.45f, -0.15f, -2.15f}, Hex("#9AA0A8"), {0.12f, 0.2f},
-                               {0.4f, 0.7f});
+  effects->dustLeft =
+      MakeTrail("DustLeft", car->transform(), {-kWheelX, -0.55f, -kWheelZ - 0.2f}, dust, {0.2f, 0.35f}, {0.5f, 0.9f});
+  effects->dustRight =
+      MakeTrail("DustRight", car->transform(), {kWheelX, -0.55f, -kWheelZ - 0.2f}, dust, {0.2f, 0.35f}, {0.5f, 0.9f});
+  effects->exhaust =
+      MakeTrail("Exhaust", car->transform(), {0.45f, -0.15f, -2.15f}, Hex("#9AA0A8"), {0.12f, 0.2f}, {0.4f, 0.7f});
 
   auto* bump = car->Add<LandingBump>();
   bump->wheels = wheels;

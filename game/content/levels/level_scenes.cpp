@@ -65,9 +65,9 @@
 #include "game/terrain/track_level_limits.h"
 
 using engine::Color;
-using engine::SceneObject;
 using engine::Log;
 using engine::Quaternion;
+using engine::SceneObject;
 using engine::Transform;
 using engine::Vector3;
 namespace fs = std::filesystem;
@@ -79,11 +79,11 @@ namespace {
 
 int g_buildFailures = 0;
 
-constexpr float kCarMountHeight = 0.6f;      // metres of the wheel mounts above the ground
+constexpr float kCarMountHeight = 0.6f;          // metres of the wheel mounts above the ground
 constexpr float kRoadShareOfFlagOffset = 0.85f;  // the road's half-width over the flags' distance
 constexpr float kDefaultRoadHalfWidth = 4.5f;    // metres, for a level without flags
 constexpr float kDressingEvery = 14.0f;          // metres of road between roadside pieces
-constexpr float kZoomTriggerWidth = 40.0f;   // metres across the road
+constexpr float kZoomTriggerWidth = 40.0f;       // metres across the road
 
 Color Hex(const char* hex) { return Color::FromHex(hex).value_or(Color::white()); }
 
@@ -189,12 +189,12 @@ void MakeTuneArea(Transform* parent, const engine::Terrain& ground, const engine
   area->m_ignoreAfterSuspensionUpgrade = a.ignoreAfterSuspensionUpgrade;
   area->m_ignoreAfterSteeringUpgrade = a.ignoreAfterSteeringUpgrade;
   SceneObject* strip = engine::CreatePrimitive(engine::PrimitiveType::Cube, Hex(a.isPositive ? "#39D98A" : "#D9534F"),
-                                              "Strip", go->transform());
+                                               "Strip", go->transform());
   strip->transform()->SetLocalPosition({0, 0.06f, 0});
   strip->transform()->SetLocalScale({a.width * 0.8f, 0.05f, a.length});
   for (float side : {-1.0f, 1.0f}) {
-    SceneObject* marker = engine::CreatePrimitive(engine::PrimitiveType::Cone, Hex(a.isPositive ? "#39D98A" : "#D9534F"),
-                                                 "Marker", go->transform());
+    SceneObject* marker = engine::CreatePrimitive(engine::PrimitiveType::Cone,
+                                                  Hex(a.isPositive ? "#39D98A" : "#D9534F"), "Marker", go->transform());
     marker->transform()->SetLocalPosition({side * a.width * 0.5f, 0.6f, -a.length * 0.5f});
     marker->transform()->SetLocalScale({0.5f, 1.2f, 0.5f});
   }
@@ -302,8 +302,8 @@ void MakeFinishArch(Transform* parent, const engine::Terrain& ground, const Vect
 
 // Trees, bushes and fences along both sides of the road, beyond the off-course line, on a fixed
 // pattern per level so a level looks the same every time. Decoration only: nothing collides.
-void DressRoadside(Transform* parent, const engine::Terrain& ground, const engine::VertexPath& path, float roadHalfWidth,
-                   int seed) {
+void DressRoadside(Transform* parent, const engine::Terrain& ground, const engine::VertexPath& path,
+                   float roadHalfWidth, int seed) {
   const char* const kinds[] = {"models/props/tree_pine.glb", "models/props/tree_round.glb", "models/props/bush.glb",
                                "models/props/fence.glb"};
   std::shared_ptr<const engine::Model> models[4];
@@ -327,14 +327,17 @@ void DressRoadside(Transform* parent, const engine::Terrain& ground, const engin
       // Fences run beside the road; the plants stand farther out.
       const float out = roadHalfWidth * (kind == 3 ? 2.6f : 3.0f + 3.0f * next());
       Vector3 at = p + right * (side * out) + dir * ((next() - 0.5f) * kDressingEvery * 0.6f);
-      if (at.x < origin.x + 2 || at.z < origin.z + 2 || at.x > origin.x + size.x - 2 || at.z > origin.z + size.z - 2) continue;
+      if (at.x < origin.x + 2 || at.z < origin.z + 2 || at.x > origin.x + size.x - 2 || at.z > origin.z + size.z - 2)
+        continue;
       // Another stretch of the road may pass close by where the path bends back.
       const Vector3 flat{1, 0, 1};
-      if (Vector3::Distance(Vector3::Scale(path.GetClosestPointOnPath(at), flat), Vector3::Scale(at, flat)) < roadHalfWidth * 2.3f)
+      if (Vector3::Distance(Vector3::Scale(path.GetClosestPointOnPath(at), flat), Vector3::Scale(at, flat)) <
+          roadHalfWidth * 2.3f)
         continue;
       SceneObject* go = engine::SpawnModel(*models[kind], parent);
       const float yaw = kind == 3 ? YawOf(dir) : next() * 360.0f;
-      go->transform()->SetPositionAndRotation(OnGround(ground, at, kind == 3 ? -0.05f : -0.15f), Quaternion::Euler(0, yaw, 0));
+      go->transform()->SetPositionAndRotation(OnGround(ground, at, kind == 3 ? -0.05f : -0.15f),
+                                              Quaternion::Euler(0, yaw, 0));
       if (kind != 3) go->transform()->SetLocalScale(Vector3::one() * (0.8f + 0.5f * next()));
     }
   }
@@ -448,7 +451,8 @@ bool BuildLevelScene(const TrackLevel& level, const std::shared_ptr<Quorvel::Cre
   // The placeholder the spawner swaps for the selected car.
   SceneObject* placeholder = cars::BuildCar(cars::Roster().front());
   placeholder->SetName("PlaceholderCar");
-  placeholder->transform()->SetPositionAndRotation(OnGround(ground, start, kCarMountHeight), Quaternion::Euler(0, yaw, 0));
+  placeholder->transform()->SetPositionAndRotation(OnGround(ground, start, kCarMountHeight),
+                                                   Quaternion::Euler(0, yaw, 0));
   SceneObject::Create("CarSpawner")->Add<CarSelector>();
 
   // The finish is where the baked win collider stands; without one the road's end.
@@ -482,7 +486,7 @@ bool BuildLevelScene(const TrackLevel& level, const std::shared_ptr<Quorvel::Cre
   const content::screens::LevelScreens screens = content::screens::BuildLevelScreens();
   // The level service looks for active screens and hides the ones it does not show yet.
   for (engine::Script* view : {static_cast<engine::Script*>(screens.win), static_cast<engine::Script*>(screens.lose),
-                                  static_cast<engine::Script*>(screens.hud), static_cast<engine::Script*>(screens.shop)})
+                               static_cast<engine::Script*>(screens.hud), static_cast<engine::Script*>(screens.shop)})
     if (view) view->sceneObject()->SetShown(true);
   MakeCameraRig(OnGround(ground, start, 0.0f), yaw, screens.menu ? screens.menu->sceneObject() : nullptr);
   MakeCanvas(screens);

@@ -15,8 +15,8 @@
 namespace content::levels {
 
 struct LevelEntry {
-  std::string scene;              // the scene name the level list refers to
-  std::filesystem::path file;     // the level file
+  std::string scene;           // the scene name the level list refers to
+  std::filesystem::path file;  // the level file
 };
 
 // Every "level_*.json" of the folder, in name order. A missing folder gives an empty list.

@@ -19,8 +19,8 @@ constexpr float kReach = 2.0f;        // half-widths: where the field saturates
 uint8_t Byte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 }  // namespace
 
-RoadSurface BuildRoadSurface(const engine::VertexPath& path, engine::Vector2 origin, engine::Vector2 size, float halfWidth,
-                             int resolution) {
+RoadSurface BuildRoadSurface(const engine::VertexPath& path, engine::Vector2 origin, engine::Vector2 size,
+                             float halfWidth, int resolution) {
   resolution = std::clamp(resolution, 2, 4096);
   RoadSurface out;
   out.origin = origin;
@@ -41,9 +41,11 @@ RoadSurface BuildRoadSurface(const engine::VertexPath& path, engine::Vector2 ori
       const float w1 = halfWidth * (i + 1 < scales.size() ? std::max(scales[i + 1], 0.05f) : 1.0f);
       const float reach = kReach * std::max(w0, w1);
       const int c0 = std::max(0, static_cast<int>(std::floor((std::min(ax, bx) - reach - origin.x) / cellX)));
-      const int c1 = std::min(resolution - 1, static_cast<int>(std::ceil((std::max(ax, bx) + reach - origin.x) / cellX)));
+      const int c1 =
+          std::min(resolution - 1, static_cast<int>(std::ceil((std::max(ax, bx) + reach - origin.x) / cellX)));
       const int r0 = std::max(0, static_cast<int>(std::floor((std::min(az, bz) - reach - origin.y) / cellZ)));
-      const int r1 = std::min(resolution - 1, static_cast<int>(std::ceil((std::max(az, bz) + reach - origin.y) / cellZ)));
+      const int r1 =
+          std::min(resolution - 1, static_cast<int>(std::ceil((std::max(az, bz) + reach - origin.y) / cellZ)));
       const float dx = bx - ax, dz = bz - az;
       const float len2 = dx * dx + dz * dz;
       const float len = std::sqrt(len2);

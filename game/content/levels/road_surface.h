@@ -24,7 +24,7 @@ struct RoadSurface {
 
 // `halfWidth` is the road's half-width at path scale 1 (metres); the path's scales widen it.
 // An empty path or a size of zero gives a field that is all verge-free terrain.
-RoadSurface BuildRoadSurface(const engine::VertexPath& path, engine::Vector2 origin, engine::Vector2 size, float halfWidth,
-                             int resolution);
+RoadSurface BuildRoadSurface(const engine::VertexPath& path, engine::Vector2 origin, engine::Vector2 size,
+                             float halfWidth, int resolution);
 
 }  // namespace content::levels

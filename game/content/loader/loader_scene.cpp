@@ -5,9 +5,9 @@
 
 #include "engine/audio/sound_emitter.h"
 #include "engine/core/log.h"
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/scene.h"
+#include "engine/runtime/scene_object.h"
 #include "game/audio/audio_manager.h"
 #include "game/audio/haptics_service.h"
 #include "game/debug/data_holder.h"
@@ -22,8 +22,8 @@ using engine::SceneObject;
 namespace content::loader {
 namespace {
 
-constexpr int kBaseLevelReward = 88;            // cash
-constexpr int kIncrementLevelReward = 8;        // cash per level number
+constexpr int kBaseLevelReward = 88;               // cash
+constexpr int kIncrementLevelReward = 8;           // cash per level number
 constexpr float kPickupsRewardMultiplier = 0.03f;  // coin pay as a fraction of the level reward
 
 std::vector<std::string>& Levels() {

@@ -1,8 +1,8 @@
 // Layout of the developer upgrades panel: a small toggle and the dialog it opens.
 #include <string>
 
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/transform.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -39,8 +39,8 @@ UI_Upgrades* BuildDeveloperPanel(engine::Transform* parent) {
   panel->m_addCurrencyBtn = MakeButton("AddMoney", d, Anchor::At(1, 1), {-200, -250}, {300, 110}, palette::kGold,
                                        "+ MONEY", 48, Call(ref, &UI_Upgrades::Action_AddCurrency));
   row("CAR", -400);
-  panel->m_swapCarLeftBtn = MakeButton("CarPrev", d, Anchor::At(0, 1), {560, -400}, {130, 110}, palette::kCardLight, "<",
-                                       64, Call(ref, &UI_Upgrades::Action_SwapCar, -1));
+  panel->m_swapCarLeftBtn = MakeButton("CarPrev", d, Anchor::At(0, 1), {560, -400}, {130, 110}, palette::kCardLight,
+                                       "<", 64, Call(ref, &UI_Upgrades::Action_SwapCar, -1));
   panel->m_currentCar = Label("CarIndex", d, Anchor::At(0, 1), {720, -400}, {130, 110}, "0", 64);
   panel->m_swapCarRightBtn = MakeButton("CarNext", d, Anchor::At(0, 1), {880, -400}, {130, 110}, palette::kCardLight,
                                         ">", 64, Call(ref, &UI_Upgrades::Action_SwapCar, 1));
@@ -65,11 +65,11 @@ UI_Upgrades* BuildDeveloperPanel(engine::Transform* parent) {
   float y = -560;
   for (const Row& s : rows) {
     row(s.name, y);
-    *s.downBtn = MakeButton(std::string(s.name) + "Down", d, Anchor::At(0, 1), {560, y}, {130, 110}, palette::kCardLight,
-                            "-", 64, Call(ref, s.down));
+    *s.downBtn = MakeButton(std::string(s.name) + "Down", d, Anchor::At(0, 1), {560, y}, {130, 110},
+                            palette::kCardLight, "-", 64, Call(ref, s.down));
     *s.tier = Label(std::string(s.name) + "Tier", d, Anchor::At(0, 1), {720, y}, {130, 110}, "0", 64);
-    *s.upBtn = MakeButton(std::string(s.name) + "Up", d, Anchor::At(0, 1), {880, y}, {130, 110}, palette::kCardLight, "+",
-                          64, Call(ref, s.up));
+    *s.upBtn = MakeButton(std::string(s.name) + "Up", d, Anchor::At(0, 1), {880, y}, {130, 110}, palette::kCardLight,
+                          "+", 64, Call(ref, s.up));
     *s.cost = Label(std::string(s.name) + "Cost", d, Anchor::At(1, 1), {-170, y}, {240, 110}, "0", 56, palette::kGold);
     y -= 150;
   }

@@ -1,6 +1,6 @@
 // Layouts of the HUD and the lose screen.
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/transform.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -12,9 +12,9 @@
 #include "game/screens/in_game_view.h"
 #include "game/screens/lose_view.h"
 
-using engine::SceneObject;
 using engine::Icon;
 using engine::Image;
+using engine::SceneObject;
 using engine::Text;
 
 namespace content::screens {
@@ -38,10 +38,11 @@ InGameView* BuildHud(engine::Transform* parent) {
   Text* money = MakeWalletPill(col).money;
 
   SceneObject* hintArea = Node("SteerHint", col, Anchor::At(0.5f, 0), {0, 640}, {640, 220});
-  Image* hintImage = Box("HintPicture", hintArea->transform(), Anchor::At(0.5f, 0.5f), {0, 0}, {300, 200},
-                         palette::kWhite, 100);
+  Image* hintImage =
+      Box("HintPicture", hintArea->transform(), Anchor::At(0.5f, 0.5f), {0, 0}, {300, 200}, palette::kWhite, 100);
   hintImage->raycastTarget = false;
-  for (auto [name, icon, x] : {std::tuple{"Left", Icon::ArrowLeft, -80.0f}, std::tuple{"Right", Icon::ArrowRight, 80.0f}}) {
+  for (auto [name, icon, x] :
+       {std::tuple{"Left", Icon::ArrowLeft, -80.0f}, std::tuple{"Right", Icon::ArrowRight, 80.0f}}) {
     Image* arrow = IconImage(name, hintImage->transform(), Anchor::At(0.5f, 0.5f), {x, 0}, 120, icon, palette::kNight);
     arrow->sceneObject()->Add<AlphaFollower>()->source = hintImage;
   }
@@ -97,8 +98,7 @@ LoseView* BuildLose(engine::Transform* parent) {
   Label("CoinsCaption", c, Anchor::At(0.5f, 1), {270, -750}, {480, 70}, "COINS KEPT", 48, palette::kMuted);
 
   // Retry is the screen's main button: the level starts again from its menu.
-  engine::Button* cont = MakeButton("Continue", c, Anchor::At(0.5f, 0), {0, 230}, {860, 220}, palette::kGreen,
-                                    "", 10);
+  engine::Button* cont = MakeButton("Continue", c, Anchor::At(0.5f, 0), {0, 230}, {860, 220}, palette::kGreen, "", 10);
   IconImage("Icon", cont->transform(), Anchor::At(0.5f, 0.5f), {-190, 0}, 130, Icon::Retry, palette::kWhite);
   Label("Caption", cont->transform(), Anchor::At(0.5f, 0.5f), {60, 0}, {500, 200}, "RETRY", 100);
   cont->sceneObject()->Add<PadDefaultButton>();

@@ -1,8 +1,8 @@
 // Layout of the upgrade menu: wallet, shop button, play area and the three upgrade cards.
 #include <tuple>
 
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/template.h"
 #include "engine/runtime/transform.h"
 #include "engine/ui/button.h"
@@ -13,9 +13,9 @@
 #include "game/screens/menu_view.h"
 #include "game/screens/wallet_label.h"
 
-using engine::SceneObject;
 using engine::Icon;
 using engine::Image;
+using engine::SceneObject;
 using engine::Text;
 
 namespace content::screens {
@@ -71,8 +71,8 @@ Card MakeCard(engine::Transform* row, const char* name, const char* title, Icon 
   card.cost = Label("Cost", c, Anchor::At(0.5f, 0), {60, 80}, {220, 90}, "0", 64, palette::kWhite,
                     engine::TextAnchor::MiddleLeft);
   // The pointing hint hangs above the card, pointing down at it.
-  Image* hint = IconImage(std::string(name) + "Hint", row, Anchor::At(0.5f, 0.5f), {x, 420}, 150, Icon::Play,
-                          palette::kGold);
+  Image* hint =
+      IconImage(std::string(name) + "Hint", row, Anchor::At(0.5f, 0.5f), {x, 420}, 150, Icon::Play, palette::kGold);
   hint->transform()->SetLocalEulerAngles({0, 0, -90});
   AddAnimation(hint->sceneObject(), PulseClip(1.18f, 0.8f), true);
   hint->sceneObject()->SetShown(false);
@@ -104,8 +104,7 @@ MenuView* BuildMenu(engine::Transform* parent) {
   Image* holdPill = Box("HoldToDrivePill", col, Anchor::At(0.5f, 0.5f), {0, -450}, {900, 150},
                         engine::Color{palette::kCard.r, palette::kCard.g, palette::kCard.b, 0.55f}, 85);
   holdPill->raycastTarget = false;
-  Label("HoldToDrive", holdPill->transform(), Anchor::At(0.5f, 0.5f), {0, 0}, {1000, 130}, "HOLD TO DRIVE",
-                     96);
+  Label("HoldToDrive", holdPill->transform(), Anchor::At(0.5f, 0.5f), {0, 0}, {1000, 130}, "HOLD TO DRIVE", 96);
   AddAnimation(holdPill->sceneObject(), PulseClip(1.08f, 1.2f), true);
   // On a landscape screen the prompt stays under the car, low in the middle.
   Landscape(holdPill, Anchor::At(0.5f, 0), {0, 170});

@@ -65,10 +65,10 @@ PauseScreen BuildPause(engine::Transform* parent, SettingsView* settings) {
   s.home = MakeButton("Home", c, Anchor::At(0.5f, 1), {0, -1020}, size, palette::kCardLight, "HOME", 80,
                       OnFlow(&GameStateManager::HomeButtonPressed));
   const engine::Ref<SettingsView> panel = settings;
-  s.settings = MakeButton("Settings", c, Anchor::At(0.5f, 1), {0, -1250}, size, palette::kCardLight, "SETTINGS", 80,
-                          [panel] {
-                            if (SettingsView* view = panel.get()) view->Open();
-                          });
+  s.settings =
+      MakeButton("Settings", c, Anchor::At(0.5f, 1), {0, -1250}, size, palette::kCardLight, "SETTINGS", 80, [panel] {
+        if (SettingsView* view = panel.get()) view->Open();
+      });
   const std::tuple<engine::Button*, float, float> grid[] = {
       {s.resume, -450, -560}, {s.restart, 450, -560}, {s.home, -450, -800}, {s.settings, 450, -800}};
   for (const auto& [button, x, y] : grid) Landscape(button, Anchor::At(0.5f, 1), {x, y});
@@ -99,19 +99,19 @@ SettingsView* BuildSettings(engine::Transform* parent) {
     row.icon = IconImage("Icon", l, Anchor::At(0, 0.5f), {130, 0}, 130, icon, palette::kWhite);
     Label("Caption", l, Anchor::At(0, 0.5f), {400, 0}, {400, 120}, caption, 64, palette::kWhite,
           engine::TextAnchor::MiddleLeft);
-    row.toggle = MakeButton("Toggle", l, Anchor::At(1, 0.5f), {-170, 0}, {260, 150}, palette::kGreen, "", 10,
-                            [ref, fn] {
-                              if (SettingsView* v = ref.get()) (v->*fn)();
-                            });
+    row.toggle =
+        MakeButton("Toggle", l, Anchor::At(1, 0.5f), {-170, 0}, {260, 150}, palette::kGreen, "", 10, [ref, fn] {
+          if (SettingsView* v = ref.get()) (v->*fn)();
+        });
     row.state = Label("State", row.toggle->transform(), Anchor::Stretch(), {0, 0}, {0, 0}, "ON", 72);
     return row;
   };
   const Row sound = makeRow("Sound", "SOUND", Icon::Speaker, -420, &SettingsView::ChangeAudio);
   const Row vibration = makeRow("Vibration", "VIBRATION", Icon::Vibrate, -700, &SettingsView::ChangeVibro);
-  engine::Button* done = MakeButton("Done", c, Anchor::At(0.5f, 0), {0, 170}, {640, 180}, palette::kAccent, "DONE", 80,
-                                    [ref] {
-                                      if (SettingsView* v = ref.get()) v->Close();
-                                    });
+  engine::Button* done =
+      MakeButton("Done", c, Anchor::At(0.5f, 0), {0, 170}, {640, 180}, palette::kAccent, "DONE", 80, [ref] {
+        if (SettingsView* v = ref.get()) v->Close();
+      });
   done->sceneObject()->Add<PadDefaultButton>();
 
   view->_audio = sound.icon;

@@ -2,11 +2,11 @@
 
 #include <utility>
 
-#include "engine/runtime/scene_object.h"
+#include "engine/render/renderer.h"
 #include "engine/runtime/runtime.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/template.h"
 #include "engine/ui/canvas.h"
-#include "engine/render/renderer.h"
 #include "game/audio/settings_view.h"
 #include "game/components/framerate_display.h"
 #include "game/content/cars/car_templates.h"
@@ -30,8 +30,9 @@ bool g_developerMode = false;
 
 // Body colours of the roster, in car order (repeating past the end).
 const engine::Color kCarColours[] = {
-    engine::Color::FromBytes(255, 92, 64),  engine::Color::FromBytes(64, 156, 255), engine::Color::FromBytes(64, 200, 120),
-    engine::Color::FromBytes(255, 196, 40), engine::Color::FromBytes(190, 100, 255), engine::Color::FromBytes(240, 240, 245),
+    engine::Color::FromBytes(255, 92, 64),   engine::Color::FromBytes(64, 156, 255),
+    engine::Color::FromBytes(64, 200, 120),  engine::Color::FromBytes(255, 196, 40),
+    engine::Color::FromBytes(190, 100, 255), engine::Color::FromBytes(240, 240, 245),
 };
 
 // The templates of the screens: the whole canvas, and each screen under its class name.

@@ -29,7 +29,7 @@ struct LevelScreens {
   ShopView* shop = nullptr;
   WinView* win = nullptr;
   LoseView* lose = nullptr;
-  UI_Upgrades* developer = nullptr;  // only in developer mode
+  UI_Upgrades* developer = nullptr;    // only in developer mode
   engine::Canvas* overlays = nullptr;  // drawn over every screen
   engine::SceneObject* pause = nullptr;
   SettingsView* settings = nullptr;

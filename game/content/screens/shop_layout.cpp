@@ -2,14 +2,14 @@
 // the purchased panel.
 #include <string>
 
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/template.h"
 #include "engine/runtime/transform.h"
 #include "engine/ui/button.h"
+#include "engine/ui/clip_rect.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout.h"
-#include "engine/ui/clip_rect.h"
 #include "engine/ui/scroll_view.h"
 #include "game/content/screens/screen_layouts.h"
 #include "game/content/screens/ui_kit.h"
@@ -20,9 +20,9 @@
 #include "game/screens/snap_scrolling.h"
 #include "game/screens/wallet_label.h"
 
-using engine::SceneObject;
 using engine::Icon;
 using engine::Image;
+using engine::SceneObject;
 using engine::Text;
 
 namespace content::screens {
@@ -80,8 +80,8 @@ engine::Template ItemTemplate() {
     checked->raycastTarget = false;
     SceneObject* locked = Node("Locked", r, Anchor::Stretch(), {0, 0}, {0, 0});
     Image* lockedIcon = picture(locked->transform());
-    Text* lockedLevel = Label("Level", locked->transform(), Anchor::At(0.5f, 0), {0, 60}, {220, 60}, "LVL 0", 44,
-                              palette::kMuted);
+    Text* lockedLevel =
+        Label("Level", locked->transform(), Anchor::At(0.5f, 0), {0, 60}, {220, 60}, "LVL 0", 44, palette::kMuted);
     Image* inUse = IconImage("InUse", r, Anchor::At(0, 1), {40, -40}, 56, Icon::Check, palette::kGreen);
 
     CarShopItem* item = root->Add<CarShopItem>();

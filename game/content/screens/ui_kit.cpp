@@ -18,7 +18,7 @@ using engine::Vector2;
 namespace content::screens {
 
 SceneObject* Node(const std::string& name, engine::Transform* parent, Anchor anchor, Vector2 pos, Vector2 size,
-                 Vector2 pivot) {
+                  Vector2 pivot) {
   SceneObject* go = SceneObject::CreateUI(name, parent);
   engine::RectTransform* rt = go->rectTransform();
   rt->anchorMin = anchor.min;
@@ -104,8 +104,8 @@ engine::Image* IconImage(const std::string& name, engine::Transform* parent, Anc
   return image;
 }
 
-engine::Button* MakeButton(const std::string& name, engine::Transform* parent, Anchor anchor, Vector2 pos,
-                           Vector2 size, const Color& color, const std::string& caption, int fontSize,
+engine::Button* MakeButton(const std::string& name, engine::Transform* parent, Anchor anchor, Vector2 pos, Vector2 size,
+                           const Color& color, const std::string& caption, int fontSize,
                            std::function<void()> onClick) {
   engine::Image* back = Box(name, parent, anchor, pos, size, color, static_cast<int>(std::min(size.y * 0.5f, 60.0f)));
   engine::Button* button = back->sceneObject()->Add<engine::Button>();
@@ -169,8 +169,7 @@ float CircleCoverage(float x, float y, float cx, float cy, float r) {
 }
 Color Over(const Color& dst, const Color& src, float coverage) {
   const float a = src.a * coverage;
-  return {src.r * a + dst.r * (1 - a), src.g * a + dst.g * (1 - a), src.b * a + dst.b * (1 - a),
-          a + dst.a * (1 - a)};
+  return {src.r * a + dst.r * (1 - a), src.g * a + dst.g * (1 - a), src.b * a + dst.b * (1 - a), a + dst.a * (1 - a)};
 }
 }  // namespace
 

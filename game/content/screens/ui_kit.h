@@ -59,7 +59,7 @@ struct Anchor {
 };
 
 engine::SceneObject* Node(const std::string& name, engine::Transform* parent, Anchor anchor, engine::Vector2 pos,
-                         engine::Vector2 size, engine::Vector2 pivot = {0.5f, 0.5f});
+                          engine::Vector2 size, engine::Vector2 pivot = {0.5f, 0.5f});
 // A rounded panel (radius in canvas units; 0 = square).
 engine::Image* Box(const std::string& name, engine::Transform* parent, Anchor anchor, engine::Vector2 pos,
                    engine::Vector2 size, const engine::Color& color, int radius = 40);
@@ -80,8 +80,8 @@ void Landscape(const engine::Component* node, Anchor anchor, engine::Vector2 pos
 inline constexpr float kPressedScale = 0.93f;
 // A rounded button with a centred caption; `onClick` may be empty.
 engine::Button* MakeButton(const std::string& name, engine::Transform* parent, Anchor anchor, engine::Vector2 pos,
-                           engine::Vector2 size, const engine::Color& color, const std::string& caption,
-                           int fontSize, std::function<void()> onClick = {});
+                           engine::Vector2 size, const engine::Color& color, const std::string& caption, int fontSize,
+                           std::function<void()> onClick = {});
 // A callback for a control that calls `fn` (with `arg`) on the object behind `ref` while that
 // object lives, and does nothing once it is destroyed.
 template <class T, class C>

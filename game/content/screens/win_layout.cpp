@@ -3,8 +3,8 @@
 // the finish camera swings round the player's car there, and nothing is drawn over it.
 #include <cmath>
 
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/transform.h"
 #include "engine/ui/button.h"
 #include "engine/ui/fade_group.h"
@@ -14,9 +14,9 @@
 #include "game/driving/pad_default_button.h"
 #include "game/screens/win_view.h"
 
-using engine::SceneObject;
 using engine::Icon;
 using engine::Image;
+using engine::SceneObject;
 using engine::Text;
 
 namespace content::screens {
@@ -99,8 +99,8 @@ WinView* BuildWin(engine::Transform* parent) {
   carIcon->preserveAspect = true;
   carIcon->raycastTarget = false;
   Label("NextCarCaption", ct, Anchor::At(0.5f, 0.5f), {300, 140}, {560, 80}, "NEXT CAR", 54, palette::kMuted);
-  Text* progressText = Label("ProgressToNextCar", ct, Anchor::At(0.5f, 0.5f), {300, 30}, {560, 130}, "0%", 110,
-                             palette::kGold);
+  Text* progressText =
+      Label("ProgressToNextCar", ct, Anchor::At(0.5f, 0.5f), {300, 30}, {560, 130}, "0%", 110, palette::kGold);
 
   SceneObject* rewardGroupGo = Node("Reward", ct, Anchor::At(0.5f, 0.5f), {300, -120}, {520, 150});
   auto* rewardGroup = rewardGroupGo->Add<engine::FadeGroup>();
@@ -120,10 +120,10 @@ WinView* BuildWin(engine::Transform* parent) {
   }
   icons->SetShown(false);
 
-  engine::Button* claim = MakeButton("Claim", pp, Anchor::At(0.5f, 0), {0, 700}, {820, 230}, palette::kGreen, "CLAIM",
-                                     110);
-  engine::Button* cont = MakeButton("Continue", pp, Anchor::At(0.5f, 0), {0, 420}, {560, 140}, palette::kCardLight,
-                                    "CONTINUE", 64);
+  engine::Button* claim =
+      MakeButton("Claim", pp, Anchor::At(0.5f, 0), {0, 700}, {820, 230}, palette::kGreen, "CLAIM", 110);
+  engine::Button* cont =
+      MakeButton("Continue", pp, Anchor::At(0.5f, 0), {0, 420}, {560, 140}, palette::kCardLight, "CONTINUE", 64);
   cont->sceneObject()->Add<PadDefaultButton>();
   PlaceWide(pp, kWideProgress);
 
@@ -147,8 +147,8 @@ WinView* BuildWin(engine::Transform* parent) {
         ->raycastTarget = false;
     Label(std::string("StatName") + statNames[i], np, Anchor::At(0.5f, 0.5f), {-140, y}, {560, 92}, statNames[i], 56,
           palette::kMuted, engine::TextAnchor::MiddleLeft);
-    stats[i] = Label(std::string("StatValue") + statNames[i], np, Anchor::At(0.5f, 0.5f), {330, y}, {200, 92}, "0",
-                     64, palette::kWhite, engine::TextAnchor::MiddleRight);
+    stats[i] = Label(std::string("StatValue") + statNames[i], np, Anchor::At(0.5f, 0.5f), {330, y}, {200, 92}, "0", 64,
+                     palette::kWhite, engine::TextAnchor::MiddleRight);
   }
   engine::Button* useIt = MakeButton("UseIt", np, Anchor::At(0.5f, 0), {0, 700}, {940, 230}, palette::kGreen, "", 10);
   useIt->sceneObject()->Add<PadDefaultButton>();
@@ -166,8 +166,8 @@ WinView* BuildWin(engine::Transform* parent) {
   refusedNote->raycastTarget = false;
   Text* refused = Label("Text", refusedNote->transform(), Anchor::Stretch(), {0, 0}, {0, 0}, "", 56, palette::kRed);
   refusedNote->sceneObject()->SetShown(false);
-  engine::Button* loseIt = MakeButton("LoseIt", np, Anchor::At(0.5f, 0), {0, 420}, {560, 140}, palette::kCardLight,
-                                      "LOSE IT", 64);
+  engine::Button* loseIt =
+      MakeButton("LoseIt", np, Anchor::At(0.5f, 0), {0, 420}, {560, 140}, palette::kCardLight, "LOSE IT", 64);
   PlaceWide(np, kWideNewCar);
   carPanel->SetShown(false);
 

@@ -5,27 +5,28 @@
 #include "engine/assets/model.h"
 #include "engine/assets/model_object.h"
 #include "engine/core/color.h"
-#include "engine/physics/six_axis_joint.h"
 #include "engine/physics/primitive_shapes.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/physics/six_axis_joint.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_drawer.h"
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/layer_set.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/template.h"
 #include "engine/runtime/transform.h"
 #include "game/driving/loose_prop.h"
 #include "game/placers/snake_section.h"
 
 using engine::Color;
-using engine::SceneObject;
 using engine::PrimitiveType;
+using engine::SceneObject;
 using engine::Vector3;
 
 namespace {
 
 // A primitive part of a template: `size` is its local scale, `at` its local position (metres).
-SceneObject* Part(PrimitiveType type, const Color& color, const char* name, SceneObject* parent, Vector3 size, Vector3 at) {
+SceneObject* Part(PrimitiveType type, const Color& color, const char* name, SceneObject* parent, Vector3 size,
+                  Vector3 at) {
   SceneObject* go = engine::CreatePrimitive(type, color, name, parent->transform());
   go->transform()->SetLocalScale(size);
   go->transform()->SetLocalPosition(at);
@@ -130,7 +131,8 @@ SceneObject* Rock() {
 
 SceneObject* Crate() {
   SceneObject* go = Root("Crate");
-  if (!Look(go, "models/props/crate.glb")) Part(PrimitiveType::Cube, Hex("#A0703C"), "Box", go, {1, 1, 1}, {0, 0.5f, 0});
+  if (!Look(go, "models/props/crate.glb"))
+    Part(PrimitiveType::Cube, Hex("#A0703C"), "Box", go, {1, 1, 1}, {0, 0.5f, 0});
   auto* box = go->Add<engine::BoxShape>();
   box->SetCenter({0, 0.5f, 0});
   return Loose(go, 20.0f);
@@ -158,7 +160,8 @@ SceneObject* Barrel() {
 
 SceneObject* HayBale() {
   SceneObject* go = Root("Hay_bale");
-  if (!Look(go, "models/props/hay_bale.glb")) Part(PrimitiveType::Cube, Hex("#E0B94F"), "Straw", go, {1.0f, 1.0f, 1.0f}, {0, 0, 0});
+  if (!Look(go, "models/props/hay_bale.glb"))
+    Part(PrimitiveType::Cube, Hex("#E0B94F"), "Straw", go, {1.0f, 1.0f, 1.0f}, {0, 0, 0});
   go->Add<engine::BoxShape>();
   return Loose(go, 25.0f);
 }
@@ -223,8 +226,14 @@ const std::vector<Entry>& Entries() {
   static const std::vector<Entry> entries = {
       {kRegularFlagName, [] { return Flag(kRegularFlagName, Hex("#E8322B"), 2.5f, "models/props/flag_regular.glb"); }},
       {kFinishFlagName, [] { return Flag(kFinishFlagName, Hex("#111111"), 4.0f, "models/props/flag_finish.glb"); }},
-      {"LoseCollider", [] { return TriggerWall("LoseCollider", "Lose", {0.5f, 3.0f, 6.0f}); }},
-      {"WinCollider", [] { return TriggerWall("WinCollider", "Finish", {1.0f, 6.0f, 30.0f}); }},
+      {"LoseCollider",
+       [] {
+         return TriggerWall("LoseCollider", "Lose", {0.5f, 3.0f, 6.0f});
+       }},
+      {"WinCollider",
+       [] {
+         return TriggerWall("WinCollider", "Finish", {1.0f, 6.0f, 30.0f});
+       }},
       {"Cone", Cone},
       {kSignName, Sign},
       {"Rock", Rock},

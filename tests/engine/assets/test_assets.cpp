@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "../reflect/sample_records.h"
 #include "engine/assets/assets.h"
 #include "engine/assets/assets_tree.h"
 #include "engine/core/log.h"
 #include "engine/runtime/runtime.h"
-#include "../reflect/sample_records.h"
 
 namespace {
 
@@ -209,12 +209,14 @@ TEST_F(AssetsTest, BadFilesAreErrorsNamingFilePositionAndExpectation) {
       {"float as bool", R"({"Speed": true})", "/Speed", "expected float, found boolean"},
       {"float out of range", R"({"Speed": 1e39})", "/Speed", "float out of range"},
       {"bool as number", R"({"Boost": 1})", "/Boost", "expected bool"},
-      {"bad enum name", R"({"Ground": "Sand"})", "/Ground", "expected Surface (one of Asphalt, Gravel, Ice), found string \"Sand\""},
+      {"bad enum name", R"({"Ground": "Sand"})", "/Ground",
+       "expected Surface (one of Asphalt, Gravel, Ice), found string \"Sand\""},
       {"enum out of range", R"({"Ground": 2})", "/Ground", "found out-of-range value 2"},
       {"vector too short", R"({"Spawn": [1, 2]})", "/Spawn", "expected Vector3"},
       {"vector component", R"({"Spawn": {"x": "1"}})", "/Spawn/x", "expected float"},
       {"bad colour", R"({"Tint": "#12"})", "/Tint", "expected Color"},
-      {"curve wrap", R"({"Torque": {"keys": [], "preWrapMode": "Bounce"}})", "/Torque/preWrapMode", "expected wrap mode"},
+      {"curve wrap", R"({"Torque": {"keys": [], "preWrapMode": "Bounce"}})", "/Torque/preWrapMode",
+       "expected wrap mode"},
       {"curve key", R"({"Torque": {"keys": [{"time": "a"}]}})", "/Torque/keys/0/time", "expected float"},
       {"nested list element", R"({"Bands": [{}, {"MaxProgress": "x"}]})", "/Bands/1/MaxProgress", "expected float"},
       {"list not array", R"({"Heights": 3})", "/Heights", "expected list of float (an array)"},
@@ -305,8 +307,10 @@ TEST_F(AssetsTest, RootComesFromTheEnvironmentUnlessOverridden) {
   EXPECT_EQ(Assets::Root(), root);
   EXPECT_EQ(Assets::Resolve("a/b.json"), root / "a/b.json");
   EXPECT_EQ(Assets::Resolve("/abs/c.json"), fs::path("/abs/c.json"));
-  if (old) setenv("CRESTRUN_ASSETS", saved.c_str(), 1);
-  else unsetenv("CRESTRUN_ASSETS");
+  if (old)
+    setenv("CRESTRUN_ASSETS", saved.c_str(), 1);
+  else
+    unsetenv("CRESTRUN_ASSETS");
 }
 
 }  // namespace

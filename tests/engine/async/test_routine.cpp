@@ -7,8 +7,8 @@
 #include "engine/async/routine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 
 using namespace engine;
@@ -259,7 +259,8 @@ TEST_F(Routines, StartingOnAnInactiveHostIsRefused) {
   bool done = false;
   RoutineHandle r = host->StartRoutine(WaitThenMark(0.0f, false, done));
   EXPECT_FALSE(r.IsRunning());
-  EXPECT_TRUE(capture.Contains(LogLevel::Warning, "Routine could not be started because 'Host' is inactive or disabled"));
+  EXPECT_TRUE(
+      capture.Contains(LogLevel::Warning, "Routine could not be started because 'Host' is inactive or disabled"));
   EXPECT_EQ(async::LiveFrameCount(), 0);
 }
 

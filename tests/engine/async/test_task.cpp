@@ -7,9 +7,9 @@
 #include "engine/async/task.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/scene.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 
 using namespace engine;

@@ -6,8 +6,8 @@
 #include "engine/audio/audio_tweens.h"
 #include "engine/audio/sound_emitter.h"
 #include "engine/core/log.h"
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/tween/ease.h"
 #include "engine/tween/tweens.h"
 
@@ -19,7 +19,7 @@ namespace {
 SoundPtr Dc(float level, float seconds, int channels = 1) {
   const int frames = static_cast<int>(seconds * AudioMixer::kSampleRate);
   return Sound::Create("dc", AudioMixer::kSampleRate, channels,
-                           std::vector<float>(static_cast<size_t>(frames * channels), level));
+                       std::vector<float>(static_cast<size_t>(frames * channels), level));
 }
 
 class AudioMixerTest : public ::testing::Test {

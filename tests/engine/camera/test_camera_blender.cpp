@@ -5,8 +5,8 @@
 #include "engine/camera/virtual_camera.h"
 #include "engine/core/math.h"
 #include "engine/render/camera.h"
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
+#include "engine/runtime/scene_object.h"
 
 namespace {
 using namespace engine;
@@ -50,10 +50,20 @@ TEST_F(CameraBlenderTest, LiveCameraIsHighestPriorityLatestEnabledOnTies) {
   };
   const Step steps[] = {
       {"equal priorities: the later enabled", [] {}, b},
-      {"re-enabling a makes it the latest", [&] { a->SetEnabled(false); a->SetEnabled(true); }, a},
+      {"re-enabling a makes it the latest",
+       [&] {
+         a->SetEnabled(false);
+         a->SetEnabled(true);
+       },
+       a},
       {"a disabled", [&] { a->SetEnabled(false); }, b},
       {"b's object inactive", [&] { b->sceneObject()->SetShown(false); }, c},
-      {"c raised above the re-enabled a", [&] { a->SetEnabled(true); c->priority = 11; }, c},
+      {"c raised above the re-enabled a",
+       [&] {
+         a->SetEnabled(true);
+         c->priority = 11;
+       },
+       c},
       {"c destroyed", [&] { Object::DestroyNow(c->sceneObject()); }, a},
       {"all gone", [&] { a->SetEnabled(false); }, nullptr},
   };

@@ -66,7 +66,9 @@ TEST(Curve, WrapModesBeforeAndAfterTheKeys) {
   const WrapCase cases[] = {
       {WrapMode::Clamp, WrapMode::Clamp, {{0, 0}, {-100, 0}, {10, 2}, {3, 2}}},
       {WrapMode::Loop, WrapMode::Loop, {{4, 1}, {3.5f, 0.5f}, {5, 0}, {0, 1}, {-0.5f, 0.5f}, {0.999f, 1.999f}}},
-      {WrapMode::PingPong, WrapMode::PingPong, {{4, 1}, {3.5f, 1.5f}, {5, 0}, {5.5f, 0.5f}, {0, 1}, {-0.5f, 1.5f}, {-2.5f, 0.5f}}},
+      {WrapMode::PingPong,
+       WrapMode::PingPong,
+       {{4, 1}, {3.5f, 1.5f}, {5, 0}, {5.5f, 0.5f}, {0, 1}, {-0.5f, 1.5f}, {-2.5f, 0.5f}}},
       {WrapMode::Loop, WrapMode::Clamp, {{0, 1}, {10, 2}}},
       {WrapMode::Clamp, WrapMode::PingPong, {{0, 0}, {4, 1}}},
   };

@@ -29,9 +29,20 @@ void ExpectAnglesNear(const Vector3& a, const Vector3& b, float tol = 1e-3f) {
 }  // namespace
 
 TEST(math, RoundToIntRoundsHalvesToEven) {
-  struct Case { float in; int out; };
-  for (Case c : {Case{0.5f, 0}, {1.5f, 2}, {2.5f, 2}, {3.5f, 4}, {-0.5f, 0}, {-1.5f, -2}, {-2.5f, -2},
-                 {2.4f, 2}, {2.6f, 3}, {-2.6f, -3}})
+  struct Case {
+    float in;
+    int out;
+  };
+  for (Case c : {Case{0.5f, 0},
+                 {1.5f, 2},
+                 {2.5f, 2},
+                 {3.5f, 4},
+                 {-0.5f, 0},
+                 {-1.5f, -2},
+                 {-2.5f, -2},
+                 {2.4f, 2},
+                 {2.6f, 3},
+                 {-2.6f, -3}})
     EXPECT_EQ(math::RoundToInt(c.in), c.out) << c.in;
 }
 
@@ -88,7 +99,9 @@ TEST(Quaternion, EulerRoundTripsOnQuarterTurnsAndGimbalCases) {
         EXPECT_EQ(Quaternion::Euler(e), q) << x << "," << y << "," << z << " -> " << e.x << "," << e.y << "," << e.z;
       }
   // Away from the poles the angles themselves come back.
-  struct Case { Vector3 in; };
+  struct Case {
+    Vector3 in;
+  };
   for (Case c : {Case{{10, 20, 30}}, Case{{350, 45, 5}}, Case{{30, 300, 200}}, Case{{-20, -40, -60}}}) {
     Vector3 e = Quaternion::Euler(c.in).eulerAngles();
     ExpectAnglesNear(e, {math::Repeat(c.in.x, 360), math::Repeat(c.in.y, 360), math::Repeat(c.in.z, 360)});

@@ -50,9 +50,27 @@ INSTANTIATE_TEST_SUITE_P(Texts, PortableFromChars,
                                            ParseCase{"--1"}, ParseCase{"0"}, ParseCase{"-0"}));
 
 TEST(PortableToChars, WritesTheStandardsShortestText) {
-  const float values[] = {0.0f, -0.0f, 0.1f, 1.0f / 3.0f, 2.5f, -2.5f, 1200.0f, 123456.0f, 1234567.0f, 1e7f,
-                          1e8f, 1.23e8f, 1e10f, 1e-4f, 1e-5f, 1e-7f, 3.14159f, 1e-38f, 1e-45f,
-                          std::numeric_limits<float>::max(), std::numeric_limits<float>::infinity(),
+  const float values[] = {0.0f,
+                          -0.0f,
+                          0.1f,
+                          1.0f / 3.0f,
+                          2.5f,
+                          -2.5f,
+                          1200.0f,
+                          123456.0f,
+                          1234567.0f,
+                          1e7f,
+                          1e8f,
+                          1.23e8f,
+                          1e10f,
+                          1e-4f,
+                          1e-5f,
+                          1e-7f,
+                          3.14159f,
+                          1e-38f,
+                          1e-45f,
+                          std::numeric_limits<float>::max(),
+                          std::numeric_limits<float>::infinity(),
                           -std::numeric_limits<float>::infinity()};
   for (float v : values) {
     char ours[64], theirs[64];

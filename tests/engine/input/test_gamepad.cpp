@@ -24,13 +24,13 @@ TEST(GamepadAxes, RawValuesMapToRangesWithDeadZones) {
   const float triggerEdge = GamepadState::kTriggerDeadZone * 32767.0f;
   const AxisCase cases[] = {
       {0, 0.0f, 0.0f},
-      {static_cast<int>(stickEdge), 0.0f, (GamepadState::kStickDeadZone - GamepadState::kTriggerDeadZone) /
-                                              (1.0f - GamepadState::kTriggerDeadZone)},
-      {-static_cast<int>(stickEdge), 0.0f, 0.0f},        // a trigger never goes negative
-      {static_cast<int>(triggerEdge) - 1, 0.0f, 0.0f},   // inside the trigger's dead zone
+      {static_cast<int>(stickEdge), 0.0f,
+       (GamepadState::kStickDeadZone - GamepadState::kTriggerDeadZone) / (1.0f - GamepadState::kTriggerDeadZone)},
+      {-static_cast<int>(stickEdge), 0.0f, 0.0f},       // a trigger never goes negative
+      {static_cast<int>(triggerEdge) - 1, 0.0f, 0.0f},  // inside the trigger's dead zone
       {32767, 1.0f, 1.0f},
-      {-32768, -1.0f, 0.0f},                              // the extra negative step is clamped
-      {100000, 1.0f, 1.0f},                               // out of range raw values clamp
+      {-32768, -1.0f, 0.0f},  // the extra negative step is clamped
+      {100000, 1.0f, 1.0f},   // out of range raw values clamp
   };
   for (const AxisCase& c : cases) {
     SCOPED_TRACE(c.raw);
@@ -75,10 +75,8 @@ TEST_F(ScriptedGamepadTest, ButtonEdgesAndStateFollowTheFrames) {
     bool held, down, up;
     float leftX;
   };
-  const Expect frames[] = {{false, false, false, 0.0f},
-                           {true, true, false, -0.5f},
-                           {true, false, false, -0.5f},
-                           {false, false, true, 0.0f}};
+  const Expect frames[] = {
+      {false, false, false, 0.0f}, {true, true, false, -0.5f}, {true, false, false, -0.5f}, {false, false, true, 0.0f}};
   for (size_t i = 0; i < std::size(frames); ++i) {
     SCOPED_TRACE(i);
     Runtime::Step(0.02f);

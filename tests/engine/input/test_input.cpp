@@ -45,10 +45,8 @@ TEST_F(InputTest, SingleTouchGoesThroughEveryPhase) {
     Vector2 delta;
   };
   const Expected frames[] = {
-      {TouchPhase::Began, {100, 200}, {0, 0}},
-      {TouchPhase::Moved, {130, 200}, {30, 0}},
-      {TouchPhase::Moved, {160, 200}, {30, 0}},
-      {TouchPhase::Stationary, {160, 200}, {0, 0}},
+      {TouchPhase::Began, {100, 200}, {0, 0}},  {TouchPhase::Moved, {130, 200}, {30, 0}},
+      {TouchPhase::Moved, {160, 200}, {30, 0}}, {TouchPhase::Stationary, {160, 200}, {0, 0}},
       {TouchPhase::Ended, {160, 200}, {0, 0}},
   };
   for (const Expected& e : frames) {
@@ -166,7 +164,8 @@ TEST_F(InputTest, KeysReportDownHeldAndUp) {
   struct Row {
     bool down, held, up, aDown;
   };
-  const Row rows[] = {{true, true, false, false}, {false, true, false, false}, {false, true, false, true}, {false, false, true, false}};
+  const Row rows[] = {
+      {true, true, false, false}, {false, true, false, false}, {false, true, false, true}, {false, false, true, false}};
   for (const Row& r : rows) {
     Frame();
     SCOPED_TRACE(&r - rows);

@@ -48,9 +48,7 @@ class SceneLoads : public ::testing::Test {
   void SetUp() override {
     Runtime::Reset();
     Log().clear();
-    Scenes::Register("A", [] {
-      Make("a")->onDestroyed = [](Noted&) { Make("spawned by a"); };
-    });
+    Scenes::Register("A", [] { Make("a")->onDestroyed = [](Noted&) { Make("spawned by a"); }; });
     Scenes::Register("B", [] { Make("b"); });
     Scenes::Register("C", [] {});
   }

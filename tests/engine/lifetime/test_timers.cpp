@@ -43,10 +43,16 @@ struct TimerCase {
 
 const TimerCase kTimers[] = {
     {"routine Wait",
-     [](float s, int* fired) { SceneObject::Create("host")->Add<Host>()->StartRoutine(WaitThenMark(s, false, fired)); }},
+     [](float s, int* fired) {
+       SceneObject::Create("host")->Add<Host>()->StartRoutine(WaitThenMark(s, false, fired));
+     }},
     {"routine WaitRealtime",
      [](float s, int* fired) { SceneObject::Create("host")->Add<Host>()->StartRoutine(WaitThenMark(s, true, fired)); }},
-    {"Tweens::After", [](float s, int* fired) { Tweens::After(s, [fired] { *fired = Time::frameCount; }, false); }},
+    {"Tweens::After",
+     [](float s, int* fired) {
+       Tweens::After(
+           s, [fired] { *fired = Time::frameCount; }, false);
+     }},
     {"delayed destroy",
      [](float s, int* fired) {
        auto* w = SceneObject::Create("watched")->Add<Watched>();

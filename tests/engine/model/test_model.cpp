@@ -54,8 +54,8 @@ struct Glb {
 
 fs::path ModelsFolder() { return engine::Assets::Root() / "models"; }
 
-const char* const kCarNodes[] = {"Body", "HeadLights", "TailLights", "Wheel_FL", "Wheel_FR", "Wheel_RL", "Wheel_RR",
-                                 "Rim_FL",  "Rim_FR",     "Rim_RL",     "Rim_RR"};
+const char* const kCarNodes[] = {"Body",     "HeadLights", "TailLights", "Wheel_FL", "Wheel_FR", "Wheel_RL",
+                                 "Wheel_RR", "Rim_FL",     "Rim_FR",     "Rim_RL",   "Rim_RR"};
 
 TEST(Models, EveryShippedModelLoadsWithNormalsAndColours) {
   int files = 0;
@@ -89,7 +89,8 @@ TEST(Models, CarsHaveTheBoundNodesAndStayUnderTheirBudget) {
     EXPECT_LT(m.triangleCount(), 3000u);
     // Each rim hangs under its own wheel, so it spins and steers with it.
     for (const char* w : {"FL", "FR", "RL", "RR"})
-      EXPECT_EQ(m.nodes[static_cast<size_t>(m.Find(std::string("Rim_") + w))].parent, m.Find(std::string("Wheel_") + w));
+      EXPECT_EQ(m.nodes[static_cast<size_t>(m.Find(std::string("Rim_") + w))].parent,
+                m.Find(std::string("Wheel_") + w));
   }
 }
 
@@ -151,7 +152,8 @@ TEST(Models, MalformedFilesAreErrorsNamingTheFile) {
       EXPECT_NE((e.position() + " " + e.problem()).find(c.fragment), std::string::npos) << e.what();
     }
   }
-  for (const std::string& bytes : {std::string(), std::string("{\"asset\":{}}"), good.substr(0, 40), good.substr(0, good.size() / 2)}) {
+  for (const std::string& bytes :
+       {std::string(), std::string("{\"asset\":{}}"), good.substr(0, 40), good.substr(0, good.size() / 2)}) {
     EXPECT_THROW(Models::FromBytes(bytes, "props/cut.glb"), AssetError) << bytes.size();
   }
 }

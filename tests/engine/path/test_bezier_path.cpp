@@ -14,7 +14,6 @@ namespace {
 
 std::vector<Vector3> Zigzag() { return {{0, 0, 0}, {10, 0, 0}, {14, 0, 6}, {14, 3, 20}}; }
 
-
 }  // namespace
 
 TEST(BezierPathLayout, AnchorsSitAtEveryThirdPointOpenOrClosed) {

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "engine/path/path_component.h"
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
+#include "engine/runtime/scene_object.h"
 
 using namespace engine;
 

@@ -137,7 +137,8 @@ TEST(VertexPathClosest, ClosestTimeIsTheFractionOfTheLengthToTheNearestPoint) {
 
   BezierPath curved(Bend());
   VertexPath bend(curved);
-  for (float t : {0.0f, 0.2f, 0.55f, 0.9f}) EXPECT_NEAR(bend.GetClosestTimeOnPath(bend.GetPointAtTime(t)), t, 1e-4f) << t;
+  for (float t : {0.0f, 0.2f, 0.55f, 0.9f})
+    EXPECT_NEAR(bend.GetClosestTimeOnPath(bend.GetPointAtTime(t)), t, 1e-4f) << t;
 }
 
 TEST(VertexPathEmpty, AnEmptyOrSegmentlessPathAnswersQuietly) {

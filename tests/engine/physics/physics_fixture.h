@@ -15,8 +15,8 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/terrain.h"
 #include "engine/physics/terrain_shape.h"
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 
 namespace physics_test {
@@ -51,8 +51,8 @@ class ContactRecorder : public engine::Script {
 // A terrain of size × height × size metres, origin corner at `origin`, whose height at each grid
 // point (x, z metres from that corner) is `heightAt(x, z)` as a fraction of `height`.
 inline engine::SceneObject* MakeTerrain(int resolution, float size, float height,
-                                       const std::function<float(float x, float z)>& heightAt,
-                                       const engine::Vector3& origin = {}) {
+                                        const std::function<float(float x, float z)>& heightAt,
+                                        const engine::Vector3& origin = {}) {
   auto data = std::make_shared<engine::TerrainData>();
   data->SetHeightmapResolution(resolution);
   data->SetSize({size, height, size});
@@ -71,7 +71,7 @@ inline engine::SceneObject* MakeTerrain(int resolution, float size, float height
 // A terrain with gentle sine hills of the given amplitude (fraction of height) and wavelength
 // (metres).
 inline engine::SceneObject* MakeSineTerrain(int resolution, float size, float height, float amplitude, float wavelength,
-                                           const engine::Vector3& origin = {}) {
+                                            const engine::Vector3& origin = {}) {
   return MakeTerrain(
       resolution, size, height,
       [=](float x, float z) {
@@ -117,7 +117,7 @@ class PhysicsTest : public ::testing::Test {
   }
 
   static engine::SceneObject* SineTerrain(int resolution, float size, float height, float amplitude, float wavelength,
-                                         const engine::Vector3& origin = {}) {
+                                          const engine::Vector3& origin = {}) {
     return MakeSineTerrain(resolution, size, height, amplitude, wavelength, origin);
   }
 

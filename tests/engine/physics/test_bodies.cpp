@@ -1,8 +1,8 @@
 #include <functional>
 
 #include "engine/core/log.h"
-#include "engine/physics/six_axis_joint.h"
 #include "engine/physics/mesh_shape.h"
+#include "engine/physics/six_axis_joint.h"
 #include "physics_fixture.h"
 
 using namespace engine;
@@ -21,15 +21,30 @@ struct RestCase {
 TEST_F(Bodies, DroppedShapesComeToRestAtTheirHeight) {
   const RestCase cases[] = {
       {"unit box", [](SceneObject* go) { go->Add<BoxShape>(); }, 0.5f},
-      {"flat box", [](SceneObject* go) { go->Add<BoxShape>()->SetSize({2, 0.4f, 2}); }, 0.2f},
-      {"scaled box", [](SceneObject* go) { go->transform()->SetLocalScale({1, 3, 1}); go->Add<BoxShape>(); }, 1.5f},
-      {"offset box", [](SceneObject* go) { go->Add<BoxShape>()->SetCenter({0, 1, 0}); }, -0.5f},
+      {"flat box",
+       [](SceneObject* go) {
+         go->Add<BoxShape>()->SetSize({2, 0.4f, 2});
+       },
+       0.2f},
+      {"scaled box",
+       [](SceneObject* go) {
+         go->transform()->SetLocalScale({1, 3, 1});
+         go->Add<BoxShape>();
+       },
+       1.5f},
+      {"offset box",
+       [](SceneObject* go) {
+         go->Add<BoxShape>()->SetCenter({0, 1, 0});
+       },
+       -0.5f},
       {"sphere", [](SceneObject* go) { go->Add<SphereShape>()->SetRadius(0.5f); }, 0.5f},
-      {"lying capsule", [](SceneObject* go) {
+      {"lying capsule",
+       [](SceneObject* go) {
          auto* c = go->Add<CapsuleShape>();
          c->SetDirection(0);
          c->SetRadius(0.3f);
-       }, 0.3f},
+       },
+       0.3f},
   };
   for (const RestCase& rc : cases) {
     SCOPED_TRACE(rc.name);
@@ -83,9 +98,14 @@ TEST_F(Bodies, ChangingAMaterialMidSlideTakesEffect) {
 
 TEST(SurfaceMaterial, CombineTakesTheStrongerMode) {
   using M = SurfaceMaterialCombine;
-  struct Case { M a, b; float expected; };
-  const Case cases[] = {{M::Average, M::Average, 0.5f}, {M::Minimum, M::Average, 0.2f},
-                        {M::Multiply, M::Minimum, 0.16f}, {M::Average, M::Maximum, 0.8f},
+  struct Case {
+    M a, b;
+    float expected;
+  };
+  const Case cases[] = {{M::Average, M::Average, 0.5f},
+                        {M::Minimum, M::Average, 0.2f},
+                        {M::Multiply, M::Minimum, 0.16f},
+                        {M::Average, M::Maximum, 0.8f},
                         {M::Maximum, M::Multiply, 0.8f}};
   for (const Case& c : cases) EXPECT_NEAR(SurfaceMaterial::Combine(0.2f, c.a, 0.8f, c.b), c.expected, 1e-6f);
 }
@@ -122,7 +142,7 @@ TEST_F(Bodies, KinematicBodyFollowsItsTransformAndPushesOthers) {
   }
   EXPECT_NEAR(pusher->transform()->position().x, 1.0f, 1e-3f);
   EXPECT_NEAR(pusher->transform()->position().y, 0.5f, 1e-4f);  // gravity does not move it
-  EXPECT_GT(box->transform()->position().x, 1.7f);               // shoved ahead of the pusher
+  EXPECT_GT(box->transform()->position().x, 1.7f);              // shoved ahead of the pusher
 }
 
 TEST_F(Bodies, MakingABodyNonKinematicLetsItFall) {
@@ -171,7 +191,8 @@ TEST_F(Bodies, LockedJointHoldsABodyAtItsAnchor) {
 TEST_F(Bodies, NonConvexMeshOnAMovingBodyFallsBackToItsHull) {
   Ground();
   auto mesh = std::make_shared<CollisionMesh>();
-  for (int i = 0; i < 8; ++i) mesh->vertices.push_back({i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f});
+  for (int i = 0; i < 8; ++i)
+    mesh->vertices.push_back({i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f});
   mesh->triangles = {0, 1, 3, 0, 3, 2, 4, 7, 5, 4, 6, 7, 0, 9, 1};  // part of a cube; the last triangle is broken
   auto* go = SceneObject::Create("Crate");
   go->transform()->SetPosition({0, 2, 0});
@@ -189,7 +210,8 @@ TEST_F(Bodies, InterpolationSmoothsTheTransformBetweenSteps) {
     float maxJump;  // largest move of the transform in one 1/60 s frame, metres
   };
   // At 3 m/s a step moves 0.06 m and a frame should move 0.05 m.
-  const Case cases[] = {{RigidBodyInterpolation::None, 0.065f}, {RigidBodyInterpolation::Interpolate, 0.052f},
+  const Case cases[] = {{RigidBodyInterpolation::None, 0.065f},
+                        {RigidBodyInterpolation::Interpolate, 0.052f},
                         {RigidBodyInterpolation::Extrapolate, 0.052f}};
   for (const Case& c : cases) {
     Runtime::Reset();
@@ -262,10 +284,15 @@ TEST_F(Bodies, AJointBreaksAboveItsBreakForce) {
 
 TEST_F(Bodies, ForceKindsScaleByMassAsDocumented) {
   Physics::SetGravity({0, 0, 0});
-  struct Case { ForceKind mode; float expectedSpeed; };
+  struct Case {
+    ForceKind mode;
+    float expectedSpeed;
+  };
   // 10 units on a 2 kg body for one 0.02 s step.
-  const Case cases[] = {{ForceKind::Force, 10 / 2.0f * 0.02f}, {ForceKind::Acceleration, 10 * 0.02f},
-                        {ForceKind::Impulse, 10 / 2.0f}, {ForceKind::VelocityChange, 10}};
+  const Case cases[] = {{ForceKind::Force, 10 / 2.0f * 0.02f},
+                        {ForceKind::Acceleration, 10 * 0.02f},
+                        {ForceKind::Impulse, 10 / 2.0f},
+                        {ForceKind::VelocityChange, 10}};
   for (const Case& c : cases) {
     Runtime::Reset();
     Physics::SetGravity({0, 0, 0});

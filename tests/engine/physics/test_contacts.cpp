@@ -81,7 +81,7 @@ TEST_F(Contacts, ALandingBoxCollidesWithTheGroundOnBothObjects) {
   EXPECT_EQ(seenByBox.sceneObject->name(), "Ground");
   EXPECT_EQ(seenByBox.rigidBody, nullptr);
   ASSERT_GT(seenByBox.contactCount(), 0);
-  EXPECT_GT(seenByBox.GetContact(0).normal.y, 0.9f);  // pushes the box up
+  EXPECT_GT(seenByBox.GetContact(0).normal.y, 0.9f);        // pushes the box up
   EXPECT_GT(seenByBox.relativeVelocity.magnitude(), 3.0f);  // hit at about 4.4 m/s
   const Collision& seenByGround = groundRec->enters[0];
   EXPECT_EQ(seenByGround.rigidBody, box);
@@ -104,13 +104,15 @@ TEST_F(Contacts, KinematicBodiesDoNotCollideWithStaticColliders) {
 
 struct Removal {
   const char* name;
-  bool removeBall;     // else the volume goes
-  bool destroy;        // else deactivate
+  bool removeBall;  // else the volume goes
+  bool destroy;     // else deactivate
 };
 
 TEST_F(Contacts, RemovingAnObjectMidContactSendsTheExitToTheOneThatStays) {
-  const Removal cases[] = {{"destroy ball", true, true}, {"deactivate ball", true, false},
-                           {"destroy volume", false, true}, {"deactivate volume", false, false}};
+  const Removal cases[] = {{"destroy ball", true, true},
+                           {"deactivate ball", true, false},
+                           {"destroy volume", false, true},
+                           {"deactivate volume", false, false}};
   for (const Removal& c : cases) {
     SCOPED_TRACE(c.name);
     Runtime::Reset();
@@ -173,7 +175,7 @@ TEST_F(Contacts, SleepingBodiesSendNoStayCallbacks) {
   int stays = groundRec->collisionStay;
   Run(1.0f);
   EXPECT_EQ(groundRec->collisionStay, stays);
-  EXPECT_EQ(groundRec->collisionExit, 0);  // still touching
+  EXPECT_EQ(groundRec->collisionExit, 0);        // still touching
   box->AddForce({0, 0, 1}, ForceKind::Impulse);  // wakes it
   Run(0.1f);
   EXPECT_GT(groundRec->collisionStay, stays);

@@ -11,8 +11,8 @@
 using engine::BoxShape2D;
 using engine::CircleShape2D;
 using engine::Collider2D;
-using engine::SceneObject;
 using engine::RigidBody2D;
+using engine::SceneObject;
 using engine::Vector2;
 using engine::Vector3;
 

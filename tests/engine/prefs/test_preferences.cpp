@@ -146,7 +146,7 @@ TEST_F(PendingChangesTest, SwitchingBackendsDropsUnsavedChangesWithAWarning) {
 }
 
 struct PathCase {
-  const char* xdg;   // nullptr: unset
+  const char* xdg;  // nullptr: unset
   const char* home;
   const char* expected;
 };
@@ -161,13 +161,17 @@ TEST(PreferencesDefaultPath, FollowsXdgDataHomeThenHome) {
   const char* oldHome = std::getenv("HOME");
   const std::string savedXdg = oldXdg ? oldXdg : "", savedHome = oldHome ? oldHome : "";
   for (const PathCase& c : cases) {
-    if (c.xdg) setenv("XDG_DATA_HOME", c.xdg, 1);
-    else unsetenv("XDG_DATA_HOME");
+    if (c.xdg)
+      setenv("XDG_DATA_HOME", c.xdg, 1);
+    else
+      unsetenv("XDG_DATA_HOME");
     setenv("HOME", c.home, 1);
     EXPECT_EQ(Preferences::DefaultPath(), c.expected) << (c.xdg ? c.xdg : "(unset)");
   }
-  if (oldXdg) setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
-  else unsetenv("XDG_DATA_HOME");
+  if (oldXdg)
+    setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+  else
+    unsetenv("XDG_DATA_HOME");
   if (oldHome) setenv("HOME", savedHome.c_str(), 1);
 }
 

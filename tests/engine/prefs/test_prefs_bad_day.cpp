@@ -50,7 +50,9 @@ struct FullDisk {
   static void Wrap(const sqlite3_io_methods* m) {
     methods = *m;
     methods.xClose = [](sqlite3_file* f) { return Real(f)->pMethods->xClose(Real(f)); };
-    methods.xRead = [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return Real(f)->pMethods->xRead(Real(f), b, n, o); };
+    methods.xRead = [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) {
+      return Real(f)->pMethods->xRead(Real(f), b, n, o);
+    };
     methods.xWrite = [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
       return full ? SQLITE_FULL : Real(f)->pMethods->xWrite(Real(f), b, n, o);
     };
@@ -59,14 +61,20 @@ struct FullDisk {
     methods.xFileSize = [](sqlite3_file* f, sqlite3_int64* s) { return Real(f)->pMethods->xFileSize(Real(f), s); };
     methods.xLock = [](sqlite3_file* f, int l) { return Real(f)->pMethods->xLock(Real(f), l); };
     methods.xUnlock = [](sqlite3_file* f, int l) { return Real(f)->pMethods->xUnlock(Real(f), l); };
-    methods.xCheckReservedLock = [](sqlite3_file* f, int* r) { return Real(f)->pMethods->xCheckReservedLock(Real(f), r); };
-    methods.xFileControl = [](sqlite3_file* f, int op, void* a) { return Real(f)->pMethods->xFileControl(Real(f), op, a); };
+    methods.xCheckReservedLock = [](sqlite3_file* f, int* r) {
+      return Real(f)->pMethods->xCheckReservedLock(Real(f), r);
+    };
+    methods.xFileControl = [](sqlite3_file* f, int op, void* a) {
+      return Real(f)->pMethods->xFileControl(Real(f), op, a);
+    };
     methods.xSectorSize = [](sqlite3_file* f) { return Real(f)->pMethods->xSectorSize(Real(f)); };
     methods.xDeviceCharacteristics = [](sqlite3_file* f) { return Real(f)->pMethods->xDeviceCharacteristics(Real(f)); };
     methods.xShmMap = [](sqlite3_file* f, int p, int s, int e, void volatile** out) {
       return Real(f)->pMethods->xShmMap(Real(f), p, s, e, out);
     };
-    methods.xShmLock = [](sqlite3_file* f, int o, int n, int fl) { return Real(f)->pMethods->xShmLock(Real(f), o, n, fl); };
+    methods.xShmLock = [](sqlite3_file* f, int o, int n, int fl) {
+      return Real(f)->pMethods->xShmLock(Real(f), o, n, fl);
+    };
     methods.xShmBarrier = [](sqlite3_file* f) { Real(f)->pMethods->xShmBarrier(Real(f)); };
     methods.xShmUnmap = [](sqlite3_file* f, int d) { return Real(f)->pMethods->xShmUnmap(Real(f), d); };
     methods.iVersion = std::min(m->iVersion, 2);
@@ -159,11 +167,11 @@ using Trouble = std::function<std::shared_ptr<void>(const fs::path& dir, const s
 struct BadStoreCase {
   const char* name;
   Trouble make;
-  const char* notice;  // what the player is told ("" for nothing)
-  bool movedAside;     // a damaged file: moved aside, a fresh store opens
-  bool progressLoaded; // the valid progress in the file is loaded
-  bool saves;          // a save works while the trouble lasts
-  bool recovers;       // saving works again once the trouble is over
+  const char* notice;     // what the player is told ("" for nothing)
+  bool movedAside;        // a damaged file: moved aside, a fresh store opens
+  bool progressLoaded;    // the valid progress in the file is loaded
+  bool saves;             // a save works while the trouble lasts
+  bool recovers;          // saving works again once the trouble is over
   bool asPlayer = false;  // needs an ordinary user (folder permissions)
 };
 
@@ -232,98 +240,107 @@ TEST_P(BadStoreTest, ThePlayerIsToldAndNoValidProgressIsLost) {
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the row failed as an ordinary user (status " << status << ")";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "the row failed as an ordinary user (status " << status << ")";
 }
 
 std::shared_ptr<void> Nothing() { return nullptr; }
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, BadStoreTest,
-    ::testing::Values(
-        BadStoreCase{"truncated",
-                     [](const fs::path&, const std::string& p) {
-                       MakeProgress(p);
-                       Preferences::UseFile(p);
-                       for (int i = 0; i < 300; ++i) Preferences::SetString("pad" + std::to_string(i), std::string(200, 'x'));
-                       Preferences::Save();
-                       Preferences::UseMemory();
-                       fs::resize_file(p, fs::file_size(p) / 3);
-                       return Nothing();
-                     },
-                     "damaged", true, false, true, true},
-        BadStoreCase{"random_bytes",
-                     [](const fs::path&, const std::string& p) {
-                       std::string bytes(8192, '\0');
-                       for (char& ch : bytes) ch = static_cast<char>(engine::Random::Range(0, 256));
-                       std::ofstream(p, std::ios::binary) << bytes;
-                       return Nothing();
-                     },
-                     "damaged", true, false, true, true},
-        BadStoreCase{"zero_length",
-                     [](const fs::path&, const std::string& p) {
-                       std::ofstream(p, std::ios::binary).flush();
-                       return Nothing();
-                     },
-                     "", false, false, true, true},
-        BadStoreCase{"foreign_database",
-                     [](const fs::path&, const std::string& p) {
-                       Sql(p, "CREATE TABLE scores(name TEXT, points INTEGER); INSERT INTO scores VALUES('a', 1);");
-                       return Nothing();
-                     },
-                     "damaged", true, false, true, true},
-        BadStoreCase{"wrong_value_types",
-                     [](const fs::path&, const std::string& p) {
-                       MakeProgress(p);
-                       Sql(p, "INSERT INTO prefs VALUES('Current_Car', 0, 'three'); INSERT INTO prefs VALUES('ismute', 7, 1);");
-                       return Nothing();
-                     },
-                     "", false, true, true, true},
-        BadStoreCase{"out_of_range_values",
-                     [](const fs::path&, const std::string& p) {
-                       MakeProgress(p);
-                       Sql(p, "INSERT INTO prefs VALUES('Next_Car_To_Unlock', 0, 90000000000);");
-                       return Nothing();
-                     },
-                     "", false, true, true, true},
-        BadStoreCase{"read_only_folder",
-                     [](const fs::path& d, const std::string& p) {
-                       MakeProgress(p);
-                       fs::permissions(d, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
-                                              fs::perms::others_exec);
-                       return Nothing();
-                     },
-                     "progress made now will not be kept", false, true, false, false, true},
-        BadStoreCase{"full_disk",
-                     [](const fs::path&, const std::string& p) {
-                       MakeProgress(p);
-                       auto vfs = std::make_shared<FullDisk::Installed>();
-                       FullDisk::full = true;
-                       return std::shared_ptr<void>(vfs);
-                     },
-                     "disk is full", false, true, false, true},
-        BadStoreCase{"locked_by_another_process",
-                     [](const fs::path&, const std::string& p) {
-                       MakeProgress(p);
-                       return std::shared_ptr<void>(std::make_shared<OtherProcess>([p] {
-                         sqlite3* db = nullptr;
-                         sqlite3_open(p.c_str(), &db);
-                         sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
-                       }));
-                     },
-                     "Another program is using the save file", false, true, false, true},
-        BadStoreCase{"second_copy",
-                     [](const fs::path&, const std::string& p) {
-                       MakeProgress(p);
-                       return std::shared_ptr<void>(std::make_shared<OtherProcess>([p] { Preferences::UseFile(p); }));
-                     },
-                     "Another copy of Crestrun", false, true, false, false},
-        BadStoreCase{"newer_version",
-                     [](const fs::path&, const std::string& p) {
-                       MakeProgress(p);
-                       Sql(p, "PRAGMA user_version=2;");
-                       return Nothing();
-                     },
-                     "newer version", false, false, false, false}),
+    ::
+        testing::
+            Values(
+                BadStoreCase{"truncated",
+                             [](const fs::path&, const std::string& p) {
+                               MakeProgress(p);
+                               Preferences::UseFile(p);
+                               for (int i = 0; i < 300; ++i)
+                                 Preferences::SetString("pad" + std::to_string(i), std::string(200, 'x'));
+                               Preferences::Save();
+                               Preferences::UseMemory();
+                               fs::resize_file(p, fs::file_size(p) / 3);
+                               return Nothing();
+                             },
+                             "damaged", true, false, true, true},
+                BadStoreCase{"random_bytes",
+                             [](const fs::path&, const std::string& p) {
+                               std::string bytes(8192, '\0');
+                               for (char& ch : bytes) ch = static_cast<char>(engine::Random::Range(0, 256));
+                               std::ofstream(p, std::ios::binary) << bytes;
+                               return Nothing();
+                             },
+                             "damaged", true, false, true, true},
+                BadStoreCase{"zero_length",
+                             [](const fs::path&, const std::string& p) {
+                               std::ofstream(p, std::ios::binary).flush();
+                               return Nothing();
+                             },
+                             "", false, false, true, true},
+                BadStoreCase{
+                    "foreign_database",
+                    [](const fs::path&, const std::string& p) {
+                      Sql(p, "CREATE TABLE scores(name TEXT, points INTEGER); INSERT INTO scores VALUES('a', 1);");
+                      return Nothing();
+                    },
+                    "damaged", true, false, true, true},
+                BadStoreCase{"wrong_value_types",
+                             [](const fs::path&, const std::string& p) {
+                               MakeProgress(p);
+                               Sql(p,
+                                   "INSERT INTO prefs VALUES('Current_Car', 0, 'three'); INSERT INTO prefs "
+                                   "VALUES('ismute', 7, 1);");
+                               return Nothing();
+                             },
+                             "", false, true, true, true},
+                BadStoreCase{"out_of_range_values",
+                             [](const fs::path&, const std::string& p) {
+                               MakeProgress(p);
+                               Sql(p, "INSERT INTO prefs VALUES('Next_Car_To_Unlock', 0, 90000000000);");
+                               return Nothing();
+                             },
+                             "", false, true, true, true},
+                BadStoreCase{"read_only_folder",
+                             [](const fs::path& d, const std::string& p) {
+                               MakeProgress(p);
+                               fs::permissions(d, fs::perms::owner_read | fs::perms::owner_exec |
+                                                      fs::perms::others_read | fs::perms::others_exec);
+                               return Nothing();
+                             },
+                             "progress made now will not be kept", false, true, false, false, true},
+                BadStoreCase{"full_disk",
+                             [](const fs::path&, const std::string& p) {
+                               MakeProgress(p);
+                               auto vfs = std::make_shared<FullDisk::Installed>();
+                               FullDisk::full = true;
+                               return std::shared_ptr<void>(vfs);
+                             },
+                             "disk is full", false, true, false, true},
+                BadStoreCase{"locked_by_another_process",
+                             [](const fs::path&, const std::string& p) {
+                               MakeProgress(p);
+                               return std::shared_ptr<void>(std::make_shared<OtherProcess>([p] {
+                                 sqlite3* db = nullptr;
+                                 sqlite3_open(p.c_str(), &db);
+                                 sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+                               }));
+                             },
+                             "Another program is using the save file", false, true, false, true},
+                BadStoreCase{"second_copy",
+                             [](const fs::path&, const std::string& p) {
+                               MakeProgress(p);
+                               return std::shared_ptr<void>(
+                                   std::make_shared<OtherProcess>([p] { Preferences::UseFile(p); }));
+                             },
+                             "Another copy of Crestrun", false, true, false, false},
+                BadStoreCase{
+                    "newer_version",
+                    [](const fs::path&, const std::string& p) {
+                      MakeProgress(p);
+                      Sql(p, "PRAGMA user_version=2;");
+                      return Nothing();
+                    },
+                    "newer version", false, false, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -48,7 +48,8 @@ TEST_F(PrefsTransactionTest, SavesInsideNestedScopesBecomeOneCommitAtTheOutermos
     EXPECT_EQ(Preferences::GetInt("levelNumber"), 2) << "reads see the scope's writes at once";
   }
   EXPECT_EQ(store->commitCount(), 1);
-  EXPECT_EQ(store->committed(), (std::map<std::string, PrefValue>{{"Currency", 180}, {"indexLevel", 1}, {"levelNumber", 2}}));
+  EXPECT_EQ(store->committed(),
+            (std::map<std::string, PrefValue>{{"Currency", 180}, {"indexLevel", 1}, {"levelNumber", 2}}));
   // Outside a scope every save is its own commit again.
   Write("Currency", 170);
   Write("Car_0_Upgrade_Engine", 1);

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <limits>
 #include <fstream>
 #include <functional>
+#include <limits>
 
 #include "engine/core/log.h"
 #include "prefs_test_support.h"
@@ -50,9 +50,7 @@ void Sql(const std::string& file, const char* sql) {
   sqlite3_close(db);
 }
 
-void WriteBytes(const fs::path& p, const std::string& bytes) {
-  std::ofstream(p, std::ios::binary) << bytes;
-}
+void WriteBytes(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
 
 std::string ReadBytes(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -267,8 +265,18 @@ TEST_F(SqlitePrefsTest, UnusableButUndamagedPlacesAreKeptAsTheyAre) {
     bool needsNonRoot;
   };
   const Case cases[] = {
-      {"a folder", [&] { fs::create_directories(dir / "folder.sqlite3" / "inner"); return (dir / "folder.sqlite3").string(); }, false},
-      {"under a file", [&] { WriteBytes(dir / "not-a-folder", "x"); return (dir / "not-a-folder" / "prefs.sqlite3").string(); }, false},
+      {"a folder",
+       [&] {
+         fs::create_directories(dir / "folder.sqlite3" / "inner");
+         return (dir / "folder.sqlite3").string();
+       },
+       false},
+      {"under a file",
+       [&] {
+         WriteBytes(dir / "not-a-folder", "x");
+         return (dir / "not-a-folder" / "prefs.sqlite3").string();
+       },
+       false},
       {"unreadable",
        [&] {
          const std::string p = (dir / "unreadable.sqlite3").string();
@@ -305,10 +313,18 @@ TEST_F(SqlitePrefsTest, AStoreWrittenByAnEarlierVersionReadsAsItWasLeft) {
   ASSERT_TRUE(fs::exists(fixture)) << fixture;
   fs::copy_file(fixture, path, fs::copy_options::overwrite_existing);
   Reopen();
-  const std::vector<std::pair<std::string, int>> expected = {
-      {"Car_0_Purchased", 1}, {"Car_0_Unlocked", 1}, {"Car_0_Upgrade_Engine", 3}, {"Car_0_Upgrade_Steering", 2},
-      {"Car_0_Upgrade_Suspension", 2}, {"Currency", 199}, {"Current_Car", 0}, {"Next_Car_To_Unlock", 1},
-      {"Upgrades_FirstRunDone", 1}, {"indexLevel", 2}, {"levelNumber", 3}, {"levelUpFirst", 1}};
+  const std::vector<std::pair<std::string, int>> expected = {{"Car_0_Purchased", 1},
+                                                             {"Car_0_Unlocked", 1},
+                                                             {"Car_0_Upgrade_Engine", 3},
+                                                             {"Car_0_Upgrade_Steering", 2},
+                                                             {"Car_0_Upgrade_Suspension", 2},
+                                                             {"Currency", 199},
+                                                             {"Current_Car", 0},
+                                                             {"Next_Car_To_Unlock", 1},
+                                                             {"Upgrades_FirstRunDone", 1},
+                                                             {"indexLevel", 2},
+                                                             {"levelNumber", 3},
+                                                             {"levelUpFirst", 1}};
   for (const auto& [key, value] : expected) {
     EXPECT_TRUE(Preferences::HasKey(key)) << key;
     EXPECT_EQ(Preferences::GetInt(key, -1), value) << key;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/template.h"
 #include "sample_records.h"
 
@@ -30,14 +30,22 @@ TEST_F(RecordTest, TableListsFieldsInDeclarationOrderWithKindsAndAttributes) {
     const char* typeName;
   };
   const Expected expected[] = {
-      {"Lives", FieldKind::Int, "int"},           {"Speed", FieldKind::Float, "float"},
-      {"Boost", FieldKind::Bool, "bool"},         {"Title", FieldKind::String, "string"},
-      {"Ground", FieldKind::Enum, "Surface"},     {"StartGear", FieldKind::Enum, "Gear"},
-      {"Offset", FieldKind::Vector2, "Vector2"},  {"Spawn", FieldKind::Vector3, "Vector3"},
-      {"Tint", FieldKind::Color, "Color"},        {"Torque", FieldKind::Curve, "Curve"},
-      {"Main", FieldKind::Record, "Band"},        {"Bands", FieldKind::List, "list of Band"},
-      {"Heights", FieldKind::List, "list of float"}, {"Results", FieldKind::List, "list of Result"},
-      {"Prop", FieldKind::Reference, "Template name"}, {"DoubleLives", FieldKind::Int, "int"},
+      {"Lives", FieldKind::Int, "int"},
+      {"Speed", FieldKind::Float, "float"},
+      {"Boost", FieldKind::Bool, "bool"},
+      {"Title", FieldKind::String, "string"},
+      {"Ground", FieldKind::Enum, "Surface"},
+      {"StartGear", FieldKind::Enum, "Gear"},
+      {"Offset", FieldKind::Vector2, "Vector2"},
+      {"Spawn", FieldKind::Vector3, "Vector3"},
+      {"Tint", FieldKind::Color, "Color"},
+      {"Torque", FieldKind::Curve, "Curve"},
+      {"Main", FieldKind::Record, "Band"},
+      {"Bands", FieldKind::List, "list of Band"},
+      {"Heights", FieldKind::List, "list of float"},
+      {"Results", FieldKind::List, "list of Result"},
+      {"Prop", FieldKind::Reference, "Template name"},
+      {"DoubleLives", FieldKind::Int, "int"},
   };
   ASSERT_EQ(t.fields().size(), std::size(expected));
   for (size_t i = 0; i < std::size(expected); ++i) {

@@ -14,8 +14,8 @@
 #include "engine/render/mesh_drawer.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/renderer.h"
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
+#include "engine/runtime/scene_object.h"
 
 namespace {
 using namespace engine;
@@ -80,8 +80,10 @@ TEST_F(Batching, EachCopyKeepsItsPlaceColourAndShading) {
       for (int ch = 0; ch < 3; ++ch) {
         int got = ch == 0 ? px.r : ch == 1 ? px.g : px.b;
         int w = ch == 0 ? want.r : ch == 1 ? want.g : want.b;
-        if (w < 30) EXPECT_LT(got, 60) << where;
-        else EXPECT_GT(got, 40) << where;
+        if (w < 30)
+          EXPECT_LT(got, 60) << where;
+        else
+          EXPECT_GT(got, 40) << where;
       }
     }
   }
@@ -92,14 +94,15 @@ TEST_F(Batching, EachCopyKeepsItsPlaceColourAndShading) {
 }
 
 TEST(PrimitiveWinding, ClosedPrimitivesFaceOutwardsEverywhere) {
-  const PrimitiveType closed[] = {PrimitiveType::Cube, PrimitiveType::Sphere, PrimitiveType::Cylinder, PrimitiveType::Cone,
-                                  PrimitiveType::Capsule};
+  const PrimitiveType closed[] = {PrimitiveType::Cube, PrimitiveType::Sphere, PrimitiveType::Cylinder,
+                                  PrimitiveType::Cone, PrimitiveType::Capsule};
   for (PrimitiveType type : closed) {
     auto m = Mesh::Primitive(type);
     SCOPED_TRACE("primitive " + std::to_string(static_cast<int>(type)));
     EXPECT_TRUE(m->cullBackFaces);
     for (size_t t = 0; t + 2 < m->triangles.size(); t += 3) {
-      Vector3 a = m->vertices[m->triangles[t]], b = m->vertices[m->triangles[t + 1]], c = m->vertices[m->triangles[t + 2]];
+      Vector3 a = m->vertices[m->triangles[t]], b = m->vertices[m->triangles[t + 1]],
+              c = m->vertices[m->triangles[t + 2]];
       Vector3 n = Vector3::Cross(b - a, c - a);
       if (n.sqrMagnitude() < 1e-12f) continue;
       Vector3 centroid = (a + b + c) / 3.0f;
@@ -124,9 +127,9 @@ TEST_F(Batching, CulledPrimitivesShowTheirOutsideAndHideWhatIsInside) {
     Vector3 scale;  // negative components mirror the copy
   };
   const Case cases[] = {
-      {PrimitiveType::Cube, -4.5f, {2, 2, 2}},        {PrimitiveType::Sphere, -1.5f, {2, 2, 2}},
-      {PrimitiveType::Cylinder, 1.5f, {2, -1, 2}},    {PrimitiveType::Cube, 4.5f, {-2, 2, 2}},
-      {PrimitiveType::Capsule, -4.5f, {-2, 1, -2}},   {PrimitiveType::Cone, 1.5f, {2, 2, -2}},
+      {PrimitiveType::Cube, -4.5f, {2, 2, 2}},      {PrimitiveType::Sphere, -1.5f, {2, 2, 2}},
+      {PrimitiveType::Cylinder, 1.5f, {2, -1, 2}},  {PrimitiveType::Cube, 4.5f, {-2, 2, 2}},
+      {PrimitiveType::Capsule, -4.5f, {-2, 1, -2}}, {PrimitiveType::Cone, 1.5f, {2, 2, -2}},
   };
   for (size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];

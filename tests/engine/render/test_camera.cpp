@@ -4,8 +4,8 @@
 #include "engine/input/screen.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
+#include "engine/runtime/scene_object.h"
 
 namespace {
 using namespace engine;
@@ -94,7 +94,8 @@ TEST_F(CameraTest, RayThroughViewportCentreFollowsForward) {
     cam->rect = p.rect;
     Ray ray = cam->ViewportPointToRay({0.5f, 0.5f, 0});
     ExpectNear(ray.direction, cam->transform()->forward(), 1e-4f, "direction");
-    ExpectNear(ray.origin, p.position + cam->transform()->forward() * cam->nearClipPlane, 1e-3f, "origin on near plane");
+    ExpectNear(ray.origin, p.position + cam->transform()->forward() * cam->nearClipPlane, 1e-3f,
+               "origin on near plane");
     Ray screenRay = cam->ScreenPointToRay(cam->ViewportToScreenPoint({0.5f, 0.5f, 0}));
     ExpectNear(screenRay.direction, ray.direction, 1e-4f, "screen ray");
   }

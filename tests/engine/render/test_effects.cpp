@@ -10,8 +10,8 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/renderer.h"
 #include "engine/render/trail.h"
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 
 namespace {
@@ -227,7 +227,8 @@ TEST_F(EffectsTest, IdleMotionFollowsTheIntegerParameter) {
     int value;
     bool moves, turns;
   };
-  const Case cases[] = {{0, false, false}, {1, true, false}, {2, false, true}, {3, true, false}, {4, false, true}, {9, false, false}};
+  const Case cases[] = {{0, false, false}, {1, true, false}, {2, false, true},
+                        {3, true, false},  {4, false, true}, {9, false, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
     Runtime::Reset();
@@ -252,8 +253,10 @@ TEST_F(EffectsTest, AnimationClipInterpolatesAndWraps) {
     float t;
     float x;
   };
-  const Case cases[] = {{AnimationWrapMode::Loop, 0.25f, 2.5f},     {AnimationWrapMode::Loop, 1.25f, 2.5f},
-                        {AnimationWrapMode::PingPong, 1.25f, 7.5f}, {AnimationWrapMode::Once, 3.0f, 10.0f},
+  const Case cases[] = {{AnimationWrapMode::Loop, 0.25f, 2.5f},
+                        {AnimationWrapMode::Loop, 1.25f, 2.5f},
+                        {AnimationWrapMode::PingPong, 1.25f, 7.5f},
+                        {AnimationWrapMode::Once, 3.0f, 10.0f},
                         {AnimationWrapMode::ClampForever, -1.0f, 0.0f}};
   SceneObject* go = CreatePrimitive(PrimitiveType::Cube);
   Animation* anim = go->Add<Animation>();

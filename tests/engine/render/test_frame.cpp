@@ -8,8 +8,8 @@
 #include "engine/render/mesh_drawer.h"
 #include "engine/render/renderer.h"
 #include "engine/render/terrain_renderer.h"
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
+#include "engine/runtime/scene_object.h"
 
 namespace {
 using namespace engine;
@@ -39,7 +39,8 @@ TEST_F(FrameTest, NullBackendDrawsNothingAndScreenshotFails) {
   EXPECT_EQ(Renderer::stats().cameras, 1);
   LogCapture log;
   EXPECT_FALSE(Renderer::Screenshot("/tmp/never.png"));
-  EXPECT_TRUE(log.Contains(LogLevel::Error, "Renderer::Screenshot: no graphics device; nothing written to /tmp/never.png"));
+  EXPECT_TRUE(
+      log.Contains(LogLevel::Error, "Renderer::Screenshot: no graphics device; nothing written to /tmp/never.png"));
   EXPECT_EQ(Renderer::CaptureScreen(), nullptr);
 }
 
@@ -79,8 +80,8 @@ TEST_F(FrameTest, Quads2DBatchByTextureAndClipInSubmissionOrder) {
     Rect clip;
   };
   const Expected expected[] = {
-      {nullptr, 2, false, {}}, {&a, 2, false, {}}, {&a, 1, true, {0, 0, 100, 100}}, {&b, 1, true, {50, 50, 50, 50}},
-      {&b, 1, false, {}},
+      {nullptr, 2, false, {}},         {&a, 2, false, {}}, {&a, 1, true, {0, 0, 100, 100}},
+      {&b, 1, true, {50, 50, 50, 50}}, {&b, 1, false, {}},
   };
   for (size_t i = 0; i < batches.size(); ++i) {
     SCOPED_TRACE(i);
@@ -112,7 +113,10 @@ TEST_F(FrameTest, OverlayHandlersDrawInTheSameFrame) {
 }
 
 TEST_F(FrameTest, TrianglesAndUnbalancedClipsAreHandled) {
-  UIVertex tri[4] = {{{0, 0}, {}, Color::white()}, {{1, 0}, {}, Color::white()}, {{0, 1}, {}, Color::white()}, {{5, 5}, {}, Color::white()}};
+  UIVertex tri[4] = {{{0, 0}, {}, Color::white()},
+                     {{1, 0}, {}, Color::white()},
+                     {{0, 1}, {}, Color::white()},
+                     {{5, 5}, {}, Color::white()}};
   Renderer::DrawTriangles2D(tri, nullptr);
   ASSERT_EQ(Renderer::batches2D().size(), 1u);
   EXPECT_EQ(Renderer::batches2D()[0].vertices.size(), 3u);
@@ -124,7 +128,7 @@ TEST_F(FrameTest, TrianglesAndUnbalancedClipsAreHandled) {
 TEST_F(FrameTest, MeshesOutsideTheViewOrLayerAreNotDrawn) {
   Camera* cam = MakeCamera({0, 0, -10});
   CreatePrimitive(PrimitiveType::Cube, Color::red())->transform()->SetPosition({0, 0, 0});
-  CreatePrimitive(PrimitiveType::Cube, Color::red())->transform()->SetPosition({0, 0, -30});   // behind
+  CreatePrimitive(PrimitiveType::Cube, Color::red())->transform()->SetPosition({0, 0, -30});     // behind
   CreatePrimitive(PrimitiveType::Sphere, Color::red())->transform()->SetPosition({500, 0, 10});  // far right
   SceneObject* hidden = CreatePrimitive(PrimitiveType::Cube, Color::red());
   hidden->SetLayer(5);

@@ -74,7 +74,8 @@ TEST_F(GroundAndShadows, TheRoadFieldPaintsTheGround) {
   auto field = std::make_shared<Texture>(16, 16);
   std::vector<Rgba8> px(16 * 16);
   for (int r = 0; r < 16; ++r)
-    for (int c = 0; c < 16; ++c) px[static_cast<size_t>(r * 16 + c)] = c < 8 ? Rgba8{0, 255, 128, 255} : Rgba8{255, 255, 128, 255};
+    for (int c = 0; c < 16; ++c)
+      px[static_cast<size_t>(r * 16 + c)] = c < 8 ? Rgba8{0, 255, 128, 255} : Rgba8{255, 255, 128, 255};
   field->SetPixels32(px);
   field->Apply();
   ground->SetSurface(field, {-20, -20}, {40, 40});
@@ -82,8 +83,8 @@ TEST_F(GroundAndShadows, TheRoadFieldPaintsTheGround) {
   auto painted = Renderer::CaptureScreen();
   ASSERT_TRUE(painted);
   const Rgba8 road = PixelAt(painted, *cam, onRoad), grass = PixelAt(painted, *cam, offRoad);
-  EXPECT_GT(Distance(road, grass), 80) << "road " << int(road.r) << "," << int(road.g) << "," << int(road.b) << " grass "
-                                       << int(grass.r) << "," << int(grass.g) << "," << int(grass.b);
+  EXPECT_GT(Distance(road, grass), 80) << "road " << int(road.r) << "," << int(road.g) << "," << int(road.b)
+                                       << " grass " << int(grass.r) << "," << int(grass.g) << "," << int(grass.b);
   // Asphalt is grey: no channel far from the others, unlike the grass.
   EXPECT_LT(std::abs(road.g - road.r), 20);
   EXPECT_GT(grass.g - grass.r, 20);

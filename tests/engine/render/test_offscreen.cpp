@@ -19,8 +19,8 @@
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_drawer.h"
 #include "engine/render/terrain_renderer.h"
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
+#include "engine/runtime/scene_object.h"
 
 namespace {
 using namespace engine;

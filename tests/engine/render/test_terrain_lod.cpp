@@ -14,8 +14,8 @@
 #include "engine/render/render_settings.h"
 #include "engine/render/renderer.h"
 #include "engine/render/terrain_renderer.h"
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
+#include "engine/runtime/scene_object.h"
 
 namespace {
 using namespace engine;
@@ -67,7 +67,7 @@ struct LayoutCase {
 
 TEST_F(TerrainLod, EveryLevelCoversItsChunkAndKeepsTheFullDetailBorder) {
   const LayoutCase cases[] = {
-      {65, 32, 6},   // 2 x 2 chunks, steps 1..32
+      {65, 32, 6},  // 2 x 2 chunks, steps 1..32
       {65, 16, 5},
       {41, 12, 3},   // steps 1, 2, 4 divide 12; the last chunk of each row is 4 quads
       {100, 32, 6},  // 99 quads: the last chunk is 3 quads and has no coarser level
@@ -105,7 +105,8 @@ TEST_F(TerrainLod, EveryLevelCoversItsChunkAndKeepsTheFullDetailBorder) {
         // neighbouring samples is an edge of some triangle.
         std::set<std::pair<int, int>> edges;
         auto key = [&](const Vector3& v) {
-          return std::pair<int, int>{static_cast<int>(std::lround(v.x / s.x)), static_cast<int>(std::lround(v.z / s.z))};
+          return std::pair<int, int>{static_cast<int>(std::lround(v.x / s.x)),
+                                     static_cast<int>(std::lround(v.z / s.z))};
         };
         std::map<std::pair<int, int>, float> heightAt;
         for (const Vector3& v : m.vertices) heightAt[key(v)] = v.y;

@@ -62,7 +62,7 @@ TEST_F(TextureTest, OutsideCoordinatesFollowTheWrapMode) {
     int expectedX;
   };
   const Case cases[] = {
-      {TextureWrapMode::Clamp, -3, 0}, {TextureWrapMode::Clamp, 9, 3},  {TextureWrapMode::Repeat, 5, 1},
+      {TextureWrapMode::Clamp, -3, 0},  {TextureWrapMode::Clamp, 9, 3},  {TextureWrapMode::Repeat, 5, 1},
       {TextureWrapMode::Repeat, -1, 3}, {TextureWrapMode::Mirror, 4, 3}, {TextureWrapMode::Mirror, -1, 0},
   };
   for (const Case& c : cases) {

@@ -18,10 +18,19 @@ class Recorder : public engine::Script {
   explicit Recorder(std::string id = "r") : m_id(std::move(id)) {}
   std::function<void(Recorder&)> onAwake, onStart, onUpdate;
 
-  void OnCreate() override { Note("OnCreate"); if (onAwake) onAwake(*this); }
+  void OnCreate() override {
+    Note("OnCreate");
+    if (onAwake) onAwake(*this);
+  }
   void OnEnabled() override { Note("OnEnabled"); }
-  void OnFirstFrame() override { Note("OnFirstFrame"); if (onStart) onStart(*this); }
-  void OnFrame() override { Note("OnFrame"); if (onUpdate) onUpdate(*this); }
+  void OnFirstFrame() override {
+    Note("OnFirstFrame");
+    if (onStart) onStart(*this);
+  }
+  void OnFrame() override {
+    Note("OnFrame");
+    if (onUpdate) onUpdate(*this);
+  }
   void OnPhysicsStep() override { Note("OnPhysicsStep"); }
   void OnLateFrame() override { Note("OnLateFrame"); }
   void OnDisabled() override { Note("OnDisabled"); }

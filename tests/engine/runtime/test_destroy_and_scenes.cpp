@@ -134,8 +134,8 @@ TEST_F(DestroyAndScenes, TemplatesBuildFreshCopiesWithRootValues) {
   EXPECT_EQ(a->transform()->position(), Vector3(10, 0, 0));
   EXPECT_EQ(a->transform()->localScale(), Vector3(2, 2, 2));
   EXPECT_EQ(b->transform()->position(), Vector3(1, 2, 3));
-  EXPECT_EQ(Journal(), (std::vector<std::string>{"built", "crate.OnCreate", "crate.OnEnabled", "built", "crate.OnCreate",
-                                                 "crate.OnEnabled"}));
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"built", "crate.OnCreate", "crate.OnEnabled", "built",
+                                                 "crate.OnCreate", "crate.OnEnabled"}));
   TemplateRegistry::Register(t);
   ASSERT_NE(TemplateRegistry::Find("Crate"), nullptr);
   EXPECT_EQ(TemplateRegistry::Find("Crate")->localScale, Vector3(2, 2, 2));

@@ -100,8 +100,7 @@ TEST_F(Lifecycle, OrderOfHooksInTheUsualScenarios) {
          SceneObject* go = SceneObject::Create("a");
          auto* r = go->Add<Recorder>("r");
          r->onUpdate = [](Recorder& self) {
-           if (!self.GetAll<Recorder>().back()->id().starts_with("late"))
-             self.sceneObject()->Add<Recorder>("late");
+           if (!self.GetAll<Recorder>().back()->id().starts_with("late")) self.sceneObject()->Add<Recorder>("late");
          };
          Runtime::Step(1 / 60.0f);
          Runtime::Step(1 / 60.0f);
@@ -144,11 +143,14 @@ TEST_F(Lifecycle, FrameOrderOfPhasesAndHooks) {
   Time::fixedDeltaTime = 1 / 60.0f;
   SceneObject::Create("a")->Add<Recorder>("r");
   std::vector<Runtime::HookId> ids;
-  for (auto [phase, label] : std::vector<std::pair<FramePhase, const char*>>{
-           {FramePhase::InputPoll, "input"}, {FramePhase::FixedSimulate, "simulate"},
-           {FramePhase::FixedAfter, "fixedAfter"}, {FramePhase::Routines, "routines"},
-           {FramePhase::Continuations, "continuations"}, {FramePhase::Tweens, "tweens"},
-           {FramePhase::Render, "render"}})
+  for (auto [phase, label] :
+       std::vector<std::pair<FramePhase, const char*>>{{FramePhase::InputPoll, "input"},
+                                                       {FramePhase::FixedSimulate, "simulate"},
+                                                       {FramePhase::FixedAfter, "fixedAfter"},
+                                                       {FramePhase::Routines, "routines"},
+                                                       {FramePhase::Continuations, "continuations"},
+                                                       {FramePhase::Tweens, "tweens"},
+                                                       {FramePhase::Render, "render"}})
     ids.push_back(Runtime::AddHook(phase, [label = std::string(label)] { Journal().push_back(label); }));
   Runtime::Step(1 / 60.0f);  // first frame: starts the recorder after the fixed step
   Journal().clear();
@@ -172,7 +174,8 @@ TEST_F(Lifecycle, AuthoringModeRunsOnlyExecuteAlwaysComponents) {
   go->Add<Recorder>("game");
   go->Add<Always>("tool");
   Runtime::Step(1 / 60.0f);
-  EXPECT_EQ(Take(), (Lines{"tool.OnCreate", "tool.OnEnabled", "tool.OnFirstFrame", "tool.OnFrame", "tool.OnLateFrame"}));
+  EXPECT_EQ(Take(),
+            (Lines{"tool.OnCreate", "tool.OnEnabled", "tool.OnFirstFrame", "tool.OnFrame", "tool.OnLateFrame"}));
   Runtime::Reset();
   EXPECT_TRUE(App::isPlaying);
 }

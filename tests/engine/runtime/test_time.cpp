@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 
 using namespace engine;
@@ -30,7 +30,11 @@ class TimeTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(TimeTest, FixedStepsFollowScaledTime) {
-  struct Case { float scale; int expectedFixed; float expectedScaled; };
+  struct Case {
+    float scale;
+    int expectedFixed;
+    float expectedScaled;
+  };
   for (Case c : {Case{0.0f, 0, 0.0f}, Case{0.5f, 25, 0.5f}, Case{1.0f, 50, 1.0f}, Case{2.0f, 100, 2.0f}}) {
     Runtime::Reset();
     auto* counter = SceneObject::Create("c")->Add<Counter>();

@@ -88,6 +88,6 @@ TEST_F(TransformTest, SelfRotationOfARolledObjectTurnsAboutItsOwnUp) {
   t->SetRotation(Quaternion::Euler(0, 0, 90));
   ExpectNear(t->up(), Vector3::left());
   t->Rotate({0, 90, 0}, Space::Self);
-  ExpectNear(t->up(), Vector3::left());  // still rolled the same way
+  ExpectNear(t->up(), Vector3::left());     // still rolled the same way
   ExpectNear(t->forward(), Vector3::up());  // the yaw turned forward about the rolled axis
 }

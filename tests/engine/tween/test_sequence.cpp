@@ -21,9 +21,7 @@ namespace {
 class Sequences : public tween_test::TweenTest {};
 
 // First frame (1-based) of dt-long frames whose end reaches `mark` seconds.
-int FrameReaching(double mark, double dt) {
-  return std::max(1, static_cast<int>(std::ceil((mark - 1e-5) / dt)));
-}
+int FrameReaching(double mark, double dt) { return std::max(1, static_cast<int>(std::ceil((mark - 1e-5) / dt))); }
 
 // The flight of one reward icon on the win screen.
 struct IconFlight {
@@ -43,7 +41,8 @@ struct IconFlight {
     seq.Insert(1.0f, MoveTo(icon, counter, d));
     seq.Insert(1.65f, PunchScale(icon, Vector3{0.3f, 0.3f, 0.3f}, 0.5f, 0, 0.0f));
     seq.Insert(2.05f, ScaleTo(icon, 0.6f, 0.3f));
-    for (float at : {0.0f, 1.0f, 1.65f, 2.05f}) seq.InsertCallback(at, [this, at] { marks.push_back({at, Time::frameCount}); });
+    for (float at : {0.0f, 1.0f, 1.65f, 2.05f})
+      seq.InsertCallback(at, [this, at] { marks.push_back({at, Time::frameCount}); });
     seq.AppendInterval(0.5f);
     seq.OnComplete([this] { ++completes; });
   }
@@ -96,14 +95,14 @@ TEST_F(Sequences, AppendJoinInsertIntervalsAndCallbacksLayOutTheTimeline) {
     return Tweens::To([&v] { return v; }, [&v](float x) { v = x; }, 1.0f, seconds).SetEase(Ease::Linear);
   };
   Sequence s = Sequence::Create();
-  s.AppendCallback(mark("begin"))                            // 0
-      .Append(tweenOf(a, 0.5f).OnComplete(mark("a done")))   // 0 .. 0.5
-      .AppendInterval(0.25f)                                 // .. 0.75
-      .Append(tweenOf(b, 0.5f).OnStart(mark("b start")))     // 0.75 .. 1.25
-      .Join(tweenOf(c, 1.0f).OnStart(mark("c start")))       // 0.75 .. 1.75
-      .AppendCallback(mark("end"))                           // 1.75
+  s.AppendCallback(mark("begin"))                           // 0
+      .Append(tweenOf(a, 0.5f).OnComplete(mark("a done")))  // 0 .. 0.5
+      .AppendInterval(0.25f)                                // .. 0.75
+      .Append(tweenOf(b, 0.5f).OnStart(mark("b start")))    // 0.75 .. 1.25
+      .Join(tweenOf(c, 1.0f).OnStart(mark("c start")))      // 0.75 .. 1.75
+      .AppendCallback(mark("end"))                          // 1.75
       .InsertCallback(1.0f, mark("one second"))
-      .PrependInterval(0.25f)                                // everything 0.25 later
+      .PrependInterval(0.25f)  // everything 0.25 later
       .OnComplete(mark("complete"));
   EXPECT_FLOAT_EQ(s.Duration(), 2.0f);
   Frames(40, 0.05f);

@@ -100,7 +100,8 @@ TEST_F(TextAndPunch, PunchReturnsExactlyToTheStart) {
     float elasticity;
     Ease ease;
   };
-  const Case cases[] = {{0, 0.0f, Ease::Linear}, {0, 0.0f, Ease::OutQuad}, {10, 1.0f, Ease::OutQuad}, {5, 0.5f, Ease::InOutSine}};
+  const Case cases[] = {
+      {0, 0.0f, Ease::Linear}, {0, 0.0f, Ease::OutQuad}, {10, 1.0f, Ease::OutQuad}, {5, 0.5f, Ease::InOutSine}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.vibrato);
     Transform* t = SceneObject::Create("Icon")->transform();
@@ -140,7 +141,8 @@ TEST_F(TextAndPunch, ASingleSwingIsOutToThePunchAtHalfTimeAndBack) {
   t->SetLocalRotation(Quaternion::Euler(0, 40, 0));
   DoPunchRotation(t, Vector3{0, 0, 30}, 1.0f, 0, 0.0f).SetEase(Ease::Linear);
   Frames(2, 0.25f);
-  EXPECT_NEAR(Quaternion::Angle(t->localRotation(), Quaternion::Euler(0, 40, 0) * Quaternion::Euler(0, 0, 30)), 0.0f, 1e-2f);
+  EXPECT_NEAR(Quaternion::Angle(t->localRotation(), Quaternion::Euler(0, 40, 0) * Quaternion::Euler(0, 0, 30)), 0.0f,
+              1e-2f);
   Frames(2, 0.25f);
   EXPECT_EQ(t->localRotation(), Quaternion::Euler(0, 40, 0));
 }

@@ -28,12 +28,22 @@ TEST(Eases, EndsAreFixedAndShapesAreRight) {
     double expected;
   };
   const Case cases[] = {
-      {Ease::Linear, 0.3, 0.3},       {Ease::InQuad, 0.5, 0.25},       {Ease::OutQuad, 0.5, 0.75},
-      {Ease::InOutQuad, 0.25, 0.125}, {Ease::InOutQuad, 0.75, 0.875}, {Ease::InCubic, 0.5, 0.125},
-      {Ease::OutCubic, 0.5, 0.875},   {Ease::InQuart, 0.5, 0.0625},   {Ease::OutQuart, 0.5, 0.9375},
-      {Ease::InSine, 0.5, 1.0 - std::cos(3.14159265358979 / 4)},      {Ease::OutSine, 0.5, std::sin(3.14159265358979 / 4)},
-      {Ease::InOutSine, 0.5, 0.5},    {Ease::InExpo, 0.5, 1.0 / 32},  {Ease::OutExpo, 0.5, 1.0 - 1.0 / 32},
-      {Ease::OutBounce, 0.5, 0.765625}, {Ease::InOutBack, 0.5, 0.5},
+      {Ease::Linear, 0.3, 0.3},
+      {Ease::InQuad, 0.5, 0.25},
+      {Ease::OutQuad, 0.5, 0.75},
+      {Ease::InOutQuad, 0.25, 0.125},
+      {Ease::InOutQuad, 0.75, 0.875},
+      {Ease::InCubic, 0.5, 0.125},
+      {Ease::OutCubic, 0.5, 0.875},
+      {Ease::InQuart, 0.5, 0.0625},
+      {Ease::OutQuart, 0.5, 0.9375},
+      {Ease::InSine, 0.5, 1.0 - std::cos(3.14159265358979 / 4)},
+      {Ease::OutSine, 0.5, std::sin(3.14159265358979 / 4)},
+      {Ease::InOutSine, 0.5, 0.5},
+      {Ease::InExpo, 0.5, 1.0 / 32},
+      {Ease::OutExpo, 0.5, 1.0 - 1.0 / 32},
+      {Ease::OutBounce, 0.5, 0.765625},
+      {Ease::InOutBack, 0.5, 0.5},
   };
   for (const Case& c : cases) EXPECT_NEAR(EaseEvaluate(c.ease, c.t), c.expected, 1e-9) << static_cast<int>(c.ease);
 
@@ -111,7 +121,9 @@ TEST_F(Tweening, StartValueIsReadWhenTheDelayEndsAndRelativeAddsToIt) {
 TEST_F(Tweening, ScaledTweensPauseWithTheGameAndUnscaledOnesGoOn) {
   float scaled = 0.0f, unscaled = 0.0f;
   Tweens::To([&] { return scaled; }, [&](float v) { scaled = v; }, 1.0f, 1.0f).SetEase(Ease::Linear);
-  Tweens::To([&] { return unscaled; }, [&](float v) { unscaled = v; }, 1.0f, 1.0f).SetEase(Ease::Linear).SetUpdate(true);
+  Tweens::To([&] { return unscaled; }, [&](float v) { unscaled = v; }, 1.0f, 1.0f)
+      .SetEase(Ease::Linear)
+      .SetUpdate(true);
   Time::timeScale = 0.0f;
   Runtime::Step(0.25f);
   EXPECT_EQ(scaled, 0.0f);
@@ -228,7 +240,8 @@ TEST_F(Tweening, DelayedCallsFollowTheirClock) {
     SCOPED_TRACE(c.ignoreTimeScale);
     Time::timeScale = c.timeScale;
     int calls = 0;
-    Tweens::After(1.5f, [&] { ++calls; }, c.ignoreTimeScale);
+    Tweens::After(
+        1.5f, [&] { ++calls; }, c.ignoreTimeScale);
     Runtime::RunFor(1.45f, 0.05f);
     EXPECT_EQ(calls, 0);
     Runtime::RunFor(0.1f, 0.05f);
@@ -262,7 +275,8 @@ TEST_F(Tweening, TweensMadeDuringAFrameCountFromTheNextOne) {
 
 // A tween that starts its next leg from OnComplete, like a camera swinging back and forth.
 void SwingLeg(int* legs) {
-  Tweens::After(0.5f, [] {}, false);  // unrelated tweens around do not disturb the legs
+  Tweens::After(
+      0.5f, [] {}, false);  // unrelated tweens around do not disturb the legs
   auto value = std::make_shared<float>(0.0f);
   Tweens::To([value] { return *value; }, [value](float v) { *value = v; }, 1.0f, 1.0f)
       .SetDelay(0.5f)

@@ -22,9 +22,9 @@ TEST_F(CanvasTest, ScalerMatchesWidthOrHeightForPortraitAndLandscapePhones) {
     float match;
     float factor;
   } cases[] = {
-      {{1080, 2340}, 0.0f, 1.0f},                               // width matches exactly
-      {{1080, 2340}, 1.0f, 2340.0f / 1920.0f},                  // height ratio
-      {{1080, 2340}, 0.5f, std::sqrt(2340.0f / 1920.0f)},       // geometric mean of 1 and 1.21875
+      {{1080, 2340}, 0.0f, 1.0f},                          // width matches exactly
+      {{1080, 2340}, 1.0f, 2340.0f / 1920.0f},             // height ratio
+      {{1080, 2340}, 0.5f, std::sqrt(2340.0f / 1920.0f)},  // geometric mean of 1 and 1.21875
       {{2340, 1080}, 0.0f, 2340.0f / 1080.0f},
       {{2340, 1080}, 1.0f, 1080.0f / 1920.0f},
       {{2340, 1080}, 0.5f, std::sqrt((2340.0f / 1080.0f) * (1080.0f / 1920.0f))},

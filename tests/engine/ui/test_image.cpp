@@ -58,8 +58,8 @@ TEST_F(ImageFill, RadialFillCoversTheSweptSector) {
     image->fillClockwise = c.clockwise;
     image->SetFillAmount(c.amount);
     EXPECT_EQ(uimesh::Contains(Mesh(), c.probe), c.filled)
-        << c.amount << " origin " << static_cast<int>(c.origin) << (c.clockwise ? " cw" : " ccw") << " at "
-        << c.probe.x << "," << c.probe.y;
+        << c.amount << " origin " << static_cast<int>(c.origin) << (c.clockwise ? " cw" : " ccw") << " at " << c.probe.x
+        << "," << c.probe.y;
   }
 }
 
@@ -173,7 +173,8 @@ TEST(SpriteFactory, ShapesCoverEveryPixelByItsDistanceFromTheOutline) {
   };
   const auto rounded = [](float w, float h, float r) {
     return [=](float x, float y) {
-      const float dx = std::max(std::fabs(x - w / 2) - (w / 2 - r), 0.0f), dy = std::max(std::fabs(y - h / 2) - (h / 2 - r), 0.0f);
+      const float dx = std::max(std::fabs(x - w / 2) - (w / 2 - r), 0.0f),
+                  dy = std::max(std::fabs(y - h / 2) - (h / 2 - r), 0.0f);
       if (dx > 0 || dy > 0) return r - std::hypot(dx, dy);  // beside or beyond a corner's circle
       return std::min(w / 2 - std::fabs(x - w / 2), h / 2 - std::fabs(y - h / 2));
     };
@@ -182,7 +183,8 @@ TEST(SpriteFactory, ShapesCoverEveryPixelByItsDistanceFromTheOutline) {
       {"rounded 41x20 r8", SpriteFactory::RoundedRect(41, 20, 8), rounded(41, 20, 8)},
       {"rounded 30x31 r15", SpriteFactory::RoundedRect(30, 31, 15), rounded(30, 31, 15)},
       {"rounded 17x9 r0", SpriteFactory::RoundedRect(17, 9, 0), rounded(17, 9, 0)},
-      {"circle 33", SpriteFactory::Circle(33), [](float x, float y) { return 16.5f - std::hypot(x - 16.5f, y - 16.5f); }},
+      {"circle 33", SpriteFactory::Circle(33),
+       [](float x, float y) { return 16.5f - std::hypot(x - 16.5f, y - 16.5f); }},
       {"ring 40 6", SpriteFactory::Ring(40, 6),
        [](float x, float y) { return 3.0f - std::fabs(std::hypot(x - 20.0f, y - 20.0f) - 17.0f); }},
   };
@@ -194,7 +196,8 @@ TEST(SpriteFactory, ShapesCoverEveryPixelByItsDistanceFromTheOutline) {
       for (int x = 0; x < t.width(); ++x) {
         const float d = c.inside(x + 0.5f, y + 0.5f);
         const int a = t.GetPixel32(x, y).a;
-        if ((d >= 0.51f && a != 255) || (d <= -0.51f && a != 0) || (std::fabs(d) < 0.49f && (a == 0 || a == 255))) ++wrong;
+        if ((d >= 0.51f && a != 255) || (d <= -0.51f && a != 0) || (std::fabs(d) < 0.49f && (a == 0 || a == 255)))
+          ++wrong;
       }
     EXPECT_EQ(wrong, 0);
   }

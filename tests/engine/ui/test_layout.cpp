@@ -37,8 +37,8 @@ TEST_F(Layout, HorizontalGroupPlacesChildrenWithSpacingPaddingAndAlignment) {
   // Row: 1000 x 200, content 100 + 150 + 80 + 2 x 12 = 354 wide; inner area 970 x 180.
   struct Case {
     TextAnchor align;
-    float firstLeft;                // x of the first child's left edge
-    float tops[3];                  // y of each child's top edge
+    float firstLeft;  // x of the first child's left edge
+    float tops[3];    // y of each child's top edge
   } cases[] = {
       {TextAnchor::UpperLeft, 20, {185, 185, 185}},
       {TextAnchor::MiddleCenter, 20 + (970 - 354) * 0.5f, {200 - (15 + 65), 200 - (15 + 60), 200 - (15 + 70)}},

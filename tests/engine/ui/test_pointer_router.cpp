@@ -2,9 +2,9 @@
 
 #include "engine/input/scripted_input.h"
 #include "engine/ui/button.h"
+#include "engine/ui/clip_rect.h"
 #include "engine/ui/fade_group.h"
 #include "engine/ui/pointer_router.h"
-#include "engine/ui/clip_rect.h"
 #include "engine/ui/text.h"
 #include "ui_fixture.h"
 

@@ -1,8 +1,8 @@
 #include <cmath>
 
 #include "engine/ui/button.h"
-#include "engine/ui/pointer_router.h"
 #include "engine/ui/clip_rect.h"
+#include "engine/ui/pointer_router.h"
 #include "engine/ui/scroll_view.h"
 #include "ui_fixture.h"
 

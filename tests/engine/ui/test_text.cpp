@@ -35,12 +35,12 @@ TEST(RichText, ParsesTheMarkupSubset) {
 
 TEST(RichText, AnythingElseStaysVisibleAsText) {
   const char* literal[] = {
-      "<i>italic</i>",          // unknown tag
-      "<color=#ff00>x",         // bad colour
-      "<size=abc>x",            // bad size
-      "<size=-4>x",             // no negative sizes
-      "</b>stray close",        // closing with nothing open
-      "1 < 2 and 3 > 2",        // comparisons
+      "<i>italic</i>",    // unknown tag
+      "<color=#ff00>x",   // bad colour
+      "<size=abc>x",      // bad size
+      "<size=-4>x",       // no negative sizes
+      "</b>stray close",  // closing with nothing open
+      "1 < 2 and 3 > 2",  // comparisons
       "unterminated <b",
   };
   for (const char* s : literal) EXPECT_EQ(richtext::Strip(s), s) << s;
@@ -163,8 +163,8 @@ TEST(FontFile, MissingOrBadFilesAreClearErrors) {
   LogCapture log;
   EXPECT_EQ(FontFace::Load("/nonexistent/font.ttf"), nullptr);
   EXPECT_TRUE(log.Contains("Font: cannot read '/nonexistent/font.ttf'"));
-  const std::string bad = std::string(std::getenv("CRESTRUN_TEST_OUT") ? std::getenv("CRESTRUN_TEST_OUT") : "/tmp") +
-                          "/not_a_font.ttf";
+  const std::string bad =
+      std::string(std::getenv("CRESTRUN_TEST_OUT") ? std::getenv("CRESTRUN_TEST_OUT") : "/tmp") + "/not_a_font.ttf";
   std::filesystem::create_directories(std::filesystem::path(bad).parent_path());
   std::ofstream(bad) << "hello";
   EXPECT_EQ(FontFace::Load(bad), nullptr);

@@ -5,9 +5,9 @@
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/button.h"
-#include "engine/ui/texture_image.h"
 #include "engine/ui/sprite_factory.h"
 #include "engine/ui/text.h"
+#include "engine/ui/texture_image.h"
 #include "ui_fixture.h"
 
 using namespace engine;

@@ -73,9 +73,9 @@ TEST_F(InputFieldTest, ClickFocusesAndKeysEdit) {
     const char* text;
     int caret;
   } steps[] = {
-      {KeyCode::H, true, "H", 1},          {KeyCode::I, false, "Hi", 2},        {KeyCode::LeftArrow, false, "Hi", 1},
+      {KeyCode::H, true, "H", 1},          {KeyCode::I, false, "Hi", 2},         {KeyCode::LeftArrow, false, "Hi", 1},
       {KeyCode::Alpha3, false, "H3i", 2},  {KeyCode::Backspace, false, "Hi", 1}, {KeyCode::Delete, false, "H", 1},
-      {KeyCode::UpArrow, false, "H", 0},   {KeyCode::Space, false, " H", 1},    {KeyCode::DownArrow, false, " H", 2},
+      {KeyCode::UpArrow, false, "H", 0},   {KeyCode::Space, false, " H", 1},     {KeyCode::DownArrow, false, " H", 2},
       {KeyCode::Backspace, false, " ", 1},
   };
   for (const Step& s : steps) {
@@ -126,10 +126,8 @@ TEST_F(InputFieldTest, ContentTypesAndLimitsFilterInput) {
     const char* typed;
     const char* result;
   } cases[] = {
-      {ContentType::Standard, 0, "héllo\nwörld", "héllowörld"},
-      {ContentType::Standard, 4, "héllo", "héll"},
-      {ContentType::IntegerNumber, 0, "-12a3-4", "-1234"},
-      {ContentType::DecimalNumber, 0, "3.1.4x", "3.14"},
+      {ContentType::Standard, 0, "héllo\nwörld", "héllowörld"}, {ContentType::Standard, 4, "héllo", "héll"},
+      {ContentType::IntegerNumber, 0, "-12a3-4", "-1234"},      {ContentType::DecimalNumber, 0, "3.1.4x", "3.14"},
       {ContentType::Alphanumeric, 0, "a b_c9!", "abc9"},
   };
   for (const Case& c : cases) {

@@ -8,8 +8,8 @@
 #include "engine/core/random.h"
 #include "engine/input/input.h"
 #include "engine/input/screen.h"
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/ui_system.h"
@@ -36,11 +36,10 @@ class UiTest : public ::testing::Test {
     return c;
   }
 
-
  public:
   // A rect anchored at its parent's bottom-left, pivot bottom-left, at (x, y) with size (w, h).
   static engine::SceneObject* MakeRect(const std::string& name, engine::Transform* parent, float x, float y, float w,
-                                      float h) {
+                                       float h) {
     engine::SceneObject* go = engine::SceneObject::CreateUI(name, parent);
     engine::RectTransform* rt = go->rectTransform();
     rt->anchorMin = rt->anchorMax = {0, 0};

@@ -12,7 +12,9 @@ class EngineModel : public VehicleTest {};
 TEST_F(EngineModel, TopGearMeetsTopSpeedAtTheShiftPoint) {
   MakeTerrain(0.0f);
   VehicleController* car = MakeCar();
-  struct Case { float maxSpeed, shiftUp, finalRatio; };
+  struct Case {
+    float maxSpeed, shiftUp, finalRatio;
+  };
   const Case cases[] = {{110, 6750, 3.23f}, {50, 6750, 3.23f}, {80, 4000, 4.1f}};
   for (const Case& c : cases) {
     car->maxSpeed = c.maxSpeed;
@@ -80,9 +82,17 @@ TEST_F(EngineModel, NonFiniteTuningOrInputsNeverPoisonTheCar) {
       {"top speed", [&](VehicleController* c) { c->maxSpeed = nan; }},
       {"shift point", [&](VehicleController* c) { c->gearShiftUpRPM = nan; }},
       {"torque", [&](VehicleController* c) { c->maxEngineTorque = nan; }},
-      {"engine speeds", [&](VehicleController* c) { c->minEngineRPM = nan; c->maxEngineRPM = nan; }},
+      {"engine speeds",
+       [&](VehicleController* c) {
+         c->minEngineRPM = nan;
+         c->maxEngineRPM = nan;
+       }},
       {"spring", [&](VehicleController* c) { c->wheels()[0]->suspensionSpring.spring = nan; }},
-      {"inputs", [&](VehicleController* c) { c->throttleInput = nan; c->steerInput = nan; }},
+      {"inputs",
+       [&](VehicleController* c) {
+         c->throttleInput = nan;
+         c->steerInput = nan;
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -37,14 +37,15 @@ TEST_F(Driving, ThreeHundredMetresOverHillsStaysUpright) {
   Run(1.0f);
   const Vector3 start = car->transform()->position();
   float worstUpright = 1.0f;
-  bool arrived = RunUntil([&] { return car->transform()->position().z - start.z > 300.0f; }, 40.0f, [&] {
-    // A simple driver: full throttle, steer back towards x = 0 and heading +z.
-    Transform* t = car->transform();
-    float heading = std::atan2(t->forward().x, t->forward().z);
-    car->steerInput = std::clamp(-2.0f * heading - 0.1f * t->position().x, -1.0f, 1.0f);
-    car->throttleInput = 1.0f;
-    worstUpright = std::min(worstUpright, Upright(car));
-  });
+  bool arrived = RunUntil([&] { return car->transform()->position().z - start.z > 300.0f; }, 40.0f,
+                          [&] {
+                            // A simple driver: full throttle, steer back towards x = 0 and heading +z.
+                            Transform* t = car->transform();
+                            float heading = std::atan2(t->forward().x, t->forward().z);
+                            car->steerInput = std::clamp(-2.0f * heading - 0.1f * t->position().x, -1.0f, 1.0f);
+                            car->throttleInput = 1.0f;
+                            worstUpright = std::min(worstUpright, Upright(car));
+                          });
   EXPECT_TRUE(arrived);
   EXPECT_GT(worstUpright, 0.7f);
   Vector3 end = car->transform()->position();
@@ -141,8 +142,8 @@ TEST_F(Driving, WheelsInTheAirAreNotGrounded) {
 TEST_F(Driving, TorqueAndTopSpeedChangeTheMeasuredTopSpeed) {
   struct Case {
     const char* name;
-    float torque;    // newton-metres
-    float maxSpeed;  // km/h
+    float torque;                 // newton-metres
+    float maxSpeed;               // km/h
     float expectLow, expectHigh;  // measured km/h after 25 s
   };
   const Case cases[] = {

@@ -14,8 +14,8 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/terrain.h"
 #include "engine/physics/terrain_shape.h"
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 #include "engine/vehicle/vehicle_controller.h"
 #include "engine/vehicle/wheel.h"
@@ -43,9 +43,10 @@ class VehicleTest : public ::testing::Test {
 
   // Terrain with its origin corner at (-500, 0, -500); heights are 10 m + amplitude × 20 m ×
   // sin(2πx/λ) cos(2πz/λ). Amplitude 0 is flat.
-  static std::shared_ptr<engine::TerrainData> MakeTerrain(float amplitude, float wavelength = 60.0f, int resolution = 257) {
-    engine::SceneObject* go = physics_test::MakeSineTerrain(resolution, kTerrainSize, kTerrainHeight, amplitude, wavelength,
-                                                           {-kTerrainSize / 2, 0, -kTerrainSize / 2});
+  static std::shared_ptr<engine::TerrainData> MakeTerrain(float amplitude, float wavelength = 60.0f,
+                                                          int resolution = 257) {
+    engine::SceneObject* go = physics_test::MakeSineTerrain(resolution, kTerrainSize, kTerrainHeight, amplitude,
+                                                            wavelength, {-kTerrainSize / 2, 0, -kTerrainSize / 2});
     m_terrain = go->Get<engine::Terrain>();
     return m_terrain->terrainData();
   }
@@ -85,7 +86,8 @@ class VehicleTest : public ::testing::Test {
   }
 
   // Steps until pred() holds or maxSeconds pass; returns whether it held.
-  static bool RunUntil(const std::function<bool()>& pred, float maxSeconds, const std::function<void()>& eachStep = {}) {
+  static bool RunUntil(const std::function<bool()>& pred, float maxSeconds,
+                       const std::function<void()>& eachStep = {}) {
     int steps = static_cast<int>(std::lround(maxSeconds / kStep));
     for (int i = 0; i < steps; ++i) {
       if (eachStep) eachStep();

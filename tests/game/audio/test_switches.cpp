@@ -37,8 +37,8 @@ TEST_F(AudioTest, TheSoundSwitchMutesEverySourceAtOnceAndPersists) {
 
   m->ChangeEnableMute();
   EXPECT_TRUE(m->IsMute);
-  for (engine::SoundEmitter* s : {m->_audioSourceOnce.get(), m->_audioSourceLoop.get(),
-                                 m->_backgroundGameSource.get(), other})
+  for (engine::SoundEmitter* s :
+       {m->_audioSourceOnce.get(), m->_audioSourceLoop.get(), m->_backgroundGameSource.get(), other})
     EXPECT_TRUE(s->mute) << s->sceneObject()->name();
   EXPECT_FALSE(asleep->mute) << "an inactive source keeps its flag until the next check";
   EXPECT_EQ(Stored("ismute"), 1);

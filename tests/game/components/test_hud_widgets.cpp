@@ -6,8 +6,8 @@
 
 #include "engine/input/screen.h"
 #include "engine/prefs/preferences.h"
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/time.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -24,9 +24,9 @@
 #include "tests/game/components/components_fixture.h"
 
 using engine::Color;
-using engine::SceneObject;
 using engine::Preferences;
 using engine::Runtime;
+using engine::SceneObject;
 
 namespace {
 

@@ -21,8 +21,8 @@
 #include "game/components/rb_interface.h"
 #include "tests/game/components/components_fixture.h"
 
-using engine::SceneObject;
 using engine::RigidBody;
+using engine::SceneObject;
 using engine::Vector3;
 
 namespace {
@@ -68,11 +68,41 @@ TEST_F(PhysicsHelpersTest, GovernorShapesTheVelocityEachStep) {
   const Case cases[] = {
       {"backwards is held at the forward speed", [](RBInterface&) {}, {0, 0, -10}, {0, -0.4f, 50}},
       {"climbing is limited", [](RBInterface&) {}, {0, 30, 50}, {0, 10, 50}},
-      {"overall speed is limited", [&](RBInterface& g) { free(g); g.MaxVel = 20; }, {30, 0, 40}, {12, 0, 16}},
-      {"horizontal speed is limited", [&](RBInterface& g) { free(g); g.MaxHorVel = 10; }, {30, 0, 40}, {6, 0, 8}},
-      {"falling is limited", [&](RBInterface& g) { free(g); g.MaxVerVel = 5; }, {0, -30, 20}, {0, -5, 20}},
-      {"vertical drag slows x and y", [&](RBInterface& g) { free(g); g.VerticalDrag = 5; }, {10, 10, 10}, {9, 9, 10}},
-      {"horizontal drag slows x and z", [&](RBInterface& g) { free(g); g.HorizontalDrag = 5; }, {10, 10, 10}, {9, 10, 9}},
+      {"overall speed is limited",
+       [&](RBInterface& g) {
+         free(g);
+         g.MaxVel = 20;
+       },
+       {30, 0, 40},
+       {12, 0, 16}},
+      {"horizontal speed is limited",
+       [&](RBInterface& g) {
+         free(g);
+         g.MaxHorVel = 10;
+       },
+       {30, 0, 40},
+       {6, 0, 8}},
+      {"falling is limited",
+       [&](RBInterface& g) {
+         free(g);
+         g.MaxVerVel = 5;
+       },
+       {0, -30, 20},
+       {0, -5, 20}},
+      {"vertical drag slows x and y",
+       [&](RBInterface& g) {
+         free(g);
+         g.VerticalDrag = 5;
+       },
+       {10, 10, 10},
+       {9, 9, 10}},
+      {"horizontal drag slows x and z",
+       [&](RBInterface& g) {
+         free(g);
+         g.HorizontalDrag = 5;
+       },
+       {10, 10, 10},
+       {9, 10, 9}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -11,9 +11,9 @@
 #include "game/components/utils.h"
 
 using engine::Color;
-using engine::SceneObject;
 using engine::Material;
 using engine::MeshDrawer;
+using engine::SceneObject;
 
 class RenderUtilsTest : public ComponentsTest {
  protected:
@@ -48,7 +48,8 @@ TEST_F(RenderUtilsTest, SetMatLerpBlendsTheColourAndKeepsExactEnds) {
     float r;
     Color expect;
   };
-  for (const Case& c : {Case{0.5f, Color(0.5f, 0.5f, 0.5f, 1)}, Case{0.0f, Color(0, 0, 0, 1)}, Case{1.0f, Color(1, 1, 1, 1)}}) {
+  for (const Case& c :
+       {Case{0.5f, Color(0.5f, 0.5f, 0.5f, 1)}, Case{0.0f, Color(0, 0, 0, 1)}, Case{1.0f, Color(1, 1, 1, 1)}}) {
     SCOPED_TRACE(c.r);
     Utils::SetMatLerp(root, black, white, c.r);
     std::set<Material*> materials;
@@ -68,8 +69,7 @@ TEST_F(RenderUtilsTest, VisibilityAlphaAndOwnMaterials) {
   auto blue = Material::Create(engine::ShaderKind::Lit, Color::blue());
   Utils::SetMatOffline(root, blue);
   Utils::SetMatAlpha(root, 0.25f);
-  for (MeshDrawer* r : root->FindAllInChildren<MeshDrawer>(true))
-    EXPECT_EQ(r->material().color, Color(0, 0, 1, 0.25f));
+  for (MeshDrawer* r : root->FindAllInChildren<MeshDrawer>(true)) EXPECT_EQ(r->material().color, Color(0, 0, 1, 0.25f));
   EXPECT_EQ(blue->color, Color::blue());
 }
 

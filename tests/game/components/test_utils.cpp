@@ -23,9 +23,8 @@ TEST_F(ComponentsTest, PositionOnPointListIsSpreadOverIndices) {
     float factor;
     Vector3 expect;
   };
-  const Case cases[] = {{0.0f, {0, 0, 0}}, {0.25f, {0.5f, 0, 0}}, {0.5f, {1, 0, 0}},
-                        {0.75f, {6, 0, 0}}, {1.0f, {11, 0, 0}},   {1.7f, {11, 0, 0}},
-                        {-3.0f, {0, 0, 0}}};
+  const Case cases[] = {{0.0f, {0, 0, 0}},  {0.25f, {0.5f, 0, 0}}, {0.5f, {1, 0, 0}}, {0.75f, {6, 0, 0}},
+                        {1.0f, {11, 0, 0}}, {1.7f, {11, 0, 0}},    {-3.0f, {0, 0, 0}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.factor);
     EXPECT_EQ(Utils::GetPositionOnPointList(points, c.factor), c.expect);

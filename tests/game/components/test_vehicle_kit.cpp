@@ -17,8 +17,8 @@
 #include "engine/render/mesh_drawer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/trail.h"
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
+#include "engine/runtime/scene_object.h"
 #include "game/components/mobile_controls.h"
 #include "game/components/physics_object.h"
 #include "game/components/vehicle.h"
@@ -27,9 +27,9 @@
 #include "game/components/vehicle_switcher.h"
 #include "tests/game/components/components_fixture.h"
 
-using engine::SceneObject;
 using engine::KeyCode;
 using engine::Runtime;
+using engine::SceneObject;
 using engine::Vector3;
 
 namespace {
@@ -241,18 +241,20 @@ TEST_F(VehicleKitTest, GroundProbesReachOnePointOneAndTwoMetresBelowTheCar) {
     float height;  // of the car above the floor, metres
     bool onGround, nearGround;
   };
-  const Case cases[] = {{0.85f, true, true}, {1.05f, true, true}, {1.2f, false, true},
-                        {1.9f, false, true}, {2.1f, false, false}};
+  const Case cases[] = {
+      {0.85f, true, true}, {1.05f, true, true}, {1.2f, false, true}, {1.9f, false, true}, {2.1f, false, false}};
   for (bool mesh : {false, true}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(mesh ? "mesh" : "box") + " floor, car at " + std::to_string(c.height));
       Runtime::Reset();
-      if (mesh) MakeMeshFloor("ground");
-      else MakeBoxFloor();
+      if (mesh)
+        MakeMeshFloor("ground");
+      else
+        MakeBoxFloor();
       SceneObject* go = SceneObject::Create("car");
       go->transform()->SetPosition({0, c.height, 0});
       Vehicle* vehicle = go->Add<Vehicle>();  // no sphere: the probes alone
-      Frames(2);  // started in the first frame, probing from the second
+      Frames(2);                              // started in the first frame, probing from the second
       EXPECT_EQ(vehicle->onGround, c.onGround);
       EXPECT_EQ(vehicle->nearGround, c.nearGround);
     }
@@ -321,10 +323,8 @@ TEST_F(VehicleKitTest, NoJumpOnDirtElsewhereTheSurfaceDecides) {
     const char* sample;
   };
   const Case cases[] = {
-      {"dirt", true, false, "dirt"},
-      {"dirt (Instance)", true, false, "dirt"},
-      {"asphalt", true, true, "asphalt"},
-      {"Dirt", true, true, "Dirt"},
+      {"dirt", true, false, "dirt"},      {"dirt (Instance)", true, false, "dirt"},
+      {"asphalt", true, true, "asphalt"}, {"Dirt", true, true, "Dirt"},
       {"dirt", false, true, ""},  // the hit triangle is in no sub-mesh: the sample is cleared
   };
   for (const Case& c : cases) {

@@ -10,8 +10,8 @@
 #include "engine/core/random.h"
 #include "engine/input/input.h"
 #include "engine/prefs/preferences.h"
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/input_field.h"
@@ -25,9 +25,9 @@
 #include "game/debug/hud_manager.h"
 #include "game/debug/panel_controllers.h"
 
-using engine::SceneObject;
 using engine::LogCapture;
 using engine::Preferences;
+using engine::SceneObject;
 
 namespace {
 
@@ -73,11 +73,17 @@ TEST_F(DebugPanelTest, RowsFollowTheRecordsFieldsWithTheHeaderOnceAboveJoyFactor
 
   std::vector<std::string> names;
   for (engine::Transform* child : m->transform()->children()) names.push_back(child->sceneObject()->name());
-  const std::vector<std::string> expected = {
-      "DebugHeader",          "JoyFactorFreeParamPanel",   "JoyDeadFactorFreeParamPanel",
-      "StartPowerFreeParamPanel", "TimeScaleFreeParamPanel", "JoystickSizeFreeParamPanel",
-      "MaxAngleFreeParamPanel",   "MaxSpeedFreeParamPanel",  "DownForceFreeParamPanel",
-      "ShowJoystickTogglePanel",  "MidSegmentLengthFreeParamPanel"};
+  const std::vector<std::string> expected = {"DebugHeader",
+                                             "JoyFactorFreeParamPanel",
+                                             "JoyDeadFactorFreeParamPanel",
+                                             "StartPowerFreeParamPanel",
+                                             "TimeScaleFreeParamPanel",
+                                             "JoystickSizeFreeParamPanel",
+                                             "MaxAngleFreeParamPanel",
+                                             "MaxSpeedFreeParamPanel",
+                                             "DownForceFreeParamPanel",
+                                             "ShowJoystickTogglePanel",
+                                             "MidSegmentLengthFreeParamPanel"};
   EXPECT_EQ(names, expected);
   EXPECT_EQ(ChildText(m->transform()->GetChild(0), "Text")->text, "General");
 
@@ -181,8 +187,8 @@ TEST_F(DebugPanelTest, TextThatDoesNotParseLeavesEverythingUntouchedAndShowsAnEr
     const char* text;
   };
   const Case cases[] = {
-      {"MaxSpeed", "fast"}, {"MaxSpeed", ""},      {"MaxSpeed", "12abc"}, {"MaxSpeed", "inf"},
-      {"MaxSpeed", "nan"},  {"MaxSpeed", "1e99"},  {"ShowJoystick", "yes"}, {"ShowJoystick", "1"},
+      {"MaxSpeed", "fast"}, {"MaxSpeed", ""},     {"MaxSpeed", "12abc"},   {"MaxSpeed", "inf"},
+      {"MaxSpeed", "nan"},  {"MaxSpeed", "1e99"}, {"ShowJoystick", "yes"}, {"ShowJoystick", "1"},
   };
   DebugManager* m = MakeManager();
   for (const Case& c : cases) {

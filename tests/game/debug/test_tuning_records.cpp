@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "engine/core/log.h"
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/scene.h"
+#include "engine/runtime/scene_object.h"
 #include "game/debug/data_holder.h"
 #include "game/debug/tuning_records.h"
 
@@ -22,8 +22,7 @@ TEST_F(TuningRecordsTest, GeneralRecordDeclaresItsFieldsInOrderWithOneHeader) {
   std::vector<std::string> names;
   for (const auto& f : fields) names.push_back(f.name());
   EXPECT_EQ(names, (std::vector<std::string>{"JoyFactor", "JoyDeadFactor", "StartPower", "TimeScale", "JoystickSize",
-                                             "MaxAngle", "MaxSpeed", "DownForce", "ShowJoystick",
-                                             "MidSegmentLength"}));
+                                             "MaxAngle", "MaxSpeed", "DownForce", "ShowJoystick", "MidSegmentLength"}));
   EXPECT_EQ(fields[0].header(), "General");
   for (size_t i = 1; i < fields.size(); ++i) EXPECT_TRUE(fields[i].header().empty()) << fields[i].name();
   EXPECT_EQ(engine::RecordType::Of<GameData>().fields().size(), 20u);

@@ -22,9 +22,9 @@
 #include "engine/physics/terrain.h"
 #include "engine/prefs/preferences.h"
 #include "engine/render/camera.h"
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/layer_set.h"
 #include "engine/runtime/runtime.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/vehicle/vehicle_controller.h"
 #include "game/audio/haptics_service.h"
@@ -83,8 +83,8 @@ class DrivingTest : public ::testing::Test {
   // z from the terrain's corner.
   static engine::Terrain* MakeTerrain(float amplitude = 0.0f) {
     engine::SceneObject* go = physics_test::MakeTerrain(
-        257, 1000.0f, 20.0f, [amplitude](float, float z) { return 0.5f + amplitude * std::cos(z * 6.2831853f / 80.0f); },
-        {-500, -10, -500});
+        257, 1000.0f, 20.0f,
+        [amplitude](float, float z) { return 0.5f + amplitude * std::cos(z * 6.2831853f / 80.0f); }, {-500, -10, -500});
     return go->Get<engine::Terrain>();
   }
 
@@ -102,7 +102,7 @@ class DrivingTest : public ::testing::Test {
 
   // A box on the default layer, untagged unless told; static unless given a body.
   static engine::SceneObject* MakeBox(const std::string& name, const engine::Vector3& at, const engine::Vector3& size,
-                                     const std::string& tag = "Untagged", bool trigger = false) {
+                                      const std::string& tag = "Untagged", bool trigger = false) {
     auto* go = engine::SceneObject::Create(name);
     go->SetTag(tag);
     go->transform()->SetPosition(at);
@@ -123,7 +123,8 @@ class DrivingTest : public ::testing::Test {
     for (int i = 0; i < n; ++i) engine::Runtime::Step(kStep);
   }
 
-  static bool RunUntil(const std::function<bool()>& pred, float maxSeconds, const std::function<void()>& eachFrame = {}) {
+  static bool RunUntil(const std::function<bool()>& pred, float maxSeconds,
+                       const std::function<void()>& eachFrame = {}) {
     const int frames = static_cast<int>(std::lround(maxSeconds / kStep));
     for (int i = 0; i < frames; ++i) {
       engine::Runtime::Step(kStep);

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "driving_fixture.h"
-#include "game/driving/pad_default_button.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "game/driving/pad_default_button.h"
 
 using namespace engine;
 using driving_test::kStep;
@@ -66,8 +66,8 @@ TEST_F(GamepadListenerTest, TriggerPressesPastHalfAndReleasesBelowAThird) {
     float trigger;
     bool down;
   };
-  const Step steps[] = {{0.0f, false}, {0.45f, false}, {0.55f, true}, {0.35f, true}, {0.6f, true}, {0.25f, false},
-                        {0.4f, false}};
+  const Step steps[] = {{0.0f, false}, {0.45f, false}, {0.55f, true}, {0.35f, true},
+                        {0.6f, true},  {0.25f, false}, {0.4f, false}};
   for (const Step& s : steps) touches->Pad(Pad(s.trigger));
   for (const Step& s : steps) {
     SCOPED_TRACE(s.trigger);
@@ -176,7 +176,7 @@ TEST_F(GamepadCarTest, TriggerThrottlesOnTheNextStepAndReleaseHandbrakes) {
   Frames(28);
   EXPECT_GT(car->transform()->position().z - startZ, 0.2f);
   EXPECT_FLOAT_EQ(vehicle->steerInput, 0.0f);  // a resting stick drives straight
-  Frames(2);  // the release frame, then the next physics step
+  Frames(2);                                   // the release frame, then the next physics step
   EXPECT_FLOAT_EQ(vehicle->throttleInput, 0.0f);
   EXPECT_FLOAT_EQ(vehicle->handbrakeInput, 1.0f);
 }

@@ -171,7 +171,6 @@ TEST_F(PlayerControlsTest, HeadingIsKeptInsideTheCone) {
   }
 }
 
-
 TEST_F(PlayerControlsTest, CrashTriggerJudgesWhatTheRoofAndNoseTouch) {
   const int propsLayer = 9;
   LayerSet::SetLayerName(propsLayer, "Props");
@@ -179,8 +178,8 @@ TEST_F(PlayerControlsTest, CrashTriggerJudgesWhatTheRoofAndNoseTouch) {
     const char* label;
     const char* name;
     const char* tag;
-    bool body;      // a kinematic rigid body on the scenery
-    bool marked;    // carries the LooseProp mark
+    bool body;    // a kinematic rigid body on the scenery
+    bool marked;  // carries the LooseProp mark
     int layer;
     bool airborne;
     bool crashes;
@@ -365,13 +364,12 @@ TEST_F(PlayerControlsTest, UpgradeEffectsPlayTheirParticlesAndSetTheAnimatorTrig
     std::function<ParticleSystem*(PlayerControls&)> fx;
     const char* trigger;
   };
-  const Case cases[] = {
-      {[](PlayerControls& p) { p.AnimatePowerUpgrade(); }, [](PlayerControls& p) { return p._powerUpgradeFX.get(); },
-       "powerUpgrade"},
-      {[](PlayerControls& p) { p.AnimateSuspUpgrade(); }, [](PlayerControls& p) { return p._suspUpgradeFX.get(); },
-       "gripUpgrade"},
-      {[](PlayerControls& p) { p.AnimateSteerUpgrade(); }, [](PlayerControls& p) { return p._steerUpgradeFX.get(); },
-       "steerUpgrade"}};
+  const Case cases[] = {{[](PlayerControls& p) { p.AnimatePowerUpgrade(); },
+                         [](PlayerControls& p) { return p._powerUpgradeFX.get(); }, "powerUpgrade"},
+                        {[](PlayerControls& p) { p.AnimateSuspUpgrade(); },
+                         [](PlayerControls& p) { return p._suspUpgradeFX.get(); }, "gripUpgrade"},
+                        {[](PlayerControls& p) { p.AnimateSteerUpgrade(); },
+                         [](PlayerControls& p) { return p._steerUpgradeFX.get(); }, "steerUpgrade"}};
   auto* animator = car->Get<Animator>();
   ASSERT_TRUE(animator);
   for (const Case& c : cases) {

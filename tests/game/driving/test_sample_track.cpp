@@ -71,16 +71,20 @@ class SampleTrackTest : public DrivingTest {
   bool DriveUntilEnd(Task<PlayerResult>& drive, float leaveAfter = 1e9f) {
     touches->Press({640, 200});
     float x = 640, t = 0;
-    return RunUntil([&] { return drive.IsCompleted(); }, 60.0f, [&] {
-      t += driving_test::kStep;
-      const float error = HeadingError(t < leaveAfter ? 0.0f : 14.0f);
-      const Vector3 p = car->transform()->position();
-      const Vector3 c = path->GetPointAtDistance(path->GetClosestDistanceAlongPath(p), EndOfPathInstruction::Stop);
-      if (t < leaveAfter) worstOffset = std::max(worstOffset, std::hypot(p.x - c.x, p.z - c.z));
-      const float dx = std::fabs(error) > 1.5f ? (error > 0 ? 1.0f : -1.0f) : 0.0f;
-      if (dx != 0.0f) touches->MoveTo({x += dx, 200});
-      else touches->Hold(1);
-    });
+    return RunUntil([&] { return drive.IsCompleted(); }, 60.0f,
+                    [&] {
+                      t += driving_test::kStep;
+                      const float error = HeadingError(t < leaveAfter ? 0.0f : 14.0f);
+                      const Vector3 p = car->transform()->position();
+                      const Vector3 c =
+                          path->GetPointAtDistance(path->GetClosestDistanceAlongPath(p), EndOfPathInstruction::Stop);
+                      if (t < leaveAfter) worstOffset = std::max(worstOffset, std::hypot(p.x - c.x, p.z - c.z));
+                      const float dx = std::fabs(error) > 1.5f ? (error > 0 ? 1.0f : -1.0f) : 0.0f;
+                      if (dx != 0.0f)
+                        touches->MoveTo({x += dx, 200});
+                      else
+                        touches->Hold(1);
+                    });
   }
 
   std::shared_ptr<const VertexPath> path;

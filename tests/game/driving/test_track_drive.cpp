@@ -30,7 +30,8 @@ class TrackDriveTest : public DrivingTest {
   void BuildTrack() {
     MakeTerrain(0.03f);  // ±0.6 m rolling hills along the road
     for (float side : {-1.0f, 1.0f})
-      MakeBox(side < 0 ? "LoseLeft" : "LoseRight", {side * (kRoadHalfWidth + 1.0f), 10, 100}, {2, 40, 240}, "Lose", true);
+      MakeBox(side < 0 ? "LoseLeft" : "LoseRight", {side * (kRoadHalfWidth + 1.0f), 10, 100}, {2, 40, 240}, "Lose",
+              true);
     MakeBox("WinCollider", {0, 10, kFinishZ}, {2 * kRoadHalfWidth, 40, 2}, "Finish", true);
     MakeListener();
     MakeJoystick();

@@ -251,8 +251,7 @@ class FlowTest : public ::testing::Test {
 
   // Registers level scenes named Level1..LevelN (or the given names) built from fakes.
   void RegisterLevels(const std::vector<std::string>& names, const SceneOptions& opts = {}) {
-    for (const std::string& name : names)
-      engine::Scenes::Register(name, [this, opts] { BuildLevel(opts); });
+    for (const std::string& name : names) engine::Scenes::Register(name, [this, opts] { BuildLevel(opts); });
   }
 
   static std::vector<std::string> Names(int count) {
@@ -351,8 +350,8 @@ class FlowTest : public ::testing::Test {
   // A load requested outside a frame builds at once: pass the build count from before it.
   bool MenuOpen(float maxSeconds = 2.0f) { return MenuOpenAfter(scene.builds, maxSeconds); }
   bool MenuOpenAfter(int builds, float maxSeconds = 2.0f) {
-    return engine::Runtime::RunUntil(
-        [&] { return scene.builds > builds && scene.menu && !scene.menu->calls.empty(); }, maxSeconds, kDt);
+    return engine::Runtime::RunUntil([&] { return scene.builds > builds && scene.menu && !scene.menu->calls.empty(); },
+                                     maxSeconds, kDt);
   }
 
   // Presses play and steps until the drive has started.

@@ -407,8 +407,8 @@ TEST_F(LevelFlowTest, ALevelWithoutHudOrShopPlaysThrough) {
     Runtime::RunFor(0.1f, kDt);
     scene.car->End(result);
     const bool lost = result != PlayerResult::Finish;
-    ASSERT_TRUE(Runtime::RunUntil([&] { return lost ? !scene.lose->shown.empty() : !scene.win->calls.empty(); }, 3.0f,
-                                  kDt));
+    ASSERT_TRUE(
+        Runtime::RunUntil([&] { return lost ? !scene.lose->shown.empty() : !scene.win->calls.empty(); }, 3.0f, kDt));
     if (lost) {
       scene.lose->Leave();
     } else {

@@ -88,8 +88,8 @@ class LoopbackServer {
         continue;
       }
       const std::string body = answer == Answer::Body ? "ok" : "";
-      const std::string response = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
-                                   "\r\nConnection: close\r\n\r\n" + body;
+      const std::string response =
+          "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
       ::send(fd, response.data(), response.size(), MSG_NOSIGNAL);
       ::close(fd);
     }
@@ -122,8 +122,10 @@ class ConnectionCheckTest : public FrameworkTest {
     check->TargetURL = url;
     check->TestFrequency = 0.1f;
     check->RequestTimeout = 0.3f;
-    check->ConnectionMade.Add([this, check] { events.push_back(std::string("made:") + (check->Connected ? "1" : "0")); });
-    check->ConnectionBroken.Add([this, check] { events.push_back(std::string("broken:") + (check->Connected ? "1" : "0")); });
+    check->ConnectionMade.Add(
+        [this, check] { events.push_back(std::string("made:") + (check->Connected ? "1" : "0")); });
+    check->ConnectionBroken.Add(
+        [this, check] { events.push_back(std::string("broken:") + (check->Connected ? "1" : "0")); });
     return check;
   }
 

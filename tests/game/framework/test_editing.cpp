@@ -12,8 +12,7 @@ using engine::Vector3;
 TEST(ShapeGeneratorsTest, CirclePointsStartAtMinusZAndUseHalfTheRadius) {
   EXPECT_EQ(GenerateCirclePoints::CircumfranceOnly(2, {0, 0, 0}, 4),
             (std::vector<Vector3>{{0, 0, -1}, {-1, 0, 0}, {0, 0, 1}, {1, 0, 0}}));
-  EXPECT_EQ(GenerateCirclePoints::WithCenter(4, {1, 2, 3}, 2),
-            (std::vector<Vector3>{{1, 2, 3}, {1, 2, 1}, {1, 2, 5}}));
+  EXPECT_EQ(GenerateCirclePoints::WithCenter(4, {1, 2, 3}, 2), (std::vector<Vector3>{{1, 2, 3}, {1, 2, 1}, {1, 2, 5}}));
   EXPECT_TRUE(GenerateCirclePoints::CircumfranceOnly(1, {}, 0).empty());
 }
 
@@ -31,10 +30,10 @@ TEST(ShapeGeneratorsTest, CylinderIndexesOfThreeSteps) {
   const std::vector<int> idx = GenerateCylinderIndexes::Perform(3);
   ASSERT_EQ(idx.size(), 36u);
   auto tri = [&](int k) { return std::vector<int>(idx.begin() + 3 * k, idx.begin() + 3 * k + 3); };
-  const std::vector<std::vector<int>> expected = {
-      {0, 1, 2}, {0, 2, 3}, {0, 3, 1},                      // top cap
-      {4, 6, 5}, {4, 7, 6}, {4, 5, 7},                      // bottom cap, opposite winding
-      {5, 1, 3}, {5, 3, 7}, {6, 2, 1}, {6, 1, 5}, {7, 3, 2}, {7, 2, 6}};  // sides
+  const std::vector<std::vector<int>> expected = {{0, 1, 2}, {0, 2, 3}, {0, 3, 1},  // top cap
+                                                  {4, 6, 5}, {4, 7, 6}, {4, 5, 7},  // bottom cap, opposite winding
+                                                  {5, 1, 3}, {5, 3, 7}, {6, 2, 1},
+                                                  {6, 1, 5}, {7, 3, 2}, {7, 2, 6}};  // sides
   for (int k = 0; k < 12; ++k) {
     SCOPED_TRACE(k);
     EXPECT_EQ(tri(k), expected[static_cast<size_t>(k)]);

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/layer_set.h"
+#include "engine/runtime/scene_object.h"
 #include "framework_fixture.h"
 #include "game/framework/color_extensions.h"
 #include "game/framework/component_extensions.h"
@@ -49,8 +49,16 @@ TEST_F(ExtensionsTest, PartialPositionSettersReplaceOnlyTheirComponents) {
       {"LocalYZ", [](Transform* t) { TransformPositionExtensions::SetLocalPositionYZ(t, 7, 8); }, {1, 7, 8}},
       {"GlobalX", [](Transform* t) { TransformPositionExtensions::SetGlobalPositionX(t, 14); }, {2, 2, 3}},
       {"GlobalYZ", [](Transform* t) { TransformPositionExtensions::SetGlobalPositionYZ(t, 0, 10); }, {1, 0, 5}},
-      {"SpaceGlobal", [](Transform* t) { TransformPositionExtensions::SetPosition(t, {10, 0, 0}, ObjectSpace::Global); }, {0, 0, 0}},
-      {"SpaceLocal", [](Transform* t) { TransformPositionExtensions::SetPosition(t, {10, 0, 0}, ObjectSpace::Local); }, {10, 0, 0}},
+      {"SpaceGlobal",
+       [](Transform* t) {
+         TransformPositionExtensions::SetPosition(t, {10, 0, 0}, ObjectSpace::Global);
+       },
+       {0, 0, 0}},
+      {"SpaceLocal",
+       [](Transform* t) {
+         TransformPositionExtensions::SetPosition(t, {10, 0, 0}, ObjectSpace::Local);
+       },
+       {10, 0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

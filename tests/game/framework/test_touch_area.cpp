@@ -1,8 +1,8 @@
 #include <vector>
 
 #include "engine/runtime/scene_object.h"
-#include "framework_fixture.h"
 #include "engine/ui/text.h"
+#include "framework_fixture.h"
 #include "game/framework/test_network_check.h"
 #include "game/framework/touch_area.h"
 

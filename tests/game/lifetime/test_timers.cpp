@@ -97,10 +97,7 @@ TEST_F(GameTimers, ActOnTheFrameThatReachesTheirTime) {
 TEST_F(GameTimers, ATimedInvokeWhoseCallbackDestroysItsObjectFinishesItsListSafely) {
   SceneObject* go = SceneObject::Create("invoke");
   int later = 0;
-  go->Add<TimedInvoke>()
-      ->Prime(0.0f)
-      .Call([go] { engine::Object::DestroyNow(go); })
-      .Call([&later] { ++later; });
+  go->Add<TimedInvoke>()->Prime(0.0f).Call([go] { engine::Object::DestroyNow(go); }).Call([&later] { ++later; });
   Runtime::Step(0.1f);
   EXPECT_EQ(later, 1);  // the rest of the list still runs, once
   EXPECT_EQ(SceneObject::Find("invoke"), nullptr);

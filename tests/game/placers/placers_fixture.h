@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/core/random.h"
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/template.h"
 #include "engine/runtime/time.h"
 
@@ -28,9 +28,7 @@ inline engine::Template Prop(const std::string& name, engine::Vector3 scale = {1
   return t;
 }
 
-inline std::vector<engine::Transform*> Children(engine::Component* c) {
-  return c->transform()->children();
-}
+inline std::vector<engine::Transform*> Children(engine::Component* c) { return c->transform()->children(); }
 
 inline std::vector<std::string> ChildNames(engine::Component* c) {
   std::vector<std::string> out;

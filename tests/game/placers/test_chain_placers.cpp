@@ -3,19 +3,19 @@
 #include <cmath>
 
 #include "engine/core/quaternion.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/physics/six_axis_joint.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_drawer.h"
-#include "engine/physics/rigid_body.h"
 #include "game/placers/rope_placer.h"
 #include "game/placers/snake_placer.h"
 #include "game/placers/snake_section.h"
 #include "tests/game/placers/placers_fixture.h"
 
-using engine::SixAxisJoint;
-using engine::SceneObject;
 using engine::Quaternion;
 using engine::RigidBody;
+using engine::SceneObject;
+using engine::SixAxisJoint;
 using engine::Transform;
 using engine::Vector3;
 using namespace placers_test;
@@ -72,8 +72,7 @@ TEST_F(SnakePlacerTest, SectionsLineUpFromTheHeadAndTheTailClosesTheChain) {
   }
   SceneObject* tail = snake->Tail->sceneObject();
   EXPECT_EQ(tail->transform()->localPosition(), Vector3(0, 0, 5));
-  EXPECT_EQ(tail->Get<SixAxisJoint>()->connectedBody(),
-            snake->sectionList[2]->Get<RigidBody>());
+  EXPECT_EQ(tail->Get<SixAxisJoint>()->connectedBody(), snake->sectionList[2]->Get<RigidBody>());
   ASSERT_EQ(snake->jointTransformList.size(), 3u);
   EXPECT_EQ(snake->jointTransformList[1].get(), snake->sectionList[1]->transform());
 }

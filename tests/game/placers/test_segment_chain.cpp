@@ -213,11 +213,8 @@ TEST_F(TrackTest, NameMarkersPrepareTheGeometry) {
     bool physics, colliderOn, shadows;
   };
   const Expect table[] = {
-      {plain, false, true, true},
-      {prop, true, true, true},
-      {both, true, false, true},
-      {water, false, false, false},
-      {hidden, false, true, true},
+      {plain, false, true, true},   {prop, true, true, true},    {both, true, false, true},
+      {water, false, false, false}, {hidden, false, true, true},
   };
   for (const Expect& e : table) {
     SCOPED_TRACE(e.go->name());

@@ -33,18 +33,40 @@ struct EmptyListCase {
 
 TEST_F(ShapePlacersTest, EmptyTemplateListClearsChildrenAndBuildsNothing) {
   const EmptyListCase cases[] = {
-      {"cube", [](SceneObject* go) { auto* p = go->Add<PlacerCube>(); p->Size = {2, 2, 2}; return p; }},
-      {"pyramid", [](SceneObject* go) { auto* p = go->Add<PlacerPyramid>(); p->Size = {3, 3, 3}; return p; }},
-      {"stacks", [](SceneObject* go) { auto* p = go->Add<PlacerStacks>(); p->Size = {2, 2, 2}; return p; }},
-      {"wall", [](SceneObject* go) {
+      {"cube",
+       [](SceneObject* go) {
+         auto* p = go->Add<PlacerCube>();
+         p->Size = {2, 2, 2};
+         return p;
+       }},
+      {"pyramid",
+       [](SceneObject* go) {
+         auto* p = go->Add<PlacerPyramid>();
+         p->Size = {3, 3, 3};
+         return p;
+       }},
+      {"stacks",
+       [](SceneObject* go) {
+         auto* p = go->Add<PlacerStacks>();
+         p->Size = {2, 2, 2};
+         return p;
+       }},
+      {"wall",
+       [](SceneObject* go) {
          auto* p = go->Add<PlacerBrickWall>();
          p->Size = {4, 2, 1};
          p->BrickCount = {4, 2, 1};
          return p;
        }},
-      {"room", [](SceneObject* go) { auto* p = go->Add<PlacerRoom>(); p->Size = {4, 4, 4}; return p; }},
+      {"room",
+       [](SceneObject* go) {
+         auto* p = go->Add<PlacerRoom>();
+         p->Size = {4, 4, 4};
+         return p;
+       }},
       {"circular", [](SceneObject* go) { return go->Add<PlacerCircular>(); }},
-      {"sphere", [](SceneObject* go) {
+      {"sphere",
+       [](SceneObject* go) {
          auto* p = go->Add<SpherePlacer>();
          p->SphereDataList.push_back({});
          return p;
@@ -369,27 +391,38 @@ TEST_F(ShapePlacersTest, UnusableSpacingsBuildNothingAndSaySo) {
     const char* warning;
   };
   const Case cases[] = {
-      {"ring with no interval", [](SceneObject* go) { auto* p = go->Add<PlacerCircular>(); p->Interval = 0; return p; },
+      {"ring with no interval",
+       [](SceneObject* go) {
+         auto* p = go->Add<PlacerCircular>();
+         p->Interval = 0;
+         return p;
+       },
        "Interval must be above 0"},
-      {"ring with a NaN cover", [](SceneObject* go) {
+      {"ring with a NaN cover",
+       [](SceneObject* go) {
          auto* p = go->Add<PlacerCircular>();
          p->CoverPercent = std::nanf("");
          return p;
-       }, nullptr},
-      {"line with no spacing", [&](SceneObject* go) {
+       },
+       nullptr},
+      {"line with no spacing",
+       [&](SceneObject* go) {
          auto* p = go->Add<LinePlacer>();
          p->startPoint = a->transform();
          p->endPoint = b->transform();
          p->spaceBetweenObj = 0;
          return p;
-       }, "spaceBetweenObj must be above 0"},
-      {"line with a negative spacing", [&](SceneObject* go) {
+       },
+       "spaceBetweenObj must be above 0"},
+      {"line with a negative spacing",
+       [&](SceneObject* go) {
          auto* p = go->Add<LinePlacer>();
          p->startPoint = a->transform();
          p->endPoint = b->transform();
          p->spaceBetweenObj = -5;
          return p;
-       }, "spaceBetweenObj must be above 0"},
+       },
+       "spaceBetweenObj must be above 0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -12,9 +12,9 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/prefs/preferences.h"
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/layer_set.h"
 #include "engine/runtime/runtime.h"
+#include "engine/runtime/scene_object.h"
 #include "game/framework/pref_store.h"
 #include "game/progression/upgrades_manager.h"
 
@@ -50,8 +50,11 @@ inline nlohmann::json EngineTiers(const std::vector<int>& costs, const std::vect
                                   const std::vector<float>& speeds) {
   nlohmann::json tiers = nlohmann::json::array();
   for (size_t i = 0; i < costs.size(); ++i)
-    tiers.push_back({{"Tier", i}, {"UpgradeCost", costs[i]}, {"MaxEngineTorque", torques[i]},
-                     {"MaxEngineTorqueAtRPM", torques[i]}, {"MaxSpeed", speeds[i]}});
+    tiers.push_back({{"Tier", i},
+                     {"UpgradeCost", costs[i]},
+                     {"MaxEngineTorque", torques[i]},
+                     {"MaxEngineTorqueAtRPM", torques[i]},
+                     {"MaxSpeed", speeds[i]}});
   return tiers;
 }
 
@@ -84,9 +87,9 @@ inline nlohmann::json Car(const std::string& name, int opensOnLevel, int unlockC
 // Six tiers of each type; engine costs 60, 70, ..; torque 100, 200, ..; top speed 30, 35, ..;
 // five cars opening on levels 0, 5, 10, 15, 20; three cash-table rows.
 inline nlohmann::json StandardTables() {
-  nlohmann::json cars = nlohmann::json::array(
-      {Car("Rookie", 0, 0, 0, 5), Car("Scout", 5, 300, 1, 5), Car("Ranger", 10, 600, 2, 5),
-       Car("Raptor", 15, 1000, 2, 5), Car("Summit", 20, 1500, 3, 5)});
+  nlohmann::json cars =
+      nlohmann::json::array({Car("Rookie", 0, 0, 0, 5), Car("Scout", 5, 300, 1, 5), Car("Ranger", 10, 600, 2, 5),
+                             Car("Raptor", 15, 1000, 2, 5), Car("Summit", 20, 1500, 3, 5)});
   for (size_t i = 0; i < cars.size(); ++i) cars[i]["Tier"] = i;
   nlohmann::json suspension = nlohmann::json::array();
   for (int i = 0; i < 6; ++i)
@@ -95,16 +98,16 @@ inline nlohmann::json StandardTables() {
                           {"FrontSuspensionSpring", 1000.0f * static_cast<float>(i + 1)},
                           {"ForwardStiffness", 0.1f * static_cast<float>(i + 1)},
                           {"SidewaysStiffness", 0.2f * static_cast<float>(i + 1)}});
-  return {{"EngineUpgrades", EngineTiers({60, 70, 80, 90, 100, 110}, {100, 200, 300, 400, 500, 600},
-                                         {30, 35, 40, 45, 50, 55})},
+  return {{"EngineUpgrades",
+           EngineTiers({60, 70, 80, 90, 100, 110}, {100, 200, 300, 400, 500, 600}, {30, 35, 40, 45, 50, 55})},
           {"SuspensionUpgrades", suspension},
           {"SteeringUpgrades", SimpleTiers(6, 10, "MaxAngle", 10.0f)},
           {"CarsData", cars},
           {"LevelsCashData",
-           nlohmann::json::array({{{"CashOnPickup", 0}, {"CashOnLevelFinish", 0}},
-                                  {{"CashOnPickup", 5}, {"MinRangePickup", 1}, {"MaxRangePickup", 4},
-                                   {"CashOnLevelFinish", 50}},
-                                  {{"CashOnPickup", 6}, {"CashOnLevelFinish", 60}}})}};
+           nlohmann::json::array(
+               {{{"CashOnPickup", 0}, {"CashOnLevelFinish", 0}},
+                {{"CashOnPickup", 5}, {"MinRangePickup", 1}, {"MaxRangePickup", 4}, {"CashOnLevelFinish", 50}},
+                {{"CashOnPickup", 6}, {"CashOnLevelFinish", 60}}})}};
 }
 
 inline std::shared_ptr<UpgradeData> Parse(const nlohmann::json& doc) {

@@ -131,8 +131,8 @@ TEST_F(ProgressSavesTest, CurrencyChangedTellsOfAWalletAReloadFindsReset) {
 struct StoredCase {
   const char* name;
   std::vector<std::pair<const char*, int>> stored;
-  int car;                       // the car the manager selects
-  int engine, suspension;        // its levels
+  int car;                 // the car the manager selects
+  int engine, suspension;  // its levels
   const char* warning;
 };
 
@@ -170,12 +170,19 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         StoredCase{"car_past_the_roster", {{"Current_Car", 99}}, 0, 0, 0, "Stored car 99 is not a car the player owns"},
         StoredCase{"negative_car", {{"Current_Car", -4}}, 0, 0, 0, "Stored car -4 is not a car the player owns"},
-        StoredCase{"car_not_bought", {{"Current_Car", 3}, {"Car_3_Unlocked", 1}}, 0, 0, 0,
+        StoredCase{"car_not_bought",
+                   {{"Current_Car", 3}, {"Car_3_Unlocked", 1}},
+                   0,
+                   0,
+                   0,
                    "Stored car 3 is not a car the player owns"},
         StoredCase{"owned_car", {{"Current_Car", 2}, {"Car_2_Purchased", 1}, {"Car_2_Upgrade_Engine", 4}}, 2, 4, 2, ""},
         StoredCase{"tier_above_the_car", {{"Car_0_Upgrade_Engine", 42}}, 0, 5, 0, "Stored engine tier 42"},
         StoredCase{"tier_below_the_car",
-                   {{"Current_Car", 3}, {"Car_3_Purchased", 1}, {"Car_3_Upgrade_Suspension", -3}}, 3, 2, 2,
+                   {{"Current_Car", 3}, {"Car_3_Purchased", 1}, {"Car_3_Upgrade_Suspension", -3}},
+                   3,
+                   2,
+                   2,
                    "Stored suspension tier -3"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -52,7 +52,7 @@ TEST_F(TablesTest, CarLoadsItsOwnKeysUnclamped) {
   MGPrefStore::SetInt("Car_2_Upgrade_Engine", 7);  // above the car's maximum of 5
   MGPrefStore::SetInt("Car_2_Purchased", 5);       // any non-zero integer is true
   MGPrefStore::SetBool("Car_2_Checked", true);
-  MGPrefStore::SetBool("Car_1_Unlocked", true);    // another car's key
+  MGPrefStore::SetBool("Car_1_Unlocked", true);  // another car's key
 
   data->UpdateCarValues();
 
@@ -113,8 +113,8 @@ TEST_F(TablesTest, MissingFileIsALoggedErrorNotACrash) {
 
 TEST_F(TablesTest, ValidateReportsCarRangesOutsideTheTables) {
   json doc = fixture::StandardTables();
-  doc["CarsData"][1]["Max_Upgrade_Engine"] = 6;       // the engine table ends at 5
-  doc["CarsData"][2]["Min_Upgrade_Steering"] = 5;      // above its maximum
+  doc["CarsData"][1]["Max_Upgrade_Engine"] = 6;    // the engine table ends at 5
+  doc["CarsData"][2]["Min_Upgrade_Steering"] = 5;  // above its maximum
   doc["CarsData"][2]["Max_Upgrade_Steering"] = 4;
   auto data = fixture::Parse(doc);
   data->UpdateUpgradeTiersAndNames();

@@ -174,7 +174,7 @@ TEST_F(UpgradesManagerTest, EarnedMoney) {
       {"finish in the table, triple", CashType::LevelFinish, 2, true, 180},
       {"finish past the table", CashType::LevelFinish, 7, false, 170},
       {"finish past the table, triple", CashType::LevelFinish, 7, true, 510},
-      {"coin past the table", CashType::Pickup, 7, false, 42},           // 170 * 0.25 = 42.5 -> 42
+      {"coin past the table", CashType::Pickup, 7, false, 42},                // 170 * 0.25 = 42.5 -> 42
       {"coin past the table ignores triple", CashType::Pickup, 9, true, 48},  // 190 * 0.25 = 47.5 -> 48
       {"coin in the table without bonus", CashType::Pickup, 2, true, 6},
   };

@@ -48,11 +48,20 @@ inline nlohmann::json Tables(const std::vector<CarSpec>& cars, nlohmann::json en
   for (size_t i = 0; i < cars.size(); ++i) {
     const CarSpec& c = cars[i];
     const std::string id = std::to_string(i);
-    list.push_back({{"Name", c.name}, {"Tier", i}, {"OpensOnLevel", c.opensOnLevel}, {"UnlockCost", 100},
-                    {"Min_Upgrade_Engine", c.min}, {"Min_Upgrade_Suspension", c.min}, {"Min_Upgrade_Steering", c.min},
-                    {"Max_Upgrade_Engine", c.max}, {"Max_Upgrade_Suspension", c.max}, {"Max_Upgrade_Steering", c.max},
-                    {"Icon_CarShop", "shop" + id}, {"Icon_CarShopLocked", "locked" + id},
-                    {"Icon_Colored", "colored" + id}, {"Icon_Empty_Bar", "empty" + id},
+    list.push_back({{"Name", c.name},
+                    {"Tier", i},
+                    {"OpensOnLevel", c.opensOnLevel},
+                    {"UnlockCost", 100},
+                    {"Min_Upgrade_Engine", c.min},
+                    {"Min_Upgrade_Suspension", c.min},
+                    {"Min_Upgrade_Steering", c.min},
+                    {"Max_Upgrade_Engine", c.max},
+                    {"Max_Upgrade_Suspension", c.max},
+                    {"Max_Upgrade_Steering", c.max},
+                    {"Icon_CarShop", "shop" + id},
+                    {"Icon_CarShopLocked", "locked" + id},
+                    {"Icon_Colored", "colored" + id},
+                    {"Icon_Empty_Bar", "empty" + id},
                     {"Icon_Filled_Bar", "filled" + id}});
   }
   return {{"EngineUpgrades", engine},

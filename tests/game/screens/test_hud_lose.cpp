@@ -236,7 +236,8 @@ TEST_F(LoseTest, TheSummaryShowsTheShareOfTheTrackAndTheCoinsKept) {
     const char* percent;
     const char* kept;
   };
-  const Case cases[] = {{0.62f, 35, "62%", "+35"}, {0.996f, 0, "100%", "+0"}, {-0.2f, -4, "0%", "+0"}, {1.3f, 7, "100%", "+7"}};
+  const Case cases[] = {
+      {0.62f, 35, "62%", "+35"}, {0.996f, 0, "100%", "+0"}, {-0.2f, -4, "0%", "+0"}, {1.3f, 7, "100%", "+7"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.percent);
     lose->SetDriveSummary(c.share, c.coins);

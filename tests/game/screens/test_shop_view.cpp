@@ -6,15 +6,15 @@
 #include "engine/runtime/template.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/pointer_router.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
-#include "engine/ui/pointer_router.h"
 #include "game/content/screens/screen_layouts.h"
 #include "game/screens/car_shop_item.h"
 #include "game/screens/car_shop_podium_view.h"
-#include "game/screens/shop_upgrade_view.h"
 #include "game/screens/menu_view.h"
+#include "game/screens/shop_upgrade_view.h"
 #include "game/screens/shop_view.h"
 #include "game/screens/snap_scrolling.h"
 #include "screens_fixture.h"
@@ -205,8 +205,7 @@ TEST_F(ShopTest, PodiumPicturesSlideAtConstantSpeed) {
   EXPECT_FLOAT_EQ(start[0], w * 0.5f);
   EXPECT_FLOAT_EQ(start[3], w * 3.5f);
   shop->OnClickCarItem(3);
-  for (size_t i = 0; i < start.size(); ++i)
-    EXPECT_FLOAT_EQ(shop->carPodiumViews()[i]->target().x, start[i] - 3 * w);
+  for (size_t i = 0; i < start.size(); ++i) EXPECT_FLOAT_EQ(shop->carPodiumViews()[i]->target().x, start[i] - 3 * w);
   // 5 screen widths per second: every picture covers the same distance per frame.
   engine::Runtime::Step(0.1f);
   for (size_t i = 0; i < start.size(); ++i)

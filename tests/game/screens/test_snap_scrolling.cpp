@@ -32,7 +32,8 @@ class SnapTest : public ScreensTest {
     snap->snapSpeed = snapSpeed;
   }
   void Init(int start) {
-    snap->Init(content, [this](int id) { reports.push_back(id); }, start);
+    snap->Init(
+        content, [this](int id) { reports.push_back(id); }, start);
   }
   float X() const { return content->anchoredPosition.x; }
 

@@ -57,12 +57,9 @@ TEST_F(WinTest, RevealTimelineWithoutNextCar) {
     bool bannerStarted, bannerFull, claimStarted, claimFull, continueStarted, continueFull;
   };
   const Probe probes[] = {
-      {0.95f, false, false, false, false, false, false},
-      {1.55f, true, true, true, false, false, false},
-      {2.05f, true, true, true, true, false, false},
-      {3.45f, true, true, true, true, false, false},
-      {3.6f, true, true, true, true, true, false},
-      {4.05f, true, true, true, true, true, true},
+      {0.95f, false, false, false, false, false, false}, {1.55f, true, true, true, false, false, false},
+      {2.05f, true, true, true, true, false, false},     {3.45f, true, true, true, true, false, false},
+      {3.6f, true, true, true, true, true, false},       {4.05f, true, true, true, true, true, true},
   };
   float now = 0;
   for (const Probe& p : probes) {

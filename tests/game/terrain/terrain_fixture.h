@@ -7,8 +7,8 @@
 
 #include "engine/core/vector3.h"
 #include "engine/path/path_component.h"
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
+#include "engine/runtime/scene_object.h"
 #include "game/terrain/nodes_path_generator.h"
 #include "game/terrain/path_node.h"
 

@@ -17,8 +17,8 @@
 #include "game/terrain/orient_via_raycast_normal.h"
 #include "track_scene_fixture.h"
 
-using engine::SceneObject;
 using engine::LogCapture;
+using engine::SceneObject;
 using engine::Transform;
 using engine::Vector3;
 
@@ -310,7 +310,8 @@ TEST_F(EnviromentPlacerTest, ZeroSpacingLogsTheErrorAndAddsNoUndoEntryWhileOther
     Build();
     LogCapture log;
     controller().PlaceMinorObstacles();
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "ERROR: You must enter a value for DistanceBetweenMin/Max greater than 0!"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error,
+                             "ERROR: You must enter a value for DistanceBetweenMin/Max greater than 0!"));
     EXPECT_EQ(placer().singleObstaclesLists().size(), 1u);
     std::vector<std::string> names = ChildNames("MinorObstacles");
     EXPECT_EQ(names, std::vector<std::string>(5, "TestMarker"));  // 0, 10, 20, 30, 40 m
@@ -322,11 +323,12 @@ TEST_F(EnviromentPlacerTest, ZeroSpacingLogsTheErrorAndAddsNoUndoEntryWhileOther
 }
 
 TEST_F(EnviromentPlacerTest, UndoRemovesTheNewestSingleRunsFirst) {
-  level.placer.MObstacles_TemplatesToUse = {Kind("TestMarker", 1.0f, 0.0f, 10, 10), Kind("TestRock", 1.0f, 0.0f, 20, 20)};
+  level.placer.MObstacles_TemplatesToUse = {Kind("TestMarker", 1.0f, 0.0f, 10, 10),
+                                            Kind("TestRock", 1.0f, 0.0f, 20, 20)};
   Build();
   controller().PlaceMinorObstacles();  // a whole-path run: an empty undo entry per kind
   const size_t wholeRun = ChildNames("MinorObstacles").size();
-  ASSERT_EQ(wholeRun, 8u);             // 5 markers and 3 rocks
+  ASSERT_EQ(wholeRun, 8u);  // 5 markers and 3 rocks
 
   placer().ObstacleSpawnIndex = 0;
   placer().SetMinorObstacle();

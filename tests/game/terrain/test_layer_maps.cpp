@@ -11,9 +11,9 @@
 #include "engine/core/math.h"
 #include "engine/path/bezier_path.h"
 #include "engine/path/vertex_path.h"
-#include "game/terrain/road_layer_map.h"
 #include "engine/render/material.h"
 #include "engine/render/texture.h"
+#include "game/terrain/road_layer_map.h"
 #include "game/terrain/road_mask_layer_map.h"
 #include "game/terrain/road_noise_layer_map.h"
 
@@ -104,7 +104,8 @@ TEST(RoadLayers, TheFalloffCurveIsReadAtOneMinusDistanceOverRadius) {
     int dr, dc;
     float value;
   };
-  const Case cases[] = {{0, 0, 1.0f}, {0, -3, 0.4f}, {3, 4, 0.0f}, {-4, 0, 0.2f}, {-5, -5, 0.0f}, {1, 1, 1.0f - 0.28284271f}};
+  const Case cases[] = {{0, 0, 1.0f},  {0, -3, 0.4f},  {3, 4, 0.0f},
+                        {-4, 0, 0.2f}, {-5, -5, 0.0f}, {1, 1, 1.0f - 0.28284271f}};
   for (const Case& c : cases) EXPECT_NEAR((*grid)(32 + c.dr, 32 + c.dc), c.value, 1e-5f) << c.dr << "," << c.dc;
 }
 

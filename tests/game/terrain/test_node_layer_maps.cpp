@@ -157,6 +157,7 @@ TEST_F(NodeLayersTest, NodeRoadMaskCoversOnlyTheListedStretches) {
   EXPECT_EQ(map(50, 40), 0.0f);
   EXPECT_EQ(map(50, 20), 0.0f);
   // Its own four-argument generation is the plain mask rule.
-  auto plain = layer.GenerateMap(kMapSize, {LayerMap::PaintPoint({0.5f, 0.5f}, 0.0f, 1.0f)}, *layer.settings(), nullptr);
+  auto plain =
+      layer.GenerateMap(kMapSize, {LayerMap::PaintPoint({0.5f, 0.5f}, 0.0f, 1.0f)}, *layer.settings(), nullptr);
   EXPECT_EQ((*plain)(50, 50), 1.0f);
 }

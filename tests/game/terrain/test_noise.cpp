@@ -33,13 +33,21 @@ float ReferenceSimplex(const std::array<int, 512>& p, double x, double y, double
   double t = (i + j + k) * G3;
   double x0 = x - (i - t), y0 = y - (j - t), z0 = z - (k - t);
   int o[6];
-  auto set = [&](int a, int b, int c, int d, int e, int f) { o[0] = a, o[1] = b, o[2] = c, o[3] = d, o[4] = e, o[5] = f; };
-  if (x0 >= y0 && y0 >= z0) set(1, 0, 0, 1, 1, 0);
-  else if (x0 >= y0 && x0 >= z0) set(1, 0, 0, 1, 0, 1);
-  else if (x0 >= y0) set(0, 0, 1, 1, 0, 1);
-  else if (y0 < z0) set(0, 0, 1, 0, 1, 1);
-  else if (x0 < z0) set(0, 1, 0, 0, 1, 1);
-  else set(0, 1, 0, 1, 1, 0);
+  auto set = [&](int a, int b, int c, int d, int e, int f) {
+    o[0] = a, o[1] = b, o[2] = c, o[3] = d, o[4] = e, o[5] = f;
+  };
+  if (x0 >= y0 && y0 >= z0)
+    set(1, 0, 0, 1, 1, 0);
+  else if (x0 >= y0 && x0 >= z0)
+    set(1, 0, 0, 1, 0, 1);
+  else if (x0 >= y0)
+    set(0, 0, 1, 1, 0, 1);
+  else if (y0 < z0)
+    set(0, 0, 1, 0, 1, 1);
+  else if (x0 < z0)
+    set(0, 1, 0, 0, 1, 1);
+  else
+    set(0, 1, 0, 1, 1, 0);
   double cx[4] = {x0, x0 - o[0] + G3, x0 - o[3] + F3, x0 - 0.5};
   double cy[4] = {y0, y0 - o[1] + G3, y0 - o[4] + F3, y0 - 0.5};
   double cz[4] = {z0, z0 - o[2] + G3, z0 - o[5] + F3, z0 - 0.5};
@@ -47,7 +55,9 @@ float ReferenceSimplex(const std::array<int, 512>& p, double x, double y, double
   int ii = i & 255, jj = j & 255, kk = k & 255;
   double sum = 0.0;
   for (int c = 0; c < 4; ++c) {
-    int g = p[static_cast<size_t>(ii + di[c] + p[static_cast<size_t>(jj + dj[c] + p[static_cast<size_t>(kk + dk[c])])])] % 12;
+    int g =
+        p[static_cast<size_t>(ii + di[c] + p[static_cast<size_t>(jj + dj[c] + p[static_cast<size_t>(kk + dk[c])])])] %
+        12;
     double tc = 0.6 - cx[c] * cx[c] - cy[c] * cy[c] - cz[c] * cz[c];
     if (tc <= 0) continue;
     const auto& grad = Noise::Grad3[static_cast<size_t>(g)];
@@ -151,20 +161,13 @@ TEST(NoiseEvaluate, KeepsItsExactValuesForFixedSeeds) {
     float value;
   };
   const Case cases[] = {
-      {0, 0.3, 1.7, -2.2, -0x1.693892p-2f},
-      {0, -7.25, -7.25, 4.125, -0x1.7698b6p-5f},
-      {0, 123.456, -98.765, 0.001, 0x1.8dcb3ep-2f},
-      {0, 2.0, 2.0, -3.0, 0x1.23e0d4p-51f},
-      {0, 1000.1, -1999.3, 500.3, -0x1.9ff5eep-1f},
-      {0, 0.1, 0.2, 0.3, 0x1.45936cp-1f},
-      {0, -13.37, 42.0, -0.77, -0x1.2ff828p-2f},
-      {257, 0.1, 0.2, 0.3, 0x1.45936cp-1f},
-      {77, 0.3, 1.7, -2.2, -0x1.4b28eep-4f},
-      {77, -7.25, -7.25, 4.125, -0x1.3d1154p-3f},
-      {77, 123.456, -98.765, 0.001, 0x1.33038cp-3f},
-      {77, 2.0, 2.0, -3.0, 0x1.b9de7ap-4f},
-      {77, 1000.1, -1999.3, 500.3, -0x1.3c8194p-2f},
-      {77, 0.1, 0.2, 0.3, -0x1.802beep-1f},
+      {0, 0.3, 1.7, -2.2, -0x1.693892p-2f},          {0, -7.25, -7.25, 4.125, -0x1.7698b6p-5f},
+      {0, 123.456, -98.765, 0.001, 0x1.8dcb3ep-2f},  {0, 2.0, 2.0, -3.0, 0x1.23e0d4p-51f},
+      {0, 1000.1, -1999.3, 500.3, -0x1.9ff5eep-1f},  {0, 0.1, 0.2, 0.3, 0x1.45936cp-1f},
+      {0, -13.37, 42.0, -0.77, -0x1.2ff828p-2f},     {257, 0.1, 0.2, 0.3, 0x1.45936cp-1f},
+      {77, 0.3, 1.7, -2.2, -0x1.4b28eep-4f},         {77, -7.25, -7.25, 4.125, -0x1.3d1154p-3f},
+      {77, 123.456, -98.765, 0.001, 0x1.33038cp-3f}, {77, 2.0, 2.0, -3.0, 0x1.b9de7ap-4f},
+      {77, 1000.1, -1999.3, 500.3, -0x1.3c8194p-2f}, {77, 0.1, 0.2, 0.3, -0x1.802beep-1f},
       {77, -13.37, 42.0, -0.77, 0x1.021c42p-7f},
   };
   for (const Case& c : cases)
@@ -174,7 +177,7 @@ TEST(NoiseEvaluate, KeepsItsExactValuesForFixedSeeds) {
 TEST(NoiseEvaluate, ContinuousAcrossCellBorders) {
   Noise noise(7);
   // Points on simplex borders (x + s whole) and lattice planes, approached from both sides.
-  const Vector3 borders[] = {{0.5f, 0.5f, 0.5f}, {1.0f, 0.2f, 0.3f}, {3.0f, 0.0f, 0.0f}, {2.25f, 0.25f, 0.5f},
+  const Vector3 borders[] = {{0.5f, 0.5f, 0.5f}, {1.0f, 0.2f, 0.3f},  {3.0f, 0.0f, 0.0f},    {2.25f, 0.25f, 0.5f},
                              {0.3f, 1.7f, 2.0f}, {10.0f, 5.0f, 0.0f}, {-0.5f, -0.5f, -0.5f}, {-1.5f, 0.0f, 0.0f}};
   const Vector3 dirs[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0.577f, 0.577f, 0.577f}};
   for (const Vector3& b : borders)
@@ -232,7 +235,8 @@ TEST(NoiseFilters, OneSimpleStepIsTheRawNoiseMappedToZeroOne) {
   s->strength = 1.0f;
   SimpleNoise filter(s);
   Noise raw(42);
-  for (const Vector3& p : SamplePoints(200, 30.0f)) EXPECT_NEAR(filter.Evaluate(p), (raw.Evaluate(p) + 1.0f) / 2.0f, 1e-6f);
+  for (const Vector3& p : SamplePoints(200, 30.0f))
+    EXPECT_NEAR(filter.Evaluate(p), (raw.Evaluate(p) + 1.0f) / 2.0f, 1e-6f);
 }
 
 TEST(NoiseFilters, OneRidgeStepIsOneMinusTheMagnitudeToTheSharpness) {

@@ -10,8 +10,8 @@
 #include "game/terrain/noise_settings.h"
 #include "game/terrain/track_level.h"
 
-using engine::Assets;
 using engine::AssetError;
+using engine::Assets;
 using engine::RecordType;
 using namespace Quorvel::Crestrun;
 
@@ -32,9 +32,9 @@ TEST(TerrainRecords, TablesListTheFieldsInDeclarationOrderWithTheirAttributes) {
   EXPECT_EQ(FieldNames(RecordType::Of<RoadNoiseSettings>()), (std::vector<std::string>{"texture"}));
   const RecordType& noise = RecordType::Of<NoiseSettings>();
   EXPECT_EQ(FieldNames(noise),
-            (std::vector<std::string>{"filterType", "randomSeed", "seed", "strength", "baseScale", "scale", "noiseOffset",
-                                      "minValue", "valueOffset", "stepsCount", "persistence", "ridgidSharpness",
-                                      "weightMultiplier"}));
+            (std::vector<std::string>{"filterType", "randomSeed", "seed", "strength", "baseScale", "scale",
+                                      "noiseOffset", "minValue", "valueOffset", "stepsCount", "persistence",
+                                      "ridgidSharpness", "weightMultiplier"}));
   EXPECT_EQ(noise.Find("ridgidSharpness")->header(), "Rigid Noise");
   EXPECT_EQ(noise.Find("weightMultiplier")->hint(), "For Ridgid FilterType");
   const auto& offset = noise.Find("valueOffset")->attributes();
@@ -75,15 +75,16 @@ TEST(TerrainRecords, NoiseSettingsLoadByFilterNameAndKeepDefaultsForMissingField
 
 TEST(TerrainRecords, ObstacleKindTableAndDefaults) {
   const RecordType& kind = RecordType::Of<LevelGen_ObjectTemplateData>();
-  EXPECT_EQ(FieldNames(kind),
-            (std::vector<std::string>{"Template", "PctPathStart", "PctPathEnd", "DistanceBetweenMin", "DistanceBetweenMax",
-                                      "OffsetFromCenterMin", "OffsetFromCenterMax", "BaselineSuccessPct", "AddedPctOnFail",
-                                      "FixedScaleMod", "ScaleModFixed", "ScaleRandomMin", "ScaleRandomMax", "FixedRotation",
-                                      "Rotation", "RotationRandomMin", "RotationRandomMax", "DontOrientUpViaNormal"}));
+  EXPECT_EQ(FieldNames(kind), (std::vector<std::string>{
+                                  "Template", "PctPathStart", "PctPathEnd", "DistanceBetweenMin", "DistanceBetweenMax",
+                                  "OffsetFromCenterMin", "OffsetFromCenterMax", "BaselineSuccessPct", "AddedPctOnFail",
+                                  "FixedScaleMod", "ScaleModFixed", "ScaleRandomMin", "ScaleRandomMax", "FixedRotation",
+                                  "Rotation", "RotationRandomMin", "RotationRandomMax", "DontOrientUpViaNormal"}));
   EXPECT_EQ(kind.Find("PctPathStart")->header(), "General");
   EXPECT_EQ(kind.Find("FixedScaleMod")->header(), "Scale");
   EXPECT_EQ(kind.Find("FixedRotation")->header(), "Rotation");
-  LevelGen_ObjectTemplateData k = Assets::FromJson<LevelGen_ObjectTemplateData>(R"({"Template": "Cone", "PctPathEnd": 0.5})");
+  LevelGen_ObjectTemplateData k =
+      Assets::FromJson<LevelGen_ObjectTemplateData>(R"({"Template": "Cone", "PctPathEnd": 0.5})");
   EXPECT_EQ(k.Template.name, "Cone");
   EXPECT_FLOAT_EQ(k.PctPathEnd, 0.5f);
   EXPECT_TRUE(k.FixedScaleMod);
@@ -131,5 +132,6 @@ TEST(TerrainRecords, LevelFilesLoadTheirNodesAndRefuseWhatCannotBeATrack) {
     EXPECT_NE(ValidateTrackLevel(spoiled), "") << c.name;
   }
   level.heightsFile = "track.heights.json";
-  EXPECT_EQ(HeightsFilePath("/data/levels/track.json", level), std::filesystem::path("/data/levels/track.heights.json"));
+  EXPECT_EQ(HeightsFilePath("/data/levels/track.json", level),
+            std::filesystem::path("/data/levels/track.heights.json"));
 }

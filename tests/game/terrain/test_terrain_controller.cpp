@@ -26,7 +26,8 @@ namespace {
 engine::FloatGrid Distinct(int side) {
   engine::FloatGrid g(side, side);
   for (int i = 0; i < side; ++i)
-    for (int j = 0; j < side; ++j) g(i, j) = 0.001f + 0.9f * static_cast<float>(i * side + j) / static_cast<float>(side * side);
+    for (int j = 0; j < side; ++j)
+      g(i, j) = 0.001f + 0.9f * static_cast<float>(i * side + j) / static_cast<float>(side * side);
   return g;
 }
 

@@ -157,9 +157,15 @@ TEST_F(TrackPropsTest, ABrokenPropIsLoggedAndTheRestOfTheTrackStands) {
        "setting 'Size=wide'", true},
       {"unknown template", [](TrackLevelProp& p) { p.templates.push_back(engine::TemplateRef("Teapot")); },
        "unknown template 'Teapot'", true},
-      {"anchor the type does not have", [](TrackLevelProp& p) { p.anchors.push_back({"Head", "", {}, {}}); },
+      {"anchor the type does not have",
+       [](TrackLevelProp& p) {
+         p.anchors.push_back({"Head", "", {}, {}});
+       },
        "has no anchor 'Head'", true},
-      {"piece of an unknown template", [](TrackLevelProp& p) { p.placedObjects.push_back({"Teapot", {}, {}, {1, 1, 1}, ""}); },
+      {"piece of an unknown template",
+       [](TrackLevelProp& p) {
+         p.placedObjects.push_back({"Teapot", {}, {}, {1, 1, 1}, ""});
+       },
        "piece 'Teapot'", true},
   };
   for (const Case& c : cases) {

@@ -85,7 +85,11 @@ TEST_F(Publisher, EventsReachTheLogFileAndTheMemorySinkInOrder) {
 TEST_F(Publisher, ALogThatCannotBeOpenedIsReportedOnceAndIgnored) {
   fs::create_directories(dir);
   fs::path blocker = dir / "not-a-dir";
-  { std::FILE* f = std::fopen(blocker.c_str(), "w"); std::fputs("x", f); std::fclose(f); }
+  {
+    std::FILE* f = std::fopen(blocker.c_str(), "w");
+    std::fputs("x", f);
+    std::fclose(f);
+  }
   MGPCore::SetLogPath((blocker / "analytics.sqlite3").string());
   engine::LogCapture log;
   EXPECT_TRUE(MGPCore::Setup());

@@ -56,8 +56,8 @@
 #include "tests/test_out.h"
 
 namespace fs = std::filesystem;
-using engine::SceneObject;
 using engine::Object;
+using engine::SceneObject;
 
 namespace {
 
@@ -191,7 +191,8 @@ TEST_F(LevelScenesTest, OnlyTheCarCollectsCoins) {
     const char* tag;  // "" for the car itself
     bool pays;
   };
-  const Case cases[] = {{"untagged crate", "Untagged", false}, {"crate tagged as a coin", "Coin", false}, {"the car", "", true}};
+  const Case cases[] = {
+      {"untagged crate", "Untagged", false}, {"crate tagged as a coin", "Coin", false}, {"the car", "", true}};
   for (size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
     SCOPED_TRACE(c.label);
@@ -249,7 +250,8 @@ TEST_F(LevelScenesTest, PropsTuneAreasAndACheeringCrowdStandInTheShippedLevels) 
     EXPECT_TRUE(CoinSparkles::Inst);
   }
   EXPECT_GE(levelsWithAreas, 3);
-  for (const char* type : {"PlacerBrickWall", "PlacerStacks", "RopePlacer", "SnakePlacer"}) EXPECT_GT(propTypes[type], 0) << type;
+  for (const char* type : {"PlacerBrickWall", "PlacerStacks", "RopePlacer", "SnakePlacer"})
+    EXPECT_GT(propTypes[type], 0) << type;
 }
 
 // A car on a tune area gets the area's tiers through its sensor, and loses them when it leaves;

@@ -144,7 +144,8 @@ TEST_F(ShippedEconomyTest, EveryGuidedUpgradeIsPaidByTheEarlierLevelRewards) {
     int earned = 0;
     for (int level = 1; level < t.LevelHelp; ++level) earned += cash.at(level).CashOnLevelFinish();
     int price = 0;
-    for (int i = first.Min_Upgrade_Engine(); i < t.EngineUpgradeMax; ++i) price += data->EngineUpgrades()[i].UpgradeCost();
+    for (int i = first.Min_Upgrade_Engine(); i < t.EngineUpgradeMax; ++i)
+      price += data->EngineUpgrades()[i].UpgradeCost();
     for (int i = first.Min_Upgrade_Suspension(); i < t.SuspensionUpgradeMax; ++i)
       price += data->SuspensionUpgrades()[i].UpgradeCost();
     for (int i = first.Min_Upgrade_Steering(); i < t.SteeringUpgradeMax; ++i)

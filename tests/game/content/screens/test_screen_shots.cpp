@@ -59,15 +59,27 @@ nlohmann::json Table() {
   const char* names[] = {"Rookie", "Scout", "Ranger", "Raptor"};
   for (int i = 0; i < 4; ++i) {
     const std::string id = std::to_string(i);
-    list.push_back({{"Name", names[i]}, {"Tier", i}, {"OpensOnLevel", 5 * i}, {"UnlockCost", 300},
-                    {"Min_Upgrade_Engine", i}, {"Min_Upgrade_Suspension", i}, {"Min_Upgrade_Steering", i},
-                    {"Max_Upgrade_Engine", i + 6}, {"Max_Upgrade_Suspension", i + 6}, {"Max_Upgrade_Steering", i + 6},
-                    {"Icon_CarShop", "shot/shop" + id}, {"Icon_CarShopLocked", "shot/locked" + id},
-                    {"Icon_Colored", "shot/colored" + id}, {"Icon_Empty_Bar", "shot/empty" + id},
+    list.push_back({{"Name", names[i]},
+                    {"Tier", i},
+                    {"OpensOnLevel", 5 * i},
+                    {"UnlockCost", 300},
+                    {"Min_Upgrade_Engine", i},
+                    {"Min_Upgrade_Suspension", i},
+                    {"Min_Upgrade_Steering", i},
+                    {"Max_Upgrade_Engine", i + 6},
+                    {"Max_Upgrade_Suspension", i + 6},
+                    {"Max_Upgrade_Steering", i + 6},
+                    {"Icon_CarShop", "shot/shop" + id},
+                    {"Icon_CarShopLocked", "shot/locked" + id},
+                    {"Icon_Colored", "shot/colored" + id},
+                    {"Icon_Empty_Bar", "shot/empty" + id},
                     {"Icon_Filled_Bar", "shot/filled" + id}});
     if (i < static_cast<int>(cars::Roster().size())) list.back()["CarTemplate"] = cars::Roster()[i].templateName;
   }
-  return {{"EngineUpgrades", tiers}, {"SuspensionUpgrades", tiers}, {"SteeringUpgrades", tiers}, {"CarsData", list},
+  return {{"EngineUpgrades", tiers},
+          {"SuspensionUpgrades", tiers},
+          {"SteeringUpgrades", tiers},
+          {"CarsData", list},
           {"LevelsCashData", nlohmann::json::array({{{"CashOnPickup", 2}, {"CashOnLevelFinish", 120}},
                                                     {{"CashOnPickup", 2}, {"CashOnLevelFinish", 120}}})}};
 }
@@ -246,9 +258,9 @@ TEST_P(ScreenShots, WinAndNewCar) {
   screens.menu->sceneObject()->SetShown(false);
   (void)screens.win->ShowView(0.7f, 1.0f, manager->GetCarInfo(1), 480, 120, 6);
   Runtime::RunFor(5.1f);  // the continue button is full size 5 s after the show
-  Shoot("win", {screens.win->_levelCleared.get(), screens.win->_moneyLevel.get(),
-                screens.win->_progressToNextCarText.get(), screens.win->_claimX3Button.get(),
-                screens.win->_continueButton.get(), screens.win->_countMoney.get()});
+  Shoot("win",
+        {screens.win->_levelCleared.get(), screens.win->_moneyLevel.get(), screens.win->_progressToNextCarText.get(),
+         screens.win->_claimX3Button.get(), screens.win->_continueButton.get(), screens.win->_countMoney.get()});
   ExpectLaidOutCleanly("win", screens.win->sceneObject());
   screens.win->OnContinueClick();
   Runtime::RunFor(1.2f);
@@ -265,8 +277,8 @@ TEST_P(ScreenShots, WinAndNewCar) {
   screens.win->OnUseItClick();
   Runtime::RunFor(0.5f);
   EXPECT_EQ(screens.win->_refusedText->text, "Not enough coins: 180 more needed");
-  Shoot("win_new_car_refused", {screens.win->_refusedText.get(), screens.win->_priceText.get(),
-                                screens.win->_loseButton.get()});
+  Shoot("win_new_car_refused",
+        {screens.win->_refusedText.get(), screens.win->_priceText.get(), screens.win->_loseButton.get()});
 }
 
 TEST_P(ScreenShots, Shop) {

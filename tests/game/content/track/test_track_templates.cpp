@@ -3,11 +3,11 @@
 #include <string>
 
 #include "engine/physics/collider.h"
-#include "engine/physics/primitive_shapes.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/primitive_shapes.h"
 #include "engine/physics/rigid_body.h"
-#include "engine/runtime/scene_object.h"
 #include "engine/runtime/runtime.h"
+#include "engine/runtime/scene_object.h"
 #include "engine/runtime/template.h"
 #include "engine/runtime/transform.h"
 #include "game/content/track/track_templates.h"
@@ -36,9 +36,9 @@ TEST_F(TrackTemplatesTest, EveryTemplateBuildsItsKindOfObject) {
     const char* name;
     const char* tag;
     bool trigger;
-    Body body;         // a rigid body the car can knock over, standing still until hit or not
-    bool knockLoose;   // the car's crash rule frees it instead of crashing on it
-    float bottom;      // metres: track objects stand on their origin, placer pieces are centred on it
+    Body body;        // a rigid body the car can knock over, standing still until hit or not
+    bool knockLoose;  // the car's crash rule frees it instead of crashing on it
+    float bottom;     // metres: track objects stand on their origin, placer pieces are centred on it
   };
   const Case cases[] = {
       {"Regular_flag", "Untagged", false, Body::Kinematic, true, 0.0f},
