@@ -29,7 +29,8 @@ namespace {
 // a body, an empty body, or silence (the connection is held open until the server stops).
 class LoopbackServer {
  public:
-  enum class Answer { Body, Empty, Silent };
+  // Late: the request is held unanswered until AnswerLate() sends it the body.
+  enum class Answer { Body, Empty, Silent, Late };
 
   explicit LoopbackServer(std::vector<Answer> script) : m_script(script.begin(), script.end()) {
     m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -57,6 +58,11 @@ class LoopbackServer {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_requests;
   }
+  void AnswerLate() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (int fd : m_late) Respond(fd, Answer::Body);
+    m_late.clear();
+  }
 
  private:
   void Serve() {
@@ -82,17 +88,23 @@ class LoopbackServer {
           answer = m_script.front();
           m_script.pop_front();
         }
+        // Held in the same step that makes the request seen, so AnswerLate always finds it.
+        if (answer == Answer::Late) m_late.push_back(fd);
       }
       if (answer == Answer::Silent) {
         m_held.push_back(fd);
         continue;
       }
-      const std::string body = answer == Answer::Body ? "ok" : "";
-      const std::string response =
-          "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
-      ::send(fd, response.data(), response.size(), MSG_NOSIGNAL);
-      ::close(fd);
+      if (answer == Answer::Late) continue;
+      Respond(fd, answer);
     }
+  }
+  static void Respond(int fd, Answer answer) {
+    const std::string body = answer == Answer::Body ? "ok" : "";
+    const std::string response =
+        "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    ::send(fd, response.data(), response.size(), MSG_NOSIGNAL);
+    ::close(fd);
   }
 
   int m_listen = -1;
@@ -103,6 +115,7 @@ class LoopbackServer {
   std::deque<Answer> m_script;
   std::vector<std::string> m_requests;
   std::vector<int> m_held;
+  std::vector<int> m_late;  // under m_mutex
 };
 
 using Answer = LoopbackServer::Answer;
@@ -208,12 +221,18 @@ TEST_F(ConnectionCheckTest, InitializeOnlyOnce) {
 }
 
 TEST_F(ConnectionCheckTest, DestroyedCheckIgnoresTheLateReport) {
-  LoopbackServer server({Answer::Body});
+  LoopbackServer server({Answer::Late});
   InternetConnectionCheck* check = MakeCheck(server.url());
   check->Initialize();
-  engine::Runtime::Step(0.05f);
-  engine::Runtime::Step(0.05f);  // the first probe is in flight now
+  // Until the server holds the first probe: it is in flight, unanswered.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (server.requestLines().empty() && std::chrono::steady_clock::now() < deadline) {
+    engine::Runtime::Step(0.05f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_EQ(server.requestLines().size(), 1u);
   engine::Object::DestroyNow(check->sceneObject());
+  server.AnswerLate();
   Zestkit::Net::HttpGet::WaitForWorkers();
   engine::Runtime::Step(0.05f);
   EXPECT_TRUE(events.empty());
