@@ -5,7 +5,7 @@
 #include "game/audio/audio_manager.h"
 #include "game/debug/tuning_records.h"
 #include "game/flow/level_funnel.h"
-#include "game/flow/tutorial_data.h"
+#include "game/screens/tutorial_data.h"
 
 namespace {
 
