@@ -136,9 +136,9 @@ ModuleOrder ParseModuleOrder(const std::string& readme, std::vector<std::string>
   return order;
 }
 
-std::vector<Include> ScanIncludes(const fs::path& root) {
+std::vector<Include> ScanIncludes(const fs::path& root, const std::vector<std::string>& tops) {
   std::vector<Include> includes;
-  for (const char* top : {"engine", "sdk", "game", "app"}) {
+  for (const std::string& top : tops) {
     if (!fs::exists(root / top)) continue;
     std::vector<fs::path> files;
     for (const auto& entry : fs::recursive_directory_iterator(root / top)) {

@@ -28,8 +28,10 @@ struct Include {
   bool angle = false;
 };
 
-// Every #include of the source files (.h, .cpp, ...) under root's engine/, sdk/, game/ and app/.
-std::vector<Include> ScanIncludes(const std::filesystem::path& root);
+// Every #include of the source files (.h, .cpp, ...) under root's engine/, sdk/, game/ and app/,
+// or under the folders given.
+std::vector<Include> ScanIncludes(const std::filesystem::path& root,
+                                  const std::vector<std::string>& tops = {"engine", "sdk", "game", "app"});
 
 // The module of a repository path: "engine", "sdk", "app", or a game module ("flow",
 // "content/levels", "shared_types" for game/shared_types.h). Empty outside those folders.

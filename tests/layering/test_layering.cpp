@@ -44,6 +44,22 @@ TEST(Layering, EveryIncludeFollowsTheModuleOrder) {
   EXPECT_TRUE(problems.empty()) << Lines(problems);
 }
 
+// The fuzz targets are built only where clang is installed, so a moved header would otherwise
+// first break them in CI: every quoted include they make names a file of the tree.
+TEST(Layering, TheFuzzTargetsIncludeOnlyFilesThatExist) {
+  const fs::path root = CRESTRUN_SOURCE_DIR;
+  const auto includes = layering::ScanIncludes(root, {"fuzz"});
+  ASSERT_GT(includes.size(), 10u) << "the scan found too few includes to have read fuzz/";
+  std::vector<std::string> missing;
+  for (const auto& include : includes) {
+    if (include.angle) continue;
+    const fs::path beside = (root / include.file).parent_path() / include.target;
+    if (!fs::exists(root / include.target) && !fs::exists(beside))
+      missing.push_back(include.file + ":" + std::to_string(include.line) + ": " + include.target);
+  }
+  EXPECT_TRUE(missing.empty()) << Lines(missing);
+}
+
 // A small tree written for each case shows what the check reports.
 class LayeringCheck : public ::testing::Test {
  protected:
