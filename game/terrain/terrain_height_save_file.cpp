@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "engine/assets/assets.h"
+#include "engine/core/std_compat.h"
 
 namespace Quorvel::Crestrun {
 
@@ -88,7 +89,7 @@ class PlainHeightsScan {
       if (!Digits()) return false;
     }
     double d = 0.0;
-    const auto [end, ec] = std::from_chars(start, m_p, d);
+    const auto [end, ec] = engine::compat::FromChars(start, m_p, d);
     if (ec != std::errc() || end != m_p) return false;
     // The general reader keeps a whole number as an integer, and there is no integer minus zero.
     if (integer && d == 0.0) d = 0.0;
