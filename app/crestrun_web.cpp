@@ -113,6 +113,8 @@ WebGame* g_game = nullptr;
 
 extern "C" void crestrun_audio_resumes_on_touch();  // web/library.js
 
+// JavaScript bodies: left as written (the C++ formatter would split its operators).
+// clang-format off
 EM_JS(int, crestrun_canvas_width, (), {
   const size = Module.crestrunCanvasSize ? Module.crestrunCanvasSize() : null;
   return size ? size.width : (Module.canvas ? Module.canvas.clientWidth : 360);
@@ -127,6 +129,7 @@ EM_JS(void, crestrun_report_started, (), {
 EM_JS(void, crestrun_report_failure, (const char* why), {
   if (Module.onAbort) Module.onAbort(UTF8ToString(why));
 });
+// clang-format on
 
 void Frame() {
   WebGame& g = *g_game;

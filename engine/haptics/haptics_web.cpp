@@ -12,15 +12,14 @@ namespace engine {
 
 namespace {
 
-EM_JS(int, crestrun_can_vibrate, (),
-      { return typeof navigator != = 'undefined' && typeof navigator.vibrate == = 'function' ? 1 : 0; });
+// JavaScript bodies: left as written (the C++ formatter would split its operators).
+// clang-format off
+EM_JS(int, crestrun_can_vibrate, (), { return typeof navigator !== 'undefined' && typeof navigator.vibrate === 'function' ? 1 : 0; });
 EM_JS(void, crestrun_vibrate, (int ms), {
   // Browsers refuse vibration before the page was touched; that refusal is not an error.
-  try {
-    navigator.vibrate(ms);
-  } catch (e) {
-  }
+  try { navigator.vibrate(ms); } catch (e) {}
 });
+// clang-format on
 
 class BrowserVibration final : public HapticsBackend {
  public:
