@@ -30,4 +30,19 @@ std::string LineColumn(std::string_view text, size_t byte) {
   return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
+std::string PointerChild(const std::string& pointer, std::string_view key) {
+  std::string escaped;
+  for (char c : key) {
+    if (c == '~')
+      escaped += "~0";
+    else if (c == '/')
+      escaped += "~1";
+    else
+      escaped += c;
+  }
+  return pointer + "/" + escaped;
+}
+
+std::string PointerChild(const std::string& pointer, size_t index) { return pointer + "/" + std::to_string(index); }
+
 }  // namespace engine

@@ -27,4 +27,9 @@ class AssetError : public std::runtime_error {
 // "line L, column C" of a 1-based byte offset into a text, as asset errors name a place.
 std::string LineColumn(std::string_view text, size_t byte);
 
+// The JSON pointer of a member or an element below `pointer`: the key escaped ("~" as "~0",
+// "/" as "~1"), the index in decimal.
+std::string PointerChild(const std::string& pointer, std::string_view key);
+std::string PointerChild(const std::string& pointer, size_t index);
+
 }  // namespace engine

@@ -65,20 +65,9 @@ std::string Found(const Json& j) {
   return std::string(j.type_name()) + " " + text;
 }
 
-std::string Child(const std::string& pointer, const std::string& name) {
-  std::string escaped;
-  for (char c : name) {
-    if (c == '~')
-      escaped += "~0";
-    else if (c == '/')
-      escaped += "~1";
-    else
-      escaped += c;
-  }
-  return pointer + "/" + escaped;
-}
+std::string Child(const std::string& pointer, const std::string& name) { return engine::PointerChild(pointer, name); }
 
-std::string Child(const std::string& pointer, size_t index) { return pointer + "/" + std::to_string(index); }
+std::string Child(const std::string& pointer, size_t index) { return engine::PointerChild(pointer, index); }
 
 float ReadFloat(const Reader& r, const Json& j, const std::string& pointer) {
   if (!j.is_number()) r.Error(pointer, "expected float, found " + Found(j));

@@ -29,20 +29,9 @@ std::string Num(double v) {
   return s.str();
 }
 
-std::string Child(const std::string& pointer, const std::string& key) {
-  std::string escaped;
-  for (char c : key) {
-    if (c == '~')
-      escaped += "~0";
-    else if (c == '/')
-      escaped += "~1";
-    else
-      escaped += c;
-  }
-  return pointer + "/" + escaped;
-}
+std::string Child(const std::string& pointer, const std::string& key) { return engine::PointerChild(pointer, key); }
 
-std::string Child(const std::string& pointer, size_t index) { return pointer + "/" + std::to_string(index); }
+std::string Child(const std::string& pointer, size_t index) { return engine::PointerChild(pointer, index); }
 
 // ---- where each value starts in the text -------------------------------------------------------
 

@@ -314,3 +314,21 @@ TEST_F(AssetsTest, RootComesFromTheEnvironmentUnlessOverridden) {
 }
 
 }  // namespace
+
+// The places asset errors name are JSON pointers: keys holding the pointer's own marks are
+// escaped, so "/a~1b" is the one key "a/b" and never the path a → b.
+TEST(AssetPointers, KeysAreEscapedAndIndicesWritten) {
+  struct Case {
+    std::string parent, key, expected;
+  };
+  const Case cases[] = {
+      {"", "Bands", "/Bands"},
+      {"/Bands", "Color", "/Bands/Color"},
+      {"/Tiers", "a/b", "/Tiers/a~1b"},
+      {"/Tiers", "~tilde", "/Tiers/~0tilde"},
+      {"", "~/", "/~0~1"},
+      {"/x", "", "/x/"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(engine::PointerChild(c.parent, c.key), c.expected) << c.key;
+  EXPECT_EQ(engine::PointerChild("/Bands", size_t{2}), "/Bands/2");
+}
