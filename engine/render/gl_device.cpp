@@ -208,8 +208,7 @@ class GlDevice final : public RenderDevice {
     m_drawFbo = m_screen.fbo;
     if (frame.quality == RenderQuality::High && EnsureMultisample(frame.width, frame.height, kMsaaSamples))
       m_drawFbo = m_msaa.fbo;
-    m_shadowsOn = frame.quality == RenderQuality::High && m_shadowProgram != 0;
-    m_detail = frame.quality == RenderQuality::High;
+    TakeQuality(frame.quality);
     glBindFramebuffer(GL_FRAMEBUFFER, m_drawFbo);
     glViewport(0, 0, frame.width, frame.height);
     glDisable(GL_SCISSOR_TEST);
@@ -242,17 +241,26 @@ class GlDevice final : public RenderDevice {
     stats.programsBuilt = m_work.programsBuilt;
   }
 
+  // What the frame's quality turns on for every pass.
+  void TakeQuality(RenderQuality quality) {
+    m_shadowsOn = quality == RenderQuality::High && m_shadowProgram != 0;
+    m_detail = quality == RenderQuality::High;
+  }
+  // Whether a pass receives the sun's shadow: the screen's cameras do; pictures drawn into
+  // textures go without.
+  bool PassWantsShadows(const CameraPass& pass) const { return pass.shadows && m_shadowsOn && !pass.target; }
+  // The variant bits every mesh of a pass shares.
+  unsigned PassFeatures(const CameraPass& pass, bool shadows) const {
+    return (shadows ? kMeshShadows : 0u) | (pass.fog ? kMeshFog : 0u) | (m_detail ? kMeshDetail : 0u);
+  }
+
   void Prepare(const FrameData& frame) override {
-    const bool shadowsOn = frame.quality == RenderQuality::High && m_shadowProgram != 0;
-    const bool detail = frame.quality == RenderQuality::High;
+    TakeQuality(frame.quality);
     for (const CameraPass& pass : frame.passes) {
       // The same variants the pass will draw with (see DrawPass and ItemFeatures).
-      const bool shadows = pass.shadows && shadowsOn && !pass.target;
-      const unsigned passFeatures =
-          (shadows ? kMeshShadows : 0u) | (pass.fog ? kMeshFog : 0u) | (detail ? kMeshDetail : 0u);
-      std::unordered_map<uint64_t, int> copies;  // meshes drawn more than once go instanced
-      for (const std::vector<DrawItem>* items : {&pass.opaque, &pass.transparent})
-        for (const DrawItem& item : *items) ++copies[item.mesh->id()];
+      const unsigned passFeatures = PassFeatures(pass, PassWantsShadows(pass));
+      std::unordered_map<uint64_t, int> copies;  // opaque meshes drawn more than once go instanced
+      for (const DrawItem& item : pass.opaque) ++copies[item.mesh->id()];
       for (const std::vector<DrawItem>* items : {&pass.opaque, &pass.transparent})
         for (const DrawItem& item : *items) {
           const GpuMesh& g = MeshFor(*item.mesh);
@@ -261,7 +269,7 @@ class GlDevice final : public RenderDevice {
           if (item.isTerrain && item.surface) TextureFor(item.surface);
           const unsigned f = ItemFeatures(item, g, passFeatures);
           ProgramFor(f);
-          if (copies[item.mesh->id()] > 1 && items == &pass.opaque) ProgramFor(f | kMeshInstanced);
+          if (items == &pass.opaque && copies[item.mesh->id()] > 1) ProgramFor(f | kMeshInstanced);
         }
     }
     glBindVertexArray(0);
@@ -629,7 +637,6 @@ class GlDevice final : public RenderDevice {
       v[i] = {{p.x, p.y, p.z}, {c.r, c.g, c.b, c.a}, {uv.x, uv.y}, {n.x, n.y, n.z}};
     }
     g.version = mesh.version();
-    ++m_work.uploads;
     g.faceNormals = mesh.normals.size() < mesh.vertices.size() ||
                     std::any_of(mesh.normals.begin(), mesh.normals.end(),
                                 [](const Vector3& n) { return n.sqrMagnitude() < 1e-4f; });
@@ -642,6 +649,7 @@ class GlDevice final : public RenderDevice {
       g.count = 0;
       return g;
     }
+    ++m_work.uploads;
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(MeshVertex)), v.data(), GL_STATIC_DRAW);
@@ -666,8 +674,7 @@ class GlDevice final : public RenderDevice {
   }
 
   void DrawPass(const CameraPass& pass, const FrameData& frame) {
-    // Shadows for the screen's cameras; pictures drawn into textures go without.
-    const bool shadows = pass.shadows && m_shadowsOn && !pass.target && EnsureShadowMap(kShadowMapSizeHigh);
+    const bool shadows = PassWantsShadows(pass) && EnsureShadowMap(kShadowMapSizeHigh);
     Matrix4 shadowMatrix = Matrix4::Zero();
     if (shadows) {
       const Matrix4 lightViewProj = ShadowViewProjection(pass, m_shadow.size);
@@ -714,7 +721,7 @@ class GlDevice final : public RenderDevice {
     m_pass.fogStart = pass.fogStart;
     m_pass.fogEnd = pass.fogEnd;
     m_pass.shadowTexel = shadows ? 1.0f / static_cast<float>(m_shadow.size) : 0.0f;
-    m_passFeatures = (shadows ? kMeshShadows : 0u) | (pass.fog ? kMeshFog : 0u) | (m_detail ? kMeshDetail : 0u);
+    m_passFeatures = PassFeatures(pass, shadows);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadows ? m_shadow.depth : m_noShadow);
     glActiveTexture(GL_TEXTURE3);
