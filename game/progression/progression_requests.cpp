@@ -3,20 +3,7 @@
 namespace {
 
 // Receives while no manager is enabled: a request then has no one to change.
-class DroppedRequests final : public ProgressionRequests {
- public:
-  void Reload() override {}
-  void AddCoins(int) override {}
-  void AddReward(CashType, int, bool) override {}
-  void BuyTier(UpgradeType) override {}
-  void LowerTier(UpgradeType) override {}
-  void StepCar(int) override {}
-  void SelectCar(int) override {}
-  void MarkCarSeen(int) override {}
-  void UnlockCar(int) override {}
-  void PurchaseCar(int) override {}
-  void AnnounceCurrentTiers() override {}
-};
+class DroppedRequests final : public IgnoredRequests {};
 
 // The newest receiver; each one keeps the one it displaced (main thread only).
 ProgressionRequests* g_receiver = nullptr;

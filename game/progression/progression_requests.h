@@ -49,3 +49,20 @@ class ProgressionRequests {
   ProgressionRequests* m_before = nullptr;
   bool m_receiving = false;
 };
+
+// Answers every request by doing nothing: the sink while no manager is enabled, and a base for
+// stand-ins that care about a few requests only.
+class IgnoredRequests : public ProgressionRequests {
+ public:
+  void Reload() override {}
+  void AddCoins(int) override {}
+  void AddReward(CashType, int, bool) override {}
+  void BuyTier(UpgradeType) override {}
+  void LowerTier(UpgradeType) override {}
+  void StepCar(int) override {}
+  void SelectCar(int) override {}
+  void MarkCarSeen(int) override {}
+  void UnlockCar(int) override {}
+  void PurchaseCar(int) override {}
+  void AnnounceCurrentTiers() override {}
+};

@@ -429,22 +429,12 @@ TEST_F(PlayerControlsTest, AnnouncedTiersChangeTheCarWhileItIsEnabled) {
 }
 
 // Counts the car's requests for its tiers in place of the upgrades manager.
-class TierAsks final : public ProgressionRequests {
+class TierAsks final : public IgnoredRequests {
  public:
   TierAsks() { StartReceiving(); }
   ~TierAsks() override { StopReceiving(); }
   int asked = 0;
   void AnnounceCurrentTiers() override { ++asked; }
-  void Reload() override {}
-  void AddCoins(int) override {}
-  void AddReward(CashType, int, bool) override {}
-  void BuyTier(UpgradeType) override {}
-  void LowerTier(UpgradeType) override {}
-  void StepCar(int) override {}
-  void SelectCar(int) override {}
-  void MarkCarSeen(int) override {}
-  void UnlockCar(int) override {}
-  void PurchaseCar(int) override {}
 };
 
 TEST_F(PlayerControlsTest, AsksForItsTiersOnItsFirstFrame) {
