@@ -4,7 +4,8 @@
 // with --headless or --screenshots DIR (which writes DIR/demo_scene.png). Escape or closing the
 // window ends it; F11 toggles full screen in a window, as in the game. --scene arcade plays the
 // arcade kit's playground the same way; --dev adds the developer overlay (tuning panel,
-// frame-rate readout) to the scene shown. --quality low draws without shadows and multisampling.
+// frame-rate readout) to the scene shown. --quality low draws without shadows and smoothed edges;
+// --antialiasing picks how high quality smooths them.
 // --level PATH.json plays one level file on its own (the built-in driver plays it headless) and
 // prints whether and how it was finished.
 #include <CLI/CLI.hpp>
@@ -174,8 +175,13 @@ int main(int argc, char** argv) {
                  "on one PNG")
       ->type_name("FILE");
   std::string quality = "high";
-  app.add_option("--quality", quality, "Graphics quality: high (shadows, multisampling) or low (neither)")
+  app.add_option("--quality", quality, "Graphics quality: high (shadows, smoothed edges) or low (neither)")
       ->check(CLI::IsMember({"high", "low"}));
+  std::string antialiasing = "auto";
+  app.add_option("--antialiasing", antialiasing,
+                 "How high quality smooths edges: auto (multisampling on a GPU, the edge filter on software GL), "
+                 "multisample or filter")
+      ->check(CLI::IsMember({"auto", "multisample", "filter"}));
   std::string levelFile;
   app.add_option("--level", levelFile,
                  "Play one level file, whatever its name or folder (headless: the built-in driver plays it and its "
@@ -185,6 +191,9 @@ int main(int argc, char** argv) {
                "Start the level again from its file on SIGUSR1 (crestrun-author LEVEL watch --play sends it)");
   CLI11_PARSE(app, argc, argv);
   Renderer::SetQuality(quality == "low" ? RenderQuality::Low : RenderQuality::High);
+  Renderer::SetAntialiasing(antialiasing == "multisample" ? Antialiasing::Multisample
+                            : antialiasing == "filter"    ? Antialiasing::EdgeFilter
+                                                          : Antialiasing::Automatic);
   widthGiven = w->count() > 0;
   heightGiven = h->count() > 0;
   Random::InitState(demo.seed);

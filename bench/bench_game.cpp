@@ -2,7 +2,8 @@
 // simulated seconds of the drive per wall second (goal: at least 500x; the whole ten-level
 // run with menus and loads is bench_session's). Rendered offscreen at
 // 720x1280 and 1280x720, at high and at low quality: the median and 99th-percentile frame of the
-// drive (goal: a median under 16.7 ms at high quality; low under 60 % of high). Each prints its
+// drive (goal: a median under 16.7 ms at high quality; low under 60 % of high), and at high
+// quality with multisampling forced where the device chose the edge filter. Each prints its
 // figures and the ratio to its goal.
 #include <benchmark/benchmark.h>
 
@@ -97,14 +98,35 @@ void BM_HeadlessDrive(benchmark::State& state) {
 }
 BENCHMARK(BM_HeadlessDrive)->Iterations(2)->Unit(benchmark::kSecond);
 
-// One rendered drive at a size and quality: the median and 99th-percentile frame.
+// One rendered drive at a size and quality. The frame is the time between frames as the game
+// loop runs them: the device keeps at most two frames in flight, so the CPU builds one frame
+// while the rasteriser finishes the one before (the figure the goal and the frame rate are about).
+// The latency after it is a frame's build and draw until its pixels are done, with nothing
+// overlapping (a WaitForDevice after each of further frames of the same drive).
 struct FrameFigures {
-  double median = 0, p99 = 0, cpu = 0;
+  double median = 0, p99 = 0, cpu = 0, latency = 0;
 };
 FrameFigures g_figures[2][2];  // [size: portrait, landscape][quality: high, low]
 
-void RenderedDrive(benchmark::State& state, int width, int height, engine::RenderQuality quality) {
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0.0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+const char* AntialiasingName(engine::Antialiasing a) {
+  switch (a) {
+    case engine::Antialiasing::Multisample: return "4x multisampling";
+    case engine::Antialiasing::EdgeFilter: return "edge filter";
+    case engine::Antialiasing::Automatic: break;
+  }
+  return "automatic";
+}
+
+void RenderedDrive(benchmark::State& state, int width, int height, engine::RenderQuality quality,
+                   engine::Antialiasing antialiasing = engine::Antialiasing::Automatic) {
   engine::Renderer::SetQuality(quality);
+  engine::Renderer::SetAntialiasing(antialiasing);
   if (!engine::Renderer::Initialize(engine::RenderBackend::Offscreen, width, height)) {
     state.SkipWithError("no offscreen device");
     return;
@@ -120,7 +142,6 @@ void RenderedDrive(benchmark::State& state, int width, int height, engine::Rende
   for (auto _ : state) {
     const auto start = Clock::now();
     level.Step();
-    engine::Renderer::WaitForDevice();
     const double t = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     ms.push_back(t);
     state.SetIterationTime(t / 1000.0);
@@ -128,31 +149,49 @@ void RenderedDrive(benchmark::State& state, int width, int height, engine::Rende
   // The software rasteriser's threads count here too: the frame's whole work, which a busy
   // machine does not stretch as it does the wall clock.
   const double cpuMs = ms.empty() ? 0.0 : (CpuSeconds() - cpuStart) * 1000.0 / static_cast<double>(ms.size());
+  engine::Renderer::WaitForDevice();
+  std::vector<double> latency;
+  for (int i = 0; i < 60; ++i) {
+    const auto start = Clock::now();
+    level.Step();
+    engine::Renderer::WaitForDevice();
+    latency.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+  }
   std::sort(ms.begin(), ms.end());
   FrameFigures f;
   f.cpu = cpuMs;
+  f.latency = Median(latency);
   if (!ms.empty()) {
     f.median = ms[ms.size() / 2];
     f.p99 = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
   }
-  g_figures[width < height ? 0 : 1][quality == engine::RenderQuality::High ? 0 : 1] = f;
+  const bool chosen = antialiasing == engine::Antialiasing::Automatic;
+  if (chosen) g_figures[width < height ? 0 : 1][quality == engine::RenderQuality::High ? 0 : 1] = f;
   state.counters["median_ms"] = f.median;
   state.counters["p99_ms"] = f.p99;
   state.counters["cpu_ms"] = f.cpu;
+  state.counters["latency_ms"] = f.latency;
   state.counters["ratio_to_goal"] = f.median / kFrameGoalMs;
+  const bool high = quality == engine::RenderQuality::High;
   std::printf(
-      "rendered drive %dx%d, %s quality: median frame %.2f ms, 99th percentile %.2f ms, %.2f CPU ms per frame on all "
-      "threads (goal %.1f ms): %.2f of the goal\n",
-      width, height, quality == engine::RenderQuality::High ? "high" : "low", f.median, f.p99, f.cpu, kFrameGoalMs,
-      f.median / kFrameGoalMs);
+      "rendered drive %dx%d, %s quality%s%s: median frame %.2f ms, 99th percentile %.2f ms, %.2f CPU ms per frame on "
+      "all threads, latency %.2f ms (goal %.1f ms): %.2f of the goal\n",
+      width, height, high ? "high" : "low", high ? " with " : "",
+      high ? AntialiasingName(engine::Renderer::antialiasingInUse()) : "", f.median, f.p99, f.cpu, f.latency,
+      kFrameGoalMs, f.median / kFrameGoalMs);
   Finish();
   engine::Renderer::Shutdown();
   engine::Renderer::SetQuality(engine::RenderQuality::High);
+  engine::Renderer::SetAntialiasing(engine::Antialiasing::Automatic);
 }
 
 void BM_RenderedDrive720x1280High(benchmark::State& s) { RenderedDrive(s, 720, 1280, engine::RenderQuality::High); }
 void BM_RenderedDrive720x1280Low(benchmark::State& s) { RenderedDrive(s, 720, 1280, engine::RenderQuality::Low); }
 void BM_RenderedDrive1280x720High(benchmark::State& s) { RenderedDrive(s, 1280, 720, engine::RenderQuality::High); }
+// Multisampling where the device would not choose it (a software rasteriser): what it would cost.
+void BM_RenderedDrive720x1280HighMultisample(benchmark::State& s) {
+  RenderedDrive(s, 720, 1280, engine::RenderQuality::High, engine::Antialiasing::Multisample);
+}
 void BM_RenderedDrive1280x720Low(benchmark::State& s) {
   RenderedDrive(s, 1280, 720, engine::RenderQuality::Low);
   // The low setting's share of the high one's frame, measured in this same run (goal: under 60 %).
@@ -170,6 +209,7 @@ BENCHMARK(BM_RenderedDrive720x1280High)->UseManualTime()->Iterations(300)->Unit(
 BENCHMARK(BM_RenderedDrive720x1280Low)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderedDrive1280x720High)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderedDrive1280x720Low)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderedDrive720x1280HighMultisample)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,8 +1,10 @@
 // The OpenGL 3.3 core device, shared by the offscreen (surfaceless EGL) and window (SDL)
-// backends. Every frame is drawn into an offscreen framebuffer of the screen's size (multisampled
-// at high quality, then resolved), so screenshots read the same pixels with or without a window;
-// a window then gets a copy. Before a screen camera draws, the sun's shadow map is rendered from
-// the same opaque geometry, fitted to the stretch of world in front of that camera.
+// backends. Every frame is drawn into an offscreen framebuffer of the screen's size, so
+// screenshots read the same pixels with or without a window; a window then gets a copy. At high
+// quality the 3D scene is drawn multisampled and resolved, or on a software rasteriser drawn once
+// and run through the edge filter; the 2D layer goes on top. Before a screen camera draws, the
+// sun's shadow map is rendered from the same opaque geometry, fitted to the stretch of world in
+// front of that camera.
 #include <SDL.h>
 
 #include <algorithm>
@@ -23,6 +25,13 @@ namespace engine {
 namespace {
 
 size_t g_peakTextureBytes = 0;  // see Renderer::peakDeviceTextureBytes
+
+// Whether GL_RENDERER names a driver that rasterises on the CPU.
+bool IsSoftwareRasteriser(const std::string& renderer) {
+  for (const char* name : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"})
+    if (renderer.find(name) != std::string::npos) return true;
+  return false;
+}
 
 // A byte offset into the bound buffer in the form the attribute calls take.
 const void* BufferOffset(size_t bytes) {
@@ -69,7 +78,7 @@ std::vector<Rgba8> GroundNoisePixels() {
                   v = (static_cast<float>(y) + 0.5f) / kGroundNoiseSize;
       const float patches = TilingNoise(1, 18, u, v) * 0.6f + TilingNoise(2, 76, u, v) * 0.4f;
       const float grain = TilingNoise(3, 46, u, v), asphalt = TilingNoise(4, 34, u, v);
-      auto byte = [](float f) { return static_cast<uint8_t>(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f); };
+      auto byte = [](float f) { return static_cast<uint8_t>(std::lround(std::clamp(f, 0.0f, 1.0f) * 255.0f)); };
       px[static_cast<size_t>(y) * kGroundNoiseSize + static_cast<size_t>(x)] = {byte(patches), byte(grain),
                                                                                 byte(asphalt), 255};
     }
@@ -117,6 +126,9 @@ class GlDevice final : public RenderDevice {
     m_shadowProgram = Link(kShadowVS, kShadowFS);
     m_skyProgram = Link(kSkyVS, kSkyFS);
     m_2dProgram = Link(k2DVS, k2DFS);
+    m_edgeProgram = Link(kEdgeFilterVS, kEdgeFilterFS);
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    m_softwareRasteriser = renderer && IsSoftwareRasteriser(renderer);
     glGenVertexArrays(1, &m_emptyVao);
     glGenBuffers(1, &m_instanceVbo);
     glGenVertexArrays(1, &m_streamVao);
@@ -170,6 +182,7 @@ class GlDevice final : public RenderDevice {
     for (auto& [id, t] : m_textures) glDeleteTextures(1, &t.tex);
     for (auto& [id, t] : m_targets) FreeTarget(t);
     FreeTarget(m_screen);
+    FreeTarget(m_scene);
     FreeMultisample();
     if (m_shadow.fbo) glDeleteFramebuffers(1, &m_shadow.fbo);
     if (m_shadow.depth) glDeleteTextures(1, &m_shadow.depth);
@@ -183,6 +196,7 @@ class GlDevice final : public RenderDevice {
     glDeleteVertexArrays(3, vaos);
     for (auto& [features, program] : m_meshPrograms) glDeleteProgram(program.program);
     glDeleteProgram(m_shadowProgram);
+    glDeleteProgram(m_edgeProgram);
     glDeleteProgram(m_skyProgram);
     glDeleteProgram(m_2dProgram);
     if (m_window) {
@@ -206,8 +220,18 @@ class GlDevice final : public RenderDevice {
     m_work = {};
     EnsureTarget(m_screen, frame.width, frame.height, true);
     m_drawFbo = m_screen.fbo;
-    if (frame.quality == RenderQuality::High && EnsureMultisample(frame.width, frame.height, kMsaaSamples))
-      m_drawFbo = m_msaa.fbo;
+    bool filterEdges = false;
+    if (frame.quality == RenderQuality::High) {
+      const Antialiasing aa =
+          frame.antialiasing == Antialiasing::Automatic ? automaticAntialiasing() : frame.antialiasing;
+      if (aa == Antialiasing::Multisample && EnsureMultisample(frame.width, frame.height, kMsaaSamples)) {
+        m_drawFbo = m_msaa.fbo;
+      } else if (aa == Antialiasing::EdgeFilter && m_edgeProgram) {
+        EnsureTarget(m_scene, frame.width, frame.height, true);
+        m_drawFbo = m_scene.fbo;
+        filterEdges = true;
+      }
+    }
     TakeQuality(frame.quality);
     glBindFramebuffer(GL_FRAMEBUFFER, m_drawFbo);
     glViewport(0, 0, frame.width, frame.height);
@@ -224,6 +248,10 @@ class GlDevice final : public RenderDevice {
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     for (const CameraPass& pass : frame.passes) DrawPass(pass, frame);
+    if (filterEdges) {
+      FilterEdges(m_scene, m_screen);
+      m_drawFbo = m_screen.fbo;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, m_drawFbo);
     glViewport(0, 0, frame.width, frame.height);
     if (frame.batches2D) Draw2D(*frame.batches2D, frame.width, frame.height);
@@ -274,6 +302,10 @@ class GlDevice final : public RenderDevice {
     }
     glBindVertexArray(0);
     glBindTexture(GL_TEXTURE_2D, 0);
+  }
+
+  Antialiasing automaticAntialiasing() const override {
+    return m_softwareRasteriser ? Antialiasing::EdgeFilter : Antialiasing::Multisample;
   }
 
   int framesInFlight() override {
@@ -333,6 +365,8 @@ class GlDevice final : public RenderDevice {
  private:
   void NoteTextureBytes() const {
     size_t bytes = static_cast<size_t>(m_screen.w) * static_cast<size_t>(m_screen.h) * 8;
+    bytes += static_cast<size_t>(m_scene.w) * static_cast<size_t>(m_scene.h) * 8;
+    bytes += static_cast<size_t>(m_msaa.w) * static_cast<size_t>(m_msaa.h) * 8 * static_cast<size_t>(m_msaa.samples);
     for (const auto& [id, t] : m_textures) bytes += static_cast<size_t>(t.w) * static_cast<size_t>(t.h) * 4;
     for (const auto& [id, t] : m_targets) bytes += static_cast<size_t>(t.w) * static_cast<size_t>(t.h) * 8;
     g_peakTextureBytes = std::max(g_peakTextureBytes, bytes);
@@ -398,6 +432,26 @@ class GlDevice final : public RenderDevice {
     if (t.color) glDeleteTextures(1, &t.color);
     if (t.depth) glDeleteRenderbuffers(1, &t.depth);
     t = {};
+  }
+
+  // The scene's picture in `from` through the edge filter into `to`, every pixel written once.
+  void FilterEdges(const GpuTarget& from, const GpuTarget& to) {
+    glBindFramebuffer(GL_FRAMEBUFFER, to.fbo);
+    glViewport(0, 0, to.w, to.h);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    m_culling = 0;
+    glUseProgram(m_edgeProgram);
+    glUniform2f(U(m_edgeProgram, "uTexel"), 1.0f / static_cast<float>(from.w), 1.0f / static_cast<float>(from.h));
+    glUniform1i(U(m_edgeProgram, "uScene"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, from.color);
+    glBindVertexArray(m_emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
   }
 
   void FreeMultisample() {
@@ -1011,7 +1065,9 @@ class GlDevice final : public RenderDevice {
   struct {
     int uploads = 0, programsBuilt = 0;
   } m_work;  // what the frame being drawn sent and built (RenderStats)
-  GLuint m_skyProgram = 0, m_2dProgram = 0, m_shadowProgram = 0;
+  GLuint m_skyProgram = 0, m_2dProgram = 0, m_shadowProgram = 0, m_edgeProgram = 0;
+  bool m_softwareRasteriser = false;  // the driver draws on the CPU (see Antialiasing)
+  GpuTarget m_scene;                  // the 3D scene before the edge filter
   GpuMultisample m_msaa;
   bool m_msaaFailed = false;
   GpuShadowMap m_shadow;

@@ -1,7 +1,8 @@
 #pragma once
 // Module-internal: the GL device's shader programs (lit meshes with shadows and the ground's
-// material, shadow depth, sky gradient, 2D layer). The sources carry no version line; Link puts
-// the dialect's prefix in front, so desktop GL 3.3 and GLES 3 / WebGL2 compile the same text.
+// material, shadow depth, sky gradient, edge filter, 2D layer). The sources carry no version
+// line; Link puts the dialect's prefix in front, so desktop GL 3.3 and GLES 3 / WebGL2 compile
+// the same text.
 #include <string>
 
 #include "engine/render/gl_api.h"
@@ -38,6 +39,8 @@ extern const char* const kSkyVS;
 extern const char* const kSkyFS;
 extern const char* const k2DVS;
 extern const char* const k2DFS;
+extern const char* const kEdgeFilterVS;
+extern const char* const kEdgeFilterFS;
 
 // Compiles and links a program in the current context's dialect; failures are logged with the
 // driver's message and give 0.

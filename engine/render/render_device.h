@@ -74,6 +74,7 @@ struct CameraPass {
 struct FrameData {
   int width = 0, height = 0;  // screen pixels
   RenderQuality quality = RenderQuality::High;
+  Antialiasing antialiasing = Antialiasing::Automatic;  // at high quality
   std::vector<CameraPass> passes;
   const std::vector<Batch2D>* batches2D = nullptr;
 };
@@ -90,6 +91,8 @@ class RenderDevice {
   virtual void Finish() {}
   // Frames drawn that the device has not finished yet (0 for a device that draws at once).
   virtual int framesInFlight() { return 0; }
+  // What this device smooths edges with when the setting is Automatic.
+  virtual Antialiasing automaticAntialiasing() const { return Antialiasing::Multisample; }
   virtual std::shared_ptr<Texture> ReadScreen() = 0;
   virtual void ReadTarget(const RenderTarget& rt, std::vector<Rgba8>& out) = 0;
   virtual void Forget(uint64_t textureId) = 0;

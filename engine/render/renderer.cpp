@@ -240,9 +240,16 @@ bool Renderer::buildsFrames() { return g_buildFramesWithoutDevice || hasDevice()
 
 namespace {
 RenderQuality g_quality = RenderQuality::High;
-}
+Antialiasing g_antialiasing = Antialiasing::Automatic;
+}  // namespace
 void Renderer::SetQuality(RenderQuality quality) { g_quality = quality; }
 RenderQuality Renderer::quality() { return g_quality; }
+void Renderer::SetAntialiasing(Antialiasing antialiasing) { g_antialiasing = antialiasing; }
+Antialiasing Renderer::antialiasing() { return g_antialiasing; }
+Antialiasing Renderer::antialiasingInUse() {
+  if (g_antialiasing != Antialiasing::Automatic) return g_antialiasing;
+  return DevicePtr() ? DevicePtr()->automaticAntialiasing() : Antialiasing::Multisample;
+}
 
 void Renderer::RenderFrame() {
   EnsureHooks();
@@ -252,6 +259,7 @@ void Renderer::RenderFrame() {
   frame.width = Screen::width();
   frame.height = Screen::height();
   frame.quality = g_quality;
+  frame.antialiasing = g_antialiasing;
   RenderStats stats;
   if (s.preparePending && DevicePtr()) {
     s.preparePending = false;
@@ -259,6 +267,7 @@ void Renderer::RenderFrame() {
     everything.width = frame.width;
     everything.height = frame.height;
     everything.quality = frame.quality;
+    everything.antialiasing = frame.antialiasing;
     RenderStats unused;
     BuildCameraPasses(everything, unused, false);
     DevicePtr()->Prepare(everything);

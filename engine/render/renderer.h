@@ -29,9 +29,16 @@ class Camera;
 
 enum class RenderBackend { Null, Offscreen, Window };
 
-// How much the device spends per frame. High: filtered sun shadows, 4x multisampling and the
-// ground's close-up grain. Low: no shadows, no multisampling, no grain (slow devices).
+// How much the device spends per frame. High: filtered sun shadows, smoothed edges (see
+// Antialiasing) and the ground's close-up grain. Low: no shadows, no smoothing, no grain (slow
+// devices).
 enum class RenderQuality { High, Low };
+
+// How the high quality smooths the edges of the 3D scene. Multisampling (four samples a pixel)
+// costs a GPU little; a software rasteriser pays for every sample (four fifths of its frame), so
+// there a filter run over the finished scene, before the 2D layer, smooths the edges instead.
+// Automatic picks by the driver the device runs on.
+enum class Antialiasing { Automatic, Multisample, EdgeFilter };
 
 struct UIVertex {
   Vector2 position;  // screen pixels, bottom-left origin
@@ -94,6 +101,12 @@ class Renderer {
   // Kept across scene loads and device restarts; High unless set.
   static void SetQuality(RenderQuality quality);
   static RenderQuality quality();
+  // Kept like the quality; Automatic unless set.
+  static void SetAntialiasing(Antialiasing antialiasing);
+  static Antialiasing antialiasing();
+  // What the running device smooths edges with at high quality: the setting, or for Automatic
+  // the device's choice (Multisample without a device).
+  static Antialiasing antialiasingInUse();
 
   // --- screen-space 2D layer ---
   static void DrawQuad2D(const Rect& rect, const Color& color, const TextureBase* texture = nullptr,

@@ -270,4 +270,49 @@ out vec4 fragColor;
 void main() { fragColor = vColor * texture(uTex, vUV); }
 )";
 
+// The edge filter of a software rasteriser's high quality (Antialiasing::EdgeFilter), run over
+// the finished 3D scene. Four taps at the pixel's corners (each the mean of four pixels) give the
+// brightness gradient; an edge runs across it, so the pixel is blended with taps along the
+// edge, reaching further on edges that are nearly horizontal or vertical (their steps are long).
+// Without a gradient every tap lands on the pixel itself and it stays as it was. When the far
+// taps cross into something else (their mean leaves the brightness range around the pixel),
+// the near pair alone is used. Straight-line code with nine taps: a software rasteriser runs both
+// sides of every branch anyway.
+const char* const kEdgeFilterVS = R"(
+out vec2 vUV;
+void main() {
+  vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+  vUV = p * 0.5 + 0.5;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* const kEdgeFilterFS = R"(
+in vec2 vUV;
+uniform sampler2D uScene;
+uniform vec2 uTexel;  // one pixel in texture coordinates
+out vec4 fragColor;
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+  vec4 centre = texture(uScene, vUV);
+  vec2 half_ = uTexel * 0.5;
+  float nw = Luma(texture(uScene, vUV + vec2(-half_.x, half_.y)).rgb);
+  float ne = Luma(texture(uScene, vUV + half_).rgb);
+  float sw = Luma(texture(uScene, vUV - half_).rgb);
+  float se = Luma(texture(uScene, vUV + vec2(half_.x, -half_.y)).rgb);
+  float m = Luma(centre.rgb);
+  float lo = min(m, min(min(nw, ne), min(sw, se)));
+  float hi = max(m, max(max(nw, ne), max(sw, se)));
+  // Along the edge: at right angles to the gradient (down the screen minus up, left minus right).
+  vec2 dir = vec2((sw + se) - (nw + ne), (nw + sw) - (ne + se));
+  float soften = max((nw + ne + sw + se) * 0.03125, 0.0078125);
+  float reach = 1.0 / (min(abs(dir.x), abs(dir.y)) + soften);
+  dir = clamp(dir * reach, vec2(-8.0), vec2(8.0)) * uTexel;
+  vec3 near = 0.5 * (texture(uScene, vUV - dir * (1.0 / 6.0)).rgb + texture(uScene, vUV + dir * (1.0 / 6.0)).rgb);
+  vec3 far = 0.5 * near + 0.25 * (texture(uScene, vUV - dir * 0.5).rgb + texture(uScene, vUV + dir * 0.5).rgb);
+  float lf = Luma(far);
+  fragColor = vec4((lf < lo || lf > hi) ? near : far, centre.a);
+}
+)";
+
 }  // namespace engine
