@@ -90,7 +90,7 @@ std::vector<ContactPoint> Flipped(const std::vector<ContactPoint>& in) {
 }  // namespace
 
 void World::UpdateContacts() {
-  for (auto& [key, pair] : m_pairs) pair.seen = false;
+  ++m_contactStep;
   const int manifolds = m_dispatcher->getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
     btPersistentManifold* m = m_dispatcher->getManifoldByIndexInternal(i);
@@ -124,7 +124,7 @@ void World::UpdateContacts() {
         last1 = c1;
       }
       Pair& pair = *cached;
-      if (!pair.seen) {
+      if (pair.seenStep != m_contactStep) {
         if (!pair.a) {
           pair.a = a;
           pair.b = b;
@@ -132,7 +132,7 @@ void World::UpdateContacts() {
         pair.trigger = trigger;
         pair.contacts.clear();
         pair.impulse = {};
-        pair.seen = true;
+        pair.seenStep = m_contactStep;
         pair.asleep = asleep;
       }
       // A resting pair that was already touching sends no callback this step, so its points are
@@ -156,7 +156,7 @@ void World::UpdateContacts() {
       it = m_pairs.erase(it);
       continue;
     }
-    if (pair.seen) {
+    if (pair.seenStep == m_contactStep) {
       Phase phase = pair.active ? Phase::Stay : Phase::Enter;
       pair.active = true;
       if (phase == Phase::Stay && pair.asleep) {
