@@ -108,11 +108,8 @@ struct FrameFigures {
 };
 FrameFigures g_figures[2][2];  // [size: portrait, landscape][quality: high, low]
 
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0.0;
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+// The value `percent` of the way through the sorted, non-empty `v`.
+double At(const std::vector<double>& v, size_t percent) { return v[std::min(v.size() - 1, v.size() * percent / 100)]; }
 
 const char* AntialiasingName(engine::Antialiasing a) {
   switch (a) {
@@ -158,12 +155,13 @@ void RenderedDrive(benchmark::State& state, int width, int height, engine::Rende
     latency.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
   }
   std::sort(ms.begin(), ms.end());
+  std::sort(latency.begin(), latency.end());
   FrameFigures f;
   f.cpu = cpuMs;
-  f.latency = Median(latency);
+  f.latency = At(latency, 50);
   if (!ms.empty()) {
-    f.median = ms[ms.size() / 2];
-    f.p99 = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+    f.median = At(ms, 50);
+    f.p99 = At(ms, 99);
   }
   const bool chosen = antialiasing == engine::Antialiasing::Automatic;
   if (chosen) g_figures[width < height ? 0 : 1][quality == engine::RenderQuality::High ? 0 : 1] = f;

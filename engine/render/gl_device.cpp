@@ -222,8 +222,7 @@ class GlDevice final : public RenderDevice {
     m_drawFbo = m_screen.fbo;
     bool filterEdges = false;
     if (frame.quality == RenderQuality::High) {
-      const Antialiasing aa =
-          frame.antialiasing == Antialiasing::Automatic ? automaticAntialiasing() : frame.antialiasing;
+      const Antialiasing aa = ResolveAntialiasing(frame.antialiasing);
       if (aa == Antialiasing::Multisample && EnsureMultisample(frame.width, frame.height, kMsaaSamples)) {
         m_drawFbo = m_msaa.fbo;
       } else if (aa == Antialiasing::EdgeFilter && m_edgeProgram) {

@@ -93,6 +93,10 @@ class RenderDevice {
   virtual int framesInFlight() { return 0; }
   // What this device smooths edges with when the setting is Automatic.
   virtual Antialiasing automaticAntialiasing() const { return Antialiasing::Multisample; }
+  // The setting as this device carries it out (Automatic made its own choice).
+  Antialiasing ResolveAntialiasing(Antialiasing setting) const {
+    return setting == Antialiasing::Automatic ? automaticAntialiasing() : setting;
+  }
   virtual std::shared_ptr<Texture> ReadScreen() = 0;
   virtual void ReadTarget(const RenderTarget& rt, std::vector<Rgba8>& out) = 0;
   virtual void Forget(uint64_t textureId) = 0;

@@ -247,8 +247,8 @@ RenderQuality Renderer::quality() { return g_quality; }
 void Renderer::SetAntialiasing(Antialiasing antialiasing) { g_antialiasing = antialiasing; }
 Antialiasing Renderer::antialiasing() { return g_antialiasing; }
 Antialiasing Renderer::antialiasingInUse() {
-  if (g_antialiasing != Antialiasing::Automatic) return g_antialiasing;
-  return DevicePtr() ? DevicePtr()->automaticAntialiasing() : Antialiasing::Multisample;
+  if (DevicePtr()) return DevicePtr()->ResolveAntialiasing(g_antialiasing);
+  return g_antialiasing == Antialiasing::Automatic ? Antialiasing::Multisample : g_antialiasing;
 }
 
 void Renderer::RenderFrame() {
