@@ -104,6 +104,9 @@ void World::Create() {
   if (!m_filter) m_filter = std::make_unique<LayerFilter>();
   m_world->getPairCache()->setOverlapFilterCallback(m_filter.get());
   m_world->setGravity(ToBt(gravity));
+  // Only awake objects move, so only theirs need new bounds each step; whatever moves a sleeping
+  // or static object wakes it or updates its bounds itself.
+  m_world->setForceUpdateAllAabbs(false);
   if (!m_placeholder) m_placeholder = std::make_unique<btSphereShape>(0.01f);
 }
 

@@ -3,6 +3,7 @@
 #include "physics_fixture.h"
 
 using namespace engine;
+using physics_test::kStep;
 using physics_test::PhysicsTest;
 
 namespace {
@@ -111,6 +112,25 @@ TEST_F(Queries, RaysSeeMovedAndDisabledColliders) {
   EXPECT_TRUE(hits.empty());
   box->SetEnabled(true);
   EXPECT_EQ(Physics::OverlapSphere({3, 0, 0}, 1).size(), 1u);
+}
+
+// The world refreshes the bounds of awake objects only; moving a sleeping body must still move
+// it for queries and contacts.
+TEST_F(Queries, RaysFindASleepingBodyWhereItWasMoved) {
+  Ground();
+  RigidBody* box = Box({0, 0.5f, 0});
+  Run(3);
+  ASSERT_TRUE(box->IsSleeping());
+  box->transform()->SetPosition({6, 0.5f, 0});
+  Runtime::Step(kStep);
+  RayHit hit;
+  ASSERT_TRUE(Physics::Raycast({6, 5, 0}, Vector3::down(), hit, 10));
+  EXPECT_EQ(hit.collider->sceneObject()->name(), "Box");
+  ASSERT_TRUE(Physics::Raycast({0, 5, 0}, Vector3::down(), hit, 10));
+  EXPECT_EQ(hit.collider->sceneObject()->name(), "Ground");
+  Run(3);  // it rests where it was put
+  EXPECT_NEAR(box->transform()->position().x, 6.0f, 1e-3f);
+  EXPECT_NEAR(box->transform()->position().y, 0.5f, 0.05f);
 }
 
 TEST_F(Queries, ScalingAnObjectResizesItsCollider) {
