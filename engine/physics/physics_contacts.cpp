@@ -1,5 +1,6 @@
 // Contact tracking after each step: which collider pairs touch, and the trigger and collision
 // callbacks for the pairs that began, stayed or ended.
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -87,6 +88,21 @@ std::vector<ContactPoint> Flipped(const std::vector<ContactPoint>& in) {
   return out;
 }
 
+using PairKey = std::pair<uint64_t, uint64_t>;
+
+void SortByPair(std::vector<std::pair<PairKey, Event>>& due) {
+  std::sort(due.begin(), due.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+}
+
+// Each pair's event as seen from its first collider, then from its second.
+void DeliverBothWays(std::vector<std::pair<PairKey, Event>>& due) {
+  SortByPair(due);
+  for (const auto& [key, e] : due) {
+    Deliver(e);
+    Deliver({e.other, e.self, e.phase, e.trigger, Flipped(e.contacts), -e.impulse});
+  }
+}
+
 }  // namespace
 
 void World::UpdateContacts() {
@@ -149,7 +165,9 @@ void World::UpdateContacts() {
       pair.impulse += normalOnA * p.getAppliedImpulse();
     }
   }
-  std::vector<Event> events;
+  // The pairs that send callbacks this step, in key order so that scripts hear of them in the
+  // same order whatever the table's layout.
+  std::vector<std::pair<PairKey, Event>> due;
   for (auto it = m_pairs.begin(); it != m_pairs.end();) {
     Pair& pair = it->second;
     if (!pair.a || !pair.b) {
@@ -159,26 +177,19 @@ void World::UpdateContacts() {
     if (pair.seenStep == m_contactStep) {
       Phase phase = pair.active ? Phase::Stay : Phase::Enter;
       pair.active = true;
-      if (phase == Phase::Stay && pair.asleep) {
-        ++it;
-        continue;
-      }
-      events.push_back({pair.a, pair.b, phase, pair.trigger, pair.contacts, pair.impulse});
-      events.push_back({pair.b, pair.a, phase, pair.trigger, Flipped(pair.contacts), -pair.impulse});
+      if (phase != Phase::Stay || !pair.asleep)
+        due.push_back({it->first, {pair.a, pair.b, phase, pair.trigger, pair.contacts, pair.impulse}});
       ++it;
     } else {
-      if (pair.active) {
-        events.push_back({pair.a, pair.b, Phase::Exit, pair.trigger, {}, {}});
-        events.push_back({pair.b, pair.a, Phase::Exit, pair.trigger, {}, {}});
-      }
+      if (pair.active) due.push_back({it->first, {pair.a, pair.b, Phase::Exit, pair.trigger, {}, {}}});
       it = m_pairs.erase(it);
     }
   }
-  for (const Event& e : events) Deliver(e);
+  DeliverBothWays(due);
 }
 
 void World::DropPairsOf(Collider* c, bool notify) {
-  std::vector<Event> events;
+  std::vector<std::pair<PairKey, Event>> due;
   uint64_t id = c->GetInstanceID();
   for (auto it = m_pairs.begin(); it != m_pairs.end();) {
     if (it->first.first != id && it->first.second != id) {
@@ -190,11 +201,12 @@ void World::DropPairsOf(Collider* c, bool notify) {
     // switched off or destroyed and its scripts no longer run.
     if (pair.active && notify && !m_tearingDown) {
       Ref<Collider> other = it->first.first == id ? pair.b : pair.a;
-      events.push_back({other, c, Phase::Exit, pair.trigger, {}, {}});
+      due.push_back({it->first, {other, c, Phase::Exit, pair.trigger, {}, {}}});
     }
     it = m_pairs.erase(it);
   }
-  for (const Event& e : events) Deliver(e);
+  SortByPair(due);
+  for (const auto& [key, e] : due) Deliver(e);
 }
 
 }  // namespace engine
