@@ -2,6 +2,7 @@
 // Component: something attached to a game object. Script adds `enabled` and the full set of
 // lifecycle hooks; every game component derives from Script. Hooks are no-ops by default; see
 // frame.h for when each one runs.
+#include <cstdint>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
@@ -103,7 +104,9 @@ class Script : public Component {
   friend class SceneObject;
   bool m_enabled = true;
   bool m_started = false;
+  bool m_startQueued = false;  // waits in the runtime's list for its first frame
   int m_registryIndex = -1;
+  uint64_t m_attachOrder = 0;  // first frames go out in the order scripts were attached
 };
 
 // `c` as a T, or null: dynamic_cast<T*>(c), answered by dynamic_cast once per class of

@@ -31,7 +31,10 @@ struct State {
   Scene persistent;
   std::unordered_map<SceneObject*, std::unique_ptr<SceneObject>> objects;
   std::vector<Script*> scripts;
+  // Scripts that may start at the next start pass. One that is not running then leaves the list
+  // and comes back when it is enabled, so scripts on hidden objects cost the pass nothing.
   std::vector<Ref<Script>> pendingStart;
+  uint64_t attachCount = 0;
   std::vector<Ref<Component>> batchQueue;
   int batchDepth = 0;
   std::vector<std::shared_ptr<ObjectHandle>> pendingDestroy;
@@ -111,6 +114,10 @@ void Runtime::OnAwake(Component* c) {
 void Runtime::OnEnableIfNeeded(Component* c) {
   if (c->m_enableCalled || !c->isRunning() || !c->HooksAllowed()) return;
   c->m_enableCalled = true;
+  if (auto* b = ComponentAs<Script>(c); b && !b->m_started && !b->m_startQueued) {
+    b->m_startQueued = true;
+    S().pendingStart.emplace_back(b);
+  }
   c->OnEnabled();
 }
 
@@ -251,7 +258,9 @@ void Runtime::OnComponentAttached(Component* c) {
   ++s.structureVersion;
   if (auto* b = dynamic_cast<Script*>(c)) {
     b->m_registryIndex = static_cast<int>(s.scripts.size());
+    b->m_attachOrder = ++s.attachCount;
     s.scripts.push_back(b);
+    b->m_startQueued = true;
     s.pendingStart.emplace_back(b);
   }
   if (s.batchDepth > 0) {
@@ -447,22 +456,25 @@ unsigned char Runtime::DefaultHooks(const Script* b) { return b->m_defaultHooks;
 
 void Runtime::RunStartPass() {
   State& s = S();
+  if (s.pendingStart.empty()) return;
   std::vector<Ref<Script>> pending;
   pending.swap(s.pendingStart);
-  std::vector<Ref<Script>> keep;
+  // A script queued again when it was enabled keeps its place by when it was attached.
+  auto order = [](const Ref<Script>& r) { return r.get() ? r.get()->m_attachOrder : 0; };
+  std::stable_sort(pending.begin(), pending.end(),
+                   [&](const Ref<Script>& x, const Ref<Script>& y) { return order(x) < order(y); });
+  // Scripts queued during this pass (attached or enabled by a first frame) wait for the next.
   for (auto& ref : pending) {
     Script* b = ref.get();
-    if (!b || b->m_started) continue;
+    if (!b) continue;
+    b->m_startQueued = false;
+    if (b->m_started) continue;
     if (b->m_awoken && b->isRunning() && b->HooksAllowed() && !b->isDestroying()) {
       b->m_started = true;
       b->OnFirstFrame();
-    } else {
-      keep.push_back(ref);
     }
+    // Otherwise enabling it queues it again.
   }
-  // Scripts added during this pass were appended to s.pendingStart; they go after the kept ones.
-  keep.insert(keep.end(), s.pendingStart.begin(), s.pendingStart.end());
-  s.pendingStart.swap(keep);
 }
 
 void Runtime::Step(float dt) {

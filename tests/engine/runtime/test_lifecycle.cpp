@@ -120,6 +120,36 @@ TEST_F(Lifecycle, OrderOfHooksInTheUsualScenarios) {
          Runtime::Step(1 / 60.0f);
        },
        {"r.OnCreate", "--enable", "r.OnEnabled", "r.OnFirstFrame", "r.OnFrame", "r.OnLateFrame"}},
+      {"scripts shown in the reverse of their attach order start in attach order",
+       [] {
+         SceneObject* a = SceneObject::Create("a");
+         SceneObject* b = SceneObject::Create("b");
+         a->SetShown(false);
+         b->SetShown(false);
+         a->Add<Recorder>("a");
+         b->Add<Recorder>("b");
+         Runtime::Step(1 / 60.0f);
+         b->SetShown(true);
+         a->SetShown(true);
+         Runtime::Step(1 / 60.0f);
+       },
+       {"b.OnCreate", "b.OnEnabled", "a.OnCreate", "a.OnEnabled", "a.OnFirstFrame", "b.OnFirstFrame", "a.OnFrame",
+        "b.OnFrame", "a.OnLateFrame", "b.OnLateFrame"}},
+      {"hidden before its first frame and shown frames later: starts then, once",
+       [] {
+         SceneObject* go = SceneObject::Create("a");
+         go->Add<Recorder>("r");
+         go->SetShown(false);
+         Runtime::Step(1 / 60.0f);
+         Runtime::Step(1 / 60.0f);
+         Journal().push_back("--show");
+         go->SetShown(true);
+         go->SetShown(false);
+         go->SetShown(true);
+         Runtime::Step(1 / 60.0f);
+       },
+       {"r.OnCreate", "r.OnEnabled", "r.OnDisabled", "--show", "r.OnEnabled", "r.OnDisabled", "r.OnEnabled",
+        "r.OnFirstFrame", "r.OnFrame", "r.OnLateFrame"}},
       {"inside a construction batch OnCreate waits until the tree is built",
        [] {
          ConstructionBatch batch;
