@@ -396,11 +396,14 @@ void World::RebuildBody(BodyState* b) {
   body->setWorldTransform(pose);
   body->setInterpolationWorldTransform(pose);
   if (kinematic) {
-    body->setActivationState(DISABLE_DEACTIVATION);
+    // Awake while something moves it (every move wakes it), asleep after it has stood still for
+    // the deactivation time: a level's standing flags then cost the step nothing.
+    body->forceActivationState(ACTIVE_TAG);
+    body->setDeactivationTime(0);
     body->setLinearVelocity(btVector3(0, 0, 0));
     body->setAngularVelocity(btVector3(0, 0, 0));
   } else {
-    if (body->getActivationState() == DISABLE_DEACTIVATION) body->forceActivationState(ACTIVE_TAG);
+    body->forceActivationState(ACTIVE_TAG);
     body->setLinearVelocity(linVel);
     body->setAngularVelocity(angVel);
     body->activate(true);

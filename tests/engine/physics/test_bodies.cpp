@@ -130,19 +130,27 @@ TEST_F(Bodies, MovingATransformMovesItsBody) {
 }
 
 TEST_F(Bodies, KinematicBodyFollowsItsTransformAndPushesOthers) {
-  Ground();
-  RigidBody* pusher = Box({-3, 0.5f, 0}, "Pusher", 1);
-  pusher->SetIsKinematic(true);
-  pusher->transform()->SetLocalScale({1, 1, 3});
-  RigidBody* box = Box({0, 0.5f, 0});
-  Run(0.2f);
-  for (int i = 0; i < 100; ++i) {
-    pusher->transform()->SetPosition(pusher->transform()->position() + Vector3{0.04f, 0, 0});
-    Runtime::Step(physics_test::kStep);
+  // A kinematic body that has stood still for a while sleeps in the world; moving it wakes it.
+  for (float standSeconds : {0.2f, 2.0f}) {
+    SCOPED_TRACE(standSeconds);
+    Runtime::Reset();
+    Ground();
+    RigidBody* pusher = Box({-3, 0.5f, 0}, "Pusher", 1);
+    pusher->SetIsKinematic(true);
+    pusher->transform()->SetLocalScale({1, 1, 3});
+    RigidBody* box = Box({0, 0.5f, 0});
+    Run(standSeconds);
+    for (int i = 0; i < 100; ++i) {
+      pusher->transform()->SetPosition(pusher->transform()->position() + Vector3{0.04f, 0, 0});
+      Runtime::Step(physics_test::kStep);
+    }
+    EXPECT_NEAR(pusher->transform()->position().x, 1.0f, 1e-3f);
+    EXPECT_NEAR(pusher->transform()->position().y, 0.5f, 1e-4f);  // gravity does not move it
+    EXPECT_GT(box->transform()->position().x, 1.7f);              // shoved ahead of the pusher
+    RayHit hit;
+    ASSERT_TRUE(Physics::Raycast({1, 5, 0}, Vector3::down(), hit, 10));
+    EXPECT_EQ(hit.collider->sceneObject()->name(), "Pusher");
   }
-  EXPECT_NEAR(pusher->transform()->position().x, 1.0f, 1e-3f);
-  EXPECT_NEAR(pusher->transform()->position().y, 0.5f, 1e-4f);  // gravity does not move it
-  EXPECT_GT(box->transform()->position().x, 1.7f);              // shoved ahead of the pusher
 }
 
 TEST_F(Bodies, MakingABodyNonKinematicLetsItFall) {
