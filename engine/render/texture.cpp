@@ -87,7 +87,19 @@ std::shared_ptr<Texture> Texture::whiteTexture() {
   return white;
 }
 
+void Texture::FillLater(std::function<void(std::vector<Rgba8>& pixels)> fill) {
+  m_fill = std::move(fill);
+  ++m_pixelVersion;
+}
+
+void Texture::RunFill() const {
+  auto fill = std::move(m_fill);
+  m_fill = nullptr;
+  fill(m_pixels);
+}
+
 Rgba8 Texture::GetPixel32(int x, int y) const {
+  MakePixels();
   return m_pixels[static_cast<size_t>(Wrap(y, m_height, m_wrap)) * static_cast<size_t>(m_width) +
                   static_cast<size_t>(Wrap(x, m_width, m_wrap))];
 }
@@ -95,10 +107,12 @@ Color Texture::GetPixel(int x, int y) const { return ToColor(GetPixel32(x, y)); 
 
 void Texture::SetPixel(int x, int y, const Color& c) {
   if (x < 0 || y < 0 || x >= m_width || y >= m_height) return;
+  MakePixels();
   m_pixels[static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x)] = c.ToRgba8();
 }
 
 std::vector<Color> Texture::GetPixels() const {
+  MakePixels();
   std::vector<Color> out;
   out.reserve(m_pixels.size());
   for (Rgba8 c : m_pixels) out.push_back(ToColor(c));
@@ -106,6 +120,7 @@ std::vector<Color> Texture::GetPixels() const {
 }
 
 bool Texture::SetPixels(const std::vector<Color>& colors) {
+  MakePixels();
   if (colors.size() != m_pixels.size()) {
     Log::Error("Texture::SetPixels: " + std::to_string(colors.size()) + " colours for a " + std::to_string(m_width) +
                "x" + std::to_string(m_height) + " texture");
@@ -116,6 +131,7 @@ bool Texture::SetPixels(const std::vector<Color>& colors) {
 }
 
 bool Texture::SetPixels32(const std::vector<Rgba8>& colors) {
+  MakePixels();
   if (colors.size() != m_pixels.size()) {
     Log::Error("Texture::SetPixels32: " + std::to_string(colors.size()) + " colours for a " + std::to_string(m_width) +
                "x" + std::to_string(m_height) + " texture");
@@ -126,6 +142,7 @@ bool Texture::SetPixels32(const std::vector<Rgba8>& colors) {
 }
 
 void Texture::ReadPixels(const Rect& source, int destX, int destY) {
+  MakePixels();
   const RenderTarget* src = RenderTarget::active;
   std::shared_ptr<Texture> screen;
   const std::vector<Rgba8>* px = nullptr;
@@ -179,7 +196,10 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
   return true;
 }
 
-bool Texture::EncodeToPNG(const std::string& path) const { return WritePng(path, m_width, m_height, m_pixels); }
+bool Texture::EncodeToPNG(const std::string& path) const {
+  MakePixels();
+  return WritePng(path, m_width, m_height, m_pixels);
+}
 
 // ---------------------------------------------------------------- RenderTarget
 

@@ -4,6 +4,7 @@
 // RenderTarget is a render target that a camera (or Graphics::Blit) draws into; its pixels are
 // read back with Texture::ReadPixels while it is RenderTarget::active.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -81,7 +82,14 @@ class Texture final : public TextureBase {
   // and the texture keeps its pixels. Returns whether the pixels were written.
   bool SetPixels(const std::vector<Color>& colors);
   bool SetPixels32(const std::vector<Rgba8>& colors);
-  const std::vector<Rgba8>& pixelsRgba8() const override { return m_pixels; }
+  const std::vector<Rgba8>& pixelsRgba8() const override {
+    MakePixels();
+    return m_pixels;
+  }
+  // Pixels made when something first reads or writes them (the device's upload, a GetPixel):
+  // `fill` gets the width * height pixels, bottom row first, and writes them. A texture that is
+  // never drawn or read, as in a run that draws nothing, never pays for them.
+  void FillLater(std::function<void(std::vector<Rgba8>& pixels)> fill);
   // Copies `source` (pixels of RenderTarget::active) into this texture at (destX, destY);
   // the parts outside either texture are skipped. Without an active target it logs an error.
   void ReadPixels(const Rect& source, int destX, int destY);
@@ -92,7 +100,12 @@ class Texture final : public TextureBase {
   bool EncodeToPNG(const std::string& path) const;
 
  private:
-  std::vector<Rgba8> m_pixels;
+  void MakePixels() const {
+    if (m_fill) RunFill();
+  }
+  void RunFill() const;
+  mutable std::vector<Rgba8> m_pixels;
+  mutable std::function<void(std::vector<Rgba8>&)> m_fill;  // until the pixels are first used
 };
 
 class RenderTarget final : public TextureBase {

@@ -31,7 +31,9 @@ enum class Mirror { No, BothAxes };
 // Coverage in [0, 1] as an alpha byte, rounded half away from zero as std::lround rounds: the
 // float is exact as a double and so is adding a half to it, so the floor is lround's answer
 // without a call to it for every pixel.
-uint8_t AlphaByte(float coverage) { return static_cast<uint8_t>(static_cast<double>(coverage * 255.0f) + 0.5); }
+uint8_t AlphaByte(float coverage) {
+  return static_cast<uint8_t>(static_cast<double>(coverage * 255.0f) + 0.5);  // NOLINT(bugprone-incorrect-roundings)
+}
 
 // `sdf` is any callable, so that a shape's distance is compiled into the pixel loop.
 template <class F>
@@ -41,25 +43,25 @@ std::shared_ptr<Sprite> FromSdf(const std::string& key, int w, int h, const F& s
   w = std::max(1, w);
   h = std::max(1, h);
   auto tex = Texture::Create(w, h);
-  std::vector<Rgba8> px(static_cast<size_t>(w) * h);
-  const int xs = mirror == Mirror::BothAxes ? (w + 1) / 2 : w;
-  const int ys = mirror == Mirror::BothAxes ? (h + 1) / 2 : h;
-  for (int y = 0; y < ys; ++y)
-    for (int x = 0; x < xs; ++x) {
-      const float d = sdf(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
-      const float a = math::Clamp01(0.5f - d);
-      const Rgba8 c{255, 255, 255, AlphaByte(a)};
-      px[static_cast<size_t>(y) * w + x] = c;
-      if (mirror == Mirror::No) continue;
-      const int mx = w - 1 - x, my = h - 1 - y;
-      px[static_cast<size_t>(y) * w + mx] = c;
-      px[static_cast<size_t>(my) * w + x] = c;
-      px[static_cast<size_t>(my) * w + mx] = c;
-    }
-  tex->SetPixels32(px);
+  // Drawn when first uploaded or read: a headless run lays its screens out without drawing them.
+  tex->FillLater([w, h, sdf, mirror](std::vector<Rgba8>& px) {
+    const int xs = mirror == Mirror::BothAxes ? (w + 1) / 2 : w;
+    const int ys = mirror == Mirror::BothAxes ? (h + 1) / 2 : h;
+    for (int y = 0; y < ys; ++y)
+      for (int x = 0; x < xs; ++x) {
+        const float d = sdf(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+        const float a = math::Clamp01(0.5f - d);
+        const Rgba8 c{255, 255, 255, AlphaByte(a)};
+        px[static_cast<size_t>(y) * w + x] = c;
+        if (mirror == Mirror::No) continue;
+        const int mx = w - 1 - x, my = h - 1 - y;
+        px[static_cast<size_t>(y) * w + mx] = c;
+        px[static_cast<size_t>(my) * w + x] = c;
+        px[static_cast<size_t>(my) * w + mx] = c;
+      }
+  });
   tex->SetWrapMode(TextureWrapMode::Clamp);
   tex->SetName(key);
-  tex->Apply();
   auto s = Sprite::Create(tex, {0, 0, static_cast<float>(w), static_cast<float>(h)});
   s->name = key;
   cache[key] = s;

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 
 #include "engine/core/log.h"
 #include "engine/render/material.h"
@@ -24,6 +25,7 @@ class TextureTest : public ::testing::Test {
 TEST_F(TextureTest, WritesAllPixelsAndReadsThemBack) {
   Texture t(3, 2);
   std::vector<Color> px;
+  px.reserve(6);
   for (int i = 0; i < 6; ++i) px.push_back(Color::FromBytes(i * 40, 255 - i * 40, 7, 255));
   uint64_t before = t.pixelVersion();
   ASSERT_TRUE(t.SetPixels(px));
@@ -43,6 +45,48 @@ TEST_F(TextureTest, WrongPixelCountIsRefusedAndKeepsThePixels) {
   EXPECT_FALSE(t.SetPixels(std::vector<Color>(3, Color::red())));
   EXPECT_TRUE(log.Contains(LogLevel::Error, "Texture::SetPixels: 3 colours for a 2x2 texture"));
   EXPECT_EQ(t.GetPixel(1, 1), Color::white());
+}
+
+// Pixels made on first use: nothing runs until something reads or writes them, every way in
+// sees the filled pixels, and the fill runs once.
+TEST_F(TextureTest, PixelsFilledLaterAreMadeOnceWhenFirstUsed) {
+  const Color red = Color::red();
+  struct Case {
+    const char* name;
+    std::function<void(Texture&)> use;
+    Color expectedAt10;  // pixel (1, 0) after the use
+  };
+  const Case cases[] = {
+      {"read one pixel", [](Texture& t) { (void)t.GetPixel(0, 0); }, red},
+      {"read all pixels", [](Texture& t) { (void)t.GetPixels(); }, red},
+      {"the device's view", [](Texture& t) { (void)t.pixelsRgba8(); }, red},
+      {"sample",
+       [](Texture& t) {
+         (void)t.Sample({0.1f, 0.1f});
+       },
+       red},
+      {"write one pixel keeps the rest", [](Texture& t) { t.SetPixel(0, 0, Color::blue()); }, red},
+      {"write all pixels", [](Texture& t) { t.SetPixels(std::vector<Color>(4, Color::green())); }, Color::green()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Texture t(2, 2);
+    int fills = 0;
+    const uint64_t before = t.pixelVersion();
+    t.FillLater([&](std::vector<Rgba8>& px) {
+      ++fills;
+      ASSERT_EQ(px.size(), 4u);
+      for (Rgba8& p : px) p = Color::red().ToRgba8();
+    });
+    EXPECT_GT(t.pixelVersion(), before) << "the device uploads the filled pixels";
+    EXPECT_EQ(t.width(), 2);
+    EXPECT_EQ(fills, 0);
+    c.use(t);
+    EXPECT_EQ(fills, 1);
+    EXPECT_EQ(t.GetPixel(1, 0), c.expectedAt10);
+    (void)t.GetPixels();
+    EXPECT_EQ(fills, 1);
+  }
 }
 
 TEST_F(TextureTest, ZeroSizeBecomesOnePixel) {
@@ -98,7 +142,7 @@ TEST_F(TextureTest, BlitThroughMaterialThenReadBackFromTheActiveTarget) {
   brush->SetWrapMode(TextureWrapMode::Clamp);
   brush->SetFilterMode(FilterMode::Point);
   std::vector<Color> px(64, Color::black());
-  for (int y = 0; y < 8; ++y) px[static_cast<size_t>(y * 8)] = Color::white();
+  for (int y = 0; y < 8; ++y) px[static_cast<size_t>(y) * 8] = Color::white();
   brush->SetPixels(px);
   brush->Apply();
 
