@@ -74,7 +74,9 @@ Color TextureBase::Sample(Vector2 uv) const {
 
 // ---------------------------------------------------------------- Texture
 
-Texture::Texture(int width, int height) : TextureBase(width, height) {
+Texture::Texture(int width, int height) : TextureBase(width, height) {}
+
+void Texture::MakeWhite() const {
   m_pixels.assign(static_cast<size_t>(m_width) * static_cast<size_t>(m_height), Rgba8{255, 255, 255, 255});
 }
 

@@ -101,10 +101,12 @@ class Texture final : public TextureBase {
 
  private:
   void MakePixels() const {
+    if (m_pixels.empty()) MakeWhite();
     if (m_fill) RunFill();
   }
+  void MakeWhite() const;
   void RunFill() const;
-  mutable std::vector<Rgba8> m_pixels;
+  mutable std::vector<Rgba8> m_pixels;                      // allocated when first used, opaque white
   mutable std::function<void(std::vector<Rgba8>&)> m_fill;  // until the pixels are first used
 };
 
