@@ -638,7 +638,15 @@ void World::SyncFromTransforms(float dt) {
     Quaternion rot = t->rotation();
     if (c->object) {
       if (c->synced && pos == c->syncedPos && SameRotation(rot, c->syncedRot)) continue;
-      c->object->setWorldTransform(ShapeWorldTransform(c));
+      const btTransform pose = ShapeWorldTransform(c);
+      // A sphere turned about its centre is the same sphere (a spinning coin): its pose and bounds
+      // stand.
+      if (c->synced && c->shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE &&
+          pose.getOrigin() == c->object->getWorldTransform().getOrigin()) {
+        c->syncedRot = rot;
+        continue;
+      }
+      c->object->setWorldTransform(pose);
       m_world->updateSingleAabb(c->object.get());
       c->syncedPos = pos;
       c->syncedRot = rot;

@@ -133,6 +133,35 @@ TEST_F(Queries, RaysFindASleepingBodyWhereItWasMoved) {
   EXPECT_NEAR(box->transform()->position().y, 0.5f, 0.05f);
 }
 
+// A sphere turned about its object's origin stays where it is unless its centre is off that
+// origin; rays find it where it is after every turn.
+TEST_F(Queries, RaysFindATurningSphereWhereItsCentreIs) {
+  struct Case {
+    const char* name;
+    Vector3 center;  // of the sphere, on its object
+  };
+  const Case cases[] = {{"centred", {0, 0, 0}}, {"off centre", {2, 0, 0}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Runtime::Reset();
+    auto* go = SceneObject::Create("Coin");
+    auto* sphere = go->Add<SphereShape>();
+    sphere->SetRadius(0.5f);
+    sphere->SetCenter(c.center);
+    sphere->SetIsTrigger(true);
+    for (int quarter = 0; quarter <= 4; ++quarter) {
+      go->transform()->SetRotation(Quaternion::Euler(0, 90.0f * static_cast<float>(quarter), 0));
+      Runtime::Step(kStep);
+      const Vector3 at = go->transform()->TransformPoint(c.center);
+      RayHit hit;
+      EXPECT_TRUE(
+          Physics::Raycast(at + Vector3{0, 5, 0}, Vector3::down(), hit, 10, Physics::AllLayers, TriggerQuery::Collide))
+          << "quarter turn " << quarter;
+      EXPECT_NEAR(hit.point.y, 0.5f, 1e-3f);
+    }
+  }
+}
+
 TEST_F(Queries, ScalingAnObjectResizesItsCollider) {
   auto* go = SceneObject::Create("Pillar");
   go->Add<BoxShape>();
