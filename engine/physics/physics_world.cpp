@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/math.h"
+#include "engine/physics/box_on_ground.h"
 #include "engine/physics/bullet_world.inc"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/scene_object.h"
@@ -97,6 +98,7 @@ void World::Create() {
   // puts the objects concerned back into the broadphase (RefreshFiltering, RebuildBody,
   // AttachCollider), so pairs that exist are always allowed.
   m_dispatcher = std::make_unique<btCollisionDispatcher>(m_config.get());
+  UseBoxOnGroundContacts(*m_dispatcher, *m_config);
   m_broadphase = std::make_unique<btDbvtBroadphase>();
   m_solver = std::make_unique<btSequentialImpulseConstraintSolver>();
   m_world =
