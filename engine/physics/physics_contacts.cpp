@@ -105,8 +105,31 @@ void DeliverBothWays(std::vector<std::pair<PairKey, Event>>& due) {
 
 }  // namespace
 
+namespace {
+
+// The Bullet object a collider is part of: its own, or its body's.
+const btCollisionObject* ObjectOfCollider(Collider* c) {
+  ColliderState* s = c ? c->state() : nullptr;
+  if (!s) return nullptr;
+  if (s->object) return s->object.get();
+  return s->body && s->body->inWorld ? s->body->body.get() : nullptr;
+}
+
+bool BothAsleep(Collider* a, Collider* b) {
+  const btCollisionObject* oa = ObjectOfCollider(a);
+  const btCollisionObject* ob = ObjectOfCollider(b);
+  return oa && ob && !oa->isActive() && !ob->isActive();
+}
+
+}  // namespace
+
 void World::UpdateContacts() {
   ++m_contactStep;
+  // Nothing entered or left Bullet's world since the last pass: the manifolds of pairs asleep on
+  // both sides are as they were (Bullet does not test sleeping pairs), so their pairs stand
+  // without the manifolds being read. Edits made by this pass's callbacks count for the next.
+  const bool skipSleeping = m_contactsSawEdits == m_worldEdits;
+  m_contactsSawEdits = m_worldEdits;
   const int manifolds = m_dispatcher->getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
     btPersistentManifold* m = m_dispatcher->getManifoldByIndexInternal(i);
@@ -122,6 +145,7 @@ void World::UpdateContacts() {
                    (t1 && t1->collider && t1->collider->owner->isTrigger());
     // Like the platform, a contact between bodies that are all asleep sends no stay callbacks.
     bool asleep = !o0->isActive() && !o1->isActive();
+    if (asleep && skipSleeping) continue;
     Collider* last0 = nullptr;
     Collider* last1 = nullptr;
     Pair* cached = nullptr;
@@ -173,6 +197,11 @@ void World::UpdateContacts() {
     if (!pair.a || !pair.b) {
       it = m_pairs.erase(it);
       continue;
+    }
+    if (pair.seenStep != m_contactStep && skipSleeping && pair.active && BothAsleep(pair.a.get(), pair.b.get())) {
+      // Its manifold was skipped above.
+      pair.seenStep = m_contactStep;
+      pair.asleep = true;
     }
     if (pair.seenStep == m_contactStep) {
       Phase phase = pair.active ? Phase::Stay : Phase::Enter;

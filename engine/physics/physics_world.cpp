@@ -28,6 +28,24 @@ class LayerFilter : public btOverlapFilterCallback {
   }
 };
 
+// Bullet's world, except that sleeping bodies are not moved ahead before the step: they stand
+// still with no velocity (Bullet zeroes it when they fall asleep), and a level's or a stack's
+// resting bodies are most of them.
+class SteppedWorld final : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+ protected:
+  void predictUnconstraintMotion(btScalar timeStep) override {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+      btRigidBody* body = m_nonStaticRigidBodies[i];
+      if (body->isStaticOrKinematicObject() || !body->isActive()) continue;
+      body->applyDamping(timeStep);
+      body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+    }
+  }
+};
+
 const SurfaceMaterial& MaterialOf(const Collider* c) {
   static const SurfaceMaterial kDefault;
   return c && c->sharedMaterial() ? *c->sharedMaterial() : kDefault;
@@ -101,8 +119,7 @@ void World::Create() {
   UseBoxOnGroundContacts(*m_dispatcher, *m_config);
   m_broadphase = std::make_unique<btDbvtBroadphase>();
   m_solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-  m_world =
-      std::make_unique<btDiscreteDynamicsWorld>(m_dispatcher.get(), m_broadphase.get(), m_solver.get(), m_config.get());
+  m_world = std::make_unique<SteppedWorld>(m_dispatcher.get(), m_broadphase.get(), m_solver.get(), m_config.get());
   if (!m_filter) m_filter = std::make_unique<LayerFilter>();
   m_world->getPairCache()->setOverlapFilterCallback(m_filter.get());
   m_world->setGravity(ToBt(gravity));
@@ -249,6 +266,7 @@ void World::AttachCollider(ColliderState* c) {
   c->object->setActivationState(bs ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
   c->object->setWorldTransform(ShapeWorldTransform(c));
   c->filterLayer = c->owner->sceneObject()->layer();
+  ++m_worldEdits;
   m_world->addCollisionObject(c->object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
   ColliderWorldPose(c, c->syncedPos, c->syncedRot);
   c->synced = true;
@@ -256,6 +274,7 @@ void World::AttachCollider(ColliderState* c) {
 
 void World::DetachCollider(ColliderState* c) {
   if (c->object) {
+    ++m_worldEdits;
     m_world->removeCollisionObject(c->object.get());
     c->object.reset();
   }
@@ -298,13 +317,17 @@ void World::RemoveBody(BodyState* b) {
   for (ColliderState* c : m_colliders)
     if (c->body == b) {
       if (c->object) {
+        ++m_worldEdits;
         m_world->removeCollisionObject(c->object.get());
         c->object.reset();
       }
       c->body = nullptr;
     }
   b->members.clear();
-  if (b->inWorld) m_world->removeRigidBody(b->body.get());
+  if (b->inWorld) {
+    ++m_worldEdits;
+    m_world->removeRigidBody(b->body.get());
+  }
   b->inWorld = false;
   b->body->setCollisionShape(m_placeholder.get());
   b->compound.reset();
@@ -328,7 +351,10 @@ void World::RebuildBody(BodyState* b) {
   RigidBody* rb = b->owner;
   btRigidBody* body = b->body.get();
   btVector3 linVel = body->getLinearVelocity(), angVel = body->getAngularVelocity();
-  if (b->inWorld) m_world->removeRigidBody(body);
+  if (b->inWorld) {
+    ++m_worldEdits;
+    m_world->removeRigidBody(body);
+  }
   b->inWorld = false;
   for (JointState* j : m_joints)
     if (j->a == b || j->b == b) {
@@ -411,6 +437,7 @@ void World::RebuildBody(BodyState* b) {
     body->activate(true);
   }
   b->filterLayer = LayerOf(body);
+  ++m_worldEdits;
   m_world->addRigidBody(body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
   if (!rb->useGravity()) body->setGravity(btVector3(0, 0, 0));
   b->inWorld = true;
@@ -560,6 +587,7 @@ void World::RefreshFiltering() {
     const int layer = c->owner->sceneObject()->layer();
     if (!matrixChanged && layer == c->filterLayer) continue;
     c->filterLayer = layer;
+    ++m_worldEdits;
     m_world->removeCollisionObject(c->object.get());
     m_world->addCollisionObject(c->object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
   }
@@ -570,6 +598,7 @@ void World::RefreshFiltering() {
     if (!matrixChanged && layer == b->filterLayer) continue;
     b->filterLayer = layer;
     const btVector3 gravityOfBody = body->getGravity();
+    ++m_worldEdits;
     m_world->removeRigidBody(body);
     m_world->addRigidBody(body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     body->setGravity(gravityOfBody);
@@ -609,9 +638,11 @@ void World::SyncFromTransforms(float dt) {
       body->activate(true);
       // A body put somewhere else starts there afresh: the impulses its old contacts carried
       // over to warm-start the solver would push it from where it was.
-      if (!kinematic && b->poseKnown && body->getBroadphaseHandle())
+      if (!kinematic && b->poseKnown && body->getBroadphaseHandle()) {
+        ++m_worldEdits;
         m_world->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(body->getBroadphaseHandle(),
                                                                                  m_dispatcher.get());
+      }
       b->writtenPos = pos;
       b->writtenRot = rot;
       b->prevPos = b->curPos = pos;

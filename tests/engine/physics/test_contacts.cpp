@@ -182,6 +182,29 @@ TEST_F(Contacts, SleepingBodiesSendNoStayCallbacks) {
   EXPECT_GT(groundRec->lastStayPoints, 0u);  // the points of a pair that rested are gathered again
 }
 
+// A resting contact between sleeping bodies holds while other objects come and go, and ends,
+// with its exit, when the pair stops being allowed.
+TEST_F(Contacts, ASleepingContactEndsOnlyWhenItEnds) {
+  SceneObject* ground = Ground();
+  auto* groundRec = ground->Add<ContactRecorder>();
+  RigidBody* box = Box({0, 0.5f, 0});
+  Run(4.0f);
+  ASSERT_TRUE(box->IsSleeping());
+  ASSERT_EQ(groundRec->collisionEnter, 1);
+  auto* post = SceneObject::Create("Post");
+  post->transform()->SetPosition({15, 0.5f, 15});
+  post->Add<BoxShape>();
+  Run(0.2f);
+  Object::Destroy(post);
+  Run(0.2f);
+  EXPECT_EQ(groundRec->collisionEnter, 1);
+  EXPECT_EQ(groundRec->collisionExit, 0);
+  EXPECT_TRUE(box->IsSleeping());
+  Physics::IgnoreCollision(box->Get<BoxShape>(), ground->Get<BoxShape>());
+  Run(0.2f);
+  EXPECT_EQ(groundRec->collisionExit, 1);
+}
+
 TEST_F(Contacts, IgnoredColliderPairsPassThrough) {
   SceneObject* ground = Ground();
   RigidBody* ghost = Box({0, 1, 0}, "Ghost");
