@@ -734,15 +734,24 @@ void World::Simulate(float dt) {
 
 void World::WriteBack() {
   for (BodyState* b : m_bodies) {
-    if (!b->inWorld || b->owner->isKinematic()) continue;
+    if (!b->inWorld) continue;
+    const bool awake = b->body->isActive();
+    // A sleeping body does not move: once its rest pose is written back, there is nothing to do.
+    if (!awake && b->restWritten) continue;
+    b->restWritten = false;
+    if (b->owner->isKinematic()) continue;
     const btTransform& tr = b->body->getWorldTransform();
     Quaternion rot = FromBt(tr.getRotation());
     Vector3 pos = FromBt(tr.getOrigin()) - rot * b->com;
+    const bool still = pos == b->curPos && SameRotation(rot, b->curRot);
     b->prevPos = b->curPos;
     b->prevRot = b->curRot;
     b->curPos = pos;
     b->curRot = rot;
-    if (!b->body->isActive() && pos == b->writtenPos && SameRotation(rot, b->writtenRot)) continue;
+    if (!awake && pos == b->writtenPos && SameRotation(rot, b->writtenRot)) {
+      b->restWritten = still;
+      continue;
+    }
     Transform* t = b->owner->transform();
     t->SetPositionAndRotation(pos, rot);
     b->writtenPos = t->position();
