@@ -103,10 +103,6 @@ void DeliverBothWays(std::vector<std::pair<PairKey, Event>>& due) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 // The Bullet object a collider is part of: its own, or its body's.
 const btCollisionObject* ObjectOfCollider(Collider* c) {
   ColliderState* s = c ? c->state() : nullptr;

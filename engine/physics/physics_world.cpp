@@ -266,16 +266,34 @@ void World::AttachCollider(ColliderState* c) {
   c->object->setActivationState(bs ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
   c->object->setWorldTransform(ShapeWorldTransform(c));
   c->filterLayer = c->owner->sceneObject()->layer();
-  ++m_worldEdits;
-  m_world->addCollisionObject(c->object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  Enter(c->object.get());
   ColliderWorldPose(c, c->syncedPos, c->syncedRot);
   c->synced = true;
 }
 
+void World::Enter(btCollisionObject* o) {
+  ++m_worldEdits;
+  m_world->addCollisionObject(o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+}
+
+void World::Enter(btRigidBody* b) {
+  ++m_worldEdits;
+  m_world->addRigidBody(b, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+}
+
+void World::Leave(btCollisionObject* o) {
+  ++m_worldEdits;
+  m_world->removeCollisionObject(o);
+}
+
+void World::Leave(btRigidBody* b) {
+  ++m_worldEdits;
+  m_world->removeRigidBody(b);
+}
+
 void World::DetachCollider(ColliderState* c) {
   if (c->object) {
-    ++m_worldEdits;
-    m_world->removeCollisionObject(c->object.get());
+    Leave(c->object.get());
     c->object.reset();
   }
   if (BodyState* b = c->body) {
@@ -317,17 +335,13 @@ void World::RemoveBody(BodyState* b) {
   for (ColliderState* c : m_colliders)
     if (c->body == b) {
       if (c->object) {
-        ++m_worldEdits;
-        m_world->removeCollisionObject(c->object.get());
+        Leave(c->object.get());
         c->object.reset();
       }
       c->body = nullptr;
     }
   b->members.clear();
-  if (b->inWorld) {
-    ++m_worldEdits;
-    m_world->removeRigidBody(b->body.get());
-  }
+  if (b->inWorld) Leave(b->body.get());
   b->inWorld = false;
   b->body->setCollisionShape(m_placeholder.get());
   b->compound.reset();
@@ -351,10 +365,7 @@ void World::RebuildBody(BodyState* b) {
   RigidBody* rb = b->owner;
   btRigidBody* body = b->body.get();
   btVector3 linVel = body->getLinearVelocity(), angVel = body->getAngularVelocity();
-  if (b->inWorld) {
-    ++m_worldEdits;
-    m_world->removeRigidBody(body);
-  }
+  if (b->inWorld) Leave(body);
   b->inWorld = false;
   for (JointState* j : m_joints)
     if (j->a == b || j->b == b) {
@@ -424,7 +435,7 @@ void World::RebuildBody(BodyState* b) {
   body->setWorldTransform(pose);
   body->setInterpolationWorldTransform(pose);
   if (kinematic) {
-    // Awake while something moves it (every move wakes it), asleep after it has stood still for
+    // Active while something moves it (every move wakes it), asleep after it has stood still for
     // the deactivation time: a level's standing flags then cost the step nothing.
     body->forceActivationState(ACTIVE_TAG);
     body->setDeactivationTime(0);
@@ -437,8 +448,7 @@ void World::RebuildBody(BodyState* b) {
     body->activate(true);
   }
   b->filterLayer = LayerOf(body);
-  ++m_worldEdits;
-  m_world->addRigidBody(body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  Enter(body);
   if (!rb->useGravity()) body->setGravity(btVector3(0, 0, 0));
   b->inWorld = true;
   b->massDirty = false;
@@ -587,9 +597,8 @@ void World::RefreshFiltering() {
     const int layer = c->owner->sceneObject()->layer();
     if (!matrixChanged && layer == c->filterLayer) continue;
     c->filterLayer = layer;
-    ++m_worldEdits;
-    m_world->removeCollisionObject(c->object.get());
-    m_world->addCollisionObject(c->object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    Leave(c->object.get());
+    Enter(c->object.get());
   }
   for (BodyState* b : m_bodies) {
     if (!b->inWorld) continue;
@@ -598,9 +607,8 @@ void World::RefreshFiltering() {
     if (!matrixChanged && layer == b->filterLayer) continue;
     b->filterLayer = layer;
     const btVector3 gravityOfBody = body->getGravity();
-    ++m_worldEdits;
-    m_world->removeRigidBody(body);
-    m_world->addRigidBody(body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    Leave(body);
+    Enter(body);
     body->setGravity(gravityOfBody);
   }
 }
@@ -638,11 +646,9 @@ void World::SyncFromTransforms(float dt) {
       body->activate(true);
       // A body put somewhere else starts there afresh: the impulses its old contacts carried
       // over to warm-start the solver would push it from where it was.
-      if (!kinematic && b->poseKnown && body->getBroadphaseHandle()) {
-        ++m_worldEdits;
+      if (!kinematic && b->poseKnown && body->getBroadphaseHandle())
         m_world->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(body->getBroadphaseHandle(),
                                                                                  m_dispatcher.get());
-      }
       b->writtenPos = pos;
       b->writtenRot = rot;
       b->prevPos = b->curPos = pos;

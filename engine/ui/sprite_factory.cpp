@@ -43,7 +43,6 @@ std::shared_ptr<Sprite> FromSdf(const std::string& key, int w, int h, const F& s
   w = std::max(1, w);
   h = std::max(1, h);
   auto tex = Texture::Create(w, h);
-  // Drawn when first uploaded or read: a headless run lays its screens out without drawing them.
   tex->FillLater([w, h, sdf, mirror](std::vector<Rgba8>& px) {
     const int xs = mirror == Mirror::BothAxes ? (w + 1) / 2 : w;
     const int ys = mirror == Mirror::BothAxes ? (h + 1) / 2 : h;
@@ -130,14 +129,13 @@ std::shared_ptr<Sprite> SpriteFactory::VerticalGradient(int w, int h, const Colo
   w = std::max(1, w);
   h = std::max(1, h);
   auto tex = Texture::Create(w, h);
-  std::vector<Rgba8> px(static_cast<size_t>(w) * h);
-  for (int y = 0; y < h; ++y) {
-    const Rgba8 c = Color::Lerp(bottom, top, h > 1 ? static_cast<float>(y) / (h - 1) : 0.0f).ToRgba8();
-    for (int x = 0; x < w; ++x) px[static_cast<size_t>(y) * w + x] = c;
-  }
-  tex->SetPixels32(px);
+  tex->FillLater([w, h, bottom, top](std::vector<Rgba8>& px) {
+    for (int y = 0; y < h; ++y) {
+      const Rgba8 c = Color::Lerp(bottom, top, h > 1 ? static_cast<float>(y) / (h - 1) : 0.0f).ToRgba8();
+      for (int x = 0; x < w; ++x) px[static_cast<size_t>(y) * w + x] = c;
+    }
+  });
   tex->SetWrapMode(TextureWrapMode::Clamp);
-  tex->Apply();
   auto s = Sprite::Create(tex, {0, 0, static_cast<float>(w), static_cast<float>(h)});
   s->name = key;
   cache[key] = s;

@@ -1,7 +1,8 @@
 #pragma once
 // SpriteFactory: the UI's textures, drawn in code (so no image files ship): rounded rectangles,
 // circles, rings, gradients and a few simple icons. Shapes are white with anti-aliased alpha
-// so an Image's colour tints them. Results are cached by their parameters.
+// so an Image's colour tints them. Results are cached by their parameters; their pixels are
+// drawn when first uploaded or read (a headless run lays screens out without drawing them).
 #include <memory>
 
 #include "engine/core/color.h"
