@@ -113,6 +113,7 @@ struct GpuTexture {
   GLuint tex = 0;
   uint64_t pixelVersion = 0, samplerVersion = 0;
   int w = 0, h = 0;
+  bool mipmapped = false;  // its mip chain adds a third
 };
 struct GpuTarget {
   GLuint fbo = 0, color = 0, depth = 0;
@@ -366,7 +367,10 @@ class GlDevice final : public RenderDevice {
     size_t bytes = static_cast<size_t>(m_screen.w) * static_cast<size_t>(m_screen.h) * 8;
     bytes += static_cast<size_t>(m_scene.w) * static_cast<size_t>(m_scene.h) * 8;
     bytes += static_cast<size_t>(m_msaa.w) * static_cast<size_t>(m_msaa.h) * 8 * static_cast<size_t>(m_msaa.samples);
-    for (const auto& [id, t] : m_textures) bytes += static_cast<size_t>(t.w) * static_cast<size_t>(t.h) * 4;
+    bytes += static_cast<size_t>(kGroundNoiseSize) * kGroundNoiseSize * 4;
+    bytes += static_cast<size_t>(m_shadow.size) * static_cast<size_t>(m_shadow.size) * 4;
+    for (const auto& [id, t] : m_textures)
+      bytes += static_cast<size_t>(t.w) * static_cast<size_t>(t.h) * (t.mipmapped ? 16 : 12) / 3;
     for (const auto& [id, t] : m_targets) bytes += static_cast<size_t>(t.w) * static_cast<size_t>(t.h) * 8;
     g_peakTextureBytes = std::max(g_peakTextureBytes, bytes);
   }
@@ -652,6 +656,9 @@ class GlDevice final : public RenderDevice {
       glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
       glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
       if (t->filterMode() == FilterMode::Trilinear) glGenerateMipmap(GL_TEXTURE_2D);
+      // The device has them now; what can be made again need not stay on the CPU as well.
+      t->ReleaseRemakeablePixels();
+      g.mipmapped = t->filterMode() == FilterMode::Trilinear;
       g.pixelVersion = t->pixelVersion();
       g.w = t->width();
       g.h = t->height();

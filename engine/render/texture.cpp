@@ -76,8 +76,9 @@ Color TextureBase::Sample(Vector2 uv) const {
 
 Texture::Texture(int width, int height) : TextureBase(width, height) {}
 
-void Texture::MakeWhite() const {
+void Texture::MakePixelsNow() const {
   m_pixels.assign(static_cast<size_t>(m_width) * static_cast<size_t>(m_height), Rgba8{255, 255, 255, 255});
+  if (m_fill) m_fill(m_pixels);
 }
 
 std::shared_ptr<Texture> Texture::whiteTexture() {
@@ -91,13 +92,12 @@ std::shared_ptr<Texture> Texture::whiteTexture() {
 
 void Texture::FillLater(std::function<void(std::vector<Rgba8>& pixels)> fill) {
   m_fill = std::move(fill);
+  std::vector<Rgba8>().swap(m_pixels);
   ++m_pixelVersion;
 }
 
-void Texture::RunFill() const {
-  auto fill = std::move(m_fill);
-  m_fill = nullptr;
-  fill(m_pixels);
+void Texture::ReleaseRemakeablePixels() const {
+  if (m_fill) std::vector<Rgba8>().swap(m_pixels);
 }
 
 Rgba8 Texture::GetPixel32(int x, int y) const {
@@ -109,7 +109,7 @@ Color Texture::GetPixel(int x, int y) const { return ToColor(GetPixel32(x, y)); 
 
 void Texture::SetPixel(int x, int y, const Color& c) {
   if (x < 0 || y < 0 || x >= m_width || y >= m_height) return;
-  MakePixels();
+  PrepareWrite();
   m_pixels[static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x)] = c.ToRgba8();
 }
 
@@ -122,29 +122,29 @@ std::vector<Color> Texture::GetPixels() const {
 }
 
 bool Texture::SetPixels(const std::vector<Color>& colors) {
-  MakePixels();
-  if (colors.size() != m_pixels.size()) {
-    Log::Error("Texture::SetPixels: " + std::to_string(colors.size()) + " colours for a " + std::to_string(m_width) +
-               "x" + std::to_string(m_height) + " texture");
-    return false;
-  }
+  if (!SizeFits(colors.size(), "SetPixels")) return false;
+  m_fill = nullptr;
+  m_pixels.resize(colors.size());
   for (size_t i = 0; i < colors.size(); ++i) m_pixels[i] = colors[i].ToRgba8();
   return true;
 }
 
 bool Texture::SetPixels32(const std::vector<Rgba8>& colors) {
-  MakePixels();
-  if (colors.size() != m_pixels.size()) {
-    Log::Error("Texture::SetPixels32: " + std::to_string(colors.size()) + " colours for a " + std::to_string(m_width) +
-               "x" + std::to_string(m_height) + " texture");
-    return false;
-  }
+  if (!SizeFits(colors.size(), "SetPixels32")) return false;
+  m_fill = nullptr;
   m_pixels = colors;
   return true;
 }
 
+bool Texture::SizeFits(size_t count, const char* what) const {
+  if (count == static_cast<size_t>(m_width) * static_cast<size_t>(m_height)) return true;
+  Log::Error(std::string("Texture::") + what + ": " + std::to_string(count) + " colours for a " +
+             std::to_string(m_width) + "x" + std::to_string(m_height) + " texture");
+  return false;
+}
+
 void Texture::ReadPixels(const Rect& source, int destX, int destY) {
-  MakePixels();
+  PrepareWrite();
   const RenderTarget* src = RenderTarget::active;
   std::shared_ptr<Texture> screen;
   const std::vector<Rgba8>* px = nullptr;

@@ -48,6 +48,9 @@ class TextureBase {
   // CPU view of the pixels, width * height, bottom row first. For a render texture drawn on the
   // graphics device this reads the pixels back first.
   virtual const std::vector<Rgba8>& pixelsRgba8() const = 0;
+  // Called by a graphics device that keeps its own copy of the pixels once it has uploaded them:
+  // a texture whose pixels can be made again lets its CPU copy go until they are next read.
+  virtual void ReleaseRemakeablePixels() const {}
   // Sample with the texture's wrap mode, uv in 0..1 (bilinear unless the filter is Point).
   Color Sample(Vector2 uv) const;
 
@@ -88,8 +91,13 @@ class Texture final : public TextureBase {
   }
   // Pixels made when something first reads or writes them (the device's upload, a GetPixel):
   // `fill` gets the width * height pixels, bottom row first, and writes them. A texture that is
-  // never drawn or read, as in a run that draws nothing, never pays for them.
+  // never drawn or read, as in a run that draws nothing, never pays for them. Once the device
+  // holds them the CPU copy is let go and `fill` makes them again if they are read; writing a
+  // pixel ends that, and from then on the texture keeps what was written.
   void FillLater(std::function<void(std::vector<Rgba8>& pixels)> fill);
+  void ReleaseRemakeablePixels() const override;
+  // Whether the CPU copy of the pixels exists now (made, or not let go).
+  bool holdsPixels() const { return !m_pixels.empty(); }
   // Copies `source` (pixels of RenderTarget::active) into this texture at (destX, destY);
   // the parts outside either texture are skipped. Without an active target it logs an error.
   void ReadPixels(const Rect& source, int destX, int destY);
@@ -101,13 +109,17 @@ class Texture final : public TextureBase {
 
  private:
   void MakePixels() const {
-    if (m_pixels.empty()) MakeWhite();
-    if (m_fill) RunFill();
+    if (m_pixels.empty()) MakePixelsNow();
   }
-  void MakeWhite() const;
-  void RunFill() const;
-  mutable std::vector<Rgba8> m_pixels;                      // allocated when first used, opaque white
-  mutable std::function<void(std::vector<Rgba8>&)> m_fill;  // until the pixels are first used
+  void MakePixelsNow() const;
+  bool SizeFits(size_t count, const char* what) const;  // logs the error when it does not
+  // Before a write: the pixels exist and no longer follow m_fill.
+  void PrepareWrite() {
+    MakePixels();
+    m_fill = nullptr;
+  }
+  mutable std::vector<Rgba8> m_pixels;              // allocated when first used, opaque white
+  std::function<void(std::vector<Rgba8>&)> m_fill;  // makes the pixels (again), until one is written
 };
 
 class RenderTarget final : public TextureBase {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 #include "engine/core/log.h"
 #include "engine/render/texture.h"
@@ -120,13 +121,16 @@ FontFace::Sized& FontFace::Bake(int pixelSize) {
     if (ok || dim >= 4096) break;
   }
 
-  // The bitmap's first row is its top; texture rows start at the bottom.
+  // The atlas keeps a byte of coverage per pixel and makes its white pixels from it when they
+  // are needed (the device lets them go after the upload). The bitmap's first row is its top;
+  // texture rows start at the bottom.
   auto atlas = Texture::Create(dim, dim);
-  std::vector<Rgba8> px(static_cast<size_t>(dim) * dim);
-  for (int y = 0; y < dim; ++y)
-    for (int x = 0; x < dim; ++x)
-      px[static_cast<size_t>(dim - 1 - y) * dim + x] = {255, 255, 255, bitmap[static_cast<size_t>(y) * dim + x]};
-  atlas->SetPixels32(px);
+  atlas->FillLater([dim, coverage = std::make_shared<const std::vector<unsigned char>>(std::move(bitmap))](
+                       std::vector<Rgba8>& px) {
+    for (int y = 0; y < dim; ++y)
+      for (int x = 0; x < dim; ++x)
+        px[static_cast<size_t>(dim - 1 - y) * dim + x] = {255, 255, 255, (*coverage)[static_cast<size_t>(y) * dim + x]};
+  });
   atlas->SetFilterMode(FilterMode::Bilinear);
   atlas->SetWrapMode(TextureWrapMode::Clamp);
   atlas->SetName("glyphs " + std::to_string(pixelSize) + "px");

@@ -17,21 +17,15 @@ constexpr float kDashPeriod = 10.0f;  // metres of one centre dash and its gap
 constexpr float kReach = 2.0f;        // half-widths: where the field saturates
 
 uint8_t Byte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
-}  // namespace
 
-RoadSurface BuildRoadSurface(const engine::VertexPath& path, engine::Vector2 origin, engine::Vector2 size,
-                             float halfWidth, int resolution) {
-  resolution = std::clamp(resolution, 2, 4096);
-  RoadSurface out;
-  out.origin = origin;
-  out.size = size;
+// Per texel: the distance in half-widths to the nearest stretch of road (red), and the kerb (green)
+// and centre-dash (blue) phases of how far along the road that stretch is.
+void PaintRoadField(const std::vector<engine::Vector3>& pts, const std::vector<float>& cum,
+                    const std::vector<float>& scales, engine::Vector2 origin, engine::Vector2 size, float halfWidth,
+                    int resolution, std::vector<engine::Rgba8>& px) {
   const size_t n = static_cast<size_t>(resolution) * static_cast<size_t>(resolution);
-  // Per texel: the distance in half-widths to the nearest stretch of road and how far along it is.
   std::vector<float> best(n, kReach);
   std::vector<float> along(n, 0.0f);
-  const std::vector<engine::Vector3>& pts = path.localPoints();
-  const std::vector<float>& cum = path.cumulativeLengthAtEachVertex();
-  const std::vector<float>& scales = path.scales();
   if (size.x > 0 && size.y > 0 && halfWidth > 0 && pts.size() >= 2) {
     const float cellX = size.x / static_cast<float>(resolution), cellZ = size.y / static_cast<float>(resolution);
     for (size_t i = 0; i + 1 < pts.size(); ++i) {
@@ -66,14 +60,27 @@ RoadSurface BuildRoadSurface(const engine::VertexPath& path, engine::Vector2 ori
       }
     }
   }
-  std::vector<engine::Rgba8> px(n);
   for (size_t k = 0; k < n; ++k) {
     const float s = along[k];
     px[k] = engine::Rgba8{Byte(best[k] / kReach), Byte(0.5f + 0.5f * std::cos(kTau * s / kKerbPeriod)),
                           Byte(0.5f + 0.5f * std::sin(kTau * s / kDashPeriod)), 255};
   }
+}
+}  // namespace
+
+RoadSurface BuildRoadSurface(const engine::VertexPath& path, engine::Vector2 origin, engine::Vector2 size,
+                             float halfWidth, int resolution) {
+  resolution = std::clamp(resolution, 2, 4096);
+  RoadSurface out;
+  out.origin = origin;
+  out.size = size;
+  // Painted when first drawn or read, and again whenever the device has let the CPU copy go: a
+  // run that draws nothing never pays for it.
   auto tex = std::make_shared<engine::Texture>(resolution, resolution);
-  tex->SetPixels32(px);
+  tex->FillLater([pts = path.localPoints(), cum = path.cumulativeLengthAtEachVertex(), scales = path.scales(), origin,
+                  size, halfWidth, resolution](std::vector<engine::Rgba8>& px) {
+    PaintRoadField(pts, cum, scales, origin, size, halfWidth, resolution, px);
+  });
   tex->SetWrapMode(engine::TextureWrapMode::Clamp);
   tex->SetName("RoadSurface");
   tex->Apply();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/bounds.h"
@@ -80,30 +82,36 @@ CarModelPictures RenderCarModel(const engine::Template& car, int width, int heig
 
     engine::Renderer::RenderFrame();
     std::vector<Rgba8> painted = target->pixelsRgba8();
-    std::vector<Rgba8> dark(painted.size());
+    // The silhouette is made from a byte per pixel whenever it is needed.
+    auto covered = std::make_shared<std::vector<uint8_t>>(painted.size(), uint8_t{0});
     size_t opaque = 0;
-    if (painted.size() == static_cast<size_t>(width * height)) {
+    if (painted.size() == static_cast<size_t>(width) * static_cast<size_t>(height)) {
       for (size_t i = 0; i < painted.size(); ++i) {
         Rgba8& p = painted[i];
         const int d = std::abs(p.r - kKey.r) + std::abs(p.g - kKey.g) + std::abs(p.b - kKey.b);
         if (d < 24) {
-          p = dark[i] = {0, 0, 0, 0};
+          p = {0, 0, 0, 0};
         } else {
           p.a = 255;
-          dark[i] = {40, 46, 70, 255};
+          (*covered)[i] = 1;
           ++opaque;
         }
       }
     }
     // A frame with no car in it (nothing drew) is no picture; the caller draws one instead.
     if (opaque > painted.size() / 50) {
-      const auto toSprite = [width, height](const std::vector<Rgba8>& pixels) {
-        auto tex = engine::Texture::Create(width, height);
-        tex->SetPixels32(pixels);
+      const auto toSprite = [width, height](const std::shared_ptr<engine::Texture>& tex) {
         tex->Apply();
         return engine::Sprite::Create(tex, {0, 0, static_cast<float>(width), static_cast<float>(height)});
       };
-      pictures = {toSprite(painted), toSprite(dark)};
+      auto colour = engine::Texture::Create(width, height);
+      colour->SetPixels32(painted);
+      auto dark = engine::Texture::Create(width, height);
+      dark->FillLater([covered = std::shared_ptr<const std::vector<uint8_t>>(covered)](std::vector<Rgba8>& px) {
+        for (size_t i = 0; i < px.size() && i < covered->size(); ++i)
+          px[i] = (*covered)[i] ? Rgba8{40, 46, 70, 255} : Rgba8{0, 0, 0, 0};
+      });
+      pictures = {toSprite(colour), toSprite(dark)};
     }
     cam->targetTexture = nullptr;
     engine::Object::DestroyNow(camGo);

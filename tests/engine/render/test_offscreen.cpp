@@ -197,6 +197,46 @@ TEST_F(OffscreenRender, QuadsAndRenderTargetsReachTheScreen) {
   EXPECT_EQ(readBack.GetPixel32(0, 0).a, 0);
 }
 
+// Drawn textures whose pixels can be made again live on the device alone; they still draw after
+// the device is started again and read back right. Written pixels stay on the CPU as well.
+TEST_F(OffscreenRender, FilledTexturesLeaveTheirPixelsToTheDevice) {
+  auto filled = Texture::Create(4, 4);
+  int fills = 0;
+  filled->FillLater([&](std::vector<Rgba8>& px) {
+    ++fills;
+    px.assign(px.size(), Color::blue().ToRgba8());
+  });
+  auto written = Texture::Create(4, 4);
+  written->SetPixels32(std::vector<Rgba8>(16, Color::red().ToRgba8()));
+  written->Apply();
+  SceneObject* cam = SceneObject::Create("cam");
+  cam->Add<Camera>()->clearFlags = CameraClearFlags::SolidColor;
+  auto draw = Renderer::drawOverlay().Add([&] {
+    Renderer::DrawQuad2D({10, 10, 40, 30}, Color::white(), filled.get());
+    Renderer::DrawQuad2D({100, 10, 40, 30}, Color::white(), written.get());
+  });
+  for (int start = 0; start < 2; ++start) {
+    SCOPED_TRACE(start == 0 ? "first device" : "device started again");
+    if (start == 1) {
+      Renderer::Shutdown();
+      ASSERT_TRUE(Renderer::Initialize(RenderBackend::Offscreen, 320, 180));
+    }
+    Runtime::Step(1.0f / 60.0f);
+    EXPECT_EQ(fills, start + 1) << "made for each upload, not kept in between";
+    EXPECT_FALSE(filled->holdsPixels());
+    EXPECT_TRUE(written->holdsPixels());
+    std::shared_ptr<Texture> shot = Renderer::CaptureScreen();
+    ASSERT_TRUE(shot);
+    EXPECT_LT(ColorDistance(shot->GetPixel32(30, 25), Color::blue().ToRgba8()), 30);
+    EXPECT_LT(ColorDistance(shot->GetPixel32(120, 25), Color::red().ToRgba8()), 30);
+    Runtime::Step(1.0f / 60.0f);
+    EXPECT_EQ(fills, start + 1) << "an unchanged texture is not uploaded again";
+  }
+  Renderer::drawOverlay().Remove(draw);
+  EXPECT_EQ(filled->GetPixel32(1, 1), Color::blue().ToRgba8());
+  EXPECT_EQ(fills, 3);
+}
+
 TEST_F(OffscreenRender, RestartingTheDeviceKeepsWorking) {
   for (int i = 0; i < 3; ++i) {
     Renderer::Shutdown();

@@ -48,25 +48,26 @@ TEST_F(TextureTest, WrongPixelCountIsRefusedAndKeepsThePixels) {
 }
 
 // Pixels made on first use: nothing runs until something reads or writes them, every way in
-// sees the filled pixels, and the fill runs once.
+// sees the filled pixels, and the fill runs once (not at all when every pixel is written).
 TEST_F(TextureTest, PixelsFilledLaterAreMadeOnceWhenFirstUsed) {
   const Color red = Color::red();
   struct Case {
     const char* name;
     std::function<void(Texture&)> use;
     Color expectedAt10;  // pixel (1, 0) after the use
+    int fills;
   };
   const Case cases[] = {
-      {"read one pixel", [](Texture& t) { (void)t.GetPixel(0, 0); }, red},
-      {"read all pixels", [](Texture& t) { (void)t.GetPixels(); }, red},
-      {"the device's view", [](Texture& t) { (void)t.pixelsRgba8(); }, red},
+      {"read one pixel", [](Texture& t) { (void)t.GetPixel(0, 0); }, red, 1},
+      {"read all pixels", [](Texture& t) { (void)t.GetPixels(); }, red, 1},
+      {"the device's view", [](Texture& t) { (void)t.pixelsRgba8(); }, red, 1},
       {"sample",
        [](Texture& t) {
          (void)t.Sample({0.1f, 0.1f});
        },
-       red},
-      {"write one pixel keeps the rest", [](Texture& t) { t.SetPixel(0, 0, Color::blue()); }, red},
-      {"write all pixels", [](Texture& t) { t.SetPixels(std::vector<Color>(4, Color::green())); }, Color::green()},
+       red, 1},
+      {"write one pixel keeps the rest", [](Texture& t) { t.SetPixel(0, 0, Color::blue()); }, red, 1},
+      {"write all pixels", [](Texture& t) { t.SetPixels(std::vector<Color>(4, Color::green())); }, Color::green(), 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -82,11 +83,59 @@ TEST_F(TextureTest, PixelsFilledLaterAreMadeOnceWhenFirstUsed) {
     EXPECT_EQ(t.width(), 2);
     EXPECT_EQ(fills, 0);
     c.use(t);
-    EXPECT_EQ(fills, 1);
+    EXPECT_EQ(fills, c.fills);
     EXPECT_EQ(t.GetPixel(1, 0), c.expectedAt10);
     (void)t.GetPixels();
-    EXPECT_EQ(fills, 1);
+    EXPECT_EQ(fills, c.fills);
   }
+}
+
+// Once the device holds the pixels, a texture that can make them again lets its copy go and
+// makes the same pixels when they are next read; one whose pixels were written keeps them, since
+// nothing could make them again.
+TEST_F(TextureTest, OnlyPixelsThatCanBeMadeAgainAreLetGo) {
+  struct Case {
+    const char* name;
+    std::function<void(Texture&)> after;  // what happens to the filled texture before the release
+    bool letGo;
+    Color expectedAt01;
+    int remakes;  // runs of the first fill when the pixel is read after the release
+  };
+  const Case cases[] = {
+      {"filled", [](Texture&) {}, true, Color::red(), 1},
+      {"one pixel written", [](Texture& t) { t.SetPixel(1, 1, Color::blue()); }, false, Color::red(), 0},
+      {"all written", [](Texture& t) { t.SetPixels32(std::vector<Rgba8>(4, Color::green().ToRgba8())); }, false,
+       Color::green(), 0},
+      {"filled again after a write",
+       [](Texture& t) {
+         t.SetPixel(1, 1, Color::blue());
+         t.FillLater([](std::vector<Rgba8>& px) { px.assign(px.size(), Color::red().ToRgba8()); });
+       },
+       true, Color::red(), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Texture t(2, 2);
+    int fills = 0;
+    t.FillLater([&](std::vector<Rgba8>& px) {
+      ++fills;
+      for (Rgba8& p : px) p = Color::red().ToRgba8();
+    });
+    (void)t.pixelsRgba8();
+    c.after(t);
+    const uint64_t version = t.pixelVersion();
+    t.ReleaseRemakeablePixels();
+    EXPECT_EQ(!t.holdsPixels(), c.letGo);
+    EXPECT_EQ(t.pixelVersion(), version) << "the device's copy is still the texture's pixels";
+    const int fillsBefore = fills;
+    EXPECT_EQ(t.GetPixel(0, 1), c.expectedAt01);
+    EXPECT_EQ(fills - fillsBefore, c.remakes);
+  }
+  // A texture without a fill keeps what it has: white until written.
+  Texture plain(2, 2);
+  (void)plain.GetPixel(0, 0);
+  plain.ReleaseRemakeablePixels();
+  EXPECT_TRUE(plain.holdsPixels());
 }
 
 TEST_F(TextureTest, ZeroSizeBecomesOnePixel) {
