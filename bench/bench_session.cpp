@@ -4,7 +4,9 @@
 //    (goal: at least 200x), also per second of CPU time, which other work on the machine does
 //    not dilute;
 //  - two levels rendered offscreen with screenshots: the peak resident memory against the same
-//    run without screenshots plus the textures the device held (goal: at most 1.5 times that).
+//    run without screenshots plus the textures the device held (goal: at most 1.5 times that);
+//    beside it what the offscreen device costs before it draws anything (its driver's code and
+//    compiler, one empty frame), the part of the peak that no drawing decides.
 // Each prints one line with its figure and the ratio to its reference.
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -81,6 +83,33 @@ RunResult RunChild(int levels, const std::string& screenshots) {
   return r;
 }
 
+// Peak resident memory of a child that runs `work` and exits; negative when it fails.
+template <typename Work>
+double ChildPeakMiB(Work work) {
+  const pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) _exit(work() ? 0 : 1);
+  int status = 0;
+  struct rusage usage {};
+  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// What the offscreen device costs by itself: a child that starts it at the session's size and
+// draws one empty frame, less a child that does nothing (the program both share).
+double DeviceAloneMiB() {
+  const double bare = ChildPeakMiB([] { return true; });
+  const double device = ChildPeakMiB([] {
+    engine::Log::SetConsoleLevel(engine::LogLevel::Error);
+    const session::SessionOptions o;
+    if (!engine::Renderer::Initialize(engine::RenderBackend::Offscreen, o.width, o.height)) return false;
+    engine::Renderer::RenderFrame();
+    engine::Renderer::Shutdown();
+    return true;
+  });
+  return bare < 0 || device < 0 ? -1 : device - bare;
+}
+
 }  // namespace
 
 int main() {
@@ -113,5 +142,12 @@ int main() {
       "of device textures = %.0f MiB: ratio %.2f (goal at most %.1f): %.2f of the goal\n",
       rendered.peakMiB, plain.peakMiB, rendered.textureMiB, reference, rendered.peakMiB / reference, kMemoryGoal,
       rendered.peakMiB / reference / kMemoryGoal);
+  const double device = DeviceAloneMiB();
+  if (device > 0) {
+    std::printf(
+        "session offscreen device alone, one empty frame: %.0f MiB; the rendered run less that %.0f MiB, "
+        "against %.0f MiB without screenshots plus device textures: ratio %.2f\n",
+        device, rendered.peakMiB - device, reference, (rendered.peakMiB - device) / reference);
+  }
   return ten.ok ? 0 : 1;
 }
