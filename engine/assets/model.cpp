@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 
 #include "engine/assets/asset_error.h"
 #include "engine/assets/assets.h"
@@ -141,7 +142,7 @@ class Reader {
         px[static_cast<size_t>(y) * static_cast<size_t>(img.width) + static_cast<size_t>(x)] =
             Rgba8{s[0], s[1], s[2], img.component == 4 ? s[3] : uint8_t{255}};
       }
-    tex->SetPixels32(px);
+    tex->SetPixels32(std::move(px));
     tex->Apply();
     tex->SetName(m_source + "#" + std::to_string(texIndex));
     m_textures.emplace(texIndex, tex);

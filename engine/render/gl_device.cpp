@@ -12,6 +12,7 @@
 #include <deque>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -332,7 +333,7 @@ class GlDevice final : public RenderDevice {
     glBindFramebuffer(GL_FRAMEBUFFER, m_screen.fbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, m_screen.w, m_screen.h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-    tex->SetPixels32(px);
+    tex->SetPixels32(std::move(px));
     return tex;
   }
 

@@ -136,6 +136,13 @@ bool Texture::SetPixels32(const std::vector<Rgba8>& colors) {
   return true;
 }
 
+bool Texture::SetPixels32(std::vector<Rgba8>&& colors) {
+  if (!SizeFits(colors.size(), "SetPixels32")) return false;
+  m_fill = nullptr;
+  m_pixels = std::move(colors);
+  return true;
+}
+
 bool Texture::SizeFits(size_t count, const char* what) const {
   if (count == static_cast<size_t>(m_width) * static_cast<size_t>(m_height)) return true;
   Log::Error(std::string("Texture::") + what + ": " + std::to_string(count) + " colours for a " +
@@ -180,18 +187,17 @@ void Texture::ReadPixels(const Rect& source, int destX, int destY) {
 void Texture::Apply() { ++m_pixelVersion; }
 
 bool WritePng(const std::string& path, int width, int height, const std::vector<Rgba8>& bottomUp) {
-  std::vector<uint8_t> rows(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-  for (int y = 0; y < height; ++y) {
-    const Rgba8* src = bottomUp.data() + static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width);
-    uint8_t* dst = rows.data() + static_cast<size_t>(y) * static_cast<size_t>(width) * 4;
-    for (int x = 0; x < width; ++x) {
-      dst[x * 4 + 0] = src[x].r;
-      dst[x * 4 + 1] = src[x].g;
-      dst[x * 4 + 2] = src[x].b;
-      dst[x * 4 + 3] = src[x].a;
-    }
+  static_assert(sizeof(Rgba8) == 4, "pixels are written as they lie in memory");
+  if (width < 1 || height < 1 || bottomUp.size() < static_cast<size_t>(width) * static_cast<size_t>(height)) {
+    Log::Error("PNG: " + std::to_string(bottomUp.size()) + " pixels for a " + std::to_string(width) + "x" +
+               std::to_string(height) + " image; nothing written to " + path);
+    return false;
   }
-  if (!stbi_write_png(path.c_str(), width, height, 4, rows.data(), width * 4)) {
+  // The rows go out top first straight from the pixels (no turned copy of the image).
+  stbi_flip_vertically_on_write(1);
+  const int written = stbi_write_png(path.c_str(), width, height, 4, bottomUp.data(), width * 4);
+  stbi_flip_vertically_on_write(0);
+  if (!written) {
     Log::Error("PNG: cannot write " + path);
     return false;
   }

@@ -85,6 +85,7 @@ class Texture final : public TextureBase {
   // and the texture keeps its pixels. Returns whether the pixels were written.
   bool SetPixels(const std::vector<Color>& colors);
   bool SetPixels32(const std::vector<Rgba8>& colors);
+  bool SetPixels32(std::vector<Rgba8>&& colors);  // takes the list over
   const std::vector<Rgba8>& pixelsRgba8() const override {
     MakePixels();
     return m_pixels;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/core/color.h"
@@ -56,7 +57,7 @@ std::shared_ptr<engine::Texture> LayerMap::BuildPreview() const {
           }
         }
   }
-  texture->SetPixels32(pixels);
+  texture->SetPixels32(std::move(pixels));
   texture->Apply();
   return texture;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core/bounds.h"
@@ -105,7 +106,7 @@ CarModelPictures RenderCarModel(const engine::Template& car, int width, int heig
         return engine::Sprite::Create(tex, {0, 0, static_cast<float>(width), static_cast<float>(height)});
       };
       auto colour = engine::Texture::Create(width, height);
-      colour->SetPixels32(painted);
+      colour->SetPixels32(std::move(painted));
       auto dark = engine::Texture::Create(width, height);
       dark->FillLater([covered = std::shared_ptr<const std::vector<uint8_t>>(covered)](std::vector<Rgba8>& px) {
         for (size_t i = 0; i < px.size() && i < covered->size(); ++i)

@@ -1,5 +1,6 @@
 // Textures, render targets and CPU blits (no device needed).
 #include <gtest/gtest.h>
+#include <stb/stb_image.h>
 
 #include <cmath>
 #include <filesystem>
@@ -7,6 +8,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/material.h"
+#include "engine/render/render_device.h"
 #include "engine/render/texture.h"
 #include "engine/runtime/runtime.h"
 
@@ -256,16 +258,33 @@ TEST_F(TextureTest, TemporaryTargetsAreReusedOnlyAfterRelease) {
   RenderTarget::ReleaseTemporary(a);
 }
 
+// The file runs top row first, as image viewers expect, while textures keep the bottom row first.
 TEST_F(TextureTest, PngRoundTripWritesAFile) {
   Texture t(5, 3);
   t.SetPixel(0, 0, Color::red());
+  t.SetPixel(4, 2, Color::blue());
   std::filesystem::path p = std::filesystem::temp_directory_path() / "crestrun_texture_test.png";
   ASSERT_TRUE(t.EncodeToPNG(p.string()));
-  EXPECT_GT(std::filesystem::file_size(p), 20u);
+  int w = 0, h = 0, channels = 0;
+  unsigned char* px = stbi_load(p.string().c_str(), &w, &h, &channels, 4);
+  ASSERT_NE(px, nullptr);
+  ASSERT_EQ(w, 5);
+  ASSERT_EQ(h, 3);
+  const auto at = [&](int x, int row) { return px + (static_cast<size_t>(row) * 5 + static_cast<size_t>(x)) * 4; };
+  EXPECT_EQ(at(0, 2)[0], 255) << "the texture's bottom-left pixel is the file's last row";
+  EXPECT_EQ(at(0, 2)[2], 0);
+  EXPECT_EQ(at(4, 0)[2], 255) << "its top-right pixel is the file's first row";
+  EXPECT_EQ(at(4, 0)[0], 0);
+  EXPECT_EQ(at(2, 1)[0], 255);
+  EXPECT_EQ(at(2, 1)[1], 255) << "the rest is white";
+  stbi_image_free(px);
   std::filesystem::remove(p);
   LogCapture log;
   EXPECT_FALSE(t.EncodeToPNG("/nonexistent-dir/x.png"));
   EXPECT_TRUE(log.Contains(LogLevel::Error, "PNG: cannot write /nonexistent-dir/x.png"));
+  EXPECT_FALSE(WritePng(p.string(), 5, 3, std::vector<Rgba8>(14)));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "PNG: 14 pixels for a 5x3 image; nothing written to " + p.string()));
+  EXPECT_FALSE(std::filesystem::exists(p));
 }
 
 TEST_F(TextureTest, MaterialParametersAndCopies) {
