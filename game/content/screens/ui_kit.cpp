@@ -181,25 +181,26 @@ std::shared_ptr<engine::Sprite> CarPicture(const Color& body, const Color& cabin
   const Color glass = locked ? Color::FromBytes(55, 62, 92) : Color::FromBytes(170, 220, 255);
   const Color tyre = Color::FromBytes(22, 22, 28);
   const Color rim = locked ? Color::FromBytes(60, 66, 90) : Color::FromBytes(205, 210, 220);
-  std::vector<Color> px(static_cast<size_t>(width * height), Color{0, 0, 0, 0});
-  for (int j = 0; j < height; ++j) {
-    for (int i = 0; i < width; ++i) {
-      const float x = static_cast<float>(i) + 0.5f, y = static_cast<float>(j) + 0.5f;
-      Color c{0, 0, 0, 0};
-      c = Over(c, shade, RoundedRectCoverage(x, y, w * 0.04f, h * 0.22f, w * 0.96f, h * 0.36f, h * 0.05f));
-      c = Over(c, paint, RoundedRectCoverage(x, y, w * 0.04f, h * 0.30f, w * 0.96f, h * 0.56f, h * 0.09f));
-      c = Over(c, roof, RoundedRectCoverage(x, y, w * 0.24f, h * 0.48f, w * 0.72f, h * 0.82f, h * 0.14f));
-      c = Over(c, glass, RoundedRectCoverage(x, y, w * 0.29f, h * 0.56f, w * 0.47f, h * 0.76f, h * 0.06f));
-      c = Over(c, glass, RoundedRectCoverage(x, y, w * 0.50f, h * 0.56f, w * 0.67f, h * 0.76f, h * 0.06f));
-      for (float cx : {w * 0.24f, w * 0.76f}) {
-        c = Over(c, tyre, CircleCoverage(x, y, cx, h * 0.24f, h * 0.17f));
-        c = Over(c, rim, CircleCoverage(x, y, cx, h * 0.24f, h * 0.08f));
-      }
-      px[static_cast<size_t>(j * width + i)] = c;
-    }
-  }
   auto tex = engine::Texture::Create(width, height);
-  tex->SetPixels(px);
+  // Painted when first drawn or read: a run that shows nothing never paints it.
+  tex->FillLater([=](std::vector<engine::Rgba8>& px) {
+    for (int j = 0; j < height; ++j) {
+      for (int i = 0; i < width; ++i) {
+        const float x = static_cast<float>(i) + 0.5f, y = static_cast<float>(j) + 0.5f;
+        Color c{0, 0, 0, 0};
+        c = Over(c, shade, RoundedRectCoverage(x, y, w * 0.04f, h * 0.22f, w * 0.96f, h * 0.36f, h * 0.05f));
+        c = Over(c, paint, RoundedRectCoverage(x, y, w * 0.04f, h * 0.30f, w * 0.96f, h * 0.56f, h * 0.09f));
+        c = Over(c, roof, RoundedRectCoverage(x, y, w * 0.24f, h * 0.48f, w * 0.72f, h * 0.82f, h * 0.14f));
+        c = Over(c, glass, RoundedRectCoverage(x, y, w * 0.29f, h * 0.56f, w * 0.47f, h * 0.76f, h * 0.06f));
+        c = Over(c, glass, RoundedRectCoverage(x, y, w * 0.50f, h * 0.56f, w * 0.67f, h * 0.76f, h * 0.06f));
+        for (float cx : {w * 0.24f, w * 0.76f}) {
+          c = Over(c, tyre, CircleCoverage(x, y, cx, h * 0.24f, h * 0.17f));
+          c = Over(c, rim, CircleCoverage(x, y, cx, h * 0.24f, h * 0.08f));
+        }
+        px[static_cast<size_t>(j) * static_cast<size_t>(width) + static_cast<size_t>(i)] = c.ToRgba8();
+      }
+    }
+  });
   tex->Apply();
   return engine::Sprite::Create(tex, {0, 0, w, h});
 }
