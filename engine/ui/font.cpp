@@ -134,7 +134,6 @@ FontFace::Sized& FontFace::Bake(int pixelSize) {
   atlas->SetFilterMode(FilterMode::Bilinear);
   atlas->SetWrapMode(TextureWrapMode::Clamp);
   atlas->SetName("glyphs " + std::to_string(pixelSize) + "px");
-  atlas->Apply();
   sized->atlas = atlas;
 
   const float inv = 1.0f / static_cast<float>(dim);

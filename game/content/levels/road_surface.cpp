@@ -83,7 +83,6 @@ RoadSurface BuildRoadSurface(const engine::VertexPath& path, engine::Vector2 ori
   });
   tex->SetWrapMode(engine::TextureWrapMode::Clamp);
   tex->SetName("RoadSurface");
-  tex->Apply();
   out.field = tex;
   return out;
 }

@@ -201,7 +201,6 @@ std::shared_ptr<engine::Sprite> CarPicture(const Color& body, const Color& cabin
       }
     }
   });
-  tex->Apply();
   return engine::Sprite::Create(tex, {0, 0, w, h});
 }
 
