@@ -90,7 +90,10 @@ void Autopilot::BeforeFrame() {
   LoseView* lose = m_lose.Get();
   LevelService* service = m_service.Get();
   ShopView* shop = m_shop.Get();
-  if (Shown(win) || Shown(lose)) {
+  if (!service || !service->started()) {
+    // A level scene just loaded: its screens stand as they were built, every one of them on,
+    // until its level service has come and hidden all but the menu. Nothing is shown yet.
+  } else if (Shown(win) || Shown(lose)) {
     next = Phase::Result;
   } else if (Shown(shop)) {
     next = Phase::Shop;

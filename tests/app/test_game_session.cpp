@@ -410,6 +410,9 @@ TEST_F(GameSessionTest, TheDriverRestartsALevelWhoseCarIsStuck) {
   }
   EXPECT_GT(loads, loadsWhenHeld);
   EXPECT_TRUE(seen.count(autopilot::Autopilot::Phase::Menu));
+  // The reloaded scene's screens, all on until its first frame sorts them, are no result: taking
+  // them for a win would clear the losses in a row and send the next try down a line that failed.
+  EXPECT_FALSE(seen.count(autopilot::Autopilot::Phase::Result));
   PlayerControls* car = engine::Object::FindFirst<PlayerControls>();
   ASSERT_TRUE(car);
   EXPECT_FALSE(car->Get<engine::RigidBody>()->isKinematic());
