@@ -130,3 +130,59 @@ TEST(BoxStacks, AWallOfBricksOnRollingGroundFallsAsleep) {
 }
 
 }  // namespace
+
+namespace {
+
+// Crates set down on flat ground fall asleep whatever the rounding of their turn. A child of a
+// turned group has a world rotation that is a unit quaternion only to float rounding, at some
+// turns a little short of one; read back unchanged from the physics it must not be taken for a
+// move, which would start the crate afresh every step, drop its contacts and keep it awake.
+TEST(BoxStacks, CratesAtAnyTurnFallAsleep) {
+  engine::Runtime::Reset();
+  const float savedStep = engine::Time::fixedDeltaTime;
+  engine::Time::fixedDeltaTime = physics_test::kStep;
+  MakeTerrain(33, 128, 40, [](float, float) { return 0.25f; });  // flat, 10 m up
+  // As a level's props stand: a wall turned about the vertical, its bricks turned a little within.
+  engine::SceneObject* group = engine::SceneObject::Create("Crates");
+  group->transform()->SetPositionAndRotation({1, 0, 2}, engine::Quaternion::Euler(0, 81.9f, 0));
+  // Turns within the group whose world rotation falls short of unit length, and as many that do not.
+  const auto turnAt = [](int i) {
+    return engine::Quaternion::Euler(0.01f * static_cast<float>(i % 7), 0.37f * static_cast<float>(i),
+                                     0.01f * static_cast<float>(i % 5));
+  };
+  engine::SceneObject* probe = engine::SceneObject::Create("Probe", group->transform());
+  std::vector<engine::Quaternion> shortTurns, plainTurns;
+  for (int i = 0; i < 4000 && (shortTurns.size() < 24 || plainTurns.size() < 24); ++i) {
+    probe->transform()->SetLocalRotation(turnAt(i));
+    const engine::Quaternion r = probe->transform()->rotation();
+    auto& into = engine::Quaternion::Dot(r, r) < 1.0f - 1e-7f ? shortTurns : plainTurns;
+    if (into.size() < 24) into.push_back(turnAt(i));
+  }
+  engine::Object::DestroyNow(probe);
+  ASSERT_EQ(shortTurns.size(), 24u) << "no turns short of unit length to try";
+  std::vector<engine::RigidBody*> crates;
+  std::vector<bool> isShort;
+  for (const auto* turns : {&shortTurns, &plainTurns})
+    for (const engine::Quaternion& turn : *turns) {
+      const size_t n = crates.size();
+      auto* go = engine::SceneObject::Create("Crate", group->transform());
+      const float x = 6.0f + 4.0f * static_cast<float>(n % 12), z = 6.0f + 4.0f * static_cast<float>(n / 12);
+      go->transform()->SetPosition({x, 10.52f, z});
+      go->transform()->SetLocalRotation(turn);
+      go->Add<engine::BoxShape>()->SetSize({1.0f, 1.0f, 1.0f});
+      auto* rb = go->Add<engine::RigidBody>();
+      rb->SetMass(15.0f);
+      crates.push_back(rb);
+      isShort.push_back(turns == &shortTurns);
+    }
+  for (int i = 0; i < 100; ++i) engine::Runtime::Step(physics_test::kStep);  // 2 s
+  for (size_t i = 0; i < crates.size(); ++i) {
+    SCOPED_TRACE("crate " + std::to_string(i) + (isShort[i] ? ", turn short of unit length" : ""));
+    EXPECT_TRUE(crates[i]->IsSleeping());
+    EXPECT_NEAR(crates[i]->transform()->position().y, 10.5f, 0.05f) << "resting on the ground";
+  }
+  engine::Runtime::Reset();
+  engine::Time::fixedDeltaTime = savedStep;
+}
+
+}  // namespace
