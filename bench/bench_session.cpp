@@ -7,6 +7,8 @@
 //    run without screenshots plus the textures the device held (goal: at most 1.5 times that);
 //    beside it what the offscreen device costs before it draws anything (its driver's code and
 //    compiler, one empty frame), the part of the peak that no drawing decides.
+// Each child plays from a fresh install's store of its own, so the figures do not hang on how far
+// this machine's player got, and the player's own progress is left alone.
 // Each prints one line with its figure and the ratio to its reference.
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -21,8 +23,10 @@
 
 #include "engine/assets/assets.h"
 #include "engine/core/log.h"
+#include "engine/prefs/preferences.h"
 #include "engine/render/renderer.h"
 #include "game/session/session.h"
+#include "sdk/publisher/mgp.h"
 
 namespace {
 
@@ -39,10 +43,14 @@ struct RunResult {
   int levels = 0;
 };
 
-// Runs one session in a child; the child writes its figures into a pipe and the parent reads the
-// peak memory from the child's resource usage.
-RunResult RunChild(int levels, const std::string& screenshots) {
+// Runs one session in a child on a new store in `store` (a folder); the child writes its figures
+// into a pipe and the parent reads the peak memory from the child's resource usage.
+RunResult RunChild(int levels, const std::string& screenshots, const fs::path& store) {
   RunResult r;
+  std::error_code ec;
+  fs::remove_all(store, ec);
+  fs::create_directories(store, ec);
+  if (ec) return r;
   int fds[2];
   if (pipe(fds) != 0) return r;
   const auto start = std::chrono::steady_clock::now();
@@ -51,6 +59,8 @@ RunResult RunChild(int levels, const std::string& screenshots) {
   if (pid == 0) {
     close(fds[0]);
     engine::Log::SetConsoleLevel(engine::LogLevel::Error);
+    engine::Preferences::UseFile((store / "prefs.sqlite3").string());
+    MGPCore::SetLogPath((store / "prefs.analytics.sqlite3").string());
     session::SessionOptions o;
     o.autoplay = true;
     o.levels = levels;
@@ -115,7 +125,8 @@ double DeviceAloneMiB() {
 int main() {
   engine::Log::SetConsoleLevel(engine::LogLevel::Warning);
 
-  const RunResult ten = RunChild(10, "");
+  const fs::path scratch = fs::temp_directory_path() / ("bench_session_" + std::to_string(getpid()));
+  const RunResult ten = RunChild(10, "", scratch / "ten");
   if (!ten.ok) {
     std::printf("session ten levels: the run failed\n");
   } else {
@@ -127,11 +138,10 @@ int main() {
         speed / kSpeedGoal);
   }
 
-  const fs::path shots = fs::temp_directory_path() / ("bench_session_shots_" + std::to_string(getpid()));
-  const RunResult plain = RunChild(2, "");
-  const RunResult rendered = RunChild(2, shots.string());
+  const RunResult plain = RunChild(2, "", scratch / "plain");
+  const RunResult rendered = RunChild(2, (scratch / "shots").string(), scratch / "rendered");
   std::error_code ec;
-  fs::remove_all(shots, ec);
+  fs::remove_all(scratch, ec);
   if (!plain.ok || !rendered.ok) {
     std::printf("session rendered memory: a run failed\n");
     return 1;
