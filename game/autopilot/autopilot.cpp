@@ -42,9 +42,8 @@ constexpr float kRecentreFraction = 0.15f;  // of the screen width off the middl
 constexpr int kMinPressFrames = 25;         // frames a press lasts before a recentring lift
 constexpr float kEdgeMargin = 0.06f;        // fraction of the screen width kept clear at either side
 constexpr float kDriveFingerY = 0.25f;      // fraction of the screen height from the bottom
-constexpr float kStuckSpeed = 0.5f;
-constexpr float kSlideMinSpeed = 3.0f;  // metres per second: slower cars do not slide      // metres per second: below
-                                        // this a car is not getting anywhere
+constexpr float kStuckSpeed = 0.5f;         // metres per second: below this a car is not getting anywhere
+constexpr float kSlideMinSpeed = 3.0f;      // metres per second: slower cars do not slide
 
 bool Shown(const engine::Script* b) { return b && b->isRunning(); }
 
