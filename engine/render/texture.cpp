@@ -129,12 +129,7 @@ bool Texture::SetPixels(const std::vector<Color>& colors) {
   return true;
 }
 
-bool Texture::SetPixels32(const std::vector<Rgba8>& colors) {
-  if (!SizeFits(colors.size(), "SetPixels32")) return false;
-  m_fill = nullptr;
-  m_pixels = colors;
-  return true;
-}
+bool Texture::SetPixels32(const std::vector<Rgba8>& colors) { return SetPixels32(std::vector<Rgba8>(colors)); }
 
 bool Texture::SetPixels32(std::vector<Rgba8>&& colors) {
   if (!SizeFits(colors.size(), "SetPixels32")) return false;

@@ -90,16 +90,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, BoxOnGround,
                                            GroundCase{"OnASpike", 0, 0.6f, 0, false, 0}),
                          [](const ::testing::TestParamInfo<GroundCase>& info) { return std::string(info.param.name); });
 
-}  // namespace
-
-namespace {
+// Stacks and rows of loose boxes as a level's props stand.
+class BoxStacks : public physics_test::PhysicsTest {};
 
 // A wall of brick columns on gently rolling ground (the lowest row on the ground's triangles, the
 // rows above on bricks) settles where it was built and falls asleep as a whole.
-TEST(BoxStacks, AWallOfBricksOnRollingGroundFallsAsleep) {
-  engine::Runtime::Reset();
-  const float savedStep = engine::Time::fixedDeltaTime;
-  engine::Time::fixedDeltaTime = physics_test::kStep;
+TEST_F(BoxStacks, AWallOfBricksOnRollingGroundFallsAsleep) {
   physics_test::MakeSineTerrain(65, 128, 20, 0.01f, 40);
   std::vector<engine::RigidBody*> bricks;
   for (int row = 0; row < 3; ++row)
@@ -118,29 +114,20 @@ TEST(BoxStacks, AWallOfBricksOnRollingGroundFallsAsleep) {
   std::vector<engine::Vector3> built;
   built.reserve(bricks.size());
   for (engine::RigidBody* b : bricks) built.push_back(b->transform()->position());
-  for (int i = 0; i < 500; ++i) engine::Runtime::Step(physics_test::kStep);  // 10 s
+  Run(10.0f);
   int awake = 0;
   for (size_t i = 0; i < bricks.size(); ++i) {
     awake += bricks[i]->IsSleeping() ? 0 : 1;
     EXPECT_LT((bricks[i]->transform()->position() - built[i]).magnitude(), 0.25f) << "brick " << i << " moved";
   }
   EXPECT_EQ(awake, 0);
-  engine::Runtime::Reset();
-  engine::Time::fixedDeltaTime = savedStep;
 }
-
-}  // namespace
-
-namespace {
 
 // Crates set down on flat ground fall asleep whatever the rounding of their turn. A child of a
 // turned group has a world rotation that is a unit quaternion only to float rounding, at some
 // turns a little short of one; read back unchanged from the physics it must not be taken for a
 // move, which would start the crate afresh every step, drop its contacts and keep it awake.
-TEST(BoxStacks, CratesAtAnyTurnFallAsleep) {
-  engine::Runtime::Reset();
-  const float savedStep = engine::Time::fixedDeltaTime;
-  engine::Time::fixedDeltaTime = physics_test::kStep;
+TEST_F(BoxStacks, CratesAtAnyTurnFallAsleep) {
   MakeTerrain(33, 128, 40, [](float, float) { return 0.25f; });  // flat, 10 m up
   // As a level's props stand: a wall turned about the vertical, its bricks turned a little within.
   engine::SceneObject* group = engine::SceneObject::Create("Crates");
@@ -166,7 +153,8 @@ TEST(BoxStacks, CratesAtAnyTurnFallAsleep) {
     for (const engine::Quaternion& turn : *turns) {
       const size_t n = crates.size();
       auto* go = engine::SceneObject::Create("Crate", group->transform());
-      const float x = 6.0f + 4.0f * static_cast<float>(n % 12), z = 6.0f + 4.0f * static_cast<float>(n / 12);
+      const size_t row = n / 12, column = n % 12;  // twelve crates a row, 4 m apart
+      const float x = 6.0f + 4.0f * static_cast<float>(column), z = 6.0f + 4.0f * static_cast<float>(row);
       go->transform()->SetPosition({x, 10.52f, z});
       go->transform()->SetLocalRotation(turn);
       go->Add<engine::BoxShape>()->SetSize({1.0f, 1.0f, 1.0f});
@@ -175,14 +163,12 @@ TEST(BoxStacks, CratesAtAnyTurnFallAsleep) {
       crates.push_back(rb);
       isShort.push_back(turns == &shortTurns);
     }
-  for (int i = 0; i < 100; ++i) engine::Runtime::Step(physics_test::kStep);  // 2 s
+  Run(2.0f);
   for (size_t i = 0; i < crates.size(); ++i) {
     SCOPED_TRACE("crate " + std::to_string(i) + (isShort[i] ? ", turn short of unit length" : ""));
     EXPECT_TRUE(crates[i]->IsSleeping());
     EXPECT_NEAR(crates[i]->transform()->position().y, 10.5f, 0.05f) << "resting on the ground";
   }
-  engine::Runtime::Reset();
-  engine::Time::fixedDeltaTime = savedStep;
 }
 
 }  // namespace
