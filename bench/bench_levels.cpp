@@ -6,6 +6,11 @@
 //
 // A plain loop over the same level file's bytes (reading the file and summing them) is printed
 // next to each build as the reference of what the input alone costs.
+//
+// Then the idle frame of every level: the level open in its upgrade menu with nothing touched,
+// after five seconds of game to let its props settle, as a headless run steps it. Each line
+// gives the frame's CPU time and the level's count of live objects against level 1's, so a cost
+// that grows with a level's content shows as a ratio that outruns the objects'.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -33,6 +38,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr double kGoalMs = 10.0;
 constexpr int kRepeats = 5;
+constexpr float kFrame = 0.02f;     // one physics step, as the game runs
+constexpr int kSettleFrames = 250;  // five seconds of game before the idle frames are timed
+constexpr int kIdleFrames = 2000;
 
 double Ms(Clock::time_point from) { return std::chrono::duration<double, std::milli>(Clock::now() - from).count(); }
 
@@ -108,6 +116,20 @@ int main() {
     first = false;
   }
   std::printf("levels slowest build %.2f ms (%.2f ms CPU): %.2f of the goal\n", worst, worstCpu, worst / kGoalMs);
+
+  double firstIdle = 0.0;
+  int firstObjects = 0;
+  for (const auto& level : levels) {
+    engine::Scenes::LoadScene(level.scene);
+    for (int i = 0; i < kSettleFrames; ++i) engine::Runtime::Step(kFrame);
+    const double cpu = CpuMs();
+    for (int i = 0; i < kIdleFrames; ++i) engine::Runtime::Step(kFrame);
+    const double ms = (CpuMs() - cpu) / kIdleFrames;
+    const int objects = engine::Runtime::liveObjectCount();
+    if (firstObjects == 0) firstIdle = ms, firstObjects = objects;
+    std::printf("levels %s idle frame %.4f ms CPU, %d objects: %.2fx the first level's frame, %.2fx its objects\n",
+                level.scene.c_str(), ms, objects, ms / firstIdle, static_cast<double>(objects) / firstObjects);
+  }
   engine::Runtime::Reset();
   MGPCore::Shutdown();
   return 0;
